@@ -425,10 +425,10 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
         z.StartFolder = saveFolder(r->StartFolder);
         SaveDialog.InitialDir = z.StartFolder;
         z.FilterList = QtFilters(filtrRodzaju(tytul, rozszerzenie) + (r->WithoutAllFiles ? QString() : tekstFileAll()));
-        // Cancel there ends the save: no file dialog, nothing written, and a
-        // saved-check that asked for the save keeps what is on screen.
-        if ((!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty()) && !machineData())
-            return false;
+        // Cancel there keeps the machine data as they were and the save goes
+        // on: only the save dialog's own Cancel ends it.
+        if (!zapisz || m_form.Dane_Maszyna.Nazwa.isEmpty())
+            machineData();
         z.Nazwa = proposedName(r->Nazwa);
         z.FileExtension = rozszerzenie;
         // Nothing is ever overwritten, so the dialog has nothing to confirm.

@@ -27,6 +27,7 @@
 #include "app/splash.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/positioningreportpage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/service/servicepage.h"
 #include "app/statusbar.h"
@@ -485,6 +486,9 @@ void TMainForm::FormCreate()
 
     // Without machine lists the report only loses its machine choice.
     m_machineListFailed = !CreateMachineLists();
+    // The report page was built before the list was loaded.
+    if (auto* raport = builtPageOf<TPositioningReportPage>())
+        raport->WyswietlListeMaszyn();
     SplashProgress(4);
 
     QString why;

@@ -340,9 +340,14 @@ void TTabelaKompensacjiController::ParametryFormatComboBoxChange(bool fromContro
         panelSetup(f);
         m_formatDanych = f;
     }
-    // An empty main curve gives no text; the memo keeps what it shows.
+    // An empty main curve gives no text; the memo keeps what it shows and
+    // the window says what the table still needs (unless it says why already).
     if (!m_curves.Srednia.isEmpty())
         writeTable(f, fromControl);
+    else if (m_message.isEmpty())
+        showMessage(L("InfoKompBrakSrednich",
+                      "There are no mean deviations to build the table from: measure or open a test with at "
+                      "least one complete run."));
 }
 
 void TTabelaKompensacjiController::writeTable(int f, bool fromControl)

@@ -110,8 +110,13 @@ bool TabelaKompensacjiOn(TMainForm& form, TCompensationHooks hooks)
     if (strona == TPage::Straightness || strona == TPage::Straightness3D || strona == TPage::StraightnessTable)
         return false;
     try {
-        TTabelaKompensacjiForm okno(form, std::move(hooks), &form);
         const TNormaScope norma(form);
+        // A step test's means are the report's evaluation of its runs, also
+        // when the report has not been shown since the runs were taken.
+        if (strona == TPage::Positioning || strona == TPage::PositioningReport || strona == TPage::PositioningTable)
+            if (auto* raport = form.pageOf<TPositioningReportPage>())
+                raport->EvaluateRuns();
+        TTabelaKompensacjiForm okno(form, std::move(hooks), &form);
         okno.exec();
         return true;
     } catch (const std::exception& e) {

@@ -35,7 +35,8 @@ inline int OutputStdWord(double nm) { return Truncated(nm * 10.0); }
 inline constexpr int PinCommandsPerPinVersion = 10803;
 inline int PinWriteCommand(int wersja, int k) { return wersja >= PinCommandsPerPinVersion ? 225 + k : 190; }
 
-// One part of a wireless sensor address: exactly two hexadecimal digits.
+// One part of a wireless sensor address: a hexadecimal byte, one or two
+// digits ("A" is 0A).
 inline int HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -50,10 +51,10 @@ inline int HexDigit(QChar c)
 
 inline bool ParseAddressPart(const QString& tekst, int* wartosc)
 {
-    if (tekst.size() != 2)
+    if (tekst.size() < 1 || tekst.size() > 2)
         return false;
-    const int hi = HexDigit(tekst[0]);
-    const int lo = HexDigit(tekst[1]);
+    const int hi = tekst.size() == 2 ? HexDigit(tekst[0]) : 0;
+    const int lo = HexDigit(tekst[tekst.size() - 1]);
     if (hi < 0 || lo < 0)
         return false;
     if (wartosc)

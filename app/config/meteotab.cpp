@@ -100,8 +100,8 @@ bool TMeteoTab::RegisterButtonClick()
         if (!headtabs::ParseAddressPart(edity[i]->text(), &czesci[i])) {
             lSkyvaneStatus->clear();
             ShowWarning(WyswietlString(QStringLiteral("MeteoAdresBlad"),
-                                       QStringLiteral("Each part of the sensor address must be two "
-                                                      "hexadecimal digits (00 to FF).")));
+                                       QStringLiteral("Each part of the sensor address must be a "
+                                                      "hexadecimal byte of one or two digits (0 to FF). Nothing was sent.")));
             return false;
         }
     }

@@ -17,7 +17,7 @@ public:
     explicit TMeteoTab(TMainConfigForm& window);
 
     // "Rejestruj". False (and a message, nothing sent) when an address part
-    // is not two hexadecimal digits.
+    // is not a hexadecimal byte (one or two digits).
     bool RegisterButtonClick();
     // "SkyvaneOn".
     void SkyvaneOnButtonClick();

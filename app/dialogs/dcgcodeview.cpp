@@ -36,6 +36,8 @@ TDCGcodeView::TDCGcodeView(QWidget* parent) : QWidget(parent)
     };
     m_axis1 = axis("DCAxis1NameComboBox");
     m_axis2 = axis("DCAxis2NameComboBox");
+    // The circle lies in the XY plane unless the operator says otherwise.
+    m_axis2->setCurrentIndex(1);
     m_fileNumber = edit(this, "FileNameOldRealSpinEdit", 0, 0, 9999, 1000);
     grid->addWidget(NewLabel(this, "DCGCodeRadiusLabel", QStringLiteral("Radius")), 0, 0);
     grid->addWidget(m_radius, 0, 1);

@@ -890,6 +890,65 @@ private Q_SLOTS:
         QVERIFY(fx.form->Srednia[1].Xr != fx.form->Srednia[1].Xa);
     }
 
+    // The window opened from a step test's page builds its table from the
+    // runs on screen, as the report evaluates them, whether or not the report
+    // was shown since they were taken; without runs it says what it needs.
+    void tableFromTheRunsWithoutTheReport_data()
+    {
+        QTest::addColumn<TPage::Id>("page");
+        QTest::addColumn<int>("staleMeans");   // points of an earlier test's means left; 0: none
+        QTest::addColumn<bool>("withRuns");
+        QTest::newRow("positioning, no means yet") << TPage::Positioning << 0 << true;
+        QTest::newRow("positioning, an earlier test's means") << TPage::Positioning << 3 << true;
+        QTest::newRow("table page, no means yet") << TPage::PositioningTable << 0 << true;
+        QTest::newRow("report page, an earlier test's means") << TPage::PositioningReport << 3 << true;
+        QTest::newRow("positioning, no runs") << TPage::Positioning << 0 << false;
+    }
+
+    void tableFromTheRunsWithoutTheReport()
+    {
+        QFETCH(TPage::Id, page);
+        QFETCH(int, staleMeans);
+        QFETCH(bool, withRuns);
+        Fixture fx;
+        fx.form->ChangeMeasurementPage(page);
+        // Taken after the report last evaluated.
+        fx.form->Srednia.Clear();
+        for (int j = 0; j < staleMeans; ++j)
+            fx.form->Srednia.Add(TP{10.0 * j, 0.5, -0.5});
+        if (!withRuns)
+            fx.form->Cykl.Clear();
+
+        int points = -1;
+        double xa[kCele] = {};
+        QString message;
+        bool saveEnabled = true;
+        QTimer::singleShot(0, [&] {
+            QPointer<TTabelaKompensacjiForm> okno = TabelaKompensacjiForm();
+            QVERIFY(okno);
+            TTabelaKompensacjiController& c = okno->controller();
+            const TPunkt& s = c.curves().Srednia;
+            points = s.Count();
+            for (int j = 0; j < kCele && j < s.Count(); ++j)
+                xa[j] = s[j].Xa;
+            message = c.message();
+            saveEnabled = w<QPushButton>(*okno, "ZapisButton").isEnabled();
+            c.ZamknijButtonClick();
+        });
+        QVERIFY(TabelaKompensacjiOn(*fx.form, fx.hooks()));
+        if (!withRuns) {
+            QCOMPARE(points, 0);
+            QVERIFY(message.contains(QStringLiteral("mean deviations")));
+            QVERIFY(!saveEnabled);
+            return;
+        }
+        QCOMPARE(points, kCele);
+        for (int j = 0; j < kCele; ++j)
+            QVERIFY2(std::fabs(xa[j] - (kXa[0][j] + kXa[1][j] + kXa[2][j]) / 3.0) < 1e-9, qPrintable(QString::number(j)));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QVERIFY(saveEnabled);
+    }
+
     void continuousTestCurvesFromItsAverages()
     {
         Fixture fx;

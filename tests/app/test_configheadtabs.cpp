@@ -240,14 +240,15 @@ private Q_SLOTS:
     void addressParts()
     {
         int v = -1;
-        const std::map<QString, int> dobre{{"0A", 0x0A}, {"1b", 0x1B}, {"FF", 0xFF}, {"00", 0}, {"a9", 0xA9}};
+        const std::map<QString, int> dobre{{"0A", 0x0A}, {"1b", 0x1B}, {"FF", 0xFF}, {"00", 0}, {"a9", 0xA9},
+                                           {"A", 0x0A}, {"f", 0x0F}, {"0", 0}, {"7", 7}};
         for (const auto& [tekst, wartosc] : dobre) {
             QVERIFY2(headtabs::ParseAddressPart(tekst, &v), qPrintable(tekst));
             QCOMPARE(v, wartosc);
         }
-        for (const QString& zle : {QString(), QStringLiteral("A"), QStringLiteral("0G"), QStringLiteral(" A"),
+        for (const QString& zle : {QString(), QStringLiteral("G"), QStringLiteral("0G"), QStringLiteral(" A"),
                                    QStringLiteral("+1"), QStringLiteral("123"), QStringLiteral("-1"),
-                                   QStringLiteral("x1")})
+                                   QStringLiteral("x1"), QStringLiteral(" ")})
             QVERIFY2(!headtabs::ParseAddressPart(zle, &v), qPrintable(zle));
         QCOMPARE(headtabs::SensorRegistrationWords(2, 0x0A, 0x1B, 0xFF), std::make_pair(0x020A, 0x1BFF));
         QCOMPARE(headtabs::SensorRegistrationWords(4, 0xFF, 0xFF, 0xFF), std::make_pair(0x04FF, 0xFFFF));
@@ -567,6 +568,13 @@ private Q_SLOTS:
         QCOMPARE(t.frames, (std::vector<Frame>{{TargetSYS, 125, 0x020A, 0x1BFF}}));
         QCOMPARE(t.services.sleeps, std::vector<int>{100});
         QCOMPARE(child<QLabel>(w, "lSkyvaneStatus").text(), QStringLiteral("OK"));
+
+        // Each part is a byte: one digit is as good as two.
+        child<QLineEdit>(w, "MeteoSensorAdressPart1Edit").setText(QStringLiteral("A"));
+        child<QLineEdit>(w, "MeteoSensorAdressPart3Edit").setText(QStringLiteral("f"));
+        t.frames.clear();
+        child<QPushButton>(w, "MeteoRegisterButton").click();
+        QCOMPARE(t.frames, (std::vector<Frame>{{TargetSYS, 125, 0x020A, 0x1B0F}}));
     }
 
     void badAddressSendsNothingAndSaysWhy()
@@ -575,7 +583,7 @@ private Q_SLOTS:
         TScriptedMessenger msg;
         setMessenger(&msg);
         TMainConfigForm& w = t.open();
-        for (const QString& zla : {QString(), QStringLiteral("A"), QStringLiteral("G1")}) {
+        for (const QString& zla : {QString(), QStringLiteral("G"), QStringLiteral("G1")}) {
             for (int czesc = 1; czesc <= 3; ++czesc) {
                 for (int i = 1; i <= 3; ++i)
                     child<QLineEdit>(w, QStringLiteral("MeteoSensorAdressPart%1Edit").arg(i))
@@ -586,7 +594,7 @@ private Q_SLOTS:
                 QVERIFY(t.frames.empty());
                 QCOMPARE(msg.asked.size(), 1);
                 QCOMPARE(msg.asked[0].text, WyswietlString(QStringLiteral("MeteoAdresBlad")));
-                QVERIFY(msg.asked[0].text.contains(QStringLiteral("two hexadecimal digits")));
+                QVERIFY(msg.asked[0].text.contains(QStringLiteral("one or two digits")));
                 QVERIFY(child<QLabel>(w, "lSkyvaneStatus").text().isEmpty());
             }
         }

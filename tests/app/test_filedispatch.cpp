@@ -309,6 +309,46 @@ private Q_SLOTS:
         }
     }
 
+    // Cancel in the machine-data dialog keeps the data as they were and the
+    // save goes on to its file dialog, for Save as, Save without a name and
+    // the saved-check's save (that of Open and Print); the file dialog's own
+    // Cancel ends the save with nothing written.
+    void machineDataCancelKeepsThemAndTheSaveGoesOn_data()
+    {
+        QTest::addColumn<QString>("sender");   // empty: the saved-check's call
+        QTest::addColumn<QString>("name");     // the machine's name before
+        QTest::addColumn<bool>("fileDialogCancelled");
+        QTest::newRow("save as") << "ZapiszJakoMenuItem" << "Old" << false;
+        QTest::newRow("save without a name") << "ZapiszMenuItem" << "" << false;
+        QTest::newRow("saved-check") << "" << "Old" << false;
+        QTest::newRow("save as, file dialog cancelled") << "ZapiszJakoMenuItem" << "Old" << true;
+    }
+
+    void machineDataCancelKeepsThemAndTheSaveGoesOn()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, name);
+        QFETCH(bool, fileDialogCancelled);
+        Fixture f;
+        TFakePage* p = f.show(TPage::Velocity, &FileKinds::Predkosc);
+        f.machine(name, QStringLiteral("7"), QStringLiteral("Y"));
+        int asked = 0;
+        // The dialog cancelled: the data stay as they were.
+        f.dispatch.setMachineDataAnswer([&asked](TDane_Maszyna&) {
+            ++asked;
+            return false;
+        });
+        if (fileDialogCancelled)
+            f.dialogs.onSave = [](const TFileRequest&) { return QString(); };
+        const bool saved = f.dispatch.ZapiszMenuItemClick(sender.isEmpty() ? nullptr : f.item(sender.toLatin1()));
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.form.Dane_Maszyna.Nazwa, name);
+        QCOMPARE(f.dialogs.saves.size(), 1);
+        QCOMPARE(f.dialogs.saves[0].Nazwa, QStringLiteral("Velocity_") + name + QStringLiteral("_7_Y"));
+        QCOMPARE(saved, !fileDialogCancelled);
+        QCOMPARE(p->written.size(), fileDialogCancelled ? 0 : 1);
+    }
+
     void exportWritesChosenTextFileOrNothingWithoutExport()
     {
         {

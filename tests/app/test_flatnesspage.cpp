@@ -554,15 +554,16 @@ private Q_SLOTS:
 
     // On the squareness page the operator chooses a file for axis 1 with its
     // "..." button: a file that is refused (zeros, no runs) gives the read
-    // error with its reason and leaves the field empty, also where the axis
-    // held a file before; the other axis keeps its own.
-    void refusedAxisFileIsNotShownAsLoaded_data()
+    // error with its reason and changes nothing: an empty axis stays empty,
+    // an axis that held a file keeps it with its result; the other axis
+    // keeps its own.
+    void refusedAxisFileChangesNothing_data()
     {
         QTest::addColumn<bool>("axisHeldAFile");
         QTest::newRow("empty axis") << false;
         QTest::newRow("axis with a file") << true;
     }
-    void refusedAxisFileIsNotShownAsLoaded()
+    void refusedAxisFileChangesNothing()
     {
         QFETCH(bool, axisHeldAFile);
         Fixture fx;
@@ -591,6 +592,8 @@ private Q_SLOTS:
             QVERIFY(fx.c().angleText() != QStringLiteral("---"));
         }
         QVERIFY(fx.msg.asked.isEmpty());
+        const TPunkt profileBefore = fx.c().axisProfile(0);
+        const QString angleBefore = fx.c().angleText();
 
         chosen = fx.path("zeros.dt4");
         {
@@ -606,10 +609,17 @@ private Q_SLOTS:
         QCOMPARE(linie[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
         QVERIFY2(linie[1].startsWith(QDir::toNativeSeparators(chosen) + QStringLiteral(": ")), qPrintable(linie[1]));
         QVERIFY(linie[1].size() > QDir::toNativeSeparators(chosen).size() + 2);
-        QVERIFY2(pole1->text().isEmpty(), qPrintable(pole1->text()));
-        QVERIFY(fx.c().axisView(0).fileName.isEmpty());
-        QCOMPARE(fx.c().axisProfile(0).Count(), 0);
-        QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+        if (axisHeldAFile) {
+            QCOMPARE(pole1->text(), QStringLiteral("first.dt4"));
+            QCOMPARE(fx.c().axisView(0).fileName, QStringLiteral("first.dt4"));
+            QCOMPARE(fx.c().axisProfile(0), profileBefore);
+            QCOMPARE(fx.c().angleText(), angleBefore);
+        } else {
+            QVERIFY2(pole1->text().isEmpty(), qPrintable(pole1->text()));
+            QVERIFY(fx.c().axisView(0).fileName.isEmpty());
+            QCOMPARE(fx.c().axisProfile(0).Count(), 0);
+            QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+        }
         QCOMPARE(pole2->text(), QStringLiteral("second.dt4"));
         QVERIFY(fx.c().axisProfile(1).Count() > 0);
     }

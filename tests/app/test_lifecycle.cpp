@@ -16,6 +16,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
 
 using namespace zyl;
 
@@ -373,6 +374,49 @@ private Q_SLOTS:
         QCOMPARE(f.Katalog_Pozycjonowanie, QStringLiteral("/user/results/"));
         QCOMPARE(f.Katalog_Rotary, QStringLiteral("/user/results/"));
         QCOMPARE(f.Katalog_MPS, QStringLiteral("/mps/"));
+    }
+
+    // The machines kept on disk are offered by the positioning report as soon
+    // as the window is created, keeping none from an earlier list.
+    void reportOffersStoredMachinesAfterCreation_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("none") << QStringList();
+        QTest::newRow("one") << QStringList{QStringLiteral("Lathe")};
+        QTest::newRow("three") << QStringList{QStringLiteral("Mill A"), QStringLiteral("Mill B"), QStringLiteral("Grinder")};
+    }
+
+    void reportOffersStoredMachinesAfterCreation()
+    {
+        QFETCH(QStringList, names);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        SetMachineDataFolder(tmp.path());
+        {
+            TMachineList zapis;
+            for (const QString& n : names)
+                zapis.Add()->FName = n;
+            QVERIFY(zapis.SaveToFile());
+        }
+        // What an earlier window left in the list is not on disk.
+        MachineList = std::make_unique<TMachineList>();
+        MachineList->Add()->FName = QStringLiteral("Left over");
+
+        TMainForm f(hooks());
+        f.SettingsPath = tmp.filePath(QStringLiteral("settings.ini"));
+        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
+        f.FormCreate();
+        SetMachineDataFolder(QString());
+
+        auto* combo = f.findChild<QComboBox*>(QStringLiteral("PozycjonowanieRaportMaszynaComboBox"));
+        QVERIFY(combo);
+        QStringList offered;
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        QCOMPARE(offered, names);
+        QCOMPARE(combo->currentIndex(), names.isEmpty() ? -1 : 0);
+        QVERIFY(combo->isEnabled());
+        MachineList.reset();
     }
 };
 

@@ -745,16 +745,22 @@ private Q_SLOTS:
             QCOMPARE(editValue(d, "DCGCodeRadiusOldRealSpinEdit"), 40.0);
             QVERIFY(!child<QPushButton>(d, "DCPrintButton").isEnabled());
             QVERIFY(!child<QPushButton>(d, "DCPreviewButton").isEnabled());
-            // Both axes X at the start: refused, the box left empty.
+            // The axes start as X and Y: the defaults make a program.
+            QCOMPARE(child<QComboBox>(d, "DCAxis1NameComboBox").currentText(), QStringLiteral("X"));
+            QCOMPARE(child<QComboBox>(d, "DCAxis2NameComboBox").currentText(), QStringLiteral("Y"));
             setEdit(d, "DCGCodeRadiusOldRealSpinEdit", 10);
-            click(d, "DCGenerateButton");
-            QVERIFY(memoLines(d, "DCCodeMemo").isEmpty());
-            child<QComboBox>(d, "DCAxis2NameComboBox").setCurrentText(QStringLiteral("Y"));
             click(d, "DCGenerateButton");
             TDCProgramInput in;
             in.Radius = 10;
             QCOMPARE(memoLines(d, "DCCodeMemo"), GenerateDCProgram(in));
             QCOMPARE(memoLines(d, "DCCodeMemo").value(11), QStringLiteral("G2 I7.071 J7.071"));
+            // The same axis twice: refused, the box emptied.
+            child<QComboBox>(d, "DCAxis2NameComboBox").setCurrentText(QStringLiteral("X"));
+            click(d, "DCGenerateButton");
+            QVERIFY(memoLines(d, "DCCodeMemo").isEmpty());
+            child<QComboBox>(d, "DCAxis2NameComboBox").setCurrentText(QStringLiteral("Y"));
+            click(d, "DCGenerateButton");
+            QCOMPARE(memoLines(d, "DCCodeMemo"), GenerateDCProgram(in));
             // No radius: refused, the box emptied.
             setEdit(d, "DCGCodeRadiusOldRealSpinEdit", 0);
             click(d, "DCGenerateButton");

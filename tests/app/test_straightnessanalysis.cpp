@@ -1,7 +1,8 @@
 // Page 19, the straightness analysis, in a main window: files listed and
 // dropped become series with their figures on the chart and in panels,
 // statistics refit copies, panels remove series, a failed or throwing load
-// is reported and shows "---" with preview and print off, and Menu returns
+// is reported and shows "---", leaving the series loaded before with their
+// preview and print (off while none is loaded), and Menu returns
 // to the menu page and frees the series.
 
 #include "app/filedispatch.h"
@@ -243,11 +244,17 @@ private Q_SLOTS:
         QCOMPARE(f.c().SeriesCount(), 2);
     }
 
-    void failedLoadShowsDashesAndDisablesPrint()
+    void failedLoadShowsDashesAndKeepsWhatWasLoaded()
     {
         Fixture f;
+        // Refused before anything is loaded: nothing to print.
+        f.v().dropFiles({f.path("none.dt4")});
+        QVERIFY(!f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+        QVERIFY(!f.button("StraightnessAnalysisViewReportButton").isEnabled());
+        QVERIFY(!f.page->HasPrint());
         f.v().dropFiles({f.path("a.dt4")});
         QVERIFY(f.c().canPrint());
+        const int reportedBefore = f.errors();
         struct Case {
             const char* name;
             QString path;
@@ -259,16 +266,18 @@ private Q_SLOTS:
         const Case cases[] = {{"missing", f.path("none.dt4")},
                               {"not a straightness file", f.path("c.txt")},
                               {"damaged", f.path("broken.dt4")}};
-        int reported = 0;
+        int reported = reportedBefore;
         for (const Case& c : cases) {
             f.v().dropFiles({c.path});
             QVERIFY2(f.errors() == ++reported, c.name);
             QVERIFY(f.messages.asked.last().text.startsWith(WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))));
             QCOMPARE(f.result(), QFileInfo(c.path).fileName() + QStringLiteral(": ---"));
-            QVERIFY2(!f.button("StraightnessAnalysisPrintReportButton").isEnabled(), c.name);
-            QVERIFY(!f.button("StraightnessAnalysisViewReportButton").isEnabled());
-            QVERIFY(!f.page->HasPrint());
-            QCOMPARE(f.c().SeriesCount(), 2);  // the series loaded before stay
+            // The series loaded before stay, and so do their buttons.
+            QCOMPARE(f.c().SeriesCount(), 2);
+            QCOMPARE(f.v().panelCount(), 2);
+            QVERIFY2(f.button("StraightnessAnalysisPrintReportButton").isEnabled(), c.name);
+            QVERIFY2(f.button("StraightnessAnalysisViewReportButton").isEnabled(), c.name);
+            QVERIFY2(f.page->HasPrint(), c.name);
         }
         f.v().dropFiles({f.path("B.DT4")});
         QVERIFY(f.button("StraightnessAnalysisPrintReportButton").isEnabled());

@@ -1391,16 +1391,17 @@ private Q_SLOTS:
     }
 
     // Ctrl+O with unsaved runs: "save?" Yes opens the machine data window
-    // first; its Cancel (the button, or the window closed) ends the save and
-    // the open: no save dialog, no open dialog, the runs, the machine data
-    // and the page as they were.
-    void cancelledMachineDataEndsTheSaveAndTheOpen_data()
+    // first; its Cancel (the button, or the window closed) keeps the machine
+    // data as they were and the save goes on to its file dialog, named after
+    // them; that dialog's Cancel ends the save and the open: no open dialog,
+    // the runs, the machine data and the page as they were.
+    void cancelledMachineDataKeepsThemAndTheSaveGoesOn_data()
     {
         QTest::addColumn<bool>("closeTheWindow");
         QTest::newRow("Cancel button") << false;
         QTest::newRow("window closed") << true;
     }
-    void cancelledMachineDataEndsTheSaveAndTheOpen()
+    void cancelledMachineDataKeepsThemAndTheSaveGoesOn()
     {
         QFETCH(bool, closeTheWindow);
         Fixture fx;
@@ -1411,6 +1412,8 @@ private Q_SLOTS:
         QVERIFY(!fx.form->Is_Zapisane);
         testsupport::TFakeFileDialogs dialogi;
         dialogi.path = QStringLiteral("/nonexistent/other.dt4");
+        // The operator cancels the save dialog as well.
+        dialogi.onSave = [](const TFileRequest&) { return QString(); };
         fx.form->Pliki().setDialogs(&dialogi);
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
         fx.form->Dane_Maszyna.Os = QStringLiteral("Y");
@@ -1445,7 +1448,9 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].text, L("InfoPomNieZap"));
         QCOMPARE(okna, 1);
-        QCOMPARE(dialogi.saves.size(), 0);
+        QCOMPARE(dialogi.saves.size(), 1);
+        const QString nazwa = dialogi.saves[0].Nazwa;
+        QVERIFY2(nazwa.contains(QStringLiteral("Mill_7")) && nazwa.endsWith(QStringLiteral("_Y")), qPrintable(nazwa));
         QCOMPARE(dialogi.opens.size(), 0);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
         QVERIFY(!fx.form->Is_Zapisane);

@@ -261,6 +261,40 @@ private Q_SLOTS:
         QCOMPARE(e->Value(), 3.5);
     }
 
+    // A limit is never below 0 nor past the largest the window takes: what
+    // is typed beyond is stored as the limit the edit shows on leaving, never
+    // as another number ("-5" is no 5).
+    void limitsOutsideTheRangeAreBroughtIn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");   // while typing
+        QTest::addColumn<double>("stored");
+        QTest::newRow("negative") << "-5" << "-5" << 0.0;
+        QTest::newRow("too large") << "999999999" << "999999999" << 100000.0;
+        QTest::newRow("exponent") << "1e9" << "1e9" << 100000.0;
+        QTest::newRow("inside") << "12.5" << "12.5" << 12.5;
+    }
+
+    void limitsOutsideTheRangeAreBroughtIn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(double, stored);
+        TMachine* m = addMachine("A");
+        TDaneMaszynaBladForm f(*MachineList);
+        f.WyswietlMaszyny();
+        TOldRealSpinEdit* e = f.LimitEdit("ISO2014DokladnoscWPrzodDBEdit");
+        QVERIFY(e);
+        typeInto(e, typed);
+        QCOMPARE(e->text(), text);
+        f.ControlToDB(0, TMachine::Positioning);
+        QCOMPARE(m->FPositioningParameters.FISO2014.AccuracyForward, stored);
+        for (TOldRealSpinEdit* other : f.LimitEdits()) {
+            QCOMPARE(other->MinValue(), 0.0);
+            QCOMPARE(other->MaxValue(), 100000.0);
+        }
+    }
+
     // The 115 edits reach 115 different limits.
     void everyEditHasALimitOfItsOwn()
     {

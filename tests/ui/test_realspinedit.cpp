@@ -5,6 +5,7 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -74,6 +75,13 @@ struct Host {
     void leave() { other->setFocus(Qt::TabFocusReason); }
 };
 
+// The note the edit shows beside itself; empty when none is shown.
+QString shownHint(QWidget& window)
+{
+    auto* l = window.findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+    return l && l->isVisible() ? l->text() : QString();
+}
+
 } // namespace
 
 class TestRealSpinEdit : public QObject {
@@ -98,6 +106,11 @@ private Q_SLOTS:
     void enterConfirmsClampedValue();
     void rangeToleranceDiffersBetweenKinds();
     void spaceMovesFocusInOldEdit();
+    void refusedCharactersAreSaid_data();
+    void refusedCharactersAreSaid();
+    void leavingSaysWhatItChanged_data();
+    void leavingSaysWhatItChanged();
+    void disabledStepButtonsGreyOut();
     void layoutKeepsTextBetweenButtons();
 };
 
@@ -128,7 +141,9 @@ void TestRealSpinEdit::typedCharacters_data()
     QTest::newRow("real minus refused") << r << "." << false << "-5" << "5" << 1;
     QTest::newRow("real minus after digit refused") << r << "." << true << "5-" << "5" << 1;
     QTest::newRow("real percent and quote refused") << r << "." << true << "%'" << "" << 2;
-    QTest::newRow("real exponent refused") << r << "." << true << "1e3" << "13" << 1;
+    QTest::newRow("real exponent taken") << r << "." << true << "1e3" << "1e3" << 0;
+    QTest::newRow("old exponent taken") << o << "." << true << "2E-4" << "2E-4" << 0;
+    QTest::newRow("real exponent without mantissa refused") << r << "." << true << "e3" << "3" << 1;
     QTest::newRow("real blank refused") << r << "." << true << "1 2" << "12" << 1;
 }
 
@@ -200,6 +215,9 @@ void TestRealSpinEdit::pasteIsMappedAndChecked()
     QGuiApplication::clipboard()->setText(clip);
     QTest::keyClick(h.edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.edit->text(), text);
+    // A refused paste is said, a taken one is not.
+    const bool refused = text == QLatin1String("7");
+    QCOMPARE(!shownHint(h.window).isEmpty(), refused);
 }
 
 void TestRealSpinEdit::editorDisabledRefusesEditsButButtonsStep()
@@ -534,6 +552,131 @@ void TestRealSpinEdit::layoutKeepsTextBetweenButtons()
     QCOMPARE(b.width(), 23); // (2 x 40 - 10) / 3 rounded
     QVERIFY(b.right() < old.width());
     QCOMPARE(old.textMargins().right(), 25);
+}
+
+// A character the edit does not take is said beside it, with the range when
+// there is one: "-5" never reads as 5 and "1e9" never as 19 without a word.
+void TestRealSpinEdit::refusedCharactersAreSaid_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("minus");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("said");   // in the note; empty: no note
+
+    const QString o = QStringLiteral("old");
+    const QString r = QStringLiteral("real");
+    QTest::newRow("old minus where none may be typed") << o << false << 0.0 << 0.0 << "-5" << "5" << "\"-\"";
+    QTest::newRow("real minus where none may be typed") << r << false << 0.0 << 0.0 << "-2" << "2" << "\"-\"";
+    QTest::newRow("old range named") << o << true << 1.0 << 99.0 << "5x" << "5" << "1.000 .. 99.000";
+    QTest::newRow("old letter") << o << true << 0.0 << 0.0 << "1x9" << "19" << "\"x\"";
+    QTest::newRow("real letter") << r << true << 0.0 << 0.0 << "1x3" << "13" << "\"x\"";
+    QTest::newRow("real range named") << r << true << 0.0 << 5.0 << "2x" << "2" << "0.000 .. 5.000";
+    QTest::newRow("old exponent taken") << o << true << 0.0 << 0.0 << "1e9" << "1e9" << "";
+    QTest::newRow("real exponent taken") << r << true << 0.0 << 0.0 << "1e9" << "1e9" << "";
+    QTest::newRow("old number taken whole") << o << true << 0.0 << 0.0 << "-12.5" << "-12.5" << "";
+    QTest::newRow("real number taken whole") << r << false << 0.0 << 100.0 << "12.5" << "12.5" << "";
+    // Bounded: the minus stays and leaving brings the value into the range.
+    QTest::newRow("old minus kept where bounded") << o << false << 1.0 << 99.0 << "-5" << "-5" << "";
+    QTest::newRow("real minus kept where bounded") << r << false << 1.0 << 99.0 << "-5" << "-5" << "";
+}
+
+void TestRealSpinEdit::refusedCharactersAreSaid()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, minus);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+
+    Host h(kind);
+    h.edit->SetMinus(minus);
+    h.edit->SetMinValue(min);
+    h.edit->SetMaxValue(max);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    QCOMPARE(h.edit->text(), text);
+    const QString note = shownHint(h.window);
+    if (said.isEmpty())
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+    else
+        QVERIFY2(note.contains(said), qPrintable(note));
+}
+
+// Leaving the edit with a value outside the range takes the limit and says
+// so; a text that is no number is said as it is put back; a value inside the
+// range is taken without a note.
+void TestRealSpinEdit::leavingSaysWhatItChanged_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("minus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("said");
+
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        const QByteArray n = k.toLatin1();
+        QTest::newRow(QByteArray(n + " above the range").constData()) << k << true << "999999999" << "100.000"
+                                              << QStringList{"999999999.000", "100.000"};
+        QTest::newRow(QByteArray(n + " exponent above the range").constData()) << k << true << "1e9" << "100.000"
+                                                       << QStringList{"1000000000.000", "100.000"};
+        QTest::newRow(QByteArray(n + " below the range").constData()) << k << true << "-5" << "1.000" << QStringList{"-5.000", "1.000"};
+        QTest::newRow(QByteArray(n + " negative where no minus is asked for").constData())
+            << k << false << "-5" << "1.000" << QStringList{"-5.000", "1.000"};
+        QTest::newRow(QByteArray(n + " no number").constData()) << k << true << "-" << "7.000" << QStringList{"\"-\"", "7.000"};
+        QTest::newRow(QByteArray(n + " inside the range").constData()) << k << true << "50" << (k == QLatin1String("old") ? "50" : "50.000")
+                                               << QStringList();
+    }
+}
+
+void TestRealSpinEdit::leavingSaysWhatItChanged()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, minus);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QStringList, said);
+
+    Host h(kind);
+    h.edit->SetMinus(minus);
+    h.edit->SetMinValue(1.0);
+    h.edit->SetMaxValue(100.0);
+    h.edit->SetValue(7.0);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    QVERIFY(shownHint(h.window).isEmpty());
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
+    const QString note = shownHint(h.window);
+    QCOMPARE(note.isEmpty(), said.isEmpty());
+    for (const QString& part : said)
+        QVERIFY2(note.contains(part), qPrintable(note));
+}
+
+// The "-" and "+" of the newer edit grey out with the edit, as every
+// disabled button does; usable, they take the text's colour.
+void TestRealSpinEdit::disabledStepButtonsGreyOut()
+{
+    QWidget window;
+    auto* edit = new TRealSpinEdit(&window);
+    QPushButton plain(&window);
+    const QColor grey = plain.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QColor text = edit->palette().color(QPalette::Active, QPalette::WindowText);
+    QVERIFY(grey != text);
+    for (QPushButton* b : {edit->PlusButton(), edit->MinusButton()}) {
+        QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), text);
+        QCOMPARE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), grey);
+    }
+    edit->setEnabled(false);
+    QVERIFY(!edit->PlusButton()->isEnabled());
+    QCOMPARE(edit->PlusButton()->palette().color(edit->PlusButton()->palette().currentColorGroup(), QPalette::ButtonText),
+             grey);
 }
 
 QTEST_MAIN(TestRealSpinEdit)

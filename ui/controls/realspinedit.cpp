@@ -1,13 +1,17 @@
 #include "ui/controls/realspinedit.h"
 
+#include "core/language.h"
 #include "core/numberformat.h"
+#include "core/textformat.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
@@ -18,6 +22,91 @@
 #include <cmath>
 
 namespace zyl {
+
+namespace {
+
+// The value as the edit shows it.
+QString shown(const TCustomRealSpinEdit& e, double v)
+{
+    return formatFixed(v, e.Precision(), 15, decimalSeparator());
+}
+
+// The range as text, empty when the value has no bounds.
+QString rangeText(const TCustomRealSpinEdit& e)
+{
+    if (e.MinValue() == e.MaxValue())
+        return QString();
+    return shown(e, e.MinValue()) + QStringLiteral(" .. ") + shown(e, e.MaxValue());
+}
+
+// A bounded edit takes a minus sign even without Minus: leaving brings the
+// value to the minimum, visibly, so "-5" never reads as 5.
+bool minusTypeable(const TCustomRealSpinEdit& e)
+{
+    return e.Minus() || e.MinValue() != e.MaxValue();
+}
+
+// A note below the edit for a few seconds, on top of the window's controls;
+// it never takes the focus. One note a window.
+void showHint(TCustomRealSpinEdit& e, const QString& text)
+{
+    QWidget* okno = e.window();
+    auto* hint = okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"), Qt::FindDirectChildrenOnly);
+    if (!hint) {
+        hint = new QLabel(okno);
+        hint->setObjectName(QStringLiteral("RealSpinEditHint"));
+        hint->setAutoFillBackground(true);
+        hint->setFrameShape(QFrame::Box);
+        hint->setMargin(3);
+        hint->setFocusPolicy(Qt::NoFocus);
+        hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette pal = hint->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+        pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+        hint->setPalette(pal);
+        auto* timer = new QTimer(hint);
+        timer->setObjectName(QStringLiteral("RealSpinEditHintTimer"));
+        timer->setSingleShot(true);
+        timer->setInterval(5000);
+        QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
+    }
+    hint->setText(text);
+    hint->adjustSize();
+    QPoint p = &e == okno ? QPoint(0, 0) : e.mapTo(okno, QPoint(0, e.height()));
+    p.setX(std::clamp(p.x(), 0, std::max(0, okno->width() - hint->width())));
+    if (&e != okno && p.y() + hint->height() > okno->height())
+        p.setY(std::max(0, e.mapTo(okno, QPoint(0, 0)).y() - hint->height()));
+    hint->move(p);
+    hint->raise();
+    hint->show();
+    if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
+        timer->start();
+}
+
+// The note for characters the edit does not take.
+QString refusedText(const TCustomRealSpinEdit& e, const QString& refused)
+{
+    const QString range = rangeText(e);
+    if (range.isEmpty())
+        return FormatText(L("InfoPoleLiczbaZnak", "This field takes a number: \"%s\" is not taken."), {refused});
+    return FormatText(L("InfoPoleLiczbaZakresZnak", "This field takes a number in %s: \"%s\" is not taken."),
+                      {range, refused});
+}
+
+// What leaving the edit makes of the operator's text: `typed` (parsed or
+// not) becomes `inRange`, said when they differ.
+void tellLeaving(TCustomRealSpinEdit& e, const QString& text, bool parsed, double typed, double inRange)
+{
+    if (!parsed) {
+        if (!text.isEmpty())
+            showHint(e, FormatText(L("InfoPoleNieLiczba", "\"%s\" is no number: %s stays."), {text, shown(e, inRange)}));
+    } else if (typed != inRange) {
+        showHint(e, FormatText(L("InfoPoleLiczbaPozaZakresem", "%s lies outside %s: %s is taken."),
+                               {shown(e, typed), rangeText(e), shown(e, inRange)}));
+    }
+}
+
+} // namespace
 
 // Every change of the text by the operator (typing, pasting, dropping, the
 // selection paste of X11, input methods) passes here and is undone when
@@ -57,8 +146,12 @@ public:
             if (!c.isSpace())
                 mapped.append(TCustomRealSpinEdit::MapSeparator(c));
         const QString after = input.left(p) + mapped + input.right(s);
-        if (!mapped.isEmpty() && !m_edit->AcceptsInsertion(after, mapped))
+        if (!mapped.isEmpty() && !m_edit->AcceptsInsertion(after, mapped)) {
+            // The operator's paste or drop: said, not only dropped.
+            if (m_edit->hasFocus())
+                showHint(*m_edit, refusedText(*m_edit, mapped));
             return Invalid;
+        }
         if (after != input) {
             input = after;
             pos = static_cast<int>(p + mapped.size());
@@ -235,6 +328,10 @@ void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
         const QChar c = MapSeparator(t.at(0));
         if (!IsValidChar(c)) {
             Beep();
+            // The operator is told: what is typed next must not read as
+            // the number meant.
+            if (EditAllowed())
+                showHint(*this, refusedText(*this, t));
             e->accept();
             return;
         }
@@ -330,7 +427,10 @@ bool TOldRealSpinEdit::IsValidChar(QChar c) const
         return true;
     if (u == '.' || u == ',')
         return true;
-    return u == '-' && Minus();
+    // "1e9" reads as the number typed, never as 19.
+    if (u == 'e' || u == 'E')
+        return true;
+    return u == '-' && minusTypeable(*this);
 }
 
 bool TOldRealSpinEdit::AcceptsInsertion(const QString&, const QString& inserted) const
@@ -359,12 +459,15 @@ void TOldRealSpinEdit::DoExit()
 {
     double v = 0.0;
     if (!ParseText(&v)) {
+        const QString typed = text();
         RestoreText();
+        tellLeaving(*this, typed, false, 0.0, Value());
         return;
     }
-    if (CheckValue(v) != v)
+    if (CheckValue(v) != v) {
+        tellLeaving(*this, text(), true, v, CheckValue(v));
         SetValue(v); // clamps
-    else
+    } else
         Commit(v); // inside the range the typed text stays
 }
 
@@ -398,8 +501,11 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent)
         b->setAutoDefault(false);
         b->setCursor(Qt::ArrowCursor);
         b->setFont(bf);
+        // The text's colour while usable; disabled they grey out like
+        // every other control.
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, pal.color(QPalette::WindowText));
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(g, QPalette::ButtonText, pal.color(g, QPalette::WindowText));
         b->setPalette(pal);
         b->resize(20, 17);
     }
@@ -423,8 +529,8 @@ bool TRealSpinEdit::TextMatches(const QString& text) const
     if (text.isEmpty())
         return false;
     const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
-    const QString pattern = (Minus() ? QStringLiteral("[-]?") : QString())
-        + QStringLiteral("([0-9]+[") + sep + QStringLiteral("]?[0-9]*)?");
+    const QString pattern = (minusTypeable(*this) ? QStringLiteral("[-]?") : QString())
+        + QStringLiteral("([0-9]+[") + sep + QStringLiteral("]?[0-9]*([eE][-+]?[0-9]*)?)?");
     const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
     return re.match(text).hasMatch();
 }
@@ -483,7 +589,7 @@ void TRealSpinEdit::DownClick()
 bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        CheckValueRange();
+        DoExit();
         // The base emits returnPressed and lets a dialog's default button see the key.
         QLineEdit::keyPressEvent(e);
         return true;
@@ -491,7 +597,14 @@ bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
     return false;
 }
 
-void TRealSpinEdit::DoExit() { CheckValueRange(); }
+void TRealSpinEdit::DoExit()
+{
+    double v = 0.0;
+    const bool parsed = ParseText(&v);
+    const QString typed = text();
+    CheckValueRange();
+    tellLeaving(*this, typed, parsed, v, parsed ? CheckValue(v) : Value());
+}
 
 void TRealSpinEdit::resizeEvent(QResizeEvent* e)
 {

@@ -7,9 +7,13 @@
 // separator, and both are accepted when the text is read.
 //
 // TOldRealSpinEdit: a small up/down spin button at the right edge; typed
-// characters are checked one by one (digits, separator, '-' when Minus).
+// characters are checked one by one (digits, separator, exponent, '-' when
+// Minus or bounded).
 // TRealSpinEdit: a "-" button at the left and a "+" button at the right; every
 // typed or pasted text is checked as a whole by a regular expression.
+//
+// A character refused, a value brought into the range and a text that is no
+// number put back are each said in a note beside the edit.
 //
 // An unparsable text (empty, "-", rubbish set by code) never turns into the
 // minimum: reading it gives the last committed value (set by code, stepped, or
@@ -59,7 +63,9 @@ public:
     // Typing, pasting, cutting and deleting; the step buttons work either way.
     bool EditorEnabled() const { return FEditorEnabled; }
     void SetEditorEnabled(bool on) { FEditorEnabled = on; }
-    // Whether a minus sign may be typed.
+    // Whether a minus sign may be typed. A bounded edit takes it anyway:
+    // leaving brings a negative value to the range's minimum, visibly, and
+    // "-5" never reads as 5.
     bool Minus() const { return FMinus; }
     void SetMinus(bool on) { FMinus = on; }
     int Precision() const { return FPrecision; }

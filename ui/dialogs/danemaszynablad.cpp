@@ -36,6 +36,9 @@ Getter field(Set TMachineParams::*set, double Set::*member)
     return [set, member](TMachineParams& g) -> double& { return (g.*set).*member; };
 }
 
+// The largest limit an edit takes (µm or arcseconds).
+constexpr double kLimitMax = 100000.0;
+
 // One limit edit: its group box, the name part between the page prefix and
 // "DBEdit", its designed caption and the limit it shows.
 struct EditDef {
@@ -310,6 +313,11 @@ void TDaneMaszynaBladForm::BuildPages()
                 caption->setObjectName(base + QStringLiteral("Label"));
                 auto* edit = new TOldRealSpinEdit(box);
                 edit->setObjectName(base + QStringLiteral("DBEdit"));
+                // A limit is a size: none below 0, none past what a machine
+                // could be held to.
+                edit->SetMinus(false);
+                edit->SetMinValue(0.0);
+                edit->SetMaxValue(kLimitMax);
                 caption->setBuddy(edit);
                 auto* unit = new QLabel(QStringLiteral("um"), box);
                 unit->setObjectName(base + QStringLiteral("UnitLabel"));
@@ -384,8 +392,9 @@ void TDaneMaszynaBladForm::ControlToDB(int machineIndex, int group)
     for (const Binding& b : m_bindings) {
         // An edit shows its value rounded to its decimals: one the operator
         // did not touch keeps the stored value as it is.
+        // A value still being typed is stored as leaving the edit shows it.
         if (b.edit->text() != b.shownText)
-            b.field(g) = b.edit->Value();
+            b.field(g) = b.edit->CheckValue(b.edit->Value());
     }
 }
 

@@ -112,16 +112,19 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     if (axis < 0 || axis > 1)
         return false;
     const auto a = std::size_t(axis);
-    m_profil[a].Clear();
-    m_band[a].reset();
     // The field names the file the axis holds: none until one is taken.
-    m_axisView[a].fileName.clear();
-    m_axisMachine[a].reset();
+    auto oproznij = [this, a] {
+        m_profil[a].Clear();
+        m_band[a].reset();
+        m_axisView[a].fileName.clear();
+        m_axisMachine[a].reset();
+    };
     QString plik = path;
     if (plik.isEmpty() && m_hooks.chooseAxisFile)
         plik = m_hooks.chooseAxisFile(axis);
     if (plik.isEmpty()) {
-        // Cancelled: the axis stays empty.
+        // Cancelled: the axis is left empty.
+        oproznij();
         Wylicz(true);
         return false;
     }
@@ -140,10 +143,10 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
             RefuseFileRead(plik, katowy ? QStringLiteral("the file holds angles, not the deviations of an axis")
                                         : QStringLiteral("the file holds no run of two points or more"));
         ShowReadError();
-        // The axis stays empty; nothing older is shown as its result.
-        Wylicz(true);
+        // A refused file changes nothing: the axis keeps what it held.
         return false;
     }
+    oproznij();
     m_axisView[a].fileName = QFileInfo(plik).fileName();
     TSettingsValues& s = ProgramSettings();
     if (tresc.dane.metoda)

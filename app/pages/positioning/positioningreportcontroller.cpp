@@ -252,6 +252,12 @@ void TPozycjonowanieRaportController::Refresh()
     WykresPozycjonowanieRaportWyswietl(m_stores.Cykl_Wyswietlany, m_widokRaportu ? _raport : _przegladanie);
 }
 
+void TPozycjonowanieRaportController::EvaluateRuns()
+{
+    ocen();
+    Refresh();
+}
+
 void TPozycjonowanieRaportController::TabelaOdchylek(bool widoczna)
 {
     Q_EMIT tabelaOdchylekWidoczna(widoczna && !m_widokRaportu);

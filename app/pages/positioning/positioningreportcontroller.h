@@ -152,6 +152,9 @@ public:
     void PozycjonowanieRaportStart(bool raport);
     // Redraws the view on screen.
     void Refresh();
+    // Evaluates the runs again into the main window's means, as the report
+    // does, without showing the page.
+    void EvaluateRuns();
     void WykresPozycjonowanieRaportWyswietl(int cykl, TTyp_Wykres widok);
     void PozycjonowanieRaportWyswietlWyniki();
     void PozycjonowanieRaportNormaComboBoxChange();

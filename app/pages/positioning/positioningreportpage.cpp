@@ -281,7 +281,9 @@ void TPositioningReportPage::WybierzNorme(int indeks)
 
 void TPositioningReportPage::WyswietlListeMaszyn()
 {
-    m_controller->UstawMaszyne(m_view->wypelnijMaszyny(!form().MachineListFailed()));
+    const bool dostepne = !form().MachineListFailed();
+    m_controller->UstawDostepnoscMaszyn(dostepne);
+    m_controller->UstawMaszyne(m_view->wypelnijMaszyny(dostepne));
 }
 
 void TPositioningReportPage::TabelaOdchylek(bool widoczna)
@@ -294,7 +296,6 @@ void TPositioningReportPage::TabelaOdchylek(bool widoczna)
 void TPositioningReportPage::AfterPagesCreated()
 {
     WyswietlListeMaszyn();
-    m_controller->UstawDostepnoscMaszyn(!form().MachineListFailed());
 
     // The measurement page's routines, where nothing else was installed.
     TPositioningReportHooks& h = m_controller->hooks();

@@ -71,6 +71,9 @@ public:
     // compensation table works under ISO 230-2:2014 while it is open).
     void WybierzNorme(int indeks);
     void WyswietlListeMaszyn() override;
+    // The runs evaluated into the main window's means (other windows read
+    // them), the page staying as it is.
+    void EvaluateRuns() { m_controller->EvaluateRuns(); }
     void TabelaOdchylek(bool widoczna) override;
 
     // ------------------------------------------------ button handlers

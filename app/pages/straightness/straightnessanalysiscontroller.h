@@ -114,7 +114,8 @@ public:
     const QList<TAnalysisSeriesView>& Views() const { return m_views; }
     const TFileManager& FileManager() const { return m_files; }
     bool loadFailed() const { return m_loadFailed; }
-    bool canPrint() const { return !m_loadFailed && SeriesCount() > 0; }
+    // A refused file leaves the series loaded before, printable as they were.
+    bool canPrint() const { return SeriesCount() > 0; }
     QString ResultText() const;
     TStraightnessAnalysisReport Report() const;
 
