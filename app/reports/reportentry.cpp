@@ -5,6 +5,7 @@
 #include "app/reports/reporthelpers.h"
 #include "app/reports/reportslog.h"
 #include "app/reports/reportsource.h"
+#include "app/reports/reportvalues.h"
 #include "core/language.h"
 #include "platform/report/reportpaint.h"
 
@@ -51,6 +52,13 @@ void valuesBold(bool bold)
 bool parallelismOrSquareness(const TReportSource& s)
 {
     return s.page == TPage::Flatness && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
+}
+
+// The record of the one file chart `index` shows, or null for a chart of
+// the source's own record.
+const TDane_Maszyna* chartRecord(const TReportSource& s, std::size_t index)
+{
+    return index < s.chartMachines.size() && s.chartMachines[index] ? &*s.chartMachines[index] : nullptr;
 }
 
 // The mean straightness profile's table follows the runs of a straightness
@@ -214,16 +222,20 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
     bool ok = f.AddToMainReport(f.TitlePagefrxReport, true);
     f.RepeatPageCounter = 1;
     ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
+    const auto addChart = [&](std::size_t index) {
+        const TReportPageRecordScope own(chartRecord(source, index));
+        return f.AddToMainReport(f.ChartPagefrxReport, false);
+    };
     f.Title = tytuly[0];
     f.ChartPicture = pictureOf(wykresy[0], f.ChartPagefrxReport, source, 0);
-    ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+    ok = ok && addChart(0);
 
     f.RepeatPageCounter = 2;
     if (threeComponents)
         ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
     f.Title2 = tytuly[1];
     f.ChartPicture2 = pictureOf(wykresy[1], f.ChartPagefrxReport, source, 1);
-    ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+    ok = ok && addChart(1);
 
     if (threeComponents || parallelism) {
         f.RepeatPageCounter = 3;
@@ -231,7 +243,7 @@ TReportOutcome RaportDrukowanieWykresMultiOn(bool drukuj, const std::array<TChar
             ok = ok && f.AddToMainReport(f.ParametersPagefrxReport, false);
         f.Title3 = tytuly[2];
         f.ChartPicture3 = pictureOf(wykresy[2], f.ChartPagefrxReport, source, 2);
-        ok = ok && f.AddToMainReport(f.ChartPagefrxReport, false);
+        ok = ok && addChart(2);
     }
 
     if (table) {

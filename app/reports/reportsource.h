@@ -34,7 +34,7 @@ struct TReportSource {
     int page = 0;               // number of the page on screen
     TDane_Maszyna machine;      // the main window's machine data
     bool rotary = false;        // rotary axis measurement
-    // The record of the one file chart page RepeatPageCounter (index + 1)
+    // The record of the one file chart `index` of the multi-chart report
     // shows where the document's files are each of their own (parallelism
     // and squareness: a file per axis); `machine` then names them all.
     // Unset: the page prints `machine`.

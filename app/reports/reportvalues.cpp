@@ -84,13 +84,16 @@ bool machineData(const QString& n, const TDane_Maszyna& m, const QString& suffix
     return true;
 }
 
+// The record of the page being made when it is about one file of several.
+const TDane_Maszyna* pageRecord = nullptr;
+
 // The variables every template may use; true when `n` was one of them.
 bool shared(const QString& n, QVariant& v)
 {
     if (fixed(n, v))
         return true;
     const TReportSource* s = CurrentReportSource();
-    if (!s || !machineData(n, s->machine, QString(), v))
+    if (!s || !machineData(n, pageRecord ? *pageRecord : s->machine, QString(), v))
         return false;
     // Runs the results leave out are said where the notes are.
     if (is(n, "comments") && !s->evaluationNote.isEmpty()) {
@@ -410,6 +413,16 @@ TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDa
     return base;
 }
 
+TReportPageRecordScope::TReportPageRecordScope(const TDane_Maszyna* record) : m_previous(pageRecord)
+{
+    pageRecord = record;
+}
+
+TReportPageRecordScope::~TReportPageRecordScope()
+{
+    pageRecord = m_previous;
+}
+
 void InstallReportValueHandlers(TReportForm& form)
 {
     TReportForm* f = &form;
@@ -432,13 +445,6 @@ void InstallReportValueHandlers(TReportForm& form)
             v = subtitle(*s, f->RepeatPageCounter);
     });
     form.ChartPagefrxReport.addValueHandler([f](const QString& n, QVariant& v) {
-        // A page that shows one file of several names that file.
-        const TReportSource* s = CurrentReportSource();
-        const int r = f->RepeatPageCounter;
-        if (s && r >= 1 && r <= int(s->chartMachines.size()))
-            if (const std::optional<TDane_Maszyna>& own = s->chartMachines[std::size_t(r - 1)])
-                if (machineData(n, *own, QString(), v))
-                    return;
         if (shared(n, v))
             return;
         if (is(n, "chartsubtitle"))

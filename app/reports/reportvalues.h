@@ -16,6 +16,19 @@ class TReportForm;
 // values in turn ("--" when none has one); every other field from `base`.
 TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDane_Maszyna base = {});
 
+// While it lives, the machine variables of every template read `record`
+// (null: the report source's), for a page about one file of several.
+class TReportPageRecordScope {
+public:
+    explicit TReportPageRecordScope(const TDane_Maszyna* record);
+    ~TReportPageRecordScope();
+    TReportPageRecordScope(const TReportPageRecordScope&) = delete;
+    TReportPageRecordScope& operator=(const TReportPageRecordScope&) = delete;
+
+private:
+    const TDane_Maszyna* m_previous;
+};
+
 // Binds the handlers and the table's dataset handlers to `form`'s
 // templates; once, after the templates are loaded.
 void InstallReportValueHandlers(TReportForm& form);

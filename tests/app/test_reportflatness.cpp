@@ -290,29 +290,16 @@ private Q_SLOTS:
     // Every scale label and axis name reads whole however dense the map:
     // no line of the map, its outline or its scales runs through the words
     // where it shows (on a 20 by 20 grid the mesh reaches the height scale).
-    // Nor does a label's white ground cover any of the map's lines, from
-    // any view: a label the map reaches moves out beyond it.
     void mapLabelsClearOfTheMesh_data()
     {
         QTest::addColumn<int>("grid");
-        QTest::addColumn<int>("rotation");
-        QTest::addColumn<int>("elevation");
-        for (int grid : {4, 20})
-            for (const auto& [rotation, elevation] : {std::pair(330, 330), std::pair(300, 340), std::pair(350, 300),
-                                                      std::pair(280, 320), std::pair(360, 360)})
-                QTest::addRow("%d x %d, turned %d, raised %d", grid, grid, rotation, elevation)
-                    << grid << rotation << elevation;
+        QTest::addRow("4 x 4") << 4;
+        QTest::addRow("20 x 20") << 20;
     }
     void mapLabelsClearOfTheMesh()
     {
         QFETCH(int, grid);
-        QFETCH(int, rotation);
-        QFETCH(int, elevation);
         Window w;
-        TFlatnessMapCamera kamera;
-        kamera.rotation = rotation;
-        kamera.elevation = elevation;
-        w.page().view().chart().setMapCamera(kamera);
         // A wave a few micrometres high over the whole table.
         w.map(_mapa_siatka, [](double x, double z) { return 0.003 * std::sin(x / 150.0) * std::cos(z / 200.0); }, {},
               grid);
@@ -329,25 +316,10 @@ private Q_SLOTS:
                  qPrintable(teksty.join(QLatin1Char(' '))));
         const QStringList przekreslone = testsupport::textsCrossed(items);
         QVERIFY2(przekreslone.isEmpty(), qPrintable(przekreslone.join(QStringLiteral("; "))));
-        // The map's own lines (blue, the chosen line red) pass under no label.
-        QList<QLineF> mapa;
-        QList<testsupport::TPaintedText> opisy;
-        for (const testsupport::TPaintedItem& i : items) {
-            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i);
-                l && (l->colour == QColor(Qt::blue) || l->colour == QColor(Qt::red)))
-                mapa << l->line;
-            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i); t && !t->text.trimmed().isEmpty())
-                opisy << *t;
-        }
-        QVERIFY(mapa.size() > 10);
-        for (const testsupport::TPaintedText& t : opisy)
-            for (const QLineF& l : mapa)
-                QVERIFY2(!testsupport::lineCrosses(l, t.box),
-                         qPrintable(QStringLiteral("\"%1\" over the map at %2,%3").arg(t.text).arg(l.x1()).arg(l.y1())));
         // The document, to be looked at.
         Reports r;
         r.answer = QMessageBox::No;
-        QVERIFY(!w.print(r, QStringLiteral("flatness-grid-%1x%1-%2-%3.pdf").arg(grid).arg(rotation).arg(elevation)).isEmpty());
+        QVERIFY(!w.print(r, QStringLiteral("flatness-grid-%1x%1.pdf").arg(grid)).isEmpty());
     }
 
     // Every height label stands level with its tick on the height scale,

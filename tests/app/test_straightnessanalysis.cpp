@@ -518,8 +518,10 @@ private Q_SLOTS:
                                   : QStringLiteral("2026-03-14 10:12, ") + secondDate;
         for (int p = 1; p < shown.pageCount(); ++p) {
             const QStringList t = shown.texts(p);
-            for (const QString& line : {QStringLiteral("Machine: Mill 42"), QStringLiteral("Serial number: SN-7781"),
-                                        QStringLiteral("Axis: ") + axes, QStringLiteral("Measurement date: ") + dates})
+            const QStringList lines{QStringLiteral("Machine: Mill 42"), QStringLiteral("Serial number: SN-7781"),
+                                    QString(QStringLiteral("Axis: ") + axes),
+                                    QString(QStringLiteral("Measurement date: ") + dates)};
+            for (const QString& line : lines)
                 QVERIFY2(t.count(line) == 1, qPrintable(QString::number(p) + QStringLiteral(": ") + line
                                                         + QStringLiteral(" in ") + t.join(QLatin1Char('|'))));
         }

@@ -73,8 +73,9 @@ void TestPolarChart::ringLabelsStandClearOfTheLines_data()
 
 // A ring's value stands clear of its ring and of the reference circle: a
 // ring curving down across the words (the reference circle over "0.00 µm")
-// is kept clear of them. A spoke, another ring or a series passing over a
-// value goes behind its white ground, never through its words.
+// is kept clear of them. A spoke or another ring passing over a value goes
+// behind its white ground, never through its words; a series never passes
+// under one.
 void TestPolarChart::ringLabelsStandClearOfTheLines()
 {
     QFETCH(double, minimum);
@@ -123,9 +124,12 @@ void TestPolarChart::ringLabelsStandClearOfTheLines()
                                         .arg(t->text, l->colour.name())
                                         .arg(l->line.x1()).arg(l->line.y1()).arg(l->line.x2()).arg(l->line.y2())));
     }
-    QCOMPARE(values, int(chart.ringValues().size()));
+    // The run comes near the centre from six sides: a value it leaves no
+    // room for stays out (no value is printed over the run), the others print.
+    QVERIFY2(values >= int(chart.ringValues().size()) - 1,
+             qPrintable(QStringLiteral("%1 of %2").arg(values).arg(chart.ringValues().size())));
     QVERIFY(values >= 3);
-    // The run goes behind the values, never through their words.
+    // Nothing runs through the values' words.
     const QStringList crossed = testsupport::textsCrossed(items);
     QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
 }

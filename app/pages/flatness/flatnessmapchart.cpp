@@ -2,10 +2,8 @@
 
 #include "core/language.h"
 #include "core/numberformat.h"
-#include "platform/chart/segmentbox.h"
 #include "ui/controls/flatnesspicture.h"
 
-#include <QtCore/QLineF>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -123,54 +121,23 @@ QString tickText(double v, double step)
     return t;
 }
 
-// The labels of the map's scales: each beyond its point in its direction,
-// on a white ground that hides the scales' lines behind it, never a line
-// of the map nor another label. Where the map's lines reach the place a
-// label is moved further out, as little as clears them.
-class TMapLabels {
-public:
-    TMapLabels(QPainter& p, const QRectF& area, QList<QLineF> mesh) : m_p(p), m_area(area), m_mesh(std::move(mesh)) {}
-
-    void put(const QPointF& at, QPointF d, const QString& t)
-    {
-        const QFontMetricsF fm(m_p.font());
-        const QSizeF r(fm.horizontalAdvance(t), fm.height());
-        const double len = std::hypot(d.x(), d.y());
-        d = len > 0.0 ? d / len : QPointF(0.0, 1.0);
-        // Far enough along d that the box no longer covers `at`.
-        const double k0 = std::abs(d.x()) * r.width() / 2.0 + std::abs(d.y()) * r.height() / 2.0 + fm.height() * 0.3;
-        const double m = fm.height() * 0.08;
-        const auto boxAt = [&](double k) {
-            const QPointF c = at + d * k;
-            return QRectF(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height());
-        };
-        QRectF box = boxAt(k0);
-        for (int i = 0; i < 60; ++i) {
-            const QRectF b = boxAt(k0 + i * fm.height() * 0.2);
-            if (!m_area.contains(b))
-                break;
-            if (isFree(b.adjusted(-2 * m, -2 * m, 2 * m, 2 * m))) {
-                box = b;
-                break;
-            }
-        }
-        m_placed << box.adjusted(-m, -m, m, m);
-        m_p.fillRect(box.adjusted(-m, -m, m, m), Qt::white);
-        m_p.drawText(box, Qt::AlignCenter, t);
-    }
-
-private:
-    bool isFree(const QRectF& b) const
-    {
-        return std::none_of(m_mesh.cbegin(), m_mesh.cend(), [&b](const QLineF& l) { return SegmentMeetsRect(l, b); })
-               && std::none_of(m_placed.cbegin(), m_placed.cend(), [&b](const QRectF& q) { return q.intersects(b); });
-    }
-
-    QPainter& m_p;
-    QRectF m_area;
-    QList<QLineF> m_mesh;
-    QList<QRectF> m_placed;
-};
+// Text beyond `at` in the direction `d`, on a white ground: the map's
+// lines may pass behind a label (a dense grid reaches the height scale),
+// never through its words.
+void label(QPainter& p, const QPointF& at, QPointF d, const QString& t)
+{
+    const QFontMetricsF fm(p.font());
+    const QSizeF r(fm.horizontalAdvance(t), fm.height());
+    const double len = std::hypot(d.x(), d.y());
+    d = len > 0.0 ? d / len : QPointF(0.0, 1.0);
+    // Far enough along d that the box no longer covers `at`.
+    const double k = std::abs(d.x()) * r.width() / 2.0 + std::abs(d.y()) * r.height() / 2.0 + fm.height() * 0.3;
+    const QPointF c = at + d * k;
+    const QRectF box(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height());
+    const double m = fm.height() * 0.08;
+    p.fillRect(box.adjusted(-m, -m, m, m), Qt::white);
+    p.drawText(box, Qt::AlignCenter, t);
+}
 
 } // namespace
 
@@ -239,21 +206,12 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     f.setPixelSize(std::max(9, int(std::min(cel.height(), cel.width()) / 38.0)));
     p.setFont(f);
     p.setPen(Qt::black);
-    // The map's lines as drawn, which no label may cover.
-    QList<QLineF> siatka;
-    for (const TFlatnessMapPlotLine& l : plot)
-        for (std::size_t i = 1; i < l.points.size(); ++i) {
-            const TPoint3d& a = l.points[i - 1];
-            const TPoint3d& b = l.points[i];
-            siatka << QLineF(proj.project({a.x, a.z, a.y * k}), proj.project({b.x, b.z, b.y * k}));
-        }
-    TMapLabels etykiety(p, cel, std::move(siatka));
     const QPointF srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
     for (const Tick& t : opisy) {
         const QPointF koniec = proj.project(t.at);
         const QPointF kierunek = t.level ? QPointF(koniec.x() < proj.project(t.from).x() ? -1.0 : 1.0, 0.0)
                                          : koniec - srodek;
-        etykiety.put(koniec, kierunek, t.text);
+        label(p, koniec, kierunek, t.text);
     }
     // Each axis's name and unit beyond its end.
     const double dalej = rozpietosc * 0.2;
@@ -263,7 +221,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     const QString up = QStringLiteral(" [") + DystUnitText(pozycja) + QLatin1Char(']');
     const auto nazwa = [&](const Vec3& at, const QString& t) {
         const QPointF q = proj.project(at);
-        etykiety.put(q, q - srodek, t);
+        label(p, q, q - srodek, t);
     };
     nazwa({xmax + dalej, zmin - kreska, h0}, QStringLiteral("X") + up);
     nazwa({xmax + kreska, zmax + dalej, h0}, QStringLiteral("Y") + up);

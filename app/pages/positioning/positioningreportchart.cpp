@@ -666,13 +666,15 @@ void UkryjWLegendzie(TReportChart& w)
 {
     using S = TReportSeries;
     // Kept off the legend by the series, so the printed legend leaves them
-    // out as well.
-    for (S s : {S::LiniaZera, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu, S::SredniaPlusDoTylu,
-                S::SredniaMinusDoTylu, S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
-                S::SredniaPlusUVDI, S::SredniaMinusUVDI, S::SredniaPlusAVDI, S::SredniaMinusAVDI})
-        SetShownOnLegend(*w.chart(), *w.seria(s), false);
-    // Nothing drawn, no legend line: a run stopped after its forward run
-    // leaves every reverse series empty. A band's entry goes by its halves.
+    // out as well. Beyond these, nothing drawn means no legend line: a run
+    // stopped after its forward run leaves every reverse series empty. A
+    // band's entry goes by its halves; an entry hidden so comes back with
+    // its points.
+    const std::initializer_list<S> zawszeUkryte = {S::LiniaZera, S::SredniaPlusDoPrzodu, S::SredniaMinusDoPrzodu,
+                                                   S::SredniaPlusDoTylu, S::SredniaMinusDoTylu,
+                                                   S::SredniaPlusDwukierunkowa, S::SredniaMinusDwukierunkowa,
+                                                   S::SredniaPlusUVDI, S::SredniaMinusUVDI, S::SredniaPlusAVDI,
+                                                   S::SredniaMinusAVDI};
     const auto drawnBy = [](S s) {
         switch (s) {
         case S::Srednia3SigmaDoPrzodu: return S::SredniaPlusDoPrzodu;
@@ -683,10 +685,13 @@ void UkryjWLegendzie(TReportChart& w)
         default: return s;
         }
     };
+    for (S s : zawszeUkryte)
+        SetShownOnLegend(*w.chart(), *w.seria(s), false);
     for (int i = 0; i < kReportSeriesCount; ++i) {
-        const TXYSeries* punkty = w.xy(drawnBy(S(i)));
-        if (punkty && punkty->count() == 0)
-            SetShownOnLegend(*w.chart(), *w.seria(S(i)), false);
+        const S s = S(i);
+        const TXYSeries* punkty = w.xy(drawnBy(s));
+        if (punkty && std::find(zawszeUkryte.begin(), zawszeUkryte.end(), s) == zawszeUkryte.end())
+            SetShownOnLegend(*w.chart(), *w.seria(s), punkty->count() > 0 && w.seria(s)->active());
     }
 }
 
