@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(PointFiles, BinaryStreamLoadsUnderAnyNameButTxt)
+TEST_F(PointFiles, BinaryStreamLoadsUnderAnyOtherName)
 {
     const std::vector<TP> pts{{0.0, 1.5, -1.5}, {12.5, 2.0, 3.0}, {-3.25, 0.0, 9.0}};
     const QByteArray bin = binaryList(3, pts);
@@ -100,7 +100,7 @@ TEST_F(PointFiles, BinaryStreamLoadsUnderAnyNameButTxt)
     EXPECT_TRUE(p.isEmpty());
 }
 
-TEST_F(PointFiles, TxtInAnyLetterCaseIsText)
+TEST_F(PointFiles, TxtInAnyLetterCaseIsTextOrElseABinaryList)
 {
     const QByteArray text = "1.5\r\n-2\r\n3E-6\r\n";
     for (const char* name : {"a.txt", "b.TXT", "c.Txt"}) {
