@@ -4,6 +4,7 @@
 
 #include "app/config/configcategory.h"
 #include "app/config/configwindow.h"
+#include "app/connectionwindow.h"
 #include "app/mainform.h"
 #include "app/pages/dynamic/dynamicpage.h"
 #include "app/pages/dynamic/velocitypage.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -355,6 +357,39 @@ private Q_SLOTS:
         w.setApplyCancelEnabled(true);
         w.close();
         QVERIFY(!w.isVisible());
+    }
+
+    // Settings made with the simulator are not kept: the window says so
+    // while the simulator is the link, and follows a connect made from it.
+    void simulatorNoticeFollowsTheLink_data()
+    {
+        QTest::addColumn<bool>("atOpen");
+        QTest::addColumn<bool>("afterConnect");
+        QTest::addColumn<int>("event");
+        QTest::newRow("simulator, then a head") << true << false << int(TLinkEventKind::Connected);
+        QTest::newRow("head, then the simulator") << false << true << int(TLinkEventKind::Connected);
+        QTest::newRow("simulator, then disconnected") << true << false << int(TLinkEventKind::Disconnected);
+    }
+    void simulatorNoticeFollowsTheLink()
+    {
+        QFETCH(bool, atOpen);
+        QFETCH(bool, afterConnect);
+        QFETCH(int, event);
+        globals.set(Is_Symulacja, atOpen);
+        TMainForm f(testsupport::quietHooks());
+        f.ChangeMeasurementPage(TPage::Menu);
+        TConnectionWindow host(f);
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* notice = ch<QLabel>(&w, "SimulatorSettingsLabel");
+        QCOMPARE(notice->text(), QStringLiteral("Settings made with the simulator are not kept."));
+        QCOMPARE(notice->isVisible(), atOpen);
+
+        Is_Symulacja = afterConnect;
+        host.linkEvent(TLinkEvent(TLinkEventKind(event)));
+        QCOMPARE(notice->isVisible(), afterConnect);
+        w.close();
     }
 
     // Each opening builds the window anew and frees it afterwards; while it

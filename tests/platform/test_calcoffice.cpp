@@ -6,6 +6,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 using namespace zyl;
@@ -65,6 +68,79 @@ private Q_SLOTS:
         QVERIFY(after.has_value());
         QVERIFY(!after->at(0).isValid());
         b.stop(true);
+    }
+
+    // An office started to show its sheet stays while the sheet is open and
+    // goes once nothing is open in it: the operator closed the sheet before
+    // the export ended, or closes it afterwards (the program gone by then).
+    void officeGoesOnceNothingIsOpenInIt_data()
+    {
+        QTest::addColumn<bool>("closedBeforeStop");
+        QTest::newRow("sheet closed, then the export ends") << true;
+        QTest::newRow("export ends, then the sheet is closed") << false;
+    }
+    void officeGoesOnceNothingIsOpenInIt()
+    {
+        QFETCH(bool, closedBeforeStop);
+        if (!TSpreadsheetBridge::CalcInstalled() || !TSpreadsheetBridge::OfficeShowsWindows())
+            QSKIP("LibreOffice Calc with its windows, or python3-uno, is not installed");
+        if (qEnvironmentVariable("DISPLAY").isEmpty())
+            QSKIP("an office that shows its sheet needs a display");
+        QTemporaryDir profile;
+        const QString accept = QStringLiteral("pipe,name=zyl_calc_shown_%1_%2")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(int(closedBeforeStop));
+        // The operator's side of the office, over its own connection: how
+        // many documents are open (-1: the office is gone), closing them.
+        auto office = [&](const char* what) {
+            const QString code = QStringLiteral(
+                "import sys, uno\n"
+                "from com.sun.star.connection import NoConnectException\n"
+                "l = uno.getComponentContext()\n"
+                "r = l.ServiceManager.createInstanceWithContext('com.sun.star.bridge.UnoUrlResolver', l)\n"
+                "try:\n"
+                "    c = r.resolve('uno:%1;urp;StarOffice.ComponentContext')\n"
+                "except NoConnectException:\n"
+                "    print(-1); sys.exit(0)\n"
+                "d = c.ServiceManager.createInstanceWithContext('com.sun.star.frame.Desktop', c)\n"
+                "docs = []\n"
+                "e = d.getComponents().createEnumeration()\n"
+                "while e.hasMoreElements(): docs.append(e.nextElement())\n"
+                "if '%2' == 'end':\n"
+                "    d.terminate()\n"
+                "if '%2' == 'close':\n"
+                "    for x in docs: x.close(True)\n"
+                "print(len(docs))\n").arg(accept, QLatin1String(what));
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), code});
+            if (!p.waitForFinished(20000))
+                return -2;
+            return p.readAllStandardOutput().trimmed().toInt();
+        };
+
+        // An office left behind by a failed check goes with the test.
+        auto uprzatnij = qScopeGuard([&] { office("end"); });
+        {
+            TSpreadsheetBridge b;
+            TSpreadsheetOpen o;
+            o.sheetName = QStringLiteral("Rec - ZYL-3D");
+            o.accept = accept;
+            o.headless = false;
+            o.profile = profile.path();
+            o.timeoutMs = 110000;  // a first start with a new profile, on a busy machine
+            QVERIFY(b.start(o));
+            QVERIFY2(b.waitReady(120000), qPrintable(b.lastError()));
+            QCOMPARE(office("count"), 1);
+            if (closedBeforeStop)
+                QCOMPARE(office("close"), 1);
+            b.stop(false);
+        }
+        if (!closedBeforeStop) {
+            // The sheet stays with the operator until he closes it.
+            QCOMPARE(office("count"), 1);
+            QCOMPARE(office("close"), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(office("count"), -1, 20000);
     }
 };
 

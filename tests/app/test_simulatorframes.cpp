@@ -1,0 +1,259 @@
+// The simulator's window and the main window under a window manager that
+// frames a window only after it is shown, as a desktop's does: every frame
+// whole on the available area, the simulator over no control or reading,
+// whether the simulator came before the main window (the splash) or while
+// it was up (Configuration), after the operator maximises the main window
+// again, and the operator's layout back once the simulator is gone.
+
+#include "app/mainform.h"
+#include "app/shellwiring.h"
+#include "app/simulatorplacement.h"
+#include "core/settings.h"
+#include "tests/support/mainform_hooks.h"
+#include "ui/dialogs/simulatorform.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QSet>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtTest/QtTest>
+
+using namespace zyl;
+
+namespace {
+
+// Three screens side by side, one of each size; the toolkit itself reports
+// no frames, the manager below gives them.
+const QRect kScreens[] = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1366, 768), QRect(2646, 0, 1920, 1080)};
+
+QString screenConfigPath()
+{
+    return QDir::temp().filePath(QStringLiteral("zyl-framed-screens-%1.json").arg(QCoreApplication::applicationPid()));
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A window manager's frames: a title bar of 20 and borders of 1 (5 below),
+// given once the window is shown, when the manager also activates it. A
+// maximised window keeps its title bar only.
+class TLateFrames final : public QObject {
+public:
+    QMargins margins(const QWidget& w) const
+    {
+        if (!m_framed.contains(&w))
+            return {};
+        return (w.windowState() & Qt::WindowMaximized) ? QMargins(0, 20, 0, 0) : QMargins(1, 20, 1, 5);
+    }
+    QRect frame(const QWidget& w) const { return w.geometry().marginsAdded(margins(w)); }
+    bool framed(const QWidget& w) const { return m_framed.contains(&w); }
+    void watch(QWidget& w) { w.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            QPointer<QWidget> w = static_cast<QWidget*>(o);
+            QMetaObject::invokeMethod(
+                this,
+                [this, w] {
+                    if (!w || !w->isVisible())
+                        return;
+                    m_framed.insert(w.data());
+                    w->activateWindow();
+                },
+                Qt::QueuedConnection);
+        } else if (e->type() == QEvent::Hide) {
+            m_framed.remove(o);
+        }
+        return false;
+    }
+
+private:
+    QSet<const QObject*> m_framed;
+};
+
+enum class Path {
+    Splash,         // the simulator up before the main window
+    Configuration,  // the simulator started while the main window is up, maximised
+};
+
+} // namespace
+
+class TestSimulatorFrames : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        QFile f(screenConfigPath());
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            QStringList ekrany;
+            int n = 0;
+            for (const QRect& r : kScreens)
+                ekrany << QStringLiteral(R"({"name": "s%1", "x": %2, "y": %3, "width": %4, "height": %5,)"
+                                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                              .arg(n++)
+                              .arg(r.x())
+                              .arg(r.y())
+                              .arg(r.width())
+                              .arg(r.height());
+            f.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [%1]})")
+                        .arg(ekrany.join(QLatin1String(", ")))
+                        .toUtf8());
+        }
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(screenConfigPath()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QFile::remove(screenConfigPath());
+        QCOMPARE(QGuiApplication::screens().size(), 3);
+    }
+
+    void framesWholeAndNothingCovered_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("path");
+        const char* const nazwy[] = {"1280x800", "1366x768", "1920x1080"};
+        for (int s = 0; s < 3; ++s) {
+            QTest::addRow("%s, from the splash", nazwy[s]) << s << int(Path::Splash);
+            QTest::addRow("%s, from Configuration", nazwy[s]) << s << int(Path::Configuration);
+        }
+    }
+    void framesWholeAndNothingCovered()
+    {
+        QFETCH(int, screen);
+        QFETCH(int, path);
+        const QRect ekran = kScreens[screen];
+        TSettingsValues& u = ProgramSettings();
+        const TSettingsValues zapisane = u;
+        auto przywroc = qScopeGuard([&] { u = zapisane; });
+
+        TMainForm form(testsupport::quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        auto* placement = form.findChild<TSimulatorPlacement*>();
+        QVERIFY(sym && placement);
+        TLateFrames ramki;
+        ramki.watch(form);
+        ramki.watch(*sym);
+        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+
+        // The main window opens maximised on its screen, as the program's
+        // fit to the screen leaves it.
+        form.move(ekran.topLeft() + QPoint(40, 40));
+        form.setWindowState(Qt::WindowMaximized);
+        form.ChangeMeasurementPage(TPage::Menu);
+        if (Path(path) == Path::Splash) {
+            sym->move(ekran.center());
+            sym->show();
+            QVERIFY(QTest::qWaitForWindowExposed(sym));
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.screen()->geometry(), ekran);
+        if (Path(path) == Path::Configuration) {
+            QTRY_VERIFY(ramki.framed(form));
+            // As the simulator shows its window when a connect starts it.
+            sym->show();
+            sym->raise();
+        }
+
+        auto opis = [&] {
+            return QStringLiteral("simulator %1, main window %2%3")
+                .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)),
+                     form.isMaximized() ? QStringLiteral(" maximised") : QString());
+        };
+        // Both framed, beside each other and whole on the available area.
+        auto ulozone = [&] {
+            const QRect s = ramki.frame(*sym);
+            const QRect m = ramki.frame(form);
+            return ramki.framed(*sym) && ramki.framed(form) && sym->isVisible() && !form.isMaximized()
+                   && ekran.contains(s) && ekran.contains(m) && !s.intersects(m);
+        };
+        // No control or reading of any page under the simulator, each page
+        // laid out as the window has it now.
+        auto nicPodSymulatorem = [&]() -> QString {
+            for (int n = TPage::Menu; n < kPageCount; ++n) {
+                QWidget* strona = form.page(TPage::Id(n));
+                if (!strona)
+                    return QStringLiteral("page %1 missing").arg(n);
+                form.ChangeMeasurementPage(TPage::Id(n));
+                QCoreApplication::processEvents();
+                for (const QRect& c : OperatorControls(form, strona))
+                    if (c.intersects(ramki.frame(*sym)))
+                        return QStringLiteral("page %1: control %2 under the %3").arg(n).arg(describe(c), opis());
+            }
+            form.ChangeMeasurementPage(TPage::Menu);
+            return {};
+        };
+
+        QTRY_VERIFY2(ulozone(), qPrintable(opis()));
+        QCOMPARE(ramki.frame(form).height(), ekran.height());
+        QString pod = nicPodSymulatorem();
+        QVERIFY2(pod.isEmpty(), qPrintable(pod));
+
+        // The operator maximises the main window again: the simulator keeps
+        // its strip.
+        const QRect pas = ramki.frame(*sym);
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+        QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas, qPrintable(opis()));
+        pod = nicPodSymulatorem();
+        QVERIFY2(pod.isEmpty(), qPrintable(pod));
+        // The settings keep the maximised window the operator had.
+        u.Display_Auto_Rozdzielczosc = false;
+        form.SaveWindowLayout();
+        QVERIFY(u.Display_Auto_Rozdzielczosc);
+
+        // The simulator ends (a head connected): the main window is
+        // maximised again, as the operator had it.
+        sym->hide();
+        QTRY_VERIFY2(form.isMaximized(), qPrintable(opis()));
+        QVERIFY(!placement->lentLayout());
+    }
+
+    // A main window the operator sized himself gets that size back when
+    // the simulator goes.
+    void ownSizeBackWhenTheSimulatorGoes()
+    {
+        const QRect ekran = kScreens[0];
+        TMainForm form(testsupport::quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        auto* placement = form.findChild<TSimulatorPlacement*>();
+        QVERIFY(sym && placement);
+        TLateFrames ramki;
+        ramki.watch(form);
+        ramki.watch(*sym);
+        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+
+        // Nearly as wide as the screen: no room beside it.
+        const QSize wlasny(ekran.width() - 60, ekran.height() - 60);
+        QVERIFY(wlasny.expandedTo(form.minimumSize()) == wlasny);
+        form.setGeometry(QRect(ekran.topLeft() + QPoint(20, 30), wlasny));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(ramki.framed(form));
+        sym->show();
+        QTRY_VERIFY(ramki.framed(*sym));
+        QTRY_VERIFY(!ramki.frame(*sym).intersects(ramki.frame(form)) && ekran.contains(ramki.frame(form)));
+        QVERIFY(form.size() != wlasny);
+
+        sym->hide();
+        QTRY_COMPARE(form.size(), wlasny);
+        QVERIFY(!form.isMaximized());
+        QVERIFY(ekran.contains(ramki.frame(form)));
+    }
+};
+
+QTEST_MAIN(TestSimulatorFrames)
+#include "test_simulatorframes.moc"
