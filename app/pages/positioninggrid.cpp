@@ -18,6 +18,8 @@
 #include <QtGui/QBrush>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +172,19 @@ void FitResultColumns(TExtStringGrid& grid)
         szerokosci[std::size_t(c)] = potrzeba + (c == 0 ? 12 : 8);
         suma += szerokosci[std::size_t(c)];
     }
-    const int klient = grid.ClientWidth();
+    int klient = grid.ClientWidth();
+    // Rows taller than the grid bring the vertical scroll bar, which the
+    // width counts only once it is shown: its room is not the columns'.
+    const QScrollBar* pionowy = grid.verticalScrollBar();
+    const bool pasekLiczony = grid.isVisible() ? pionowy->isVisible() : pionowy->maximum() > pionowy->minimum();
+    if (!pasekLiczony && grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        int wysokosc = 0;
+        for (int r = 0; r < wiersze; ++r)
+            wysokosc += grid.RowHeights(r);
+        const int dostepna = grid.isVisible() ? grid.viewport()->height() : grid.height() - 2 * grid.frameWidth();
+        if (wysokosc > dostepna)
+            klient -= grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pionowy);
+    }
     if (suma > klient) {
         // Wider rather than cut: the chart beside the grid gives way.
         grid.setMinimumWidth(grid.width() - klient + suma);

@@ -27,6 +27,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
 #include "platform/report/reportpaint.h"
+#include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
@@ -154,6 +155,8 @@ private Q_SLOTS:
     void tabHeadersFollowTheServicePageBox();
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo_data();
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo();
+    void liveReadingIsLargeAndMessagesReadWhole_data();
+    void liveReadingIsLargeAndMessagesReadWhole();
 };
 
 void TestDCPage::axisMinimumAndTableTexts()
@@ -708,6 +711,69 @@ void TestDCPage::aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo()
     fx.c().DCBitBtnClick();
     start.click();
     QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
+}
+
+// During a recording the distance follows the machine in the large yellow
+// on black reading of the other pages, and the run's longest message reads
+// whole in the window of a 1280 x 800 or 1366 x 768 screen.
+void TestDCPage::liveReadingIsLargeAndMessagesReadWhole_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1280 x 800") << QSize(1024, 775);
+    QTest::newRow("1366 x 768") << QSize(1101, 743);
+}
+
+void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
+{
+    QFETCH(QSize, window);
+    Fixture fx;
+    headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+    fx.globals.set(Is_System, true);
+    fx.form->resize(window);
+    fx.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+    fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+    testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
+    QVERIFY(Is_Pomiar_Start.load());
+
+    TMeasuredValue w;
+    w.strona = TPage::DC;
+    double krok = 1e-12;
+    while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
+        krok *= 10.0;
+    auto& d = testsupport::child<TDisplay>(*fx.page, "DCDistanceDisplay");
+    for (double x : {12.5, 37.25}) {
+        w.Wartosc_Real = x;
+        w.DPOldDistanceValue = w.DPDistanceValue;
+        w.DPDistanceValue += krok;
+        fx.c().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(d.Value(), x);
+    }
+    const QImage obraz = d.grab().toImage();
+    QCOMPARE(obraz.pixelColor(2, 2), QColor(Qt::black));
+    int zolte = 0;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) {
+            const QColor k = obraz.pixelColor(x, y);
+            zolte += k.red() > 200 && k.green() > 200 && k.blue() < 80;
+        }
+    QVERIFY(zolte > 100);
+    QVERIFY2(d.LastFontSize() * 2 >= d.height(), qPrintable(QString::number(d.LastFontSize())));
+
+    // A recording without a circle: the longest message of the run.
+    fx.record(std::vector<TDoublePoint>(4000, TDoublePoint{50000.0, 0.0}));
+    testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
+    auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
+    QCOMPARE(status.text(), L("InfoDCBrakKol"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTRY_VERIFY(status.isVisible());
+    if (status.wordWrap())
+        QVERIFY2(status.height() >= status.heightForWidth(status.width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status.height()).arg(status.heightForWidth(status.width()))));
+    else
+        QVERIFY2(status.width() >= status.sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(status.width()).arg(status.sizeHint().width())));
+    headState().Read_Flaga = 0;
 }
 
 QTEST_MAIN(TestDCPage)

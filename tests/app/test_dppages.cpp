@@ -16,11 +16,14 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "link/capture_other.h"
 #include "link/headstate.h"
+#include "link/signalthread.h"
 #include "link/status.h"
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartlegend.h"
+#include "ui/controls/display.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -193,6 +196,12 @@ private Q_SLOTS:
     void tabHeadersFollowTheServicePageBox();
     void overheatIsSaidDuringARun_data();
     void overheatIsSaidDuringARun();
+    void runSaysWhatItWaitsForAndWhyItGaveNothing_data();
+    void runSaysWhatItWaitsForAndWhyItGaveNothing();
+    void noticeStandsClearOfTheChart_data();
+    void noticeStandsClearOfTheChart();
+    void liveDistanceIsTheLargeReading_data();
+    void liveDistanceIsTheLargeReading();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -855,4 +864,163 @@ void TestDPPages::overheatIsSaidDuringARun()
 }
 
 QTEST_MAIN(TestDPPages)
+// A run says what it waits for until the machine moves and what it records
+// then; a run that gave no passes says why: no sample came, the machine stood
+// still, or (only for a recording that moved) the error is too high.
+void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::addColumn<bool>("simulator");
+    QTest::addColumn<QString>("recorded");  // "none", "still" or "moved"
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("detail");
+    for (TDPKind k : {TDPKind::DP, TDPKind::DP3D}) {
+        const bool d3 = k == TDPKind::DP3D;
+        const char* n = d3 ? "DP3D" : "DP";
+        const QString tooHigh = L(d3 ? "DP3DErrorIsTooHigh" : "DPErrorIsTooHigh");
+        const QString solution = L(d3 ? "DP3DErrorIsTooHighSolution" : "DPErrorIsTooHighSolution");
+        QTest::newRow((std::string(n) + ", no sample").c_str())
+            << k << false << "none" << L("InfoDPCzekaNaRuch") << L("InfoDPBrakProbek") << QString();
+        QTest::newRow((std::string(n) + ", standing still").c_str())
+            << k << false << "still" << L("InfoDPCzekaNaRuch") << L("InfoDPBezRuchu") << QString();
+        QTest::newRow((std::string(n) + ", moved without passes").c_str())
+            << k << false << "moved" << L("InfoDPCzekaNaRuch") << tooHigh << solution;
+    }
+    // The simulator streams no transverse samples: said at once, and after.
+    QTest::newRow("DP3D, simulator") << TDPKind::DP3D << true << "none" << L("InfoSymulatorBezProbek")
+                                     << L("InfoDPBrakProbek") << L("InfoSymulatorNieWysyla");
+}
+
+void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
+{
+    QFETCH(TDPKind, kind);
+    QFETCH(bool, simulator);
+    QFETCH(QString, recorded);
+    QFETCH(QString, waiting);
+    QFETCH(QString, after);
+    QFETCH(QString, detail);
+    Fixture f(kind);
+    f.globals.set(Is_Symulacja, simulator);
+    f.c().DPBitBtnClick();
+    QVERIFY(f.c().notice().text.isEmpty());
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    QCOMPARE(f.c().notice().text, waiting);
+    QVERIFY(!f.c().notice().error);
+
+    // The live samples as the signal thread hands them: standing, then moving
+    // faster than the capture's motion threshold.
+    TMeasuredValue w;
+    w.strona = kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP;
+    f.c().WyswietlanieWartoscPomiarowa(w);
+    QCOMPARE(f.c().notice().text, waiting);
+    IContinuousCaptureView& v = f.c();
+    if (recorded != u"none") {
+        const bool moved = recorded == u"moved";
+        if (moved) {
+            double krok = 1e-12;
+            while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
+                krok *= 10.0;
+            w.DPDistanceValue = krok;
+            f.c().WyswietlanieWartoscPomiarowa(w);
+            QCOMPARE(f.c().notice().text, L(kind == TDPKind::DP3D ? "DP3DMeasurementInProgress" : "DPMeasurementInProgress"));
+        }
+        // A move of 50 mm once, there and back: no pass of the test's 100 mm.
+        for (int i = 0; i < 20000; ++i)
+            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02);
+    }
+    v.Stop();
+    QVERIFY(!f.c().running());
+    QCOMPARE(f.c().notice().text, after);
+    QCOMPARE(f.c().notice().detail, detail);
+    QVERIFY(f.c().notice().error);
+    QVERIFY(!f.c().isEnabled(TDPControl::ReportButton));
+    // What was recorded stays for the operator to keep or drop.
+    QCOMPARE(f.c().distances().isEmpty(), recorded == u"none");
+}
+
+// The notice stands above the pass chart, whole, covering none of it.
+void TestDPPages::noticeStandsClearOfTheChart_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::noticeStandsClearOfTheChart()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    f.form->resize(1024, 775);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    IContinuousCaptureView& v = f.c();
+    for (int i = 0; i < 2000; ++i)
+        v.AddPoint(0.03);
+    v.Stop();
+    const QString prefix = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    auto& notice = testsupport::child<QLabel>(*f.page, qPrintable(prefix + QStringLiteral("NoticeLabel")));
+    auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
+    QTRY_VERIFY(notice.isVisible());
+    QCOMPARE(notice.text(), L("InfoDPBezRuchu"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect n(notice.mapTo(f.page, QPoint(0, 0)), notice.size());
+    const QRect c(chart.mapTo(f.page, QPoint(0, 0)), chart.size());
+    QVERIFY2(!n.intersects(c), qPrintable(QStringLiteral("notice %1,%2 %3x%4, chart %5,%6 %7x%8")
+                                              .arg(n.x()).arg(n.y()).arg(n.width()).arg(n.height())
+                                              .arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height())));
+    QVERIFY2(notice.height() >= notice.heightForWidth(notice.width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(notice.height()).arg(notice.heightForWidth(notice.width()))));
+    // A new run (the still recording dropped) takes it away.
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+    f.c().DPNewMeasurementButtonClick();
+    QTRY_VERIFY(!notice.isVisible());
+}
+
+// The live distance is the large reading of the other pages (yellow on
+// black filling its box), and it follows the machine during a run.
+void TestDPPages::liveDistanceIsTheLargeReading_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::liveDistanceIsTheLargeReading()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    f.form->resize(1024, 775);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    TMeasuredValue w;
+    w.strona = kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP;
+    w.Wartosc_Real = 42.125;
+    f.c().WyswietlanieWartoscPomiarowa(w);
+    const QString prefix = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    auto& d = testsupport::child<TDisplay>(*f.page, qPrintable(prefix + QStringLiteral("DistanceDisplay")));
+    QCOMPARE(d.Value(), 42.125);
+    const QImage obraz = d.grab().toImage();
+    QCOMPARE(obraz.pixelColor(2, 2), QColor(Qt::black));
+    int zolte = 0;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x) {
+            const QColor k = obraz.pixelColor(x, y);
+            zolte += k.red() > 200 && k.green() > 200 && k.blue() < 80;
+        }
+    // Figures of at least half the box's height.
+    QVERIFY2(d.LastFontSize() * 2 >= d.height(), qPrintable(QString::number(d.LastFontSize())));
+    QVERIFY(zolte > 100);
+    f.c().DPStartButtonClick();  // Stop
+}
+
 #include "test_dppages.moc"

@@ -509,8 +509,8 @@ void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
     };
     const Case cases[] = {
         {"vibration, head", false, false, "InfoFFTCzekaNaProbki", kWaiting},
-        {"vibration, simulator", false, true, "InfoFFTSymulatorBezProbek", kNoSamplesFromSimulator},
-        {"circularity, simulator", true, true, "InfoFFTSymulatorBezProbek", kNoSamplesFromSimulator},
+        {"vibration, simulator", false, true, "InfoSymulatorBezProbek", kNoSamplesFromSimulator},
+        {"circularity, simulator", true, true, "InfoSymulatorBezProbek", kNoSamplesFromSimulator},
     };
     for (const Case& k : cases) {
         Fixture fx;

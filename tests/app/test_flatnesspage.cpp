@@ -21,6 +21,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/positioning/stepfiles.h"
+#include "platform/chart/chart.h"
 #include "measure/straightness/straightfile.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -28,6 +29,7 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCharts/QValueAxis>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -237,6 +239,35 @@ private Q_SLOTS:
         QVERIFY2(tytul.endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))),
                  qPrintable(tytul));
         QCOMPARE(fx.form->Pliki().OpenDialog.FileName, QFileInfo(zapisany).absolutePath() + QLatin1Char('/'));
+    }
+
+    // Both axes' charts of squareness show their error title whole in the
+    // main window of a 1280 x 800 or a 1366 x 768 screen.
+    void axisChartTitlesReadWhole_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1101, 743);
+    }
+    void axisChartTitlesReadWhole()
+    {
+        QFETCH(QSize, window);
+        Fixture fx;
+        fx.form->resize(window);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const char* nazwa : {"OsPierwszaWykresChart", "OsDrugaWykresChart"}) {
+            auto* c = w<TChart>(fx.page, nazwa);
+            QTRY_VERIFY(c->isVisible());
+            c->refresh();
+            QCoreApplication::processEvents();
+            const QValueAxis* os = c->leftAxis()->qtAxis();
+            const int tytul = QFontMetrics(os->titleFont()).horizontalAdvance(c->leftAxis()->title());
+            QVERIFY2(c->plotArea().height() >= tytul,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(QLatin1String(nazwa)).arg(c->plotArea().height()).arg(tytul)));
+        }
     }
 
     // A click in the selector chooses the line; Measure hands exactly that

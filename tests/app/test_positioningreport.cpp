@@ -46,6 +46,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -464,6 +465,54 @@ private Q_SLOTS:
             QVERIFY2(g->ColWidths(0) > fb.horizontalAdvance(g->Cells(0, r)), qPrintable(g->Cells(0, r)));
         QVERIFY2(suma <= g->viewport()->width(),
                  qPrintable(QStringLiteral("%1 > %2").arg(suma).arg(g->viewport()->width())));
+    }
+
+    // The results fit the main window of a 1280 x 800 screen (1024 x 775
+    // with a window manager) and of a 1366 x 768 one: every row and column
+    // seen without scrolling, under every standard, before a machine is
+    // chosen and after.
+    void resultsFitSmallScreens_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("maszyna");
+        QTest::newRow("1280 x 800, no machine") << QSize(1024, 775) << 0;
+        QTest::newRow("1280 x 800, machine") << QSize(1024, 775) << 1;
+        QTest::newRow("1366 x 768, no machine") << QSize(1101, 743) << 0;
+        QTest::newRow("1366 x 768, machine") << QSize(1101, 743) << 1;
+    }
+    void resultsFitSmallScreens()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, maszyna);
+        Fixture f(3);
+        f.form->resize(window);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
+        for (int norma = 0; norma < int(STANDARD_NAMES.size()); ++norma) {
+            f.raport(norma, maszyna);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QString n = STANDARD_NAMES[std::size_t(norma)].toString();
+            int suma = 0;
+            for (int c = 0; c < g->ColCount(); ++c)
+                suma += g->ColWidths(c);
+            QVERIFY2(!g->horizontalScrollBar()->isVisible(),
+                     qPrintable(n + QStringLiteral(": columns %1 in %2 (grid %3, minimum %4), %5 rows in %6 px")
+                                        .arg(suma).arg(g->viewport()->width()).arg(g->width()).arg(g->minimumWidth())
+                                        .arg(g->RowCount()).arg(g->height())));
+            QVERIFY2(!g->verticalScrollBar()->isVisible(),
+                     qPrintable(n + QStringLiteral(": %1 rows in %2 px").arg(g->RowCount()).arg(g->height())));
+            QFont gruba = g->font();
+            gruba.setBold(true);
+            const QFontMetrics fb(gruba), fz(g->font());
+            for (int c = 0; c < g->ColCount(); ++c)
+                for (int r = 0; r < g->RowCount(); ++r) {
+                    const QFontMetrics& fm = (r == 0 || c == 0) ? fb : fz;
+                    QVERIFY2(g->ColWidths(c) > fm.horizontalAdvance(g->Cells(c, r)),
+                             qPrintable(n + u' ' + g->Cells(c, r)));
+                }
+        }
     }
 
     // ------------------------------------------------ chart series

@@ -156,6 +156,32 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(*f.page, "FileMgrEdit").text(), QDir(f.dir.path()).absolutePath());
     }
 
+    // In the main window of a 1280 x 800 screen the file list shows its
+    // headings and the files' names whole.
+    void fileListReadsWholeInASmallWindow()
+    {
+        Fixture f;
+        writeDt4(f.path("straightness_X_0001.dt4"), _prost_3d, {kBump, kTilt});
+        f.c().SetFolder(f.dir.path());
+        f.form->resize(1024, 775);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
+        QTRY_COMPARE(list.topLevelItemCount(), 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QFontMetrics fm(list.header()->font());
+        const QFontMetrics fi(list.font());
+        for (int c = 0; c < 2; ++c)
+            QVERIFY2(list.header()->sectionSize(c) > fm.horizontalAdvance(list.headerItem()->text(c)),
+                     qPrintable(list.headerItem()->text(c) + u' ' + QString::number(list.header()->sectionSize(c))));
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            for (int c = 0; c < 2; ++c)
+                QVERIFY2(list.header()->sectionSize(c) > fi.horizontalAdvance(list.topLevelItem(i)->text(c)),
+                         qPrintable(QStringLiteral("%1: %2 in %3 of %4").arg(list.topLevelItem(i)->text(c))
+                                        .arg(fi.horizontalAdvance(list.topLevelItem(i)->text(c)))
+                                        .arg(list.header()->sectionSize(c)).arg(list.width())));
+    }
+
     // The list starts in the folder of the file last opened, else in the
     // straightness folder, and only without either in the current folder.
     void startsInTheMeasurementFolder()

@@ -31,6 +31,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 #include <memory>
@@ -197,6 +198,47 @@ private Q_SLOTS:
         const QStringList przed = fx.c().parameterTexts();
         fx.c().PredkoscWyswietlParametry(7.0, 7.2);
         QCOMPARE(fx.c().parameterTexts(), przed);
+    }
+
+    // The figures under the chart after a run of large velocities: each
+    // read whole, none over another, in the main window of a 1280 x 800 or
+    // 1366 x 768 screen.
+    void parametersAreReadWholeOnSmallScreens_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1366, 740);
+    }
+    void parametersAreReadWholeOnSmallScreens()
+    {
+        QFETCH(QSize, window);
+        Fixture fx;
+        fx.form->resize(window);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.c().MenuPredkoscBitBtnClick();
+        std::vector<double> v;
+        for (int i = 0; i < 400; ++i)
+            v.push_back(i % 50 < 25 ? 1047.123456 : 0.0);
+        fx.run(v);
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop: the browse view with its figures
+        QVERIFY(!Is_Pomiar_Start.load());
+        QList<QLabel*> etykiety;
+        for (const char* n : {"PredkoscWykresSredniaLabel", "PredkoscMinMaxLabel", "PredkoscDystansLabel",
+                              "PredkoscSredniePrzyspieszenieLabel"})
+            etykiety << &testsupport::child<QLabel>(*fx.page, n);
+        QTRY_VERIFY(etykiety[0]->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QList<QRect> miejsca;
+        for (QLabel* l : etykiety) {
+            QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName() + u' ' + l->text()));
+            const QRect r(l->mapTo(fx.page, QPoint(0, 0)), l->size());
+            QVERIFY2(fx.page->rect().contains(r), qPrintable(l->objectName()));
+            for (const QRect& inny : miejsca)
+                QVERIFY2(!r.intersects(inny), qPrintable(l->objectName()));
+            miejsca << r;
+        }
     }
 
     // Save, open again: the same samples; the text export numbers its rows

@@ -142,6 +142,7 @@ void TDPController::clearCharts()
     m_straightness3D = {};
     if (is3D())
         Q_EMIT straightnessChanged({});
+    setNotice({});
 }
 
 void TDPController::publishAxis()
@@ -173,15 +174,58 @@ bool TDPController::errorTooHigh() const
     return m_passChart.errorTooHigh;
 }
 
-TDPNotices TDPController::notices() const
+void TDPController::setNotice(const TDPNotice& n)
 {
+    if (n == m_notice)
+        return;
+    m_notice = n;
+    Q_EMIT noticeChanged(n);
+}
+
+namespace {
+
+// The simulated head streams no transverse samples: such a run would wait for ever.
+bool simulatorSendsNoSamples(bool dp3d)
+{
+    return dp3d && Is_Symulacja.load();
+}
+
+QString simulatorText()
+{
+    return L("InfoSymulatorBezProbek",
+             "No samples come: the simulator sends none for this measurement, which needs a laser head. Press Stop.");
+}
+
+} // namespace
+
+bool TDPController::recordingMoved() const
+{
+    // Less than a micrometre between the extremes: the axis stood still.
+    const std::vector<double>& d = m_store.DPRawData.values();
+    if (d.empty())
+        return false;
+    const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
+    return *hi - *lo >= 1e-6;
+}
+
+TDPNotice TDPController::noResultNotice() const
+{
+    if (m_store.DPRawData.isEmpty())
+        return {L("InfoDPBrakProbek",
+                  "Nothing was recorded: no samples came from the laser head. Press Start to measure again."),
+                simulatorSendsNoSamples(is3D())
+                    ? L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.")
+                    : QString(),
+                true};
+    if (!recordingMoved())
+        return {L("InfoDPBezRuchu",
+                  "No movement was recorded: the machine stood still. Press Start, then start the path program."),
+                QString(), true};
     if (is3D())
-        return {L("DP3DMeasurementInProgress", "Measurement in progress..."),
-                L("DP3DErrorIsTooHigh", "The overall error is too high."),
-                L("DP3DErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement.")};
-    return {L("DPMeasurementInProgress", "Measurement in progress..."),
-            L("DPErrorIsTooHigh", "The overall error is too high"),
-            L("DPErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement.")};
+        return {L("DP3DErrorIsTooHigh", "The overall error is too high."),
+                L("DP3DErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true};
+    return {L("DPErrorIsTooHigh", "The overall error is too high"),
+            L("DPErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true};
 }
 
 // ---------------------------------------------------------------- the run
@@ -266,6 +310,12 @@ void TDPController::DPStart()
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
             m_runActive = true;
+            // Nothing on the chart says that the run waits for the machine.
+            m_run = TDPRun::WaitingForMotion;
+            setNotice({simulatorSendsNoSamples(is3D())
+                           ? simulatorText()
+                           : L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program."),
+                       QString(), false});
             Q_EMIT runningChanged(true);
             // High-rate sampling, 100 x 10 samples per second.
             send(176, is3D() ? 176 : 174, 100, 0);
@@ -314,6 +364,7 @@ void TDPController::DPStop()
     TMainForm& f = m_form;
     const bool byl = Is_Pomiar_Start.exchange(false) || m_runActive;
     m_runActive = false;
+    m_run = TDPRun::None;
     stopFrames();
     setText(TDPControl::StartButton, L("InfoStartBut", "Start"));
     setShown(TDPControl::ZeroButton, true);
@@ -484,6 +535,13 @@ void TDPController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
         return;
     const double v = std::min(3100.0, std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue)));
     Q_EMIT liveValue(w.Wartosc_Real, v, w.Wartosc_X, w.Wartosc_Y);
+    // The capture step's own rule for motion.
+    if (m_run == TDPRun::WaitingForMotion && running() && std::isfinite(v) && v > TContinuousCapture::MotionVelocity) {
+        m_run = TDPRun::Recording;
+        setNotice({is3D() ? L("DP3DMeasurementInProgress", "Measurement in progress...")
+                          : L("DPMeasurementInProgress", "Measurement in progress..."),
+                   QString(), false});
+    }
 }
 
 } // namespace zyl

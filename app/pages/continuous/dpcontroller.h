@@ -124,10 +124,17 @@ struct TDP3DVelocity {
     QVector<TDPSeries> forward, backward;
 };
 
-// The texts of the notices the pass chart draws.
-struct TDPNotices {
-    QString inProgress, tooHigh, solution;
+// The notice above the pass chart: what a run waits for or does, or why it
+// gave no result. An empty text: no notice.
+struct TDPNotice {
+    QString text, detail;
+    bool error = false;
+    bool operator==(const TDPNotice&) const = default;
 };
+
+// Where a run of the page is: started and waiting for the machine to move,
+// or recording its motion.
+enum class TDPRun { None, WaitingForMotion, Recording };
 
 // Whether a grid value is drawn red: a non-empty value (0 when it is not a
 // number) greater than its limit, when the limit is a number.
@@ -230,7 +237,7 @@ public:
     const TDPReport& report() const { return m_report; }
     const TDP3DStraightness& straightness3D() const { return m_straightness3D; }
     bool errorTooHigh() const;
-    TDPNotices notices() const;
+    const TDPNotice& notice() const { return m_notice; }
     QString windowTitle() const { return m_windowTitle; }
 
     // ------------------------------------------------ files
@@ -271,6 +278,7 @@ Q_SIGNALS:
     void digitsShown(int digits);
     void choicesShown(int statistics, int avgLevel);
     void hintShown(const QString& text);
+    void noticeChanged(const zyl::TDPNotice& notice);
     void liveValue(double position, double speedMmMin, double x, double y);
 
 private:
@@ -286,6 +294,11 @@ private:
     void stopFrames();
     // The window's title: the program, the page and `tail` (" - file" or nothing).
     void showWindowTitle(const QString& tail);
+    void setNotice(const TDPNotice& n);
+    // Why the analysis of the store gave no passes.
+    TDPNotice noResultNotice() const;
+    // The recorded distances span a micrometre or more.
+    bool recordingMoved() const;
 
     TMainForm& m_form;
     TDPKind m_kind;
@@ -299,6 +312,8 @@ private:
     TDPPassChart m_passChart;
     TDPReport m_report;
     bool m_runActive = false;  // a run started here and not yet ended by DPStop
+    TDPRun m_run = TDPRun::None;
+    TDPNotice m_notice;
     bool m_przegrzanie = false;  // the status label says the overheat
     int m_digits = 3;
     int m_standard = 0;

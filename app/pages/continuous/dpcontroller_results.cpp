@@ -330,6 +330,7 @@ void TDPController::DPShowChart()
         m_passChart.errorTooHigh = true;
         // No report of an analysis that gave nothing.
         setEnabledState(TDPControl::ReportButton, false);
+        setNotice(noResultNotice());
         Q_EMIT passChartChanged(m_passChart);
         if (is3D())
             DP3DShowChart3D();
@@ -349,6 +350,7 @@ void TDPController::DPShowChart()
     f.pts = micrometres(m_spliter.AvgDataForward());
     b.pts = micrometres(m_spliter.AvgDataBackward());
     m_passChart.series += {f, b};
+    setNotice({});
     Q_EMIT passChartChanged(m_passChart);
 
     const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);

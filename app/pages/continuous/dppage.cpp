@@ -33,14 +33,9 @@ TDPPage::TDPPage(TMainForm& form, TDPKind kind)
     connect(c, &C::controlText, v, &V::showControlText);
     connect(c, &C::tabShown, v, &V::showTab);
     connect(c, &C::tabHeadersVisible, v, &V::showTabHeaders);
-    connect(c, &C::runningChanged, v, [c, v](bool on) {
-        v->setNotices(c->notices());
-        v->showRunning(on);
-    });
-    connect(c, &C::passChartChanged, v, [c, v](const TDPPassChart& chart) {
-        v->setNotices(c->notices());
-        v->showPassChart(chart);
-    });
+    connect(c, &C::runningChanged, v, &V::showRunning);
+    connect(c, &C::passChartChanged, v, &V::showPassChart);
+    connect(c, &C::noticeChanged, v, &V::showNotice);
     connect(c, &C::reportChanged, v, &V::showReport);
     connect(c, &C::serviceChartChanged, v, &V::showServiceChart);
     connect(c, &C::serviceChartCleared, v, &V::clearServiceChart);
@@ -73,7 +68,7 @@ TDPPage::TDPPage(TMainForm& form, TDPKind kind)
         connect(t, &TDP3DTabs::avgLevelChosen, c, &C::DP3DAvgLevelChosen);
         connect(t, &TDP3DTabs::redrawClicked, c, &C::DP3DShowVelocityChart);
     }
-    v->setNotices(c->notices());
+    v->showNotice(c->notice());
     setCaptureStep(number(), c->CaptureStep());
 }
 

@@ -60,62 +60,6 @@ public:
 
 } // namespace
 
-// Draws the run and error notices over the pass chart, a quarter down the
-// free height of whichever chart it lies on.
-class TDPNoticeOverlay : public QWidget {
-public:
-    explicit TDPNoticeOverlay(QWidget* chart) : QWidget(chart)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        chart->installEventFilter(this);
-        setGeometry(chart->rect());
-    }
-    TDPNotices texts;
-    bool running = false;
-    bool tooHigh = false;
-    // A widget on the chart the text must not run under (the speed gauge).
-    QPointer<QWidget> avoid;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == parent() && e->type() == QEvent::Resize)
-            setGeometry(static_cast<QWidget*>(o)->rect());
-        return false;
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!running && !tooHigh)
-            return;
-        const int left = avoid && avoid->isVisible() ? avoid->geometry().right() + 1 : 0;
-        const QRect area(left + 8, 0, std::max(1, width() - left - 16), height());
-        const QString main = running ? texts.inProgress : texts.tooHigh;
-        const QString second = running ? QString() : texts.solution;
-        // Shrink rather than clip: a long translation must still be read whole.
-        QFont f = font();
-        f.setBold(true);
-        int size = running ? 22 : 16;
-        f.setPointSize(size);
-        auto fits = [&] {
-            const QFontMetrics m(f);
-            return m.horizontalAdvance(main) <= area.width() && m.horizontalAdvance(second) <= area.width();
-        };
-        while (size > 8 && !fits())
-            f.setPointSize(--size);
-        QPainter p(this);
-        p.setFont(f);
-        p.setPen(running ? QColor(Qt::blue) : QColor(Qt::red));
-        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-        const QFontMetrics m(f);
-        const QRect first = m.boundingRect(QRect(area.left(), 0, area.width(), height()), flags, main);
-        const int top = (height() - first.height()) / 4;
-        p.drawText(QRect(area.left(), top, area.width(), first.height()), flags, main);
-        if (!second.isEmpty())
-            p.drawText(QRect(area.left(), top + first.height() + 2, area.width(), height()), flags, second);
-    }
-};
-
 void SetDPAxisTitles(TChart& chart)
 {
     chart.bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
@@ -188,11 +132,24 @@ QWidget* TDPView::buildMeasurementTab()
     tab->setObjectName(m_prefix + QStringLiteral("MeasurementTabSheet"));
     auto* row = new QHBoxLayout(tab);
 
+    auto* left = new QVBoxLayout;
+    row->addLayout(left, 1);
+    m_notice = new QLabel(tab);
+    m_notice->setObjectName(m_prefix + QStringLiteral("NoticeLabel"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    {
+        QFont f = m_notice->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 4);
+        m_notice->setFont(f);
+    }
+    m_notice->hide();
+    left->addWidget(m_notice);
     m_chart = new TChart(tab);
     m_chart->setObjectName(m_prefix + QStringLiteral("Chart"));
     SetDPAxisTitles(*m_chart);
-    row->addWidget(m_chart, 1);
-    m_notice = new TDPNoticeOverlay(m_chart);
+    left->addWidget(m_chart, 1);
     m_gauge = new TSpeedGauge(m_chart);
     m_gauge->setObjectName(m_prefix + QStringLiteral("VelocityGauge"));
     m_gauge->setMaximum(3000);
@@ -202,7 +159,6 @@ QWidget* TDPView::buildMeasurementTab()
     m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
     m_gauge->setGeometry(70, 20, 170, 170);
     m_gauge->hide();
-    m_notice->avoid = m_gauge;
 
     auto* side = new QVBoxLayout;
     row->addLayout(side);
@@ -408,10 +364,13 @@ QString TDPView::backlashText() const
     return m_backlash->text();
 }
 
-void TDPView::setNotices(const TDPNotices& n)
+void TDPView::showNotice(const TDPNotice& n)
 {
-    m_notice->texts = n;
-    m_notice->update();
+    m_notice->setText(n.detail.isEmpty() ? n.text : n.text + QLatin1Char('\n') + n.detail);
+    QPalette p = m_notice->palette();
+    p.setColor(QPalette::WindowText, n.error ? QColor(Qt::red) : QColor(Qt::blue));
+    m_notice->setPalette(p);
+    m_notice->setVisible(!n.text.isEmpty());
 }
 
 void TDPView::showControl(TDPControl k, bool on)
@@ -458,8 +417,6 @@ void TDPView::showTabHeaders(bool on)
 
 void TDPView::showRunning(bool on)
 {
-    m_notice->running = on;
-    m_notice->update();
     m_chart->setLegendVisible(!on);
 }
 
@@ -470,8 +427,6 @@ void TDPView::showPassChart(const TDPPassChart& chart)
     m_chart->leftAxis()->setAutomatic(true);
     m_chart->setLegendVisible(chart.legend && !chart.series.isEmpty());
     ShowDPSeries(*m_chart, chart.series);
-    m_notice->tooHigh = chart.errorTooHigh;
-    m_notice->update();
 }
 
 void TDPView::showReport(const TDPReport& report)

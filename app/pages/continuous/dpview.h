@@ -31,7 +31,6 @@ class TFastLineSeries;
 class TDisplay;
 class TOldRealSpinEdit;
 class TSpeedGauge;
-class TDPNoticeOverlay;
 class TDP3DTabs;
 
 // Puts the series on a chart in place of what it held: fast lines kept in
@@ -54,10 +53,10 @@ public:
     QTableWidget* reportGrid() const { return m_grid; }
     TDP3DTabs* tabs3D() const { return m_tabs3D; }
     QString backlashText() const;
-    // The current notice texts (the controller's) and the state to draw.
-    void setNotices(const TDPNotices& n);
 
 public Q_SLOTS:
+    // Above the pass chart, clear of it; hidden without a text.
+    void showNotice(const zyl::TDPNotice& notice);
     void showControl(TDPControl k, bool on);
     void enableControl(TDPControl k, bool on);
     void showControlText(TDPControl k, const QString& text);
@@ -103,7 +102,7 @@ private:
     QTabWidget* m_pages = nullptr;
     TChart* m_chart = nullptr;
     TSpeedGauge* m_gauge = nullptr;
-    TDPNoticeOverlay* m_notice = nullptr;
+    QLabel* m_notice = nullptr;
     TDisplay* m_display = nullptr;
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;

@@ -250,7 +250,7 @@ QString TFftController::waitingText() const
 {
     // The simulated head sends no vibration blocks: such a run would wait for ever.
     if (Is_Symulacja.load())
-        return L("InfoFFTSymulatorBezProbek",
+        return L("InfoSymulatorBezProbek",
                  "No samples come: the simulator sends none for this measurement, which needs a laser head. "
                  "Press Stop.");
     return L("InfoFFTCzekaNaProbki", "Waiting for the laser head's samples: the bar fills as they come.");

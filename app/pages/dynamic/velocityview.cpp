@@ -8,6 +8,7 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <QtGui/QAction>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -106,16 +107,20 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
 
     m_parametryPanel = new QWidget(this);
     m_parametryPanel->setObjectName(QStringLiteral("PredkoscWykresPanel"));
-    auto* pp = new QHBoxLayout(m_parametryPanel);
+    // Two figures a line: the four side by side are wider than the chart
+    // of a 1280 x 800 or 1366 x 768 screen.
+    auto* pp = new QGridLayout(m_parametryPanel);
     pp->setContentsMargins(4, 0, 4, 0);
+    pp->setHorizontalSpacing(16);
+    pp->setVerticalSpacing(0);
     const char* nazwy[4] = {"PredkoscWykresSredniaLabel", "PredkoscMinMaxLabel", "PredkoscDystansLabel",
                             "PredkoscSredniePrzyspieszenieLabel"};
     for (int i = 0; i < 4; ++i) {
         m_parametry[i] = new QLabel(m_parametryPanel);
         m_parametry[i]->setObjectName(QString::fromLatin1(nazwy[i]));
-        pp->addWidget(m_parametry[i]);
+        pp->addWidget(m_parametry[i], i / 2, i % 2);
     }
-    pp->addStretch(1);
+    pp->setColumnStretch(2, 1);
     m_parametryPanel->hide();
     lewy->addWidget(m_parametryPanel);
 

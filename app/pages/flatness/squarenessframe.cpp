@@ -6,7 +6,9 @@
 #include "core/units.h"
 #include "platform/chart/chart.h"
 
+#include <QtCharts/QValueAxis>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QButtonGroup>
@@ -30,6 +32,9 @@ namespace {
 // The least span of a profile chart's deviation range, mm: a straight
 // axis's profile is drawn flat in a range this high.
 constexpr double kNajmniejszyZakres = 0.001;
+// What a chart takes beside its plot's height: the distance labels and
+// title below, the margins above and below.
+constexpr int kChartRoomBesidePlot = 80;
 
 } // namespace
 
@@ -138,7 +143,8 @@ TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
         m_slopeLabel[a] = new QLabel(os);
         m_slopeLabel[a]->setObjectName(p + QStringLiteral("WykresLabel"));
         m_slopeLabel[a]->hide();
-        lewa->addWidget(os, i == 0 ? 4 : 3);
+        // Both axes alike: the second one's chart has its error title to show whole too.
+        lewa->addWidget(os, 1);
     }
 
     auto* prawa = new QVBoxLayout;
@@ -283,6 +289,12 @@ void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool red
     TChart* w = m_chart[a];
     w->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [ ") + DystUnitText(uOdch) + QStringLiteral(" ]"));
     w->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [ ") + DystUnitText(uPoz) + QStringLiteral(" ]"));
+    // The plot stands at least as tall as its error title is long: a shorter
+    // one cuts the title to "Error [ ...".
+    if (const QValueAxis* os = w->leftAxis()->qtAxis()) {
+        const int tytul = QFontMetrics(os->titleFont()).horizontalAdvance(w->leftAxis()->title());
+        w->setMinimumHeight(std::max(140, tytul + kChartRoomBesidePlot));
+    }
     std::vector<QPointF> pts;
     pts.reserve(std::size_t(v.residual.Count()));
     double lo = 0.0, hi = 0.0;

@@ -10,6 +10,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
@@ -507,9 +508,12 @@ void TPozycjonowanieRaportView::pokazWyniki(const std::vector<TResultRow>& wiers
         }
     }
     g->setUpdatesEnabled(true);
-    // The page's layout sizes the grid; the font and columns fit that width.
+    // The page's layout sizes the grid; the font and columns fit that width,
+    // the rows as tall as that font needs, so all of them show at once in
+    // the window of a 1280 x 800 screen.
     g->InitAutoResize();
     g->AutoResize(1.0);
+    g->SetDefaultRowHeight(QFontMetrics(g->font()).height() + 4);
     FitResultColumns(*g);
     g->viewport()->update();
 }

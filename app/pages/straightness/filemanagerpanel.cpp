@@ -71,9 +71,11 @@ TFileManagerPanel::TFileManagerPanel(QWidget* parent) : QWidget(parent)
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(false);
     list->header()->setStretchLastSection(false);
+    // The names take what the dates leave: a date column of fixed width
+    // left the name heading cut in a narrow panel.
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     list->header()->setMaximumSectionSize(400);
-    list->setColumnWidth(1, 200);
     FileMgrListView = list;
     lay->addWidget(list, 1);
 
@@ -103,6 +105,7 @@ void TFileManagerPanel::showFiles(const QStringList& paths, const QStringList& n
     for (qsizetype i = 0; i < paths.size(); ++i) {
         auto* it = new QTreeWidgetItem({names.value(i), dates.value(i)});
         it->setData(0, kPathRole, paths.at(i));
+        it->setToolTip(0, names.value(i));
         it->setFlags(it->flags() | Qt::ItemIsDragEnabled);
         items << it;
     }

@@ -155,14 +155,15 @@ bool TStraightnessAnalysisView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// The chart takes half the width, the file manager and the series list a
-// quarter each, until the operator moves a splitter handle.
+// The chart takes half the width, the file manager a third (its names and
+// dates read whole in a 1024-wide window) and the series list the rest,
+// until the operator moves a splitter handle.
 void TStraightnessAnalysisView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = m_split->width();
     if (!m_split->property("operatorSized").toBool() && w > 0)
-        m_split->setSizes({w / 4, w / 4, w - 2 * (w / 4)});
+        m_split->setSizes({w / 3, w / 2 - w / 3, w - w / 2});
 }
 
 void TStraightnessAnalysisView::addChartSeries(const TSeries& s, const QString& title, int index)
