@@ -9,6 +9,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace zyl {
 
 namespace {
@@ -210,8 +212,9 @@ void TSimulatorPlacement::giveRoom(const TToolWindowRoom& r)
     if (!m_lent || !m_ownerFrame || (form->windowState() & kFullStates))
         m_lent = TLentLayout{form->isMaximized(), form->normalGeometry().size(), {}};
     m_ownerFrame = r.owner;
-    qCDebug(zylApp) << "simulator placement: room on" << available() << "main window" << r.owner << "simulator"
-                    << r.tool << "frames" << frameMargins(form) << frameMargins(m_symulator.data()) << "simulator's minimum"
+    qCDebug(zylApp) << "simulator placement: room on" << available() << "main window" << r.owner
+                    << "simulator" << r.tool << "frames" << frameMargins(form)
+                    << frameMargins(m_symulator.data()) << "simulator's minimum"
                     << m_symulator->minimumSizeHint();
     fitOwner();
     placeSimulator(r.tool);
