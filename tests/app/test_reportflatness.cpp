@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/straightness/flatnessmap.h"
+#include "platform/chart/segmentbox.h"
 #include "platform/report/reportpaint.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/paintrecorder.h"
@@ -316,6 +317,15 @@ private Q_SLOTS:
                  qPrintable(teksty.join(QLatin1Char(' '))));
         const QStringList przekreslone = testsupport::textsCrossed(items);
         QVERIFY2(przekreslone.isEmpty(), qPrintable(przekreslone.join(QStringLiteral("; "))));
+        // Nor does a line of the map pass behind a label's white ground:
+        // the mesh is drawn whole.
+        const QColor osie(60, 60, 60), obrys(160, 160, 160);
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i))
+                for (const testsupport::TPaintedItem& j : items)
+                    if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j);
+                        l && l->colour != osie && l->colour != obrys)
+                        QVERIFY2(!SegmentMeetsRect(l->line, t->box), qPrintable(t->text));
         // The document, to be looked at.
         Reports r;
         r.answer = QMessageBox::No;

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "platform/chart/segmentbox.h"
 #include "ui/controls/flatnesspicture.h"
 
 #include <QtGui/QFontMetricsF>
@@ -121,19 +122,24 @@ QString tickText(double v, double step)
     return t;
 }
 
-// Text beyond `at` in the direction `d`, on a white ground: the map's
-// lines may pass behind a label (a dense grid reaches the height scale),
-// never through its words.
-void label(QPainter& p, const QPointF& at, QPointF d, const QString& t)
+// The box of text placed beyond `at` in the direction `d`, far enough that
+// it no longer covers `at`.
+QRectF labelBox(const QFontMetricsF& fm, const QPointF& at, QPointF d, const QString& t)
 {
-    const QFontMetricsF fm(p.font());
     const QSizeF r(fm.horizontalAdvance(t), fm.height());
     const double len = std::hypot(d.x(), d.y());
     d = len > 0.0 ? d / len : QPointF(0.0, 1.0);
-    // Far enough along d that the box no longer covers `at`.
     const double k = std::abs(d.x()) * r.width() / 2.0 + std::abs(d.y()) * r.height() / 2.0 + fm.height() * 0.3;
     const QPointF c = at + d * k;
-    const QRectF box(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height());
+    return QRectF(c.x() - r.width() / 2.0, c.y() - r.height() / 2.0, r.width(), r.height());
+}
+
+// Text beyond `at` in the direction `d`, on a white ground, so that no scale
+// line runs through its words.
+void label(QPainter& p, const QPointF& at, QPointF d, const QString& t)
+{
+    const QFontMetricsF fm(p.font());
+    const QRectF box = labelBox(fm, at, d, t);
     const double m = fm.height() * 0.08;
     p.fillRect(box.adjusted(-m, -m, m, m), Qt::white);
     p.drawText(box, Qt::AlignCenter, t);
@@ -173,8 +179,6 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
         bool level = false;
     };
     std::vector<Tick> opisy;
-    // x along the front edge, z (the surface's second direction) along the
-    // right edge, the height up the back-left corner.
     // `bezPierwszej`: the axis starts at a corner another axis labels.
     auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false,
                   bool poziomo = false) {
@@ -185,34 +189,68 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                 opisy.push_back({punkt(v * mm), koniec(v * mm), tickText(v, step), poziomo});
         }
     };
-    scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
-    os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
-       [&](double x) { return Vec3{x, zmin - kreska, h0}; });
-    scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
-    os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
-       [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
-    scene.addLine({{xmin, zmax, h0}, {xmin, zmax, hmax * k}}, osie, 1.5);
-    os(hmin, hmax, mmWys, [&](double h) { return Vec3{xmin, zmax, h * k}; },
-       [&](double h) { return Vec3{xmin - kreska, zmax, h * k}; }, false, true);
+    // x along the front edge, z (the surface's second direction) along the
+    // right edge, the height on a post beside the back-left corner, moved
+    // out by `odsun` until its labels stand clear of the map's lines.
+    double xs = xmin, zs = zmax;
+    auto zbuduj = [&](double odsun) {
+        FlatnessMapScene(scene, plot, selected, selectedColour, k);
+        opisy.clear();
+        xs = xmin - odsun;
+        zs = zmax + odsun;
+        scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
+        os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
+           [&](double x) { return Vec3{x, zmin - kreska, h0}; });
+        scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
+        os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
+           [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
+        scene.addLine({{xs, zs, hmin * k}, {xs, zs, hmax * k}}, osie, 1.5);
+        os(hmin, hmax, mmWys, [&](double h) { return Vec3{xs, zs, h * k}; },
+           [&](double h) { return Vec3{xs - kreska, zs, h * k}; }, false, true);
+    };
 
+    QFont f = p.font();
+    f.setPixelSize(std::max(9, int(std::min(cel.height(), cel.width()) / 38.0)));
+    const QFontMetricsF fm(f);
     // Room for the scales around the map.
     View3DCamera c = kamera;
     c.zoom = (c.zoom > 0.0 ? c.zoom : 1.0) * 0.8;
     View3DProjection proj;
-    proj.update(scene, c, cel);
+    QPointF srodek;
+    auto kierunek = [&](const Tick& t) {
+        const QPointF koniec = proj.project(t.at);
+        return t.level ? QPointF(koniec.x() < proj.project(t.from).x() ? -1.0 : 1.0, 0.0) : koniec - srodek;
+    };
+    // Whether a height label's box meets a line of the map.
+    auto wysokosciNaMapie = [&] {
+        for (const Tick& t : opisy) {
+            if (!t.level)
+                continue;
+            const QRectF box = labelBox(fm, proj.project(t.at), kierunek(t), t.text);
+            for (const TFlatnessMapPlotLine& l : plot)
+                for (std::size_t i = 1; i < l.points.size(); ++i) {
+                    const TPoint3d& a = l.points[i - 1];
+                    const TPoint3d& b = l.points[i];
+                    if (SegmentMeetsRect(QLineF(proj.project({a.x, a.z, a.y * k}), proj.project({b.x, b.z, b.y * k})),
+                                         box))
+                        return true;
+                }
+        }
+        return false;
+    };
+    for (double odsun : {0.0, 0.05, 0.1, 0.15, 0.2, 0.3, 0.4}) {
+        zbuduj(odsun * rozpietosc);
+        proj.update(scene, c, cel);
+        srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
+        if (!wysokosciNaMapie())
+            break;
+    }
     proj.paint(p);
 
-    QFont f = p.font();
-    f.setPixelSize(std::max(9, int(std::min(cel.height(), cel.width()) / 38.0)));
     p.setFont(f);
     p.setPen(Qt::black);
-    const QPointF srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
-    for (const Tick& t : opisy) {
-        const QPointF koniec = proj.project(t.at);
-        const QPointF kierunek = t.level ? QPointF(koniec.x() < proj.project(t.from).x() ? -1.0 : 1.0, 0.0)
-                                         : koniec - srodek;
-        label(p, koniec, kierunek, t.text);
-    }
+    for (const Tick& t : opisy)
+        label(p, proj.project(t.at), kierunek(t), t.text);
     // Each axis's name and unit beyond its end.
     const double dalej = rozpietosc * 0.2;
     QFont b = f;
@@ -226,7 +264,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     nazwa({xmax + dalej, zmin - kreska, h0}, QStringLiteral("X") + up);
     nazwa({xmax + kreska, zmax + dalej, h0}, QStringLiteral("Y") + up);
     const double gora = (hmax > hmin ? hmax * k : h0) + dalej;
-    nazwa({xmin - kreska, zmax, gora}, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
+    nazwa({xs - kreska, zs, gora}, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
     p.restore();
 }
 
