@@ -135,6 +135,21 @@ struct Fixture {
         c().DPLastPointExit(end);
     }
 
+    // The window shown at 1024 x 775 (a laptop's screen under a window
+    // manager) and a run from 0 to 100 started; false when it never showed.
+    bool startShownOnALaptop()
+    {
+        form->resize(1024, 775);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return false;
+        c().DPBitBtnClick();
+        points(0, 100);
+        c().DPStartButtonClick();
+        return true;
+    }
+    static QString namePrefix(TDPKind kind) { return kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP"); }
+
     // A run started by the operator, the recording handed in through the
     // capture view (metres), one transverse point per four distance samples
     // for DP3D, and the standstill stop.
@@ -788,7 +803,7 @@ void TestDPPages::tabHeadersFollowTheServicePageBox()
     QFETCH(bool, ticked);
     QFETCH(QStringList, headers);
     Fixture f(kind);
-    const QString pre = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    const QString pre = Fixture::namePrefix(kind);
     auto& box = testsupport::child<QCheckBox>(*f.form->page(TPage::Service), "DPShowServiceTabCheckBox");
     QVERIFY(!box.isChecked());
     if (ticked)
@@ -953,17 +968,12 @@ void TestDPPages::noticeStandsClearOfTheChart()
 {
     QFETCH(TDPKind, kind);
     Fixture f(kind);
-    f.form->resize(1024, 775);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    f.c().DPBitBtnClick();
-    f.points(0, 100);
-    f.c().DPStartButtonClick();
+    QVERIFY(f.startShownOnALaptop());
     IContinuousCaptureView& v = f.c();
     for (int i = 0; i < 2000; ++i)
         v.AddPoint(0.03);
     v.Stop();
-    const QString prefix = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    const QString prefix = f.namePrefix(kind);
     auto& notice = testsupport::child<QLabel>(*f.page, qPrintable(prefix + QStringLiteral("NoticeLabel")));
     auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
     QTRY_VERIFY(notice.isVisible());
@@ -995,18 +1005,13 @@ void TestDPPages::liveDistanceIsTheLargeReading()
 {
     QFETCH(TDPKind, kind);
     Fixture f(kind);
-    f.form->resize(1024, 775);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    f.c().DPBitBtnClick();
-    f.points(0, 100);
-    f.c().DPStartButtonClick();
+    QVERIFY(f.startShownOnALaptop());
     QVERIFY(f.c().running());
     TMeasuredValue w;
     w.strona = kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP;
     w.Wartosc_Real = 42.125;
     f.c().WyswietlanieWartoscPomiarowa(w);
-    const QString prefix = kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP");
+    const QString prefix = f.namePrefix(kind);
     auto& d = testsupport::child<TDisplay>(*f.page, qPrintable(prefix + QStringLiteral("DistanceDisplay")));
     QCOMPARE(d.Value(), 42.125);
     const QImage obraz = d.grab().toImage();

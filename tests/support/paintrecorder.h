@@ -5,6 +5,7 @@
 // (RecordReportDrawing) is played into it, so a test sees where the
 // drawing put its labels and its lines.
 
+#include "platform/chart/segmentbox.h"
 #include "platform/report/reportmodel.h"
 #include "platform/report/reportpaint.h"
 
@@ -170,17 +171,7 @@ inline QList<TPaintedItem> paintedItems(const TReportVector& drawing)
 }
 
 // Whether line `l` passes through `r` (an end inside or a side crossed).
-inline bool lineCrosses(const QLineF& l, const QRectF& r)
-{
-    if (r.contains(l.p1()) || r.contains(l.p2()))
-        return true;
-    const QLineF sides[4] = {{r.topLeft(), r.topRight()}, {r.topRight(), r.bottomRight()},
-                             {r.bottomRight(), r.bottomLeft()}, {r.bottomLeft(), r.topLeft()}};
-    for (const QLineF& s : sides)
-        if (l.intersects(s, nullptr) == QLineF::BoundedIntersection)
-            return true;
-    return false;
-}
+inline bool lineCrosses(const QLineF& l, const QRectF& r) { return SegmentMeetsRect(l, r); }
 
 inline bool isLight(const QColor& c) { return c.lightness() > 200; }
 
