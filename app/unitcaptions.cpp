@@ -72,7 +72,7 @@ TUnitsState UnitsStateFromGlobals()
     s.Temperatura_Unit = Temperatura_Unit.load();
     s.Rozszerzona_Precyzja = Rozszerzona_Precyzja.load();
     s.Is_Rotary_Present = Is_Rotary_Present();
-    s.Dystans_Punkt_Startowy = ProgramSettings().Dystans_Punkt_Startowy;
+    s.LinearStartPoint = ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz;
     const TWeatherSwitches m = WeatherSwitchesSlot.get();
     s.pogoda.Def_Wilgotnosc = m.Def_Wilgotnosc;
     s.pogoda.Def_Cisnienie = m.Def_Cisnienie;
@@ -200,7 +200,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         TEditSettings e;
         e.precision = ui.digitsTag(linDigits);
         zakres(e);
-        e.value = conv(s.Dystans_Punkt_Startowy);
+        e.value = s.LinearStartPoint;
         ui.setEdit(linStart, e);
         ui.setEnabled(linStart, true);
         ui.setText(linStartUnit, DystUnitText(s.u));
@@ -216,10 +216,8 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         TEditSettings e;
         e.precision = pp;
         zakres(e);
-        TEditSettings e2 = e;
-        e.value = conv(s.Dystans_Punkt_Startowy);
         ui.setEdit(posStart, e);
-        ui.setEdit(posSecond, e2);
+        ui.setEdit(posSecond, e);
         ui.setDigitsMax(prDigits, PositionDigits(s.u) + (E ? 2 : 0));
         break;
     }
@@ -230,7 +228,6 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         TEditSettings e;
         e.precision = PositionDigits(s.u);
         zakres(e);
-        e.value = conv(s.Dystans_Punkt_Startowy);
         ui.setEdit(posStart, e);
         ui.setDigitsMax(prDigits, PositionDigits(s.u));
         break;
@@ -269,10 +266,8 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
             p.increment = 1.0;
             p.min = -conv(L);
             p.max = conv(L);
-            TEditSettings p2 = p;
-            p.value = conv(s.Dystans_Punkt_Startowy);
             ui.setEdit(posStart, p);
-            ui.setEdit(posSecond, p2);
+            ui.setEdit(posSecond, p);
         }
         break;
     }

@@ -92,7 +92,10 @@ struct TUnitsState {
     TTemperatura_Unit Temperatura_Unit = _stC;
     bool Rozszerzona_Precyzja = false;
     bool Is_Rotary_Present = false;
-    double Dystans_Punkt_Startowy = 0.0;  // base unit
+    // The linear page's own start point, in the position unit u. The
+    // positioning page keeps its start and second point itself (the edits
+    // get only their precision and range here).
+    double LinearStartPoint = 0.0;
     TManualWeather pogoda;
 };
 

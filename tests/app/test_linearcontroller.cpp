@@ -305,12 +305,10 @@ private Q_SLOTS:
     {
         Dystans_Unit = _inch;
         Fixture fx;
-        QSignalSpy inne(&fx.c, &TLinearController::startPointChanged);
         fx.in.start = 2.0;
         fx.c.LinioweParametryPunktStartowyRealSpinEditUpDownChange();
         QVERIFY(qAbs(Dystans_Punkt_Startowy.load() - 50.8) < 1e-9);
         QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 2.0);
-        QCOMPARE(inne.at(0).at(0).toDouble(), 2.0);
 
         fx.c.LinioweMenuButtonClick(3.5);
         QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz, 3.5);

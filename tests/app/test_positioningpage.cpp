@@ -10,6 +10,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "core/global.h"
@@ -689,6 +690,74 @@ private Q_SLOTS:
         }
         for (int k = 0; k < 5; ++k)
             QCOMPARE(fx.form->Punkty[k].Dystans, T[std::size_t(k)]);
+    }
+
+    // The live display's start point stays on that page: the positioning
+    // edits show their own points before, during and after a run (units
+    // refreshed at every start), leaving an edit untouched moves nothing,
+    // the next run measures from the point the test started with, and a
+    // unit change keeps both points' lengths.
+    void startPointsAreThePagesOwnAndEveryRunMeasuresFromTheTests()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.cele({0.0, 10.0, 20.0});
+        auto* lin = fx.form->pageOf<TLinearPage>();
+        QVERIFY(lin);
+        auto& linStart = child<TOldRealSpinEdit>(*lin, "LinioweParametryPunktStartowyRealSpinEdit");
+        linStart.SetValue(10.12345);
+        lin->LinioweParametryPunktStartowyRealSpinEditUpDownChange();
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 10.12345);
+
+        auto& start = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
+        auto& drugi = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
+        ProgramSettings().Dystans_Punkt_Startowy_Pozycjonowanie = 0.0;
+        ProgramSettings().Dystans_Punkt_Startowy2_Pozycjonowanie = 20.0;
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        // Opened: the page measures from its own start point; passing
+        // through its edit without a change keeps it.
+        QCOMPARE(start.Value(), 0.0);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+        Q_EMIT start.Exit();
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+
+        fx.start(0.0, 20.0);
+        QCOMPARE(start.Value(), 0.0);
+        QCOMPARE(drugi.Value(), 20.0);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+        QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{0.0, 20.0}));
+        QCOMPARE(linStart.Value(), 10.12345);
+
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        // Whatever the edits show now, the test's second run measures from
+        // the points it started with.
+        start.SetValue(10.12);
+        fx.page->PozycjonowanieCyklNastepnyButtonClick(true);
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+        QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{0.0, 20.0}));
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
+        QCOMPARE(linStart.Value(), 10.12345);
+
+        // Inches and back: each page's points keep their lengths.
+        start.SetValue(5.0);
+        drugi.SetValue(25.0);
+        Dystans_Unit = _inch;
+        fx.form->UstawJednostki();
+        QVERIFY2(std::fabs(start.Value() - 5.0 / 25.4) < 1e-12, qPrintable(QString::number(start.Value(), 'g', 12)));
+        QVERIFY2(std::fabs(drugi.Value() - 25.0 / 25.4) < 1e-12, qPrintable(QString::number(drugi.Value(), 'g', 12)));
+        QVERIFY(std::fabs(linStart.Value() - 10.12345 / 25.4) < 1e-12);
+        Dystans_Unit = _mm;
+        fx.form->UstawJednostki();
+        QVERIFY(std::fabs(start.Value() - 5.0) < 1e-12);
+        QVERIFY(std::fabs(drugi.Value() - 25.0) < 1e-12);
+        QVERIFY(std::fabs(linStart.Value() - 10.12345) < 1e-12);
     }
 
     // Stop takes every prompt of the approach off the display, the

@@ -24,6 +24,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -253,6 +254,75 @@ private Q_SLOTS:
         QCOMPARE(t.pauses, (std::vector<int>{50}));
         t.held.front()();
         QCOMPARE(t.frames, (std::vector<Frame>{kProgramming, {TargetSYS, 161, 1, 0}}));
+    }
+
+    // A read the simulator never answers says so once its time is out; an
+    // answer in time, a late one and a repeated one each end it once; a
+    // read that cannot go out says there is no link.
+    void readsSayWhetherTheHeadAnswered()
+    {
+        const QString czeka = WyswietlString(QStringLiteral("SerwisCzekaNaOdpowiedz"),
+                                             QStringLiteral("Request %1 sent; waiting for the head's answer..."));
+        const QString brak = WyswietlString(QStringLiteral("SerwisBrakOdpowiedzi"),
+                                            QStringLiteral("The head did not answer request %1 within %2 s."));
+        const QString jest = WyswietlString(QStringLiteral("SerwisOdpowiedzOtrzymana"), QStringLiteral("The head answered."));
+        struct Odczyt {
+            C przycisk;
+            TServiceController::TAnswer a;
+            int rozkaz;
+            std::function<void(TServiceController&)> odpowiedz;
+        };
+        const Odczyt odczyty[] = {
+            {C::SerwisOdczytParametryPIDButton, TServiceController::TAnswer::PID, 161,
+             [](TServiceController& c) { c.WyswietlUstawieniaPID(3, 4); }},
+            {C::SerwisZYLReadButton, TServiceController::TAnswer::ZYLBeam, 164,
+             [](TServiceController& c) { c.WyswietlUstawieniaZYLWiazka(1, 2, 3, 4); }},
+            {C::ALRASRReadButton, TServiceController::TAnswer::ZYLBeam, 164,
+             [](TServiceController& c) { c.WyswietlUstawieniaZYLWiazka(1, 2, 3, 4); }},
+            {C::SerwisOdczytStatystykiButton, TServiceController::TAnswer::Statistics, 169,
+             [](TServiceController& c) { c.WyswietlCzasPracySystemu(120); }},
+            {C::SerwisZYLOdczytFazaButton, TServiceController::TAnswer::Phase, 181,
+             [](TServiceController& c) { c.WyswietlFazaZYL(5); }},
+        };
+        for (const Odczyt& o : odczyty) {
+            const QString zadanie = QStringLiteral("176/%1").arg(o.rozkaz);
+            TFixture t;
+            t.holdSteps = true;
+            QSignalSpy status(t.c.get(), &TServiceController::statusShown);
+            // Lost: the time runs out.
+            t.c->command(o.przycisk);
+            QVERIFY(t.c->awaitsAnswer(o.a));
+            QCOMPARE(status.last().at(0).toString(), czeka.arg(zadanie));
+            QVERIFY(std::find(t.pauses.begin(), t.pauses.end(), TServiceController::kAnswerMs) != t.pauses.end());
+            QCOMPARE(t.held.size(), std::size_t(1 + (o.przycisk == C::SerwisZYLOdczytFazaButton ? 1 : 0)));
+            for (auto& krok : t.held)
+                krok();
+            t.held.clear();
+            QVERIFY(!t.c->awaitsAnswer(o.a));
+            QCOMPARE(status.last().at(0).toString(), brak.arg(zadanie, QStringLiteral("1.5")));
+            // Late: the answer after the time still says it came; repeated: once.
+            o.odpowiedz(*t.c);
+            QCOMPARE(status.last().at(0).toString(), jest);
+            const int n = status.count();
+            o.odpowiedz(*t.c);
+            QCOMPARE(status.count(), n);
+            // In time: answered, and the expired wait says nothing later.
+            t.c->command(o.przycisk);
+            o.odpowiedz(*t.c);
+            QCOMPARE(status.last().at(0).toString(), jest);
+            for (auto& krok : t.held)
+                krok();
+            QCOMPARE(status.last().at(0).toString(), jest);
+        }
+        // No link: nothing waits.
+        TFixture t;
+        t.holdSteps = true;
+        QSignalSpy status(t.c.get(), &TServiceController::statusShown);
+        t.c->hooks().sendFrame = [](int, int, int, int) { return false; };
+        t.c->command(C::SerwisOdczytParametryPIDButton);
+        QVERIFY(!t.c->awaitsAnswer(TServiceController::TAnswer::PID));
+        QCOMPARE(status.last().at(0).toString(), WyswietlString(QStringLiteral("InfoBrakInterf"), QStringLiteral("No connection with the laser head")));
+        QVERIFY(t.held.empty());
     }
 
     void framesByteForByte()

@@ -10,6 +10,7 @@
 #include "app/pages/service/servicepage.h"
 #include "app/servicewiring.h"
 #include "app/shellwiring.h"
+#include "core/language.h"
 #include "core/messenger.h"
 #include "link/linkcontext.h"
 #include "link/sendtable.h"
@@ -208,6 +209,62 @@ private Q_SLOTS:
         TFixture x;
         act(x);
         QCOMPARE(x.frames, expected);
+    }
+
+    // The two Get buttons of "Optyka" say what became of the request: the
+    // unit's answer, none within the answer time (the simulator's case), a
+    // late one, or no link to send it over.
+    void opticsGetsSayWhetherTheUnitAnswered()
+    {
+        const QString status = QStringLiteral("SerwisXYZOptykaStatusLabel");
+        const QString jest = WyswietlString(QStringLiteral("SerwisOdpowiedzOtrzymana"), QStringLiteral("The head answered."));
+        struct Get {
+            const char* przycisk;
+            int rozkaz;
+            const char* pole;  // an edit the answer fills
+        };
+        for (const Get g : {Get{"SerwisXYZOptykaPobierzAdresButton", 68, "SerwisXYZOptykaAdres2Edit"},
+                            Get{"SerwisXYZOptykaKalibracjaPobierzButton", 123, "SerwisXYZOptykaData1Edit"}}) {
+            TFixture x;
+            std::vector<std::function<void()>> kroki;
+            x.service->hooks().defer = [&kroki](int ms, std::function<void()> step) {
+                QCOMPARE(ms, TServiceController::kAnswerMs);
+                kroki.push_back(std::move(step));
+            };
+            x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("7"));
+            x.click(g.przycisk);
+            QCOMPARE(x.frames, (std::vector<Frame>{{TargetSYS, g.rozkaz, 7 * 256, 0}}));
+            QVERIFY(x.c->awaitsOpticsAnswer());
+            QVERIFY(x.c->text(status).contains(QStringLiteral("176/%1").arg(g.rozkaz)));
+            QCOMPARE(kroki.size(), std::size_t(1));
+            kroki.front()();
+            QVERIFY(!x.c->awaitsOpticsAnswer());
+            const QString brak = x.c->text(status);
+            QVERIFY2(brak.contains(QLatin1String("7")) && brak.contains(QStringLiteral("176/%1").arg(g.rozkaz))
+                         && brak != jest,
+                     qPrintable(brak));
+            // A late answer still says it came.
+            x.c->PutText(QLatin1String(g.pole), QStringLiteral("1A"));
+            QCOMPARE(x.c->text(status), jest);
+            // Asked twice: the first request's time says nothing of the second.
+            kroki.clear();
+            x.click(g.przycisk);
+            x.click(g.przycisk);
+            QCOMPARE(kroki.size(), std::size_t(2));
+            kroki[0]();
+            QVERIFY(x.c->awaitsOpticsAnswer());
+            x.c->PutText(QLatin1String(g.pole), QStringLiteral("1B"));
+            QCOMPARE(x.c->text(status), jest);
+            kroki[1]();
+            QCOMPARE(x.c->text(status), jest);
+            // No link: said at once, nothing waits.
+            kroki.clear();
+            x.service->hooks().sendFrame = [](int, int, int, int) { return false; };
+            x.click(g.przycisk);
+            QVERIFY(!x.c->awaitsOpticsAnswer());
+            QVERIFY(kroki.empty());
+            QCOMPARE(x.c->text(status), WyswietlString(QStringLiteral("InfoBrakInterf"), QStringLiteral("No connection with the laser head")));
+        }
     }
 
     void readsClearTheEditAndTheLockLabel()

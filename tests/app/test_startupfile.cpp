@@ -17,6 +17,7 @@
 #include "measure/dynamic/velocityfiles.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightfile.h"
+#include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -31,6 +32,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 
 #include <functional>
 #include <memory>
@@ -48,17 +50,18 @@ struct KindCase {
     const char* extension;
     TPage::Id page;  // where the file is shown once read
     bool captionNamesFile = true;  // the straightness caption names its method instead
+    const char* menuButton = nullptr;  // the menu page's button to the page
 };
 
 QList<KindCase> kindCases()
 {
     return {
-        {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport},
-        {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity},
-        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness, false},
-        {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness},
-        {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft},
-        {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic},
+        {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport, true, "MenuPozycjonowanieBitBtn"},
+        {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity, true, "MenuPredkoscBitBtn"},
+        {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness, false, "MenuProstoliniowoscBitBtn"},
+        {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness, true, "MenuMapaPlaskosciBitBtn"},
+        {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft, true, "MenuFFTBitBtn"},
+        {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic, true, "DynamicBitBtn"},
     };
 }
 
@@ -75,6 +78,20 @@ bool namesFileWithReason(const QString& text, const QString& path)
     const QString named = QDir::toNativeSeparators(path) + QStringLiteral(": ");
     return lines.size() == 2 && lines[0] == WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))
            && lines[1].startsWith(named) && lines[1].size() > named.size() + 3;
+}
+
+// Every named widget the page shows, with its place and size.
+QStringList pageLayout(QWidget& page)
+{
+    QStringList w;
+    for (QWidget* c : page.findChildren<QWidget*>()) {
+        if (c->objectName().isEmpty() || !c->isVisibleTo(&page))
+            continue;
+        const QRect g(c->mapTo(&page, QPoint(0, 0)), c->size());
+        w << QStringLiteral("%1 %2,%3 %4x%5").arg(c->objectName()).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
+    w.sort();
+    return w;
 }
 
 } // namespace
@@ -158,6 +175,80 @@ private Q_SLOTS:
         }
         form.reset();
         setMessenger(nullptr);
+    }
+
+    // A file named on the command line lays its page out as File > Open of
+    // the same file does once the operator has opened the page from the menu:
+    // the same controls shown, in the same places, in a window of the same size.
+    void eachKindLaysItsPageOutAsFileOpenDoes_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<KindCase> cases = kindCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void eachKindLaysItsPageOutAsFileOpenDoes()
+    {
+        QFETCH(int, index);
+        const KindCase c = kindCases().at(index);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("named.") + QString::fromLatin1(c.extension));
+        QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), path));
+
+        testsupport::TGlobalState globals;
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
+        globals.keep(Kat_Unit);
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        TScriptedMessenger msg;
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        setMessenger(&msg);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        closer.start(50);
+
+        auto uklad = [&](bool zMenu) {
+            auto form = std::make_unique<TMainForm>(testsupport::quietHooks());
+            form->resize(1366, 740);
+            form->show();
+            form->ChangeMeasurementPage(TPage::Menu);
+            testsupport::TFakeFileDialogs dialogi;
+            dialogi.path = path;
+            form->Pliki().setDialogs(&dialogi);
+            if (zMenu) {
+                auto* b = form->page(TPage::Menu)->findChild<QPushButton*>(QLatin1String(c.menuButton));
+                if (!b)
+                    return QStringList{QStringLiteral("no menu button")};
+                b->click();
+                form->Pliki().OtworzMenuItemClick();
+            } else {
+                TStartupShell shell(*form);
+                shell.OpenStartupFile(c.kind, path);
+            }
+            QTest::qWait(1);
+            QApplication::processEvents();
+            QStringList w{QString::number(activePageMeasurementIndex.load()), form->Pliki().OpenDialog.FileName};
+            if (TPage* p = form->activePage())
+                w << pageLayout(*p);
+            form->Pliki().setDialogs(nullptr);
+            form.reset();
+            return w;
+        };
+        const QStringList zMenu = uklad(true);
+        const QStringList zLinii = uklad(false);
+        setMessenger(nullptr);
+        QCOMPARE(zMenu.value(0), QString::number(int(c.page)));
+        QCOMPARE(zLinii, zMenu);
     }
 
     // The operator starts the program with a file of zeros as its argument

@@ -384,7 +384,7 @@ private Q_SLOTS:
         s.Typ_Pomiar = _dystans;
         s.Dystans_Unit = s.u = s.u1 = TDystans_Unit(unit);
         s.Rozszerzona_Precyzja = extended;
-        s.Dystans_Punkt_Startowy = 12.5;
+        s.LinearStartPoint = 12.5;
         FakeCaptions ui;
         ui.tags["LinioweWyswietlaczCyfryUpDown"] = 3;
         ui.precisions["PozycjonowanieWyswietlaczMierzonaDisplay"] = 2;
@@ -408,11 +408,16 @@ private Q_SLOTS:
         QCOMPARE(*lin.precision, 3);
         QCOMPARE(*lin.min, DystToDystUnit(TDystans_Unit(unit), -50000.0));
         QCOMPARE(*lin.max, DystToDystUnit(TDystans_Unit(unit), 50000.0));
-        QCOMPARE(*lin.value, DystToDystUnit(TDystans_Unit(unit), 12.5));
+        QCOMPARE(*lin.value, 12.5);  // the linear page's own, already in the unit
         QVERIFY(ui.enabled["LinioweParametryPunktStartowyRealSpinEdit"]);
-        const TEditSettings sec = ui.edits["PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"];
-        QCOMPARE(*sec.precision, 2);
-        QVERIFY(!sec.value.has_value());
+        // The positioning page keeps its own points: only their format here.
+        for (const char* n : {"PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit",
+                              "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"}) {
+            const TEditSettings e = ui.edits[QString::fromLatin1(n)];
+            QCOMPARE(*e.precision, 2);
+            QCOMPARE(*e.max, DystToDystUnit(TDystans_Unit(unit), 50000.0));
+            QVERIFY(!e.value.has_value());
+        }
     }
 
     void unitCaptionsVelocity()
@@ -456,7 +461,7 @@ private Q_SLOTS:
             s.u = c.unit;
             s.Is_Rotary_Present = c.rotary;
             s.Rozszerzona_Precyzja = true;
-            s.Dystans_Punkt_Startowy = 90.0;
+            s.LinearStartPoint = 90.0;
             FakeCaptions ui;
             std::vector<Frame> frames;
             UstawJednostki(s, ui, recorder(frames));
@@ -474,7 +479,7 @@ private Q_SLOTS:
                 QCOMPARE(*e.precision, c.digits + 1);
                 QCOMPARE(*e.max, DystToDystUnit(c.unit, c.L));
                 QCOMPARE(*e.min, -DystToDystUnit(c.unit, c.L));
-                QCOMPARE(*e.value, DystToDystUnit(c.unit, 90.0));
+                QVERIFY(!e.value);
                 QVERIFY(!ui.edits["PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"].value);
             }
         }
@@ -538,7 +543,7 @@ private Q_SLOTS:
         TUnitsState s;
         s.Dystans_Unit = s.u = _um;
         s.Rozszerzona_Precyzja = true;
-        s.Dystans_Punkt_Startowy = 0.25;
+        s.LinearStartPoint = 250.0;
         s.Cisnienie_Unit = _inHg;
         s.pogoda.Def_Cisnienie = 1000.0;
         TWidgetUnitCaptions ui(&root);

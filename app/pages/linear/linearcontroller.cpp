@@ -606,7 +606,6 @@ void TLinearController::LinioweParametryPunktStartowyRealSpinEditUpDownChange()
     // Kept at once, so a restart of the page after a signal error shows the
     // start point the operator set rather than the one of the last visit.
     ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz = v;
-    Q_EMIT startPointChanged(v);
 }
 
 void TLinearController::setSign(bool plus, bool klik)

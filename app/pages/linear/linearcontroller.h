@@ -265,8 +265,6 @@ Q_SIGNALS:
     void digitsMaxChanged(int max);
     void digitsChanged(int digits);
     void startPointShown(double value);
-    // The start point changed; other displays show the same number.
-    void startPointChanged(double value);
     void signShown(bool plus);  // this page's pair only
     void signChanged(bool plus);  // every display's pair
     void resolutionChanged(int index);

@@ -5,7 +5,6 @@
 #include "app/pages/linear/linearview.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
-#include "app/pages/positioning/positioningpage.h"
 #include "app/rejestracja.h"
 #include "app/spreadsheetexport.h"
 #include "app/unitcaptions.h"
@@ -125,7 +124,6 @@ void TLinearPage::connectHead()
     connect(c, &TLinearController::digitsMaxChanged, v, &TLinearView::showDigitsMax);
     connect(c, &TLinearController::digitsChanged, v, &TLinearView::showDigits);
     connect(c, &TLinearController::startPointShown, v, &TLinearView::showStartPoint);
-    connect(c, &TLinearController::startPointChanged, this, &TLinearPage::pokazPunktStartowyWszedzie);
     connect(c, &TLinearController::signShown, v, &TLinearView::showSign);
     connect(c, &TLinearController::signChanged, this, &TLinearPage::pokazZnakWszedzie);
     connect(c, &TLinearController::resolutionChanged, v, &TLinearView::showResolution);
@@ -258,11 +256,6 @@ void TLinearPage::SetMessage(const QString& tekst)
     m_view->showMessage(tekst);
 }
 
-void TLinearPage::UstawPunktStartowy(double v)
-{
-    m_view->showStartPoint(v);
-}
-
 QStringList TLinearPage::TekstyPogody() const
 {
     return m_view->weatherTexts();
@@ -284,12 +277,6 @@ void TLinearPage::pokazZnakWszedzie(bool plus)
         if (TPage* p = form().builtPage(TPage::Id(n)))
             p->PokazZnak(plus);
     }
-}
-
-void TLinearPage::pokazPunktStartowyWszedzie(double v)
-{
-    if (auto* p = form().pageOf<TPositioningPage>())
-        p->controller().showStartPoint(v);
 }
 
 // ---------------------------------------------------------------- the operator's controls

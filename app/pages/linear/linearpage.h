@@ -66,8 +66,6 @@ public:
     void SetReadingColour(const QColor& c);
     // The status bar's repair of the laser field writes the message label.
     void SetMessage(const QString& tekst);
-    // The start point edit shows `v` (the positioning page's start point).
-    void UstawPunktStartowy(double v);
     // The live weather labels for the status bar's table: material sensors
     // 1..3, air temperature, pressure, humidity.
     QStringList TekstyPogody() const;
@@ -103,8 +101,6 @@ private:
     void connectHead();
     // Every page's sign pair shows the sign (TPage::PokazZnak).
     void pokazZnakWszedzie(bool plus);
-    // The positioning page's start point edit shows the same number.
-    void pokazPunktStartowyWszedzie(double v);
 
     std::unique_ptr<ILinearWindow> m_okno;
     TLinearView* m_view = nullptr;

@@ -221,8 +221,19 @@ void TPozycjonowanieController::ReadStartPoints()
     const auto [start, drugi] = startPoints();
     const double s0 = DystUnitToDyst(u, start);
     const double s1 = DystUnitToDyst(u, drugi);
+    m_punktyTestu = std::pair{s0, s1};
     UstawWartoscResult.set({s0, s1});
     Dystans_Punkt_Startowy.store(s0);
+}
+
+void TPozycjonowanieController::ApplyTestStartPoints()
+{
+    if (!m_punktyTestu) {
+        ReadStartPoints();
+        return;
+    }
+    UstawWartoscResult.set({m_punktyTestu->first, m_punktyTestu->second});
+    Dystans_Punkt_Startowy.store(m_punktyTestu->first);
 }
 
 void TPozycjonowanieController::RestoreMeasurementSign()
@@ -313,6 +324,7 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
         FinishMeasurement();
     }
     m_store->PomiarPozycjonowanieKasuj();
+    m_punktyTestu.reset();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
     setEnabledState(TPositioningControl::TypeCombo, true);
@@ -331,6 +343,7 @@ void TPozycjonowanieController::RotaryBitBtnClick()
         FinishMeasurement();
     }
     m_store->PomiarPozycjonowanieKasuj();
+    m_punktyTestu.reset();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
     setEnabledState(TPositioningControl::DigitsSelector, true);
@@ -554,7 +567,7 @@ void TPozycjonowanieController::PozycjonowanieNastepnyCykl()
 void TPozycjonowanieController::PozycjonowanieCyklNastepnyButtonClick(bool przycisk)
 {
     m_form.Cykl.Add();
-    ReadStartPoints();
+    ApplyTestStartPoints();
     // The capture's own next cycle runs without a Stop between: its targets
     // are still in the head's coordinates.
     if (przycisk && m_form.Punkty.Count() > 0)
@@ -571,6 +584,7 @@ void TPozycjonowanieController::PozycjonowanieCyklPowtorzButtonClick()
     if (cykl.Count() > 0)
         cykl.Delete(cykl.Count() - 1);
     cykl.Add();
+    ApplyTestStartPoints();
     Is_Pomiar_Start.store(true);
     m_measurementRunning = true;
     MirrorPoints();

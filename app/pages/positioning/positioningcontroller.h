@@ -32,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -201,10 +202,9 @@ public:
     // The start and second point edits (a target list makes them read-only).
     void enableStartPointEdits(bool dostepna);
     void enableSignButtons(bool dostepne);
-    // The live display's sign (true: "+") and start point (display unit),
-    // shown on this page's pair and edit; nothing else changes.
+    // The live display's sign (true: "+"), shown on this page's pair;
+    // nothing else changes.
     void showSign(bool plus);
-    void showStartPoint(double start);
     void showDeviationGrids(bool widoczne);
     // The pictogram instead of the live chart.
     void showPictogramTab(bool widoczny);
@@ -272,6 +272,9 @@ public:
     bool is3D() const { return m_typ3D; }
     // The start and second point as the edits hold them (display unit).
     std::pair<double, double> startPoints() const;
+    // The points the running test measures from (base units), none before
+    // the first Start.
+    std::optional<std::pair<double, double>> testStartPoints() const { return m_punktyTestu; }
 
     // One capture step; a test ended inside it is ended after it.
     void MeasurementStep(TMeasurementState& s, TPositioningCapture& pomiar);
@@ -285,7 +288,6 @@ Q_SIGNALS:
     void targetValueShown(double wartosc);
     void digitsChanged(int cyfry);
     void startPointsShown(double start, double drugi);
-    void startPointShown(double start);
     void signShown(bool plus);
     // The unit in the captions, angle display, and the name of the x axis.
     void unitsShown(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);
@@ -327,8 +329,11 @@ private:
     // Targets into the head's coordinates and back (a mirror is its own inverse).
     void MirrorPoints();
     // Start and second point from the edits into UstawWartoscResult and
-    // Dystans_Punkt_Startowy.
+    // Dystans_Punkt_Startowy; they become the test's points.
     void ReadStartPoints();
+    // The test's points again for its next run (the edits' when the test's
+    // are not known, as after a file was read).
+    void ApplyTestStartPoints();
     // The sign reversal of the report taken off the stored runs.
     void RestoreMeasurementSign();
     void ustawCyfry(int tag);
@@ -350,6 +355,11 @@ private:
     std::function<std::pair<double, double>()> m_zrodloPunktow;
     int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     std::pair<double, double> m_punkty{0.0, 100.0};
+    // The unit the two edits hold their points in (none yet: unknown).
+    std::optional<TDystans_Unit> m_jednostkaPunktow;
+    // The start and second point the test started with, in base units:
+    // every run of the test measures from them.
+    std::optional<std::pair<double, double>> m_punktyTestu;
     std::array<bool, std::size_t(TPositioningControl::Count)> m_widoczna{};
     std::array<bool, std::size_t(TPositioningControl::Count)> m_dostepna{};
     std::array<QString, 4> m_statusy;

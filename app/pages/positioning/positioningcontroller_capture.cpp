@@ -90,15 +90,15 @@ TLinearPage* liniowa(TMainForm& f)
 void TPozycjonowanieController::SetStartPoints(double start, double drugi)
 {
     m_punkty = {start, drugi};
+    m_jednostkaPunktow = TypDystansUnit(_typ_dystans);
     Q_EMIT startPointsShown(start, drugi);
 }
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange()
 {
+    // This page's own start point: the live display keeps its own.
     const double v = startPoints().first;
     Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
-    if (TLinearPage* lin = liniowa(m_form))
-        lin->UstawPunktStartowy(v);
 }
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(int kierunek)

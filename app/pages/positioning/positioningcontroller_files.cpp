@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/positioning/pointstore.h"
+#include "measure/positioning/positioningtext.h"
 #include "measure/positioning/stepfiles.h"
 
 #include <QtGui/QAction>
@@ -56,12 +57,6 @@ void TPozycjonowanieController::showSign(bool plus)
     Q_EMIT signShown(plus);
 }
 
-void TPozycjonowanieController::showStartPoint(double start)
-{
-    m_punkty.first = start;
-    Q_EMIT startPointShown(start);
-}
-
 void TPozycjonowanieController::RefreshRotaryBatteryInfo(int poziom)
 {
     Q_EMIT controlText(TPositioningControl::BatteryLabel, RotaryBatteryText(poziom));
@@ -94,6 +89,20 @@ void TPozycjonowanieController::UstawJednostki()
     // The captions themselves are set for every page together; the decimals
     // of millimetres follow this page's selector.
     PozycjonowanieWyswietlaczMierzonaCyfry.store(m_cyfry);
+    // The two points keep their lengths (or angles) in the new unit; a change
+    // between a length and an angle is a change of axis, whose opening shows
+    // that axis's own points.
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
+    if (!m_jednostkaPunktow || *m_jednostkaPunktow == u)
+        return;
+    const TDystans_Unit stara = *m_jednostkaPunktow;
+    auto katowa = [](TDystans_Unit j) { return j >= _asec && j <= _dyst_mdeg; };
+    if (katowa(stara) != katowa(u)) {
+        m_jednostkaPunktow = u;
+        return;
+    }
+    const auto [start, drugi] = startPoints();
+    SetStartPoints(DystToDystUnit(u, DystUnitToDyst(stara, start)), DystToDystUnit(u, DystUnitToDyst(stara, drugi)));
 }
 
 void TPozycjonowanieController::takeDigitSelector(int cyfry, int maksimum)
@@ -263,6 +272,9 @@ bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
     PozycjonowanieTypPomiaruComboBoxChange();
     if (w.punktStartowy)
         Dystans_Punkt_Startowy.store(*w.punktStartowy);
+    // The file's runs were measured from their own start point; a run added
+    // to them takes the edits' as a new test would.
+    m_punktyTestu.reset();
     reportFirstCycle();
     m_form.UstawMenu();
     return true;

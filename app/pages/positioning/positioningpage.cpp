@@ -56,7 +56,6 @@ void TPositioningPage::connectHead()
     connect(c, &TPozycjonowanieController::targetValueShown, v, &TPozycjonowanieView::showTargetValue);
     connect(c, &TPozycjonowanieController::digitsChanged, v, &TPozycjonowanieView::showDigits);
     connect(c, &TPozycjonowanieController::startPointsShown, v, &TPozycjonowanieView::showStartPoints);
-    connect(c, &TPozycjonowanieController::startPointShown, v, &TPozycjonowanieView::showStartPoint);
     connect(c, &TPozycjonowanieController::signShown, v, &TPozycjonowanieView::showSign);
     connect(c, &TPozycjonowanieController::unitsShown, v, &TPozycjonowanieView::showUnits);
     connect(c, &TPozycjonowanieController::measurementTypeShown, v, &TPozycjonowanieView::showMeasurementType);

@@ -506,11 +506,6 @@ void TPozycjonowanieView::showStartPoints(double start, double drugi)
     m_drugi->SetValue(drugi);
 }
 
-void TPozycjonowanieView::showStartPoint(double start)
-{
-    m_start->SetValue(start);
-}
-
 void TPozycjonowanieView::showSign(bool plus)
 {
     const QSignalBlocker bp(m_znakPlus);

@@ -66,7 +66,6 @@ public Q_SLOTS:
     void showTargetValue(double wartosc);
     void showDigits(int cyfry);
     void showStartPoints(double start, double drugi);
-    void showStartPoint(double start);
     // The sign pair as the live display's sign (true: "+").
     void showSign(bool plus);
     void showUnits(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);

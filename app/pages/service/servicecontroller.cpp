@@ -292,6 +292,33 @@ bool TServiceController::send(int cel, int rozkaz, int dane_h, int dane_l)
     return m_hooks.sendFrame(cel, rozkaz, dane_h & 0xFFFF, dane_l & 0xFFFF);
 }
 
+void TServiceController::askFor(TAnswer a, int rozkaz)
+{
+    const QString zadanie = QStringLiteral("%1/%2").arg(TargetSYS).arg(rozkaz);
+    if (!send(TargetSYS, rozkaz, 0, 0)) {
+        Q_EMIT statusShown(L("InfoBrakInterf", "No connection with the laser head"));
+        return;
+    }
+    const int nr = ++m_answerSerial;
+    m_answerPending[std::size_t(a)] = nr;
+    Q_EMIT statusShown(L("SerwisCzekaNaOdpowiedz", "Request %1 sent; waiting for the head's answer...").arg(zadanie));
+    defer(kAnswerMs, [this, a, nr, zadanie] {
+        if (m_answerPending[std::size_t(a)] != nr)
+            return;
+        m_answerPending[std::size_t(a)] = -nr;
+        Q_EMIT statusShown(L("SerwisBrakOdpowiedzi", "The head did not answer request %1 within %2 s.")
+                               .arg(zadanie, QString::number(kAnswerMs / 1000.0)));
+    });
+}
+
+void TServiceController::answered(TAnswer a)
+{
+    if (m_answerPending[std::size_t(a)] == 0)
+        return;
+    m_answerPending[std::size_t(a)] = 0;
+    Q_EMIT statusShown(L("SerwisOdpowiedzOtrzymana", "The head answered."));
+}
+
 void TServiceController::defer(int ms, std::function<void()> step)
 {
     m_hooks.defer(ms, std::move(step));
@@ -473,7 +500,7 @@ void TServiceController::command(TServiceCommand c)
     case K::SerwisADCUstawFazeLasera180Button:
         programming([this] { send(TargetADC, 50, 1, 0); });
         break;
-    case K::SerwisOdczytParametryPIDButton: send(TargetSYS, 161, 0, 0); break;
+    case K::SerwisOdczytParametryPIDButton: askFor(TAnswer::PID, 161); break;
     case K::SerwisZapisParametryPIDButton: SerwisZapisParametryPIDButtonClick(); break;
     case K::SerwisADCPBSCoeffReadButton: SerwisADCPBSCoeffReadButtonClick(); break;
     case K::SerwisADCPBSCoeffWriteButton: SerwisADCPBSCoeffWriteButtonClick(); break;
@@ -491,7 +518,7 @@ void TServiceController::command(TServiceCommand c)
         break;
     case K::SerwisZYLReadButton:
     case K::ALRASRReadButton:
-        send(TargetSYS, 164, 0, 0);
+        askFor(TAnswer::ZYLBeam, 164);
         break;
     case K::SerwisZYLWlaczButton: send(TargetSYS, 145, 0, 0); break;
     case K::SerwisZYLWylaczButton: send(TargetSYS, 146, 0, 0); break;
@@ -502,7 +529,7 @@ void TServiceController::command(TServiceCommand c)
     case K::SerwisZYLZapisFazaButton: SerwisZYLZapisFazaButtonClick(); break;
     case K::SerwisOdczytStatystykiButton:
         send(TargetSYS, 170, 0, 0);
-        send(TargetSYS, 169, 0, 0);
+        askFor(TAnswer::Statistics, 169);
         break;
     case K::ZYLResetLaserButton: send(TargetDSP, 43, 1, 1); break;
     case K::DaneZKolkaButton: DaneZKolkaButtonClick(); break;
@@ -730,7 +757,7 @@ void TServiceController::SerwisADCPBSCoeffWriteButtonClick()
 
 void TServiceController::SerwisZYLOdczytFazaButtonClick()
 {
-    send(TargetSYS, 181, 0, 0);
+    askFor(TAnswer::Phase, 181);
     send(TargetADC, 64, 0, 0);
     send(TargetADC, 68, 0, 0);
     defer(100, [this] {

@@ -151,6 +151,12 @@ public:
     void checkClicked(TServiceCheck c, bool on);
     void sliderMoved(TServiceSlider s, int pos);
     void command(TServiceCommand c);
+    // The reads the head answers through one of the displays below; the
+    // status bar says when one is asked, answered or left unanswered.
+    enum class TAnswer { PID, ZYLBeam, Statistics, Phase, Count };
+    // How long the head has to answer a read.
+    static constexpr int kAnswerMs = 1500;
+    bool awaitsAnswer(TAnswer a) const { return m_answerPending[std::size_t(a)] > 0; }
     void stateChosen(int index);
     // The converter: leaving the edit or Enter.
     void SerwisDecEditExit(const QString& tekst);
@@ -287,9 +293,15 @@ Q_SIGNALS:
     void circleCaptionShown(const QString& text);
     // The chart's five series after a new point (and the trim).
     void chartChanged();
+    // A line for the page's status bar.
+    void statusShown(const QString& text);
 
 private:
     bool send(int cel, int rozkaz, int dane_h, int dane_l);
+    // Sends a read (target 176, command `rozkaz`) and waits kAnswerMs for
+    // its display; `answered` ends the wait.
+    void askFor(TAnswer a, int rozkaz);
+    void answered(TAnswer a);
     // State 5, then `then` after the pause the head needs.
     void programming(std::function<void()> then);
     void defer(int ms, std::function<void()> step);
@@ -324,6 +336,10 @@ private:
     std::array<bool, kServiceLabelCount> m_labelShown{};
     std::array<QStringList, kServiceListCount> m_lists{};
     int m_state = -1;
+    // Per read: the number of the request still waiting; its negative once
+    // its time ran out (a late answer still says it came); 0: none.
+    std::array<int, std::size_t(TAnswer::Count)> m_answerPending{};
+    int m_answerSerial = 0;
     QString m_dec = QStringLiteral("0");
     QString m_hex = QStringLiteral("0");
     QString m_circleCaption;

@@ -157,12 +157,14 @@ void TServiceController::WyswietlNumerADC(std::uint32_t nr)
 
 void TServiceController::WyswietlCzasPracySystemu(std::int32_t minuty)
 {
+    answered(TAnswer::Statistics);
     setText(TServiceLabel::SerwisCzasPracySystemuLabel,
             QStringLiteral("Czas pracy: %1 h").arg(minuty / 60));
 }
 
 void TServiceController::WyswietlLiczbaUruchomienSystemu(std::int32_t ile)
 {
+    answered(TAnswer::Statistics);
     setText(TServiceLabel::SerwisLiczbaUruchomienSystemuLabel, QStringLiteral("Uruchomiono: %1 razy").arg(ile));
 }
 
@@ -217,6 +219,7 @@ void TServiceController::WyswietlUstawieniaADCTemperatura(const TAdcTemperatureS
 
 void TServiceController::WyswietlUstawieniaZYLWiazka(int offset1, int offset2, int ampl1, int ampl2)
 {
+    answered(TAnswer::ZYLBeam);
     setValue(TServiceEdit::SerwisZYLOffset1RealSpinEdit, offset1);
     setValue(TServiceEdit::SerwisZYLOffset2RealSpinEdit, offset2);
     setValue(TServiceEdit::SerwisZYLAmpl1RealSpinEdit, ampl1);
@@ -225,12 +228,14 @@ void TServiceController::WyswietlUstawieniaZYLWiazka(int offset1, int offset2, i
 
 void TServiceController::WyswietlUstawieniaPID(int p, int d)
 {
+    answered(TAnswer::PID);
     setValue(TServiceEdit::SerwisLaserPRealSpinEdit, p);
     setValue(TServiceEdit::SerwisLaserDRealSpinEdit, d);
 }
 
 void TServiceController::WyswietlFazaZYL(std::int32_t faza)
 {
+    answered(TAnswer::Phase);
     setValue(TServiceEdit::SerwisZYLFazaRealSpinEdit, faza * 0.1);
 }
 

@@ -106,7 +106,32 @@ void TServiceOpticsController::SerwisXYZOptykaPobierzAdresButtonClick()
         showMessage(L("OptykaNiepoprawneDane", "niepoprawne dane wejsciowe"));
         return;
     }
-    send(TargetSYS, 68, nr * 256, 0);
+    askOptics(TOpticsRead::Address, 68, nr);
+}
+
+void TServiceOpticsController::askOptics(TOpticsRead co, int rozkaz, int nr)
+{
+    if (!send(TargetSYS, rozkaz, nr * 256, 0)) {
+        setText(kStatus, L("InfoBrakInterf", "No connection with the laser head"));
+        return;
+    }
+    const int numer = ++m_czekaNr;
+    m_czeka = co;
+    m_czekaPoCzasie = false;
+    const QString zadanie = QStringLiteral("%1/%2").arg(TargetSYS).arg(rozkaz);
+    setText(kStatus, L("SerwisCzekaNaOdpowiedz", "Request %1 sent; waiting for the head's answer...").arg(zadanie));
+    std::weak_ptr<bool> zyje = m_alive;
+    m_service.hooks().defer(TServiceController::kAnswerMs, [this, zyje, numer, zadanie, nr] {
+        const auto z = zyje.lock();
+        if (!z || !*z || m_czeka == TOpticsRead::None || m_czekaNr != numer)
+            return;
+        m_czekaPoCzasie = true;
+        setText(kStatus, L("SerwisBrakOdpowiedziOptyka",
+                           "Optics unit %1 did not answer request %2 within %3 s: no unit with this number, or "
+                           "the head does not serve it.")
+                             .arg(nr)
+                             .arg(zadanie, QString::number(TServiceController::kAnswerMs / 1000.0)));
+    });
 }
 
 void TServiceOpticsController::SerwisXYZOptykaKalibracjaZarejestrowaneButtonClick()
@@ -163,7 +188,7 @@ void TServiceOpticsController::SerwisXYZOptykaKalibracjaPobierzButtonClick()
     }
     // What was read before belongs to the unit asked then.
     m_raw = {};
-    send(TargetSYS, 123, nr * 256, 0);
+    askOptics(TOpticsRead::Calibration, 123, nr);
 }
 
 void TServiceOpticsController::SerwisXYZOptykaKalibracjaUstawButtonClick()
@@ -223,6 +248,12 @@ void TServiceOpticsController::SerwisXYZOptykaKalibracjaTestButtonClick()
 void TServiceOpticsController::PutText(const QString& name, const QString& t)
 {
     setText(name, t);
+    const bool adres = name.startsWith(QLatin1String("SerwisXYZOptykaAdres"));
+    const bool kalibracja = name.startsWith(QLatin1String("SerwisXYZOptykaData")) || name == kTyp || name == kWsp;
+    if ((m_czeka == TOpticsRead::Address && adres) || (m_czeka == TOpticsRead::Calibration && kalibracja)) {
+        m_czeka = TOpticsRead::None;
+        setText(kStatus, L("SerwisOdpowiedzOtrzymana", "The head answered."));
+    }
 }
 
 void TServiceOpticsController::ObliczOptykaData()

@@ -84,6 +84,8 @@ public:
     bool opticsTest() const { return m_opticsTest; }  // XYZOptykaKalibracjaTest
     bool eepromTimerActive() const;
     bool opticsTransferRunning() const;
+    // A Get of "Optyka" still waits for the head's answer.
+    bool awaitsOpticsAnswer() const { return m_czeka != TOpticsRead::None && !m_czekaPoCzasie; }
 
     // Byte-reversed single precision: (dane_h, dane_l) of `v`.
     static std::pair<int, int> ReversedSingle(double v);
@@ -182,6 +184,10 @@ private:
     bool runOptics(std::vector<TAckFrame> frames, const QString& button);
     void opticsFinished(const TTransferResult& r, const QString& button);
     void addressFrame(int rozkaz, int pauseMs, const QString& button);
+    // A Get of "Optyka": the request, then the status line says whether the
+    // unit's answer came within the service page's answer time.
+    enum class TOpticsRead { None, Address, Calibration };
+    void askOptics(TOpticsRead co, int rozkaz, int nr);
     void eepromBusy(bool busy);
     void showMessage(const QString& text);
     TEeprom2D* eeprom() const;
@@ -206,6 +212,9 @@ private:
         bool valid = false;
     };
     TRawOptics m_raw;
+    TOpticsRead m_czeka = TOpticsRead::None;
+    int m_czekaNr = 0;  // the request waited for
+    bool m_czekaPoCzasie = false;  // its time ran out; a late answer still counts
 
     QTimer* m_chartTimer = nullptr;   // SerwisXYNew3DGetChartTimer
     QTimer* m_eepromTimer = nullptr;  // the EEPROM's progress

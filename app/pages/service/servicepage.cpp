@@ -42,6 +42,7 @@ TServicePage::TServicePage(TMainForm& form, TServicePageHooks hooks)
     connect(c, &TServiceController::stateShown, m_view, &TServiceView::showState);
     connect(c, &TServiceController::circleCaptionShown, m_view, &TServiceView::showCircleCaption);
     connect(c, &TServiceController::chartChanged, m_view, [this] { m_view->showChart(m_controller->chartSeries()); });
+    connect(c, &TServiceController::statusShown, m_view, &TServiceView::showStatus);
 
     // View to controller.
     connect(m_view, &TServiceView::editChanged, c, &TServiceController::editChanged);

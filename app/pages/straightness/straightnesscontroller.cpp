@@ -305,6 +305,9 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     PomiarKasuj(f.Cykl_Wyswietlany);
     if (!f.Prostoliniowosc_Mapa_Plaskosci)
         m_hooks.weatherReset();
+    // The reading counts from this test's start position, whatever another
+    // page's start point was left in the shared offset.
+    Dystans_Punkt_Startowy.store(StraightnessDistanceCoordinate.StartPosition);
     Is_Pomiar_Start.store(true);
     setEnabledState(TStraightnessControl::MethodCombo, false);
     ProstoliniowoscStart();
