@@ -1034,20 +1034,19 @@ private Q_SLOTS:
         QVERIFY(ProstoliniowoscPierwszeUruchomienie);
     }
 
-    void startPointGoesToThePositioningEdit()
+    // The live display's start point is its own: the positioning page's
+    // points stay as they were.
+    void startPointStaysOnThisPage()
     {
         Fixture fx;
         auto* poz = fx.form->pageOf<TPositioningPage>();
         QVERIFY(poz);
-        auto* drugi = ctl<TOldRealSpinEdit>(*poz, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
-        const double drugiPrzed = drugi->Value();
+        const auto przed = poz->controller().startPoints();
         auto* edycja = ctl<TOldRealSpinEdit>(*fx.page, "LinioweParametryPunktStartowyRealSpinEdit");
         edycja->SetValue(12.5);
         QTest::keyClick(edycja, Qt::Key_Return);
-        QCOMPARE(ctl<TOldRealSpinEdit>(*poz, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit")->Value(), 12.5);
-        QCOMPARE(poz->controller().startPoints().first, 12.5);
-        // The second point stays as it was.
-        QCOMPARE(drugi->Value(), drugiPrzed);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 12.5);
+        QCOMPARE(poz->controller().startPoints(), przed);
     }
 
     // ------------------------------------------------ weather

@@ -705,9 +705,9 @@ private Q_SLOTS:
         auto* lin = fx.form->pageOf<TLinearPage>();
         QVERIFY(lin);
         auto& linStart = child<TOldRealSpinEdit>(*lin, "LinioweParametryPunktStartowyRealSpinEdit");
-        linStart.SetValue(10.12345);
+        linStart.SetValue(10.25);
         lin->LinioweParametryPunktStartowyRealSpinEditUpDownChange();
-        QCOMPARE(Dystans_Punkt_Startowy.load(), 10.12345);
+        QCOMPARE(Dystans_Punkt_Startowy.load(), 10.25);
 
         auto& start = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
         auto& drugi = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
@@ -727,7 +727,7 @@ private Q_SLOTS:
         QCOMPARE(drugi.Value(), 20.0);
         QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
         QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{0.0, 20.0}));
-        QCOMPARE(linStart.Value(), 10.12345);
+        QCOMPARE(linStart.Value(), 10.25);
 
         fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
         QVERIFY(!Is_Pomiar_Start.load());
@@ -743,21 +743,27 @@ private Q_SLOTS:
         fx.page->PozycjonowaniePomiarStartButtonClick();
         QCOMPARE(fx.form->Cykl.Count(), 2);
         QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
-        QCOMPARE(linStart.Value(), 10.12345);
+        QCOMPARE(linStart.Value(), 10.25);
 
         // Inches and back: each page's points keep their lengths.
         start.SetValue(5.0);
         drugi.SetValue(25.0);
+        // Within half the last decimal each edit shows.
+        auto blisko = [](TOldRealSpinEdit& e, double v) {
+            return std::fabs(e.Value() - v) <= 0.5 * std::pow(10.0, -e.Precision()) + 1e-9;
+        };
         Dystans_Unit = _inch;
         fx.form->UstawJednostki();
-        QVERIFY2(std::fabs(start.Value() - 5.0 / 25.4) < 1e-12, qPrintable(QString::number(start.Value(), 'g', 12)));
-        QVERIFY2(std::fabs(drugi.Value() - 25.0 / 25.4) < 1e-12, qPrintable(QString::number(drugi.Value(), 'g', 12)));
-        QVERIFY(std::fabs(linStart.Value() - 10.12345 / 25.4) < 1e-12);
+        QVERIFY2(blisko(start, 5.0 / 25.4), qPrintable(QString::number(start.Value(), 'g', 12)));
+        QVERIFY2(blisko(drugi, 25.0 / 25.4), qPrintable(QString::number(drugi.Value(), 'g', 12)));
+        QVERIFY(std::fabs(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz - 10.25 / 25.4) < 1e-12);
+        // Back in millimetres, as near as the inch edits held them.
+        const double cal = 0.5 * std::pow(10.0, -start.Precision()) * 25.4 + 1e-9;
         Dystans_Unit = _mm;
         fx.form->UstawJednostki();
-        QVERIFY(std::fabs(start.Value() - 5.0) < 1e-12);
-        QVERIFY(std::fabs(drugi.Value() - 25.0) < 1e-12);
-        QVERIFY(std::fabs(linStart.Value() - 10.12345) < 1e-12);
+        QVERIFY2(std::fabs(start.Value() - 5.0) <= cal, qPrintable(QString::number(start.Value(), 'g', 12)));
+        QVERIFY2(std::fabs(drugi.Value() - 25.0) <= cal, qPrintable(QString::number(drugi.Value(), 'g', 12)));
+        QVERIFY(std::fabs(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz - 10.25) < 1e-12);
     }
 
     // Stop takes every prompt of the approach off the display, the
