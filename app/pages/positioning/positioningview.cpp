@@ -166,9 +166,6 @@ void TPozycjonowanieView::buildTop()
         e->SetIncrement(1.0);
         e->SetPrecision(3);
         e->SetValue(0.0);
-        // A number's width whatever the window's: the row's stretch takes the
-        // rest, and the spin buttons keep their place at the edit's edge.
-        e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return e;
     };
     m_startLabel = new QLabel(tr("Start point [mm]"), parametry);
