@@ -97,8 +97,6 @@ private Q_SLOTS:
         };
         TSplashScreen* splash = start.splash;
 
-        Symulator().state().SymulowanyDystans = 100000;
-
         QString failure;
         QList<TEntry> entries;
         int rc = -1;
@@ -147,6 +145,8 @@ private Q_SLOTS:
                 case Starting:  // start-up over, the simulator window up
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
                         && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow() && testsupport::SimulatorWindow()->isVisible()) {
+                        // After the window's creation, which parks the axis at 0.
+                        Symulator().state().SymulowanyDystans = 100000;
                         later(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
@@ -161,8 +161,10 @@ private Q_SLOTS:
                         next(Reading);
                     }
                     break;
-                case Reading:  // the display follows the axis, then on to the next page
-                    if (inBand || waited > 400) {
+                case Reading:  // the display and the head's streams, then on to the next page
+                    // The simulator's samples read 10 mm/s in any mode: the
+                    // head's stream bits tell whether velocities were asked for.
+                    if ((inBand && (Symulator().dataflag() & 0x03) == 0x03) || waited > 400) {
                         TEntry e;
                         e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);
                         e.shown = inBand;
