@@ -238,4 +238,9 @@ void InstallRotaryControls(TMainForm& form)
     });
 }
 
+void TRotaryControls::ShowServiceAngles(double laser)
+{
+    Q_EMIT serviceAnglesShown(m_rotary ? m_rotary->RelativeValue() : 0.0, laser);
+}
+
 } // namespace zyl

@@ -63,6 +63,9 @@ public:
     QString betaText() const { return m_betaText; }
     QString pingText() const { return m_pingText; }
     bool linkButtonEnabled() const { return m_linkEnabled; }
+    // The service page's angle readings of one sample: the device's relative
+    // angle (0 without a device) and the laser's angle, arcseconds.
+    void ShowServiceAngles(double laser);
 
 Q_SIGNALS:
     void deviceGoing();
@@ -70,6 +73,7 @@ Q_SIGNALS:
     void pingShown(const QString& text);
     void linkStateShown(bool linked);  // WyswietlStanRotaryLink
     void linkButtonEnabledChanged(bool enabled);
+    void serviceAnglesShown(double rotary, double laser);
 
 private:
     explicit TRotaryControls(QObject* parent);

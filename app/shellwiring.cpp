@@ -286,9 +286,11 @@ public:
             p->controller().WyswietlanieWartoscPomiarowa(w);
         if (auto* p = m_form.pageOf<TVelocityPage>())
             p->controller().WyswietlanieWartoscPomiarowa(w);
-        if (w.strona == TPage::Service)
+        if (w.strona == TPage::Service) {
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->controller().WyswietlLicznik(w.Licznik_Serwis);
+            TRotaryControls::instance().ShowServiceAngles(wartoscKata2.load());
+        }
         if (w.strona == TPage::Service)
             TavoLaserReadingChanged(w.Wartosc_Real);
         for (TPage::Id n : {TPage::DP, TPage::DP3D})

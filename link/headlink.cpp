@@ -456,7 +456,9 @@ bool IO_Disconnect()
     Con_Handle.store(0);
     Is_Symulacja.store(false);
     Is_Polaczenie.store(false);
-    Typ_Polaczenie.store(_brak_polaczenia);
+    // The link type stays that of the closed link: the FFT sample count and
+    // the connection tab's choice still follow it. Nothing is written
+    // through it, as no transport is installed.
     return wynik;
 }
 

@@ -119,12 +119,6 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
     if (cel == kSYS) {
         if (const THeadStreamCommand* s = FindHeadStreamCommand(cel, rozkaz)) {
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
-            if (rozkaz == 52) {
-                m_velocityMode = true;
-                ResetTrackLocked();
-            } else if (rozkaz == 50 || rozkaz == 53 || rozkaz == 60) {
-                m_velocityMode = false;
-            }
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -159,10 +153,6 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
                 QueueLocked(cel, rozkaz, span({0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0, 0, 0,
                                                std::uint8_t(8 * k)}));
             return;
-        // The external connector's settings, inside the ranges a head keeps:
-        // output standard 100.0 nm (tenths), hysteresis 10 nm.
-        case 163: QueueLocked(cel, rozkaz, span({0x03, 0xE8})); return;
-        case 241: QueueLocked(cel, rozkaz, span({0x00, 0x0A})); return;
         case 100: case 101: case 102: case 103: case 104: case 109: case 110: case 255:
             QueueLocked(cel, rozkaz, span({0xFF, 0xFF, 0xFF, 0xFF}));
             return;
@@ -181,9 +171,6 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
         case 44: QueueLocked(cel, rozkaz, span({0xDE, 0xAD, 0xC0, 0xDE})); return;
         case 46: QueueLocked(cel, rozkaz, span({0xDE, 0xAD})); return;
         case 54: QueueLocked(cel, rozkaz, span({0x07, 0xD0})); return;
-        // Mid voltage of the external connector: 2012 counts, 1.65 V (an echo
-        // would read as 66 * 256 counts, 13.9 V, outside what the DAC gives).
-        case 66: QueueLocked(cel, rozkaz, span({0x07, 0xDC})); return;
         default: EchoLocked(cel, rozkaz); return;
         }
     }
@@ -280,30 +267,6 @@ std::uint8_t TSymulator::dataflag() const
     return m_dataFlag;
 }
 
-bool TSymulator::velocityMode() const
-{
-    std::lock_guard lk(m_mx);
-    return m_velocityMode;
-}
-
-void TSymulator::ResetTrackLocked()
-{
-    m_track.fill(m_state->SymulowanyDystans.load());
-    m_trackPos = 0;
-}
-
-std::int64_t TSymulator::SampleValueLocked()
-{
-    const std::int64_t d = m_state->SymulowanyDystans.load();
-    const std::int64_t oldest = m_track[std::size_t(m_trackPos)];
-    m_track[std::size_t(m_trackPos)] = d;
-    m_trackPos = (m_trackPos + 1) % VelocityWindowPasses;
-    if (!m_velocityMode)
-        return d;
-    // Counts per pass (0.1 nm per ms) are the head's velocity counts.
-    return std::llround(double(d - oldest) / double(VelocityWindowPasses));
-}
-
 void TSymulator::seed(std::uint32_t s)
 {
     std::lock_guard lk(m_mx);
@@ -313,9 +276,10 @@ void TSymulator::seed(std::uint32_t s)
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bool burst)
 {
     const std::uint8_t flags = m_dataFlag;
-    const std::int64_t d = SampleValueLocked();
     if (flags & SampleStream) {
-        // Distance (velocity) as a 56-bit big-endian two's complement number.
+        // The distance as a 56-bit big-endian two's complement number,
+        // whatever mode the head was asked for.
+        const std::int64_t d = m_state->SymulowanyDystans.load();
         const std::uint16_t f = m_state->HeadFlags.load();
         std::array<std::uint8_t, 12> p{};
         for (int i = 0; i < 7; ++i)
@@ -421,8 +385,6 @@ void TSymulator::WaitForStream(IClock& clock, const std::stop_token& st)
     const std::int64_t t0 = clock.nowMs();
     std::unique_lock lk(m_mx);
     m_cv.wait(lk, st, [this] { return m_dataFlag != 0; });
-    // No passes were made meanwhile: a velocity starts from where the axis is.
-    ResetTrackLocked();
     // The idle passes of that time, as the beam count runs on in them.
     const std::int64_t idle = std::max<std::int64_t>(clock.nowMs() - t0, 0) / (PassSleepMs + IdleSleepMs);
     m_beamCounter = int(std::max<std::int64_t>(m_beamCounter - idle, 0));

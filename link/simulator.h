@@ -13,11 +13,9 @@
 // instead of polling it.
 //
 // The data thread's timing model is one pass per millisecond with a stream
-// on (11 ms with none). In velocity mode (176/52, left by 176/50, 53 or 60)
-// the sample frames carry the velocity of the simulated axis in the head's
-// velocity counts (1e-4 mm/s): its distance change over the last
-// VelocityWindowPasses passes, 0 while it is parked. It makes the passes in batches: it wakes every
-// BatchMs and makes the passes of the time gone by at once, so the frames a
+// on (11 ms with none). Its sample frames carry the simulated distance in
+// every mode, velocity (176/52) included. It makes the passes in batches: it
+// wakes every BatchMs and makes the passes of the time gone by at once, so the frames a
 // head would have sent in that time come in their order, never before their
 // time. The dynamic burst still runs pass by pass, and on the wall clock a
 // thread with no stream on waits for a command instead of passing idly.
@@ -95,8 +93,6 @@ public:
     static constexpr std::uint8_t DynamicStream = 0x40;  // ten dynamic blocks every pass
 
     static constexpr int BeamPasses = 300;
-    // The passes (milliseconds) over which a velocity sample is taken.
-    static constexpr int VelocityWindowPasses = 100;
     static constexpr int DynamicBlocks = 10;
     static constexpr int DynamicBlockLen = 117;
     static constexpr int DynamicPauseMs = 50;
@@ -144,8 +140,6 @@ public:
 
     // The stream bits switched on by commands.
     std::uint8_t dataflag() const;
-    // The sample frames carry velocities (176/52 was the last mode command).
-    bool velocityMode() const;
 
     // One pass of the data thread, sleeping on `clock` after it. A stop
     // request ends the dynamic burst early.
@@ -190,11 +184,6 @@ private:
     // no batch is).
     void CatchUpLocked(std::int64_t now);
     std::int64_t pendingBytesLocked() const;
-    // The value of a sample frame: the distance, or in velocity mode the
-    // velocity over the window, which this pass moves on by one.
-    std::int64_t SampleValueLocked();
-    // Forgets the axis' past: the next velocities start from a parked axis.
-    void ResetTrackLocked();
     void ExecuteDataThread(std::stop_token st);
     void StopThread();
     bool StartThread();
@@ -211,11 +200,6 @@ private:
     int m_offset = 0;
     std::uint8_t m_dataFlag = 0;
     int m_beamCounter = 0;
-    bool m_velocityMode = false;
-    // The distance of each of the last VelocityWindowPasses passes (a ring;
-    // m_trackPos is the oldest).
-    std::array<std::int64_t, VelocityWindowPasses> m_track{};
-    int m_trackPos = 0;
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).
     std::condition_variable_any m_cv;

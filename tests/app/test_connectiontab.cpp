@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(std::count(m_frames.begin(), m_frames.end(), Frame{176, 60, 0, 0}), 2);
         QCOMPARE(m_signalOff, 1);
         QVERIFY(!Is_Polaczenie.load());
-        QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
+        QCOMPARE(Typ_Polaczenie.load(), _polacz_usb);  // the closed link's type stays
         QVERIFY(WysylanieRamkaThread() == nullptr);
         QVERIFY(!FrameReaderRunning());
         QVERIFY(tab<QPushButton>("SerwisPolaczeniePolaczButton").isEnabled());

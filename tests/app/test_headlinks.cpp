@@ -183,7 +183,9 @@ private:
         QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
         // The window closes what is left of the link.
         QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
-        QCOMPARE(Typ_Polaczenie.load(), _brak_polaczenia);
+        // The closed link keeps its type.
+        QCOMPARE(Typ_Polaczenie.load(), LastConnection());
+        QVERIFY(Typ_Polaczenie.load() != _brak_polaczenia);
         // The indicator stays empty on its own ticks.
         QTest::qWait(600);
         QVERIFY(p.wskaznik()->text().isEmpty());

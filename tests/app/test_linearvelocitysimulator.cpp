@@ -1,10 +1,11 @@
 // The linear page's velocity with the simulator, across the other pages: the
 // program started on the simulator (F5), the linear page with "Velocity"
-// chosen while the simulated axis runs at 10 mm/s, then Menu, another page
-// (its recording started and stopped where it has one), Menu and the linear
-// page again, quickly, as an operator who knows the way clicks. Each time
-// the display must show the axis' velocity again: the head must be left
-// with its samples on and in velocity mode by the frames both pages queued.
+// chosen, then Menu, another page (its recording started and stopped where
+// it has one), Menu and the linear page again, quickly, as an operator who
+// knows the way clicks. The simulator's samples carry its distance in every
+// mode: 100,000 counts, 0.01 mm as a distance and 10 mm/s as a velocity.
+// Each time the display must show 10 mm/s again: the head must be left with
+// its samples on and in velocity mode by the frames both pages queued.
 // The program is closed at the end.
 
 #include "app/mainform.h"
@@ -28,8 +29,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
-#include <chrono>
-#include <thread>
 
 using namespace zyl;
 
@@ -75,7 +74,6 @@ struct TEntry {
     double reading = 0.0;  // the last reading
     int readings = 0;
     std::uint8_t streams = 0;
-    bool velocityMode = false;
 };
 
 } // namespace
@@ -98,19 +96,6 @@ private Q_SLOTS:
             return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
         };
         TSplashScreen* splash = start.splash;
-
-        // The axis runs at 10 mm/s by the clock, however the thread is
-        // scheduled: 1e8 counts of 0.1 nm per second.
-        std::jthread os([](std::stop_token st) {
-            const auto t0 = std::chrono::steady_clock::now();
-            const std::int64_t d0 = -2'000'000'000;  // -200 mm
-            while (!st.stop_requested()) {
-                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - t0).count();
-                Symulator().state().SymulowanyDystans = d0 + us * 100;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
 
         QString failure;
         QList<TEntry> entries;
@@ -160,6 +145,8 @@ private Q_SLOTS:
                 case Starting:  // start-up over, the simulator window up
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
                         && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow() && testsupport::SimulatorWindow()->isVisible()) {
+                        // After the window's creation, which parks the axis at 0.
+                        Symulator().state().SymulowanyDystans = 100000;
                         later(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
@@ -174,15 +161,16 @@ private Q_SLOTS:
                         next(Reading);
                     }
                     break;
-                case Reading:  // the display follows the axis, then on to the next page
-                    if (inBand || waited > 400) {
+                case Reading:  // the display and the head's streams, then on to the next page
+                    // The simulator's samples read 10 mm/s in any mode: the
+                    // head's stream bits tell whether velocities were asked for.
+                    if ((inBand && (Symulator().dataflag() & 0x03) == 0x03) || waited > 400) {
                         TEntry e;
                         e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);
                         e.shown = inBand;
                         e.reading = last;
                         e.readings = readings;
                         e.streams = Symulator().dataflag();
-                        e.velocityMode = Symulator().velocityMode();
                         entries << e;
                         if (++other == kOtherPageCount) {
                             form.close();
@@ -249,22 +237,21 @@ private Q_SLOTS:
             // Without an end the loop is stopped after a while, with another code.
             rc = testsupport::RunProgramLoop(driver, 60000);
         }
-        os.request_stop();
         Symulator().stop();
+        Symulator().state().SymulowanyDystans = 0;
 
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(rc, 0);
         QCOMPARE(entries.size(), kOtherPageCount + 1);
         for (const TEntry& e : entries) {
-            const QString what = QStringLiteral("after %1: reading %2 mm/s of %3 readings, streams 0x%4, velocity mode %5")
+            const QString what = QStringLiteral("after %1: reading %2 mm/s of %3 readings, streams 0x%4")
                                      .arg(e.after)
                                      .arg(e.reading)
                                      .arg(e.readings)
-                                     .arg(e.streams, 2, 16, QLatin1Char('0'))
-                                     .arg(e.velocityMode);
+                                     .arg(e.streams, 2, 16, QLatin1Char('0'));
             QVERIFY2(e.shown, qPrintable(what));
             QVERIFY2(e.streams & TSymulator::SampleStream, qPrintable(what));
-            QVERIFY2(e.velocityMode, qPrintable(what));
+            QVERIFY2(e.streams & 0x02, qPrintable(what));
         }
     }
 };

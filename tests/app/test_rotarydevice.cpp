@@ -21,6 +21,8 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
 #include "tests/support/widgetlookup.h"
+#include "ui/controls/display.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -251,6 +253,37 @@ private Q_SLOTS:
         QCOMPARE(calls.calibrationMode.back(), false);
         TRotaryControls::instance().setTestDeviceSource({});
         form.hide();
+    }
+
+    // Each service sample shows the device's and the laser's angle as
+    // degrees, minutes and seconds with a decimal comma, and their sum
+    // smoothed by the factor of the edit beside it.
+    void serviceAnglesShowAsDegreesMinutesAndSeconds()
+    {
+        TMainForm form{quietHooks()};
+        auto* s = form.pageOf<TServicePage>();
+        QVERIFY(s);
+        TRotaryControls& c = TRotaryControls::instance();
+        QCOMPARE(c.device(), nullptr);
+        auto& rotary = child<TDisplay>(*s, "RotarySerwisDisplay");
+        auto& laser = child<TDisplay>(*s, "LaserSerwisDisplay");
+        auto& suma = child<TDisplay>(*s, "LaserAndRotarySerwisDisplay");
+        auto& k = child<TRealSpinEdit>(*s, "RealSpinEdit1");
+        for (TDisplay* d : {&rotary, &laser, &suma}) {
+            QVERIFY(d->Angle());
+            QCOMPARE(d->Precision(), 3);
+            QCOMPARE(d->DecSep(), QLatin1Char(','));
+        }
+        c.ShowServiceAngles(45296.789);
+        QCOMPARE(laser.DisplayText(), QStringLiteral(" 12\u00B034'56,790\""));
+        QCOMPARE(rotary.DisplayText(), QStringLiteral(" 0\u00B0  0'  0,000\""));  // no device
+        QCOMPARE(child<QLabel>(*s, "LaserSerwisLabel").text(), QStringLiteral("45296.789000"));
+        QCOMPARE(child<QLabel>(*s, "RotarySerwisLabel").text(), QStringLiteral("0.000000"));
+        QCOMPARE(suma.Value(), 45296.789);
+        k.SetValue(0.5);
+        c.ShowServiceAngles(-3723.5);
+        QCOMPARE(laser.DisplayText(), QStringLiteral("-1\u00B0  2'  3,500\""));
+        QCOMPARE(suma.Value(), RoundIt(0.5 * -3723.5 + 0.5 * 45296.789, 3));
     }
 
     void theProgramHandsItsDeviceAndCalibrationToTheControls()

@@ -17,6 +17,8 @@
 #include "measure/straightness/straightfile.h"
 #include "ui/controls/flatnesspicture.h"
 #include "app/pages/straightness/straightnessview.h"
+#include "app/pages/straightness/straightnessviewparts.h"
+#include "ui/controls/display.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
@@ -1123,6 +1125,118 @@ private Q_SLOTS:
         };
         for (const auto& k : cases)
             QCOMPARE(StraightnessLineItems(k.metoda, k.h, k.v, k.typ), k.pozycje);
+    }
+
+    // The page's reading displays: the main reading in the method's unit
+    // with that unit's digits, shown with a good signal (3D always; with the
+    // beam interrupted the last point's position from the base), and the
+    // deviations in whole micrometres, shown with the horizontal chart.
+    void readingDisplaysFollowTheMethod()
+    {
+        const struct {
+            const char* name;
+            TProstoliniowosc_Metoda metoda;
+            bool sygnal, przerwana;
+            double odczyt, x, y;   // mm or arcseconds
+            QString glowny;        // the main display's text
+            double pionowy, poziomy;
+            bool odchylki;         // deviation read-outs shown
+        } cases[] = {
+            {"angular, arcseconds", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false},
+            {"angular, no signal", _prost_katowa, false, false, 12.3456, 0.0, 0.0, QStringLiteral("0.000000"), 1000,
+             1000, false},
+            {"pitch, negative", _prost_pitch, true, false, -0.05, 0.0, 0.0, QStringLiteral("-0.1"), 0, 0, false},
+            {"Wollaston, micrometres", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("12.3"), 0, 0,
+             false},
+            {"3D, millimetres", _prost_3d, false, false, 1.234567, 0.0123, -0.0456, QStringLiteral("1.2346"), -46, 12,
+             true},
+            {"3D, beam interrupted", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("250.0000"), 0, 0,
+             true},
+        };
+        for (const auto& c : cases) {
+            Fixture fx;
+            fx.globals.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+            TStraightnessPage& p = fx.onPage();
+            ProgramSettings().Prostoliniowosc_Metoda = c.metoda;
+            p.controller().MenuProstoliniowoscBitBtnClick(false);
+            fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
+            fx.form->Cykl[0].Punkt.Add().Dystans = 150.0;
+            fx.form->Dlugosc_Podstawka = 100.0;
+            Flaga_Przerwanej_Wiazki_Prost_3D.store(c.przerwana);
+            auto& glowny = testsupport::child<TDisplay>(p, "ProstoliniowoscWyswietlaczDisplay");
+            auto& pionowy = testsupport::child<TDisplay>(p, "ProstoliniowoscWykresPionowyDisplay");
+            auto& poziomy = testsupport::child<TDisplay>(p, "ProstoliniowoscWykresPoziomyDisplay");
+            TMeasuredValue w;
+            w.signalOk = c.sygnal;
+            w.Wartosc_Real = c.odczyt;
+            w.Wartosc_X_Real = c.x;
+            w.Wartosc_Y_Real = c.y;
+            p.controller().WyswietlanieWartoscPomiarowa(w);
+            QVERIFY2(glowny.isVisibleTo(&p), c.name);
+            QCOMPARE(glowny.DisplayText(), c.glowny);
+            QCOMPARE(pionowy.Value(), c.pionowy);
+            QCOMPARE(poziomy.Value(), c.poziomy);
+            QCOMPARE(pionowy.isVisibleTo(&p), c.odchylki);
+            QCOMPARE(poziomy.isVisibleTo(&p), c.odchylki);
+        }
+    }
+
+    // While a run is measured the optics button that is down carries the
+    // check picture in place of its caption; the next run's set-up takes it
+    // off and gives the caption back.
+    void opticsCheckMarksTheButtonOfTheRun()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& check = testsupport::child<QLabel>(p, "ProstoliniowoscCheckImage");
+        auto& qv1 = testsupport::child<QToolButton>(p, "ProstoliniowoscQV1SpeedButton");
+        QVERIFY(qv1.isChecked());
+        QVERIFY(!check.isVisibleTo(&p));
+        QCOMPARE(qv1.text(), QStringLiteral("QV1"));
+        p.controller().ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(check.isVisibleTo(&p));
+        QCOMPARE(check.size(), QSize(32, 32));
+        QCOMPARE(check.geometry().center(), qv1.geometry().center());
+        QVERIFY(qv1.text().isEmpty());
+        QVERIFY(!qv1.isEnabled());
+        p.controller().ProstoliniowoscPomiarStartButtonClick();  // stop: set-up of the next cycle
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!check.isVisibleTo(&p));
+        QCOMPARE(qv1.text(), QStringLiteral("QV1"));
+    }
+
+    // The map picture of line mode marks the line chosen in red, except with
+    // the extended envelope, whose lines are not the store's lines.
+    void linePanelMarksNoLineOfTheExtendedEnvelope()
+    {
+        testsupport::TGlobalState g;
+        g.keep(ProgramSettings());
+        g.set(typ_pomiaru_rownoleglosc, _plaskosc);
+        ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = 5;
+        ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = 5;
+        const struct {
+            TMapa_Plaskosci_Metoda metoda;
+            int wybrana;
+            bool czerwona;
+        } cases[] = {
+            {_mapa_koperta_rozszerzona, 0, false}, {_mapa_koperta_rozszerzona, 3, false},
+            {_mapa_koperta_rozszerzona, 5, false}, {_mapa_koperta_rozszerzona, 9, false},
+            {_mapa_siatka, 5, true},               {_mapa_koperta, 0, true},
+        };
+        for (const auto& c : cases) {
+            ProgramSettings().Mapa_Plaskosci_Metoda = c.metoda;
+            TStraightnessLinePanel panel;
+            panel.showMap(c.wybrana);
+            const QImage img = panel.picture()->Image(QSize(240, 200));
+            int czerwone = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    czerwone += QColor(img.pixel(x, y)) == kFlatnessMapSelected;
+            QVERIFY2((czerwone > 0) == c.czerwona, qPrintable(QStringLiteral("method %1, line %2: %3 red pixels")
+                                                                  .arg(int(c.metoda)).arg(c.wybrana).arg(czerwone)));
+        }
     }
 
     // Line mode: page 10 hands line 3 of an envelope map to this page, which

@@ -320,7 +320,7 @@ TEST_F(Connection, SimulationConnectOpensTheLinkAndDisconnectStopsEverything)
     EXPECT_FALSE(FrameReaderRunning());
     EXPECT_FALSE(sym->dataThreadRunning());
     EXPECT_FALSE(Is_Polaczenie.load());
-    EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
+    EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);  // the closed link's type stays
     EXPECT_EQ(Con_Handle.load(), 0u);
     EXPECT_EQ(headTransport(), nullptr);
     EXPECT_EQ(okno->rozlaczony, 1);

@@ -691,10 +691,10 @@ TEST_F(SysDecoderTest, ReplyValuesAndTheirDisplays)
     EXPECT_FALSE(headState().Dane_Kalibracja_OK.at(0));
 }
 
-// The simulator's replies about the external connector decode into the
-// ranges of the connector's edits: output standard 1 to 5000 nm, hysteresis
-// 0 to 100 nm.
-TEST_F(SysDecoderTest, SimulatorConnectorRepliesLieInTheirRanges)
+// The simulator does not know the external connector's output standard and
+// hysteresis: it answers them with command 0, which sets nothing and shows
+// nothing.
+TEST_F(SysDecoderTest, SimulatorConnectorRequestsAreAnsweredWithCommandZero)
 {
     TSymulator sim;
     const auto reply = [&](std::uint8_t rozkaz) {
@@ -708,14 +708,13 @@ TEST_F(SysDecoderTest, SimulatorConnectorRepliesLieInTheirRanges)
     for (std::uint8_t rozkaz : {163, 241}) {
         const Bytes f = reply(rozkaz);
         ASSERT_EQ(f.size(), 16u) << int(rozkaz);
-        EXPECT_EQ(f[2], rozkaz);  // answered, not "unknown" (command 0)
+        EXPECT_EQ(f[2], 0) << int(rozkaz);
+        EXPECT_EQ(f[3], rozkaz);
         decode(f);
     }
-    EXPECT_GE(headState().OutputStd.load(), 1.0);
-    EXPECT_LE(headState().OutputStd.load(), 5000.0);
-    EXPECT_GE(headState().OutputStdHysteresis.load(), 0);
-    EXPECT_LE(headState().OutputStdHysteresis.load(), 100);
-    EXPECT_EQ(disp.calls, (std::vector<std::string>{"ShowOutputStd", "ShowOutputStdHysteresis"}));
+    EXPECT_EQ(headState().OutputStd.load(), -1.0);
+    EXPECT_EQ(headState().OutputStdHysteresis.load(), -1);
+    EXPECT_TRUE(disp.calls.empty());
 }
 
 TEST_F(SysDecoderTest, CalibrationItemsStoredOnceAndNotBlockedByReplies)

@@ -464,7 +464,8 @@ TEST_F(HeadLink, BluetoothWithoutTransportIsNotConnected)
 }
 
 // ================================================================ disconnect
-TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
+// The link type is kept: it names the link that was closed.
+TEST_F(HeadLink, DisconnectClosesTheLinkAndKeepsItsLinkType)
 {
     // Bluetooth.
     klient->poZapisie = [this](int n) {
@@ -479,9 +480,13 @@ TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
     EXPECT_EQ(klient->st, TRfcommState::Disconnected);
     EXPECT_FALSE(Is_Polaczenie.load());
     EXPECT_FALSE(Is_Symulacja.load());
-    EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
+    EXPECT_EQ(Typ_Polaczenie.load(), _polacz_bt);
     EXPECT_EQ(headTransport(), nullptr);
     EXPECT_EQ(LastConnection(), _polacz_bt);
+    // Nothing goes out through the closed link.
+    const std::size_t zapisane = klient->zapisy.size();
+    IO_Reset();
+    EXPECT_EQ(klient->zapisy.size(), zapisane);
 
     // USB.
     bus.opisy = {QStringLiteral("ZYL 1")};
@@ -490,7 +495,7 @@ TEST_F(HeadLink, DisconnectClosesTheLinkAndLeavesNoLinkType)
     EXPECT_TRUE(IO_Disconnect());
     EXPECT_FALSE(bus.zrobione[0]->isOpen());
     EXPECT_EQ(Con_Handle.load(), 0u);
-    EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
+    EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
     EXPECT_EQ(headTransport(), nullptr);
     EXPECT_EQ(LastConnection(), _polacz_usb);
 

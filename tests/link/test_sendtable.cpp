@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -798,7 +799,10 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
         ASSERT_NO_FATAL_FAILURE(runSteps(t, clock, head, c.steps));
         EXPECT_EQ(head.written, c.written);
         EXPECT_EQ(int(head.sim.dataflag()), int(c.streams));
-        EXPECT_EQ(head.sim.velocityMode(), c.velocity);
+        // The head measures velocity when 52 was the last mode command it got.
+        const auto lastMode = std::find_if(head.written.rbegin(), head.written.rend(),
+                                           [](int r) { return r == 50 || r == 52 || r == 53 || r == 60; });
+        EXPECT_EQ(lastMode != head.written.rend() && *lastMode == 52, c.velocity);
         if (c.wordsOf != 0) {
             EXPECT_EQ(head.words[c.wordsOf], c.words);
         }

@@ -148,9 +148,9 @@ TEST(SimulatorReplies, SingleReplyTable)
         {176, 109, expect({0xAA, 0xB0, 109, 0xFF, 0xFF, 0xFF, 0xFF})},
         {176, 110, expect({0xAA, 0xB0, 110, 0xFF, 0xFF, 0xFF, 0xFF})},
         {176, 255, expect({0xAA, 0xB0, 255, 0xFF, 0xFF, 0xFF, 0xFF})},
-        {176, 163, expect({0xAA, 0xB0, 163, 0x03, 0xE8})},
-        {176, 241, expect({0xAA, 0xB0, 241, 0x00, 0x0A})},
         // Unknown to the simulator: a reply with command 0 carrying the command.
+        {176, 163, expect({0xAA, 0xB0, 0x00, 163})},
+        {176, 241, expect({0xAA, 0xB0, 0x00, 241})},
         {176, 9, expect({0xAA, 0xB0, 0x00, 9})},
         {176, 0, expect({0xAA, 0xB0, 0x00, 0})},
         {176, 105, expect({0xAA, 0xB0, 0x00, 105})},
@@ -161,7 +161,7 @@ TEST(SimulatorReplies, SingleReplyTable)
         {173, 44, expect({0xAA, 0xAD, 44, 0xDE, 0xAD, 0xC0, 0xDE})},
         {173, 46, expect({0xAA, 0xAD, 46, 0xDE, 0xAD})},
         {173, 54, expect({0xAA, 0xAD, 54, 0x07, 0xD0})},
-        {173, 66, expect({0xAA, 0xAD, 66, 0x07, 0xDC})},
+        {173, 66, expect({0xAA, 0xAD, 66, 66})},
         {173, 99, expect({0xAA, 0xAD, 99, 99})},
         {213, 3, expect({0xAA, 0xD5, 3, 0x27, 0x0F})},
         {213, 150, expect({0xAA, 0xD5, 150, 150})},
@@ -485,62 +485,37 @@ std::int64_t sampleValue(const Frame& f)
 
 } // namespace
 
-// In velocity mode the samples carry the axis' velocity in the head's
-// counts (1e-4 mm/s, which the signal thread reads as counts x 1e-4 mm/s),
-// not its distance: a parked axis reads 0 wherever it stands.
-TEST(SimulatorData, VelocityModeSendsTheVelocityOfTheSimulatedMove)
+// The samples carry the simulated distance whatever mode the head was asked
+// for: velocity (52) changes the stream bits, not what a sample holds.
+TEST(SimulatorData, SamplesCarryTheDistanceInEveryMode)
 {
-    constexpr std::int64_t kParked = 1234000000;  // 123.4 mm
-    // 1000 mm/min: 16.667 mm/s, 166,667 counts each millisecond.
-    constexpr std::int64_t kFeed = 166667;
-    constexpr int kWindow = TSymulator::VelocityWindowPasses;
-    struct Phase {
-        const char* name;
-        std::uint8_t mode;      // mode command sent before the phase (0: none)
-        std::int64_t perPass;   // distance change before each pass
-        int passes;
-        std::int64_t firstWant; // value of the phase's first sample
-        std::int64_t lastWant;  // value of its last sample
-        bool velocity;          // velocity mode during the phase
+    struct Step {
+        std::uint8_t mode;       // command sent before the passes
+        std::int64_t distance;   // set before each pass
+        std::uint8_t streams;    // stream bits after the command
     };
-    const Phase phases[] = {
-        {"distance, parked", 50, 0, 5, kParked, kParked, false},
-        {"velocity, parked", 52, 0, 2 * kWindow, 0, 0, true},
-        // The window fills as the move goes on: its first sample holds one
-        // pass of it, its last the whole feed.
-        {"velocity, moving forward", 0, kFeed, 2 * kWindow, kFeed / kWindow, kFeed, true},
-        {"velocity, stopped", 0, 0, 2 * kWindow, kFeed * (kWindow - 1) / kWindow, 0, true},
-        {"velocity, moving back", 0, -kFeed, kWindow, -kFeed / kWindow, -kFeed, true},
-        {"velocity left for distance", 50, 0, 3, kParked + kFeed * kWindow, kParked + kFeed * kWindow, false},
+    const Step steps[] = {
+        {50, 1234000000, 0x01},
+        {52, 1234000000, 0x03},
+        {52, -15000, 0x03},
+        {53, 7, 0x01},
+        {52, -(std::int64_t(1) << 55), 0x03},
     };
     TFakeClock clock(0);
     TSymulator s;
-    s.state().SymulowanyDystans = kParked;
-    for (const Phase& p : phases) {
-        SCOPED_TRACE(p.name);
-        if (p.mode)
-            send(s, 176, p.mode);
-        std::vector<std::int64_t> got;
-        for (int i = 0; i < p.passes; ++i) {
-            s.state().SymulowanyDystans += p.perPass;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << int(st.mode) << " " << st.distance);
+        send(s, 176, st.mode);
+        EXPECT_EQ(int(s.dataflag()), int(st.streams));
+        for (int i = 0; i < 3; ++i) {
+            s.state().SymulowanyDystans = st.distance + i;
             s.DataPass(clock);
-            for (const Frame& f : frames(s.takeQueued())) {
-                ASSERT_TRUE(crcOk(f));
-                if (f[1] == 176 && f[2] == 21)
-                    got.push_back(sampleValue(f));
-            }
+            const auto got = frames(s.takeQueued());
+            ASSERT_EQ(got.size(), 1u);
+            ASSERT_TRUE(crcOk(got[0]));
+            ASSERT_EQ(got[0][2], 21);
+            EXPECT_EQ(sampleValue(got[0]), st.distance + i);
         }
-        ASSERT_EQ(int(got.size()), p.passes);
-        EXPECT_NEAR(double(got.front()), double(p.firstWant), 1.0);
-        EXPECT_NEAR(double(got.back()), double(p.lastWant), 1.0);
-        EXPECT_EQ(s.velocityMode(), p.velocity);
-    }
-    // A velocity stream switched off, or all streams, leaves velocity mode.
-    for (std::uint8_t off : {std::uint8_t(53), std::uint8_t(60)}) {
-        send(s, 176, 52);
-        EXPECT_TRUE(s.velocityMode());
-        send(s, 176, off);
-        EXPECT_FALSE(s.velocityMode()) << int(off);
     }
 }
 

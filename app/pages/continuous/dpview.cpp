@@ -191,12 +191,22 @@ QWidget* TDPView::buildMeasurementTab()
     side->addLayout(displayRow);
 
     if (m_kind == TDPKind::DP3D) {
-        m_xDisplay = new QLabel(tab);
-        m_xDisplay->setObjectName(m_prefix + QStringLiteral("XDisplay"));
-        m_yDisplay = new QLabel(tab);
-        m_yDisplay->setObjectName(m_prefix + QStringLiteral("YDisplay"));
-        side->addWidget(m_xDisplay);
-        side->addWidget(m_yDisplay);
+        // The transverse readings in micrometres as they come, whole.
+        auto transverse = [&](const char* axis) {
+            auto* r = new QHBoxLayout;
+            r->addWidget(new QLabel(QString::fromLatin1(axis), tab));
+            auto* d = new TDisplay(tab);
+            d->setObjectName(m_prefix + QString::fromLatin1(axis) + QStringLiteral("Display"));
+            d->setMinimumSize(112, 70);
+            ShowAsLargeReading(*d);
+            d->SetPrecision(0);
+            r->addWidget(d, 1);
+            r->addWidget(new QLabel(QStringLiteral("µm"), tab));
+            side->addLayout(r);
+            return d;
+        };
+        m_xDisplay = transverse("X");
+        m_yDisplay = transverse("Y");
     } else {
         m_speed = new QLabel(tab);
         m_speed->setObjectName(m_prefix + QStringLiteral("VelocityLabel"));
@@ -553,8 +563,8 @@ void TDPView::showLiveValue(double position, double speedMmMin, double x, double
     if (m_speed)
         m_speed->setText(QString::number(speedMmMin, 'f', 0) + QStringLiteral(" mm/min"));
     if (m_xDisplay) {
-        m_xDisplay->setText(QStringLiteral("X: %1 µm").arg(x, 0, 'f', 1));
-        m_yDisplay->setText(QStringLiteral("Y: %1 µm").arg(y, 0, 'f', 1));
+        m_xDisplay->SetValue(x);
+        m_yDisplay->SetValue(y);
     }
 }
 

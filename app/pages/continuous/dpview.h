@@ -107,8 +107,8 @@ private:
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;
     QLabel* m_speed = nullptr;
-    QLabel* m_xDisplay = nullptr;
-    QLabel* m_yDisplay = nullptr;
+    TDisplay* m_xDisplay = nullptr;
+    TDisplay* m_yDisplay = nullptr;
     TOldRealSpinEdit* m_first = nullptr;
     TOldRealSpinEdit* m_last = nullptr;
     QLabel* m_backlash = nullptr;

@@ -4,6 +4,7 @@
 #include "app/rotarycontrols.h"
 #include "core/messenger.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QEvent>
@@ -85,8 +86,45 @@ QWidget* TRotaryDeviceSheets::buildDeviceSheet()
     g->addWidget(link, 2, 0);
     RotaryBTLagTestLabel = label(w, "RotaryBTLagTestLabel", TRotaryControls::instance().pingText());
     g->addWidget(RotaryBTLagTestLabel, 3, 0, 1, 3);
+
+    // The angles of each sample: the device's, the laser's and their
+    // smoothed sum, as degrees, minutes and seconds.
+    const auto katy = [w](const char* name) {
+        auto* d = new TDisplay(w);
+        d->setObjectName(QLatin1String(name));
+        d->setMinimumSize(68, 12);
+        d->SetPrecision(3);
+        d->SetDecSep(QLatin1Char(','));
+        d->SetAngle(true);
+        return d;
+    };
+    RotarySerwisDisplay = katy("RotarySerwisDisplay");
+    LaserSerwisDisplay = katy("LaserSerwisDisplay");
+    LaserAndRotarySerwisDisplay = katy("LaserAndRotarySerwisDisplay");
+    QFont suma(QStringLiteral("Segoe UI"));
+    suma.setPointSize(11);
+    suma.setBold(true);
+    LaserAndRotarySerwisDisplay->setFont(suma);
+    LaserAndRotarySerwisDisplay->SetFontColor(QColor(Qt::black));
+    RotarySerwisLabel = label(w, "RotarySerwisLabel");
+    LaserSerwisLabel = label(w, "LaserSerwisLabel");
+    RealSpinEdit1 = new TRealSpinEdit(w);
+    RealSpinEdit1->setObjectName(QStringLiteral("RealSpinEdit1"));
+    RealSpinEdit1->SetMinValue(0.0);
+    RealSpinEdit1->SetMaxValue(1.0);
+    RealSpinEdit1->SetIncrement(0.1);
+    RealSpinEdit1->SetPrecision(2);
+    RealSpinEdit1->SetValue(1.0);
+    g->addWidget(RotarySerwisDisplay, 4, 0);
+    g->addWidget(RotarySerwisLabel, 4, 1);
+    g->addWidget(LaserSerwisDisplay, 5, 0);
+    g->addWidget(LaserSerwisLabel, 5, 1);
+    g->addWidget(LaserAndRotarySerwisDisplay, 6, 0);
+    g->addWidget(RealSpinEdit1, 6, 1);
     g->setColumnStretch(2, 1);
-    g->setRowStretch(4, 1);
+    g->setRowStretch(7, 1);
+    connect(&TRotaryControls::instance(), &TRotaryControls::serviceAnglesShown, w,
+            [this](double rotary, double laser) { ShowAngles(rotary, laser); });
     connect(on, &QPushButton::clicked, c, &TRotaryDeviceController::RotaryMotorOnButtonClick);
     connect(off, &QPushButton::clicked, c, &TRotaryDeviceController::RotaryMotorOffButtonClick);
     connect(rotate, &QPushButton::clicked, this,
@@ -314,6 +352,17 @@ bool TRotaryDeviceSheets::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TRotaryDeviceSheets::ShowAngles(double rotary, double laser)
+{
+    RotarySerwisDisplay->SetValue(rotary);
+    RotarySerwisLabel->setText(QString::asprintf("%f", rotary));
+    LaserSerwisLabel->setText(QString::asprintf("%f", laser));
+    LaserSerwisDisplay->SetValue(laser);
+    // The sum follows each sample by the smoothing factor k.
+    const double k = RealSpinEdit1->Value();
+    LaserAndRotarySerwisDisplay->SetValue(k * (laser + rotary) + (1.0 - k) * LaserAndRotarySerwisDisplay->Value());
 }
 
 TRotaryDeviceSheets* BuildRotaryDeviceSheets(QTabWidget* pages)

@@ -22,7 +22,9 @@ namespace zyl {
 
 class TChart;
 class TLineSeries;
+class TDisplay;
 class TOldRealSpinEdit;
+class TRealSpinEdit;
 
 class TRotaryDeviceSheets : public QObject {
     Q_OBJECT
@@ -37,6 +39,7 @@ protected:
 
 private:
     QWidget* buildDeviceSheet();
+    void ShowAngles(double rotary, double laser);
     QWidget* buildLagSheet();
     QWidget* buildStabilizationSheet();
     QWidget* buildStepSheet();
@@ -54,6 +57,12 @@ private:
     QWidget* m_firmwareSheet = nullptr;
 
     TOldRealSpinEdit* RotaryCalibrationOldRealSpinEdit = nullptr;
+    TDisplay* RotarySerwisDisplay = nullptr;
+    TDisplay* LaserSerwisDisplay = nullptr;
+    TDisplay* LaserAndRotarySerwisDisplay = nullptr;
+    QLabel* RotarySerwisLabel = nullptr;
+    QLabel* LaserSerwisLabel = nullptr;
+    TRealSpinEdit* RealSpinEdit1 = nullptr;  // smoothing of the sum, 0..1
     QLabel* RotaryBTLagTestLabel = nullptr;
     QLabel* LagTestLabel = nullptr;
     QLabel* RotaryLagTestLabel = nullptr;

@@ -241,7 +241,10 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     // button stays usable there.
     Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
     Q_EMIT lineOpticsLocked(f.Prostoliniowosc_Mapa_Plaskosci);
+    Q_EMIT opticsCheckShown(false);
     showWindowTitle();
+    // The reading's unit caption and the chart readings' digits.
+    f.UstawJednostki();
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
     if (!Is_System.load()) {
@@ -260,6 +263,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
         setShown(TStraightnessControl::ZeroButton, !biegnie);
         if (biegnie) {
             setEnabledState(TStraightnessControl::OpticsPanel, false);
+            Q_EMIT opticsCheckShown(!f.Prostoliniowosc_Mapa_Plaskosci);
             setShown(TStraightnessControl::AcceptButton, ManualAccept());
             setText(TStraightnessControl::StartButton, L("InfoStopBut", "Stop"));
             if (AutomaticAccept() && metoda != _prost_3d) {

@@ -310,6 +310,9 @@ Q_SIGNALS:
     void opticsShown(int typKorekty);
     // Line mode: only the right VX2 button (and the one down) can be used.
     void lineOpticsLocked(bool zablokowane);
+    // The check picture on the optics button that is down: shown while a run
+    // outside line mode is measured, hidden otherwise.
+    void opticsCheckShown(bool widoczny);
     void promptShown(const QString& tekst);  // empty: hidden
     void dwellShown(int maksimum, int pozycja);
     // One point while measuring: x, vertical and horizontal value (display
@@ -325,7 +328,9 @@ Q_SIGNALS:
     void lineItemsShown(const QStringList& pozycje, int wybrana);
     void mapShown(int wybrana);
     // The main display's text (and for 3D the vertical and horizontal ones).
-    void readingShown(const QString& glowny, const QString& pionowy, const QString& poziomy);
+    // The main reading in its display unit with its decimals; the 3D run's
+    // vertical and horizontal deviations in the deviation unit.
+    void readingShown(double glowny, int precyzja, double pionowy, double poziomy);
     // The 3D re-measure controls: the picking button and the grid item.
     void remeasureAvailable(bool widoczny, bool punktWybrany);
 

@@ -10,6 +10,7 @@
 #include "app/menucommands.h"
 #include "app/page.h"
 #include "app/statusbar.h"
+#include "app/unitcaptions.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -145,6 +146,7 @@ void TProstoliniowoscController::MeasureMapLine(int methodItem)
     restoreBaseLength();
     old_dlugosc_podstawki_wczytaj_plik = f.Dlugosc_Podstawka;
     setShown(TStraightnessControl::CyclePanel, false);
+    Q_EMIT opticsCheckShown(false);
     // The line's own runs: the main point list of the line selected.
     CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
     if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() != TPage::Straightness)
@@ -234,17 +236,32 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     if (activePageMeasurementIndex.load() != TPage::Straightness)
         return;
     const TProstoliniowosc_Metoda m = Method();
-    const bool katowa = m == _prost_katowa || m == _prost_pitch;
-    // Angular readings are arcseconds, the others lengths in mm.
-    const TDystans_Unit glowna = katowa ? TDystans_Unit(Kat_Unit.load()) : TypDystansUnit(_typ_dystans, false);
-    const QString glowny = DystToStr(glowna, w.Wartosc_Real) + u' ' + DystUnitText(glowna);
-    if (m != _prost_3d) {
-        Q_EMIT readingShown(glowny, QString(), QString());
+    // A 3D run shows its reading also while the beam is interrupted.
+    if (!w.signalOk && m != _prost_3d)
         return;
+    const TDystans_Unit pozycja = TypDystansUnit(_typ_dystans, false);
+    TDystans_Unit jednostka = pozycja;
+    int precyzja = PositionDigits(pozycja) + (Rozszerzona_Precyzja.load() ? 2 : 0);
+    double glowny = 0.0;
+    if (m == _prost_katowa || m == _prost_pitch) {
+        jednostka = TDystans_Unit(Kat_Unit.load());
+        precyzja = AngleDigits(jednostka);
+    } else if (m == _prost_wollaston) {
+        jednostka = Wollaston_Unit.load();
+        precyzja = AngleDigits(jednostka);
+    }
+    if (m == _prost_3d && measurement3DWithInterferometer.load() && Flaga_Przerwanej_Wiazki_Prost_3D.load()) {
+        // The beam is interrupted: the position of the last point taken,
+        // from the base, as stored.
+        const TMainForm& f = m_form;
+        const int c = f.Cykl_Wyswietlany;
+        if (c >= 0 && c < f.Cykl.Count() && f.Cykl[c].Punkt.Count() > 0)
+            glowny = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka;
+    } else {
+        glowny = DystToDystUnit(jednostka, w.Wartosc_Real);
     }
     const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, false);
-    Q_EMIT readingShown(glowny, DystToStr(ou, w.Wartosc_Y_Real) + u' ' + DystUnitText(ou),
-                        DystToStr(ou, w.Wartosc_X_Real) + u' ' + DystUnitText(ou));
+    Q_EMIT readingShown(glowny, precyzja, DystToDystUnit(ou, w.Wartosc_Y_Real), DystToDystUnit(ou, w.Wartosc_X_Real));
 }
 
 void TProstoliniowoscController::setRemeasurePoint(int punkt)

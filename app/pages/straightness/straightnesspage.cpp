@@ -49,6 +49,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::lineItemsShown, v, &V::showLineItems);
     connect(c, &C::mapShown, v, &V::showMap);
     connect(c, &C::lineOpticsLocked, v, &V::lockLineOptics);
+    connect(c, &C::opticsCheckShown, v, &V::showOpticsCheck);
     connect(v, &V::statusBarResized, c, &C::StatusTexts);
     connect(v, &V::statusBarClicked, c, [v, c](int panel, QPoint gdzie) {
         if (c->ProstoliniowoscStatusBarClick(panel))

@@ -1,5 +1,6 @@
 #include "app/pages/straightness/straightnessview.h"
 
+#include "app/pages/largereading.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/straightness/straightnessviewparts.h"
 #include "core/language.h"
@@ -9,6 +10,8 @@
 #include <QtGui/QActionGroup>
 #include <QtGui/QColor>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -35,6 +38,46 @@ QPushButton* przycisk(QWidget* rodzic, const char* nazwa, const QString& tekst)
 }
 
 std::vector<QPointF> punkty(const QVector<QPointF>& v) { return {v.begin(), v.end()}; }
+
+// The check mark put on the optics button of a running measurement.
+QPixmap opticsCheckPicture()
+{
+    QPixmap obraz(32, 32);
+    obraz.fill(Qt::transparent);
+    QPainter p(&obraz);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 160, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 25), QPointF(26, 7)}));
+    return obraz;
+}
+
+// The check picture keeps its colours on the disabled optics panel.
+class TOpticsCheckLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawPixmap(0, 0, pixmap());
+    }
+};
+
+// A read-out with its unit caption beside it (the unit captions fill it).
+TDisplay* odczyt(QWidget* rodzic, QHBoxLayout* wiersz, const QString& nazwa, QSize rozmiar, int precyzja)
+{
+    auto* d = new TDisplay(rodzic);
+    d->setObjectName(nazwa);
+    d->setMinimumSize(rozmiar);
+    ShowAsLargeReading(*d);
+    d->SetPrecision(precyzja);
+    wiersz->addWidget(d, 1);
+    auto* jednostka = new QLabel(rodzic);
+    jednostka->setObjectName(QString(nazwa).replace(QStringLiteral("Display"), QStringLiteral("JednostkaLabel")));
+    wiersz->addWidget(jednostka);
+    return d;
+}
 
 } // namespace
 
@@ -120,9 +163,20 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
         m_strzalki->clear();
     });
     lewy->addWidget(m_pionowy, 3);
+    auto* dsPionowyWiersz = new QHBoxLayout;
     m_dsPionowy = new QLabel(this);
     m_dsPionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyDsLabel"));
-    lewy->addWidget(m_dsPionowy);
+    dsPionowyWiersz->addWidget(m_dsPionowy, 1);
+    // The 3D run's live vertical deviation, beside the chart's range text.
+    m_pionowyOdczytPanel = new QWidget(this);
+    auto* pop = new QHBoxLayout(m_pionowyOdczytPanel);
+    pop->setContentsMargins(0, 0, 0, 0);
+    m_pionowyOdczyt = odczyt(m_pionowyOdczytPanel, pop, QStringLiteral("ProstoliniowoscWykresPionowyDisplay"),
+                             QSize(81, 25), 0);
+    m_pionowyOdczyt->SetValue(1000);
+    m_pionowyOdczytPanel->hide();
+    dsPionowyWiersz->addWidget(m_pionowyOdczytPanel);
+    lewy->addLayout(dsPionowyWiersz);
     m_podpowiedz = new QLabel(m_pionowy);
     m_podpowiedz->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyKomunikatLabel"));
     m_podpowiedz->setStyleSheet(QStringLiteral("QLabel { background: #ffffc0; border: 1px solid gray; padding: 4px; }"));
@@ -145,9 +199,14 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_poziomyPomiar->setColor(Qt::red);
     m_poziomyPomiar->setPointerVisible(true);
     pp->addWidget(m_poziomy, 3);
+    auto* dsPoziomyWiersz = new QHBoxLayout;
     m_dsPoziomy = new QLabel(m_poziomyPanel);
     m_dsPoziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyDsLabel"));
-    pp->addWidget(m_dsPoziomy);
+    dsPoziomyWiersz->addWidget(m_dsPoziomy, 1);
+    m_poziomyOdczyt = odczyt(m_poziomyPanel, dsPoziomyWiersz, QStringLiteral("ProstoliniowoscWykresPoziomyDisplay"),
+                             QSize(81, 25), 0);
+    m_poziomyOdczyt->SetValue(1000);
+    pp->addLayout(dsPoziomyWiersz);
     lewy->addWidget(m_poziomyPanel, 3);
     m_poziomyPanel->hide();
 
@@ -167,9 +226,13 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_komunikat->setObjectName(QStringLiteral("ProstoliniowoscPomiarKomunikatLabel"));
     m_komunikat->setWordWrap(true);
     prawy->addWidget(m_komunikat);
-    m_wyswietlacz = new QLabel(this);
-    m_wyswietlacz->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczDisplay"));
-    prawy->addWidget(m_wyswietlacz);
+    m_wyswietlaczPanel = new QWidget(this);
+    m_wyswietlaczPanel->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczPanel"));
+    auto* wp = new QHBoxLayout(m_wyswietlaczPanel);
+    wp->setContentsMargins(0, 0, 0, 0);
+    m_wyswietlacz = odczyt(m_wyswietlaczPanel, wp, QStringLiteral("ProstoliniowoscWyswietlaczDisplay"),
+                           QSize(177, 33), 6);
+    prawy->addWidget(m_wyswietlaczPanel);
 
     m_optyka = new QWidget(this);
     m_optyka->setObjectName(QStringLiteral("ProstoliniowoscOptykaPanel"));
@@ -184,10 +247,18 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
         b->setText(QString::fromLatin1(podpisy[i]));
         b->setCheckable(true);
         b->setAutoExclusive(true);
+        b->setMinimumSize(40, 36);  // room for the check picture
         connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT opticsClicked(i + 1); });
         op->addWidget(b);
         m_optykaPrzyciski[std::size_t(i)] = b;
     }
+    m_optykaCheck = new TOpticsCheckLabel(m_optyka);
+    m_optykaCheck->setObjectName(QStringLiteral("ProstoliniowoscCheckImage"));
+    m_optykaCheck->setFixedSize(32, 32);
+    m_optykaCheck->setPixmap(opticsCheckPicture());
+    m_optykaCheck->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_optykaCheck->hide();
+    m_optyka->installEventFilter(this);
     prawy->addWidget(m_optyka);
 
     m_start = przycisk(this, "ProstoliniowoscPomiarStartButton", L("InfoStartBut", "Start"));
@@ -392,10 +463,12 @@ void TProstoliniowoscView::showRemeasure(bool widoczny, bool punktWybrany)
     m_domierzPozycja->setEnabled(widoczny && punktWybrany);
 }
 
-void TProstoliniowoscView::showReading(const QString& glowny, const QString& pionowy, const QString& poziomy)
+void TProstoliniowoscView::showReading(double glowny, int precyzja, double pionowy, double poziomy)
 {
-    m_wyswietlacz->setText(pionowy.isEmpty() ? glowny
-                                             : glowny + QStringLiteral("\nV: ") + pionowy + QStringLiteral("   H: ") + poziomy);
+    m_wyswietlacz->SetPrecision(precyzja);
+    m_wyswietlacz->SetValue(glowny);
+    m_pionowyOdczyt->SetValue(pionowy);
+    m_poziomyOdczyt->SetValue(poziomy);
 }
 
 int TProstoliniowoscView::pickPoint(bool pionowy, QPointF px) const
@@ -415,6 +488,34 @@ int TProstoliniowoscView::pickPoint(bool pionowy, QPointF px) const
         }
     }
     return najblizszy;
+}
+
+void TProstoliniowoscView::showOpticsCheck(bool widoczny)
+{
+    static const char* podpisy[3] = {"QV1", "VX2", "VX2"};
+    for (int i = 0; i < 3; ++i)
+        m_optykaPrzyciski[std::size_t(i)]->setText(QString::fromLatin1(podpisy[i]));
+    m_optykaCheck->setVisible(widoczny);
+    placeOpticsCheck();
+}
+
+void TProstoliniowoscView::placeOpticsCheck()
+{
+    if (m_optykaCheck->isHidden())
+        return;
+    // The left VX2, else the right VX2, else QV1.
+    QToolButton* b = nullptr;
+    for (int i : {1, 2, 0})
+        if (!b && m_optykaPrzyciski[std::size_t(i)]->isChecked())
+            b = m_optykaPrzyciski[std::size_t(i)];
+    if (!b) {
+        m_optykaCheck->hide();
+        return;
+    }
+    b->setText(QString());
+    const QRect r = b->geometry();
+    m_optykaCheck->move(r.left() + (r.width() - 32) / 2, r.top() + (r.height() - 32) / 2);
+    m_optykaCheck->raise();
 }
 
 void TProstoliniowoscView::lockLineOptics(bool zablokowane)
@@ -439,7 +540,7 @@ QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
     case TStraightnessControl::BrowseButtons: return m_przegladanie;
     case TStraightnessControl::OpticsPanel: return m_optyka;
     case TStraightnessControl::MessageLabel: return m_komunikat;
-    case TStraightnessControl::Display: return m_wyswietlacz;
+    case TStraightnessControl::Display: return m_wyswietlaczPanel;
     case TStraightnessControl::DwellBar: return m_postoj;
     case TStraightnessControl::HorizontalChart: return m_poziomyPanel;
     case TStraightnessControl::BackButton: return m_wroc;
@@ -455,6 +556,9 @@ void TProstoliniowoscView::showControl(TStraightnessControl k, bool widoczna)
 {
     if (QWidget* w = control(k))
         w->setVisible(widoczna);
+    // The deviation read-outs belong to 3D runs, as the horizontal chart.
+    if (k == TStraightnessControl::HorizontalChart)
+        m_pionowyOdczytPanel->setVisible(widoczna);
 }
 
 void TProstoliniowoscView::enableControl(TStraightnessControl k, bool dostepna)
@@ -588,6 +692,12 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
 
 bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The buttons move with their panel: the check picture follows.
+    if (watched == m_optyka) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            placeOpticsCheck();
+        return QWidget::eventFilter(watched, event);
+    }
     // Re-measure mode: a press picks a point of the chart clicked (or none).
     if (m_domierz && m_domierz->isChecked() && event->type() == QEvent::MouseButtonPress
         && (watched == m_pionowy->viewport() || watched == m_poziomy->viewport())) {

@@ -29,6 +29,7 @@ class QWidget;
 namespace zyl {
 
 class TChart;
+class TDisplay;
 class TLineSeries;
 class TPointSeries;
 class TArrowSeries;
@@ -67,8 +68,13 @@ public Q_SLOTS:
     void showLineItems(const QStringList& pozycje, int wybrana);
     void showMap(int wybrana);
     void lockLineOptics(bool zablokowane);
+    // The check picture in place of the caption of the optics button that
+    // is down (none down: nothing shown).
+    void showOpticsCheck(bool widoczny);
     void showRemeasure(bool widoczny, bool punktWybrany);
-    void showReading(const QString& glowny, const QString& pionowy, const QString& poziomy);
+    // The main reading with its decimals, and the 3D run's vertical and
+    // horizontal deviations, each in its display unit.
+    void showReading(double glowny, int precyzja, double pionowy, double poziomy);
 
 Q_SIGNALS:
     void startClicked();
@@ -144,7 +150,13 @@ private:
     QPushButton* m_nastepny = nullptr;
     QWidget* m_przegladanie = nullptr;
     QLabel* m_komunikat = nullptr;
-    QLabel* m_wyswietlacz = nullptr;
+    void placeOpticsCheck();
+    QLabel* m_optykaCheck = nullptr;
+    QWidget* m_wyswietlaczPanel = nullptr;  // the main reading and its unit
+    TDisplay* m_wyswietlacz = nullptr;
+    QWidget* m_pionowyOdczytPanel = nullptr;  // shown with the horizontal chart
+    TDisplay* m_pionowyOdczyt = nullptr;
+    TDisplay* m_poziomyOdczyt = nullptr;
     QLabel* m_podpowiedz = nullptr;
     QProgressBar* m_postoj = nullptr;
     QWidget* m_poziomyPanel = nullptr;

@@ -136,11 +136,9 @@ void TStraightnessLinePanel::showItems(const QStringList& pozycje, int wybrana)
 
 void TStraightnessLinePanel::showMap(int wybrana)
 {
-    const TFlatnessMapPattern wzorzec = FlatnessMapPatternFromProgramState();
-    if (wzorzec.Method == _mapa_koperta_rozszerzona)
-        m_mapa->MapaWyswietlKopertaRozszerzona(wzorzec, wybrana);
-    else
-        m_mapa->MapaWyswietl(wzorzec, wybrana);
+    // The extended envelope is drawn with no line marked: its lines are not
+    // numbered as the store's lines are.
+    m_mapa->MapaWyswietl(FlatnessMapPatternFromProgramState(), wybrana);
 }
 
 } // namespace zyl
