@@ -174,7 +174,8 @@ std::vector<TRoundTrip> roundTrips()
                      TDane_Maszyna d;
                      QString comment;
                      TStepFileState state;
-                     if (!OdczytDaneCykl(c, p, &d, comment, state))
+                     // As the flatness page reads them: the layout block is always there.
+                     if (!OdczytDaneCykl(c, p, &d, comment, state, TCommentBlock::Required))
                          return QStringLiteral("not read");
                      const TFlatnessMapHeader h = ParseFlatnessMapHeader(comment, 30.0);
                      if (h.metoda != _mapa_siatka || h.H != 3 || h.V != 4 || h.wspOptyki != 50.0)
@@ -343,14 +344,14 @@ std::vector<TRoundTrip> roundTrips()
                      // Words arrive in order, as the device sends them.
                      rotary::TEepromContainter e;
                      for (int k = 0; k < rotary::TEepromContainter::Words; ++k)
-                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? -3 : 0);
+                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? 6363 : 0);
                      return e.SaveToFile(p);
                  },
                  [](const QString& p) {
                      rotary::TEepromContainter e;
                      if (!e.LoadFromFile(p))
                          return QStringLiteral("not read");
-                     return e.Word(0) == 7 && e.Word(rotary::TEepromContainter::Words - 1) == -3
+                     return e.Word(0) == 7 && e.Word(rotary::TEepromContainter::Words - 1) == 6363
                                 ? QString()
                                 : QStringLiteral("the words differ");
                  }});
@@ -498,6 +499,72 @@ private Q_SLOTS:
         QVERIFY(!c.save(path));
         QCOMPARE(contents(path), old);
         QCOMPARE(entries(dir.path()), QStringList{QString::fromLatin1(c.fileName)});
+    }
+
+    // A file cut at any length is refused, or, where the cut took nothing
+    // the reader needs (a last CR without its LF), reads what was saved: it
+    // never reads as other content. The program's own settings and recent
+    // files are read as the INI files people edit (a missing key is its
+    // default), and a target list holds no count: those are left out here.
+    void everyCutFileIsRefusedOrReadsWhatWasSaved_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto all = roundTrips();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const QByteArray name(all[i].fileName);
+            if (name.endsWith(".ini") || name == "a.txt")
+                continue;
+            QTest::newRow(all[i].name) << int(i);
+        }
+    }
+    void everyCutFileIsRefusedOrReadsWhatWasSaved()
+    {
+        QFETCH(int, row);
+        const TRoundTrip c = roundTrips()[std::size_t(row)];
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        QVERIFY2(c.save(path), qPrintable(LastSaveError()));
+        const QByteArray full = contents(path);
+        QVERIFY(!full.isEmpty());
+        for (qsizetype len = 0; len < full.size(); ++len) {
+            QVERIFY(SaveFileWhole(path, full.left(len)).ok);
+            const QString why = c.readBack(path);
+            QVERIFY2(why.isEmpty() || why == u"not read",
+                     qPrintable(QStringLiteral("cut at %1 of %2 bytes: %3").arg(len).arg(full.size()).arg(why)));
+        }
+    }
+
+    // A target list has no count: cut after a whole line it reads the
+    // targets before the cut; cut inside a line it is refused, since the
+    // last target may have lost digits.
+    void aCutTargetListReadsWholeTargetsOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("targets.txt"));
+        TPunkt want;
+        for (double d : {0.0, 125.25, -6363.5})
+            want.Add({d, 0.0, 0.0});
+        QVERIFY(ZapisPunkty(want, path));
+        const QByteArray full = contents(path);
+        for (qsizetype len = 0; len < full.size(); ++len) {
+            QVERIFY(SaveFileWhole(path, full.left(len)).ok);
+            TPunkt got;
+            got.Add({99.0, 0.0, 0.0});
+            const bool read = OdczytPunkty(got, path);
+            const QByteArray kept = full.left(len);
+            const int whole = int(kept.count('\n'));
+            const bool atLineEnd = kept.isEmpty() || kept.endsWith('\n') || kept.endsWith('\r');
+            QCOMPARE(read, atLineEnd);
+            if (!read) {
+                QCOMPARE(got.Count(), 1);   // the list as it was
+                continue;
+            }
+            // A last CR without its LF still ends its line.
+            const int lines = whole + (kept.endsWith('\r') ? 1 : 0);
+            QCOMPARE(got.Count(), lines);
+            for (int i = 0; i < lines; ++i)
+                QCOMPARE(got[i].Dystans, want[i].Dystans);
+        }
     }
 
     // A disk that fills part way through a save: the system took the first
