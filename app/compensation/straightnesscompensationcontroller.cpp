@@ -333,7 +333,7 @@ void TStraightnessCompensationController::ZapisButtonClick()
         return;
     // An empty file is no table: said, and nothing written.
     if (tableBlank()) {
-        showError(L("ErrTabKompPusta", "The table is empty: there is nothing to save."));
+        showError(L("ErrTabKompPusta", "There is nothing to save: the text is empty."));
         return;
     }
     const QString dane = L("FileTabKompDane", "Compensation table (*.%s)|*.%s");

@@ -17,7 +17,7 @@ bool TableTextBlank(const QStringList& lines)
 
 QString BlankTableReason()
 {
-    return WyswietlString(QStringLiteral("ErrTabKompPusta"), QStringLiteral("The table is empty: there is nothing to save."));
+    return WyswietlString(QStringLiteral("ErrTabKompPusta"), QStringLiteral("There is nothing to save: the text is empty."));
 }
 
 bool SaveTableLines(const QString& path, const QStringList& lines)

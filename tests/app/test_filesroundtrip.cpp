@@ -423,6 +423,13 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A damaged copy for a reader: written plainly, thousands of them.
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -527,7 +534,7 @@ private Q_SLOTS:
         const QByteArray full = contents(path);
         QVERIFY(!full.isEmpty());
         for (qsizetype len = 0; len < full.size(); ++len) {
-            QVERIFY(SaveFileWhole(path, full.left(len)).ok);
+            QVERIFY(writeBytes(path, full.left(len)));
             const QString why = c.readBack(path);
             QVERIFY2(why.isEmpty() || why == u"not read",
                      qPrintable(QStringLiteral("cut at %1 of %2 bytes: %3").arg(len).arg(full.size()).arg(why)));
@@ -547,7 +554,7 @@ private Q_SLOTS:
         QVERIFY(ZapisPunkty(want, path));
         const QByteArray full = contents(path);
         for (qsizetype len = 0; len < full.size(); ++len) {
-            QVERIFY(SaveFileWhole(path, full.left(len)).ok);
+            QVERIFY(writeBytes(path, full.left(len)));
             TPunkt got;
             got.Add({99.0, 0.0, 0.0});
             const bool read = OdczytPunkty(got, path);
