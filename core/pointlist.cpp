@@ -6,7 +6,6 @@
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
-#include "core/textlines.h"
 #include "core/utils.h"
 
 #include <QtCore/QBuffer>
@@ -74,12 +73,7 @@ QStringList splitLines(const QString& text)
 // The text form; a file written under the other decimal separator is read too.
 TPunkt parseText(const QByteArray& bytes)
 {
-    const QString text = decodeText(bytes);
-    // Its writer ends every line: a last position without its line end may
-    // have lost digits.
-    if (!EndsWithLineEnd(text))
-        throw ConvertError(CutLastLineReason().toStdString());
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitLines(decodeText(bytes));
     const QChar sep = decimalSeparator();
     TPunkt result;
     try {

@@ -3,8 +3,9 @@
 // file that does not end with a line end was cut inside its last line: the
 // last number may have lost digits ("6363" read as "63"), so the reader
 // refuses it instead of taking a shortened value. Files people write by hand
-// or other programs write (language and settings files, a device's export)
-// are not read this way.
+// or other programs write (language and settings files, target lists, a
+// device's export) are not read this way, nor formats whose last line
+// cannot be cut unnoticed (the detector image: a size and two-digit bytes).
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>

@@ -1,7 +1,6 @@
 #include "service/eeprom2d.h"
 
 #include "core/savefile.h"
-#include "core/textlines.h"
 #include "core/log.h"
 #include "link/log.h"
 
@@ -156,11 +155,6 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::LoadFromFile(const QString& 
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
-    // Its writer ends every line: a last line without its end was cut.
-    if (!EndsWithLineEnd(bytes)) {
-        fail(error, 0, CutLastLineReason());
-        return std::nullopt;
-    }
     QStringList lines = QString::fromLatin1(bytes).split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r')))

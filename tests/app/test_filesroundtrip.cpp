@@ -512,7 +512,8 @@ private Q_SLOTS:
     // the reader needs (a last CR without its LF), reads what was saved: it
     // never reads as other content. The program's own settings and recent
     // files are read as the INI files people edit (a missing key is its
-    // default), and a target list holds no count: those are left out here.
+    // default), and a target list is a text people write too (any line
+    // end, no count): those are left out here.
     void everyCutFileIsRefusedOrReadsWhatWasSaved_data()
     {
         QTest::addColumn<int>("row");
@@ -538,39 +539,6 @@ private Q_SLOTS:
             const QString why = c.readBack(path);
             QVERIFY2(why.isEmpty() || why == u"not read",
                      qPrintable(QStringLiteral("cut at %1 of %2 bytes: %3").arg(len).arg(full.size()).arg(why)));
-        }
-    }
-
-    // A target list has no count: cut after a whole line it reads the
-    // targets before the cut; cut inside a line it is refused, since the
-    // last target may have lost digits.
-    void aCutTargetListReadsWholeTargetsOnly()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("targets.txt"));
-        TPunkt want;
-        for (double d : {0.0, 125.25, -6363.5})
-            want.Add({d, 0.0, 0.0});
-        QVERIFY(ZapisPunkty(want, path));
-        const QByteArray full = contents(path);
-        for (qsizetype len = 0; len < full.size(); ++len) {
-            QVERIFY(writeBytes(path, full.left(len)));
-            TPunkt got;
-            got.Add({99.0, 0.0, 0.0});
-            const bool read = OdczytPunkty(got, path);
-            const QByteArray kept = full.left(len);
-            const int whole = int(kept.count('\n'));
-            const bool atLineEnd = kept.isEmpty() || kept.endsWith('\n') || kept.endsWith('\r');
-            QCOMPARE(read, atLineEnd);
-            if (!read) {
-                QCOMPARE(got.Count(), 1);   // the list as it was
-                continue;
-            }
-            // A last CR without its LF still ends its line.
-            const int lines = whole + (kept.endsWith('\r') ? 1 : 0);
-            QCOMPARE(got.Count(), lines);
-            for (int i = 0; i < lines; ++i)
-                QCOMPARE(got[i].Dystans, want[i].Dystans);
         }
     }
 
