@@ -1,6 +1,7 @@
 #include "service/calibrationcontroller.h"
 
 #include "core/savefile.h"
+#include "core/textlines.h"
 
 #include <QtCore/QFile>
 
@@ -382,6 +383,9 @@ bool ParseCalibrationFile(const QByteArray& text, TCalibrationData& measurement,
             *why = w;
         return false;
     };
+    // Its writer ends every line: a last line without its end was cut.
+    if (!EndsWithLineEnd(text))
+        return fail(CutLastLineReason());
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& l : lines)
         if (l.endsWith('\r'))

@@ -13,6 +13,7 @@
 #include "core/textformat.h"
 #include "core/units.h"
 #include "measure/compensation/heidenhain.h"
+#include "measure/compensation/tablefile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -271,6 +272,9 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
 
 bool TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
 {
+    // The memo emptied by hand: no controller reads an empty file as a table.
+    if (TableTextBlank(lines))
+        return RefuseSave(path, BlankTableReason());
     const TSaveResult saved = SaveFileWhole(path, fileBytes(lines, utf8Bom));
     if (!saved)
         qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;

@@ -42,6 +42,7 @@ TTabelaKompensacjiProstoliniowoscForm::TTabelaKompensacjiProstoliniowoscForm(TMa
             &TStraightnessCompensationView::showRangePanel);
     connect(c, &TStraightnessCompensationController::tableShown, v, &TStraightnessCompensationView::showTable);
     connect(c, &TStraightnessCompensationController::printShown, v, &TStraightnessCompensationView::showPrint);
+    connect(c, &TStraightnessCompensationController::saveShown, v, &TStraightnessCompensationView::showSave);
     connect(c, &TStraightnessCompensationController::printEnabled, v, &TStraightnessCompensationView::enablePrint);
     connect(v, &TStraightnessCompensationView::choiceChanged, c, &TStraightnessCompensationController::choiceChanged);
     connect(v, &TStraightnessCompensationView::checkChanged, c, &TStraightnessCompensationController::checkChanged);

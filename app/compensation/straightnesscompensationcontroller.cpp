@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/reports/reportform.h"
 #include "core/global.h"
@@ -55,9 +56,20 @@ void TStraightnessCompensationController::showError(const QString& text)
     messenger().ask(TMsgKind::Error, L("ErrInfo", "Error"), text, TMsgButtons::Ok);
 }
 
-QString TStraightnessCompensationController::measurementName() const
+// The table on screen; Save, Print and Preview only with one.
+void TStraightnessCompensationController::showLines(QStringList lines)
 {
-    return QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
+    m_lines = std::move(lines);
+    Q_EMIT tableShown(m_lines);
+    Q_EMIT saveShown(hasTable());
+    Q_EMIT printShown(hasTable() && printAvailable());
+}
+
+// The operator may have emptied the table by hand.
+bool TStraightnessCompensationController::tableBlank() const
+{
+    const QStringList t = tableText();
+    return std::all_of(t.cbegin(), t.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
 }
 
 QStringList TStraightnessCompensationController::tableText() const
@@ -133,7 +145,10 @@ void TStraightnessCompensationController::FormCreate()
     Q_EMIT formatsShown(formats, 0);
     m_formatDanych = -1;
     m_autoReverse = false;
-    Q_EMIT printShown(printAvailable());
+    // The file on screen now: a page cleared since a file was opened shows
+    // none.
+    const QString otwarty = m_form.Pliki().OpenDialog.FileName;
+    m_measurementName = otwarty.isEmpty() ? QString() : QFileInfo(otwarty).fileName();
 
     Q_EMIT rangePanelShown(rangeAvailable());
 
@@ -142,6 +157,15 @@ void TStraightnessCompensationController::FormCreate()
         m_runs = m_hooks.runs();
     } else if (auto* p = m_form.pageOf<TStraightnessPage>()) {
         m_runs = p->controller().CompensationRuns();
+    }
+    if (rangeAvailable()) {
+        // The table is made from the runs measured; a run not measured (or
+        // stopped at its first point) would leave no mean at all.
+        m_runs = MeasuredRuns(m_runs);
+        if (m_runs.Count() == 0)
+            showError(L("ErrTabKompProstBrakPrzebiegu",
+                        "No straightness run of two points or more was measured: there is no profile to build "
+                        "the table from."));
     }
     if (!rangeAvailable()) {
         // The lines page: the first line as evaluated, never re-sampled.
@@ -153,8 +177,7 @@ void TStraightnessCompensationController::FormCreate()
         m_range = *r;
         Q_EMIT rangeShown(m_range);
     }
-    m_lines.clear();
-    Q_EMIT tableShown(m_lines);
+    showLines({});
     fillBasePoints(m_runs.Count() > 0 ? m_runs[0].Punkt : TPunkt{});
     if (rangeAvailable() && !resample())
         return;
@@ -251,15 +274,14 @@ void TStraightnessCompensationController::ParametryFormatComboBoxChange()
         m_autoReverse = false;
         setCheck(TProstCompCheck::Reverse, true);
         reverseBasePoints();
-        m_lines.clear();
-        Q_EMIT tableShown(m_lines);
+        showLines({});
         setChoice(TProstCompChoice::BasePoint, int(m_basePoints.size()) - 1);
     }
 
     TProstCompensationInput in;
     in.Srednia.Assign(m_profile);
     in.Dane_Maszyna = m_form.Dane_Maszyna;
-    in.measurementName = measurementName();
+    in.measurementName = m_measurementName;
     in.fileTabKomp = L("FileTabKomp", "Compensation_table");
     in.now = m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
     if (cec && !rangeAvailable()) {
@@ -273,15 +295,15 @@ void TStraightnessCompensationController::ParametryFormatComboBoxChange()
     }
     try {
         TCompensationText t = WriteStraightnessTable(in, options());
-        m_lines = std::move(t.lines);
         m_fileName = std::move(t.FileName);
         m_fileExt = std::move(t.FileExt);
+        showLines(std::move(t.lines));
     } catch (const CompensationError& e) {
-        // The table keeps its lines.
+        // A refused table is no table: the lines of another format or of
+        // other choices are not left to be saved under this one.
+        showLines({});
         showError(QString::fromUtf8(e.what()));
-        return;
     }
-    Q_EMIT tableShown(m_lines);
 }
 
 void TStraightnessCompensationController::choiceChanged(TProstCompChoice k, int index)
@@ -307,6 +329,13 @@ void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool o
 
 void TStraightnessCompensationController::ZapisButtonClick()
 {
+    if (!hasTable())
+        return;
+    // An empty file is no table: said, and nothing written.
+    if (tableBlank()) {
+        showError(L("ErrTabKompPusta", "There is nothing to save: the text is empty."));
+        return;
+    }
     const QString dane = L("FileTabKompDane", "Compensation table (*.%s)|*.%s");
     TFileRequest z;
     const qsizetype nawias = dane.indexOf(QLatin1Char('('));
@@ -335,8 +364,12 @@ void TStraightnessCompensationController::ZapisButtonClick()
 // This window's table lines through the compensation-table listing.
 void TStraightnessCompensationController::printListing(bool print)
 {
-    if (!m_hooks.printTable)
+    if (!m_hooks.printTable || !hasTable())
         return;
+    if (tableBlank()) {
+        NothingToPrint();
+        return;
+    }
     Q_EMIT printEnabled(false);
     const bool ok = m_hooks.printTable(print, tableText());
     Q_EMIT printEnabled(true);

@@ -118,6 +118,11 @@ public:
     bool autoReverse() const { return m_autoReverse; }
     const TProstResampleRange& range() const { return m_range; }
     const QString& fileName() const { return m_fileName; }
+    // The name (without folder) of the measurement file on screen when the
+    // window opened, empty when none is: the tables' "Filename:".
+    const QString& measurementName() const { return m_measurementName; }
+    // A table of the chosen format is written: it can be saved and printed.
+    bool hasTable() const { return !m_lines.isEmpty(); }
     const QString& fileExt() const { return m_fileExt; }
     const QStringList& basePointItems() const { return m_basePoints; }
     TProstCompensationOptions options() const;
@@ -140,8 +145,11 @@ Q_SIGNALS:
     // The re-sampling panel shown or hidden.
     void rangePanelShown(bool shown);
     void tableShown(const QStringList& lines);
-    // Print and preview can be used, or the hint why not.
+    // Print and preview can be used: a table is written and the report
+    // engine is there.
     void printShown(bool available);
+    // Save can be used: a table is written.
+    void saveShown(bool available);
     // The print button while a print or preview is under way (false) and
     // after it (true).
     void printEnabled(bool enabled);
@@ -153,9 +161,10 @@ private:
     bool resample();
     void reverseBasePoints();
     void showError(const QString& text);
+    void showLines(QStringList lines);
+    bool tableBlank() const;
     void printListing(bool print);
     QStringList tableText() const;
-    QString measurementName() const;
 
     TMainForm& m_form;
     TStraightnessCompensationHooks m_hooks;
@@ -171,6 +180,7 @@ private:
     int m_formatDanych = -1;   // FormatDanych
     bool m_autoReverse = false;   // AutomatycznieOdwrocPunkty
     QString m_fileName, m_fileExt;
+    QString m_measurementName;
 };
 
 } // namespace zyl

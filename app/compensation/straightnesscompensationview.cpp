@@ -105,7 +105,7 @@ TStraightnessCompensationView::TStraightnessCompensationView(QWidget* parent) : 
     m_print = button("DrukujButton", tr("&Print"), &TStraightnessCompensationView::printClicked);
     m_preview = button("PodgladButton", tr("Pre&view"), &TStraightnessCompensationView::previewClicked);
     buttons->addStretch(1);
-    button("ZapisButton", tr("&Save"), &TStraightnessCompensationView::saveClicked);
+    m_save = button("ZapisButton", tr("&Save"), &TStraightnessCompensationView::saveClicked);
     button("ZamknijButton", tr("&Close"), &TStraightnessCompensationView::closeClicked);
 
     auto* all = new QVBoxLayout(this);
@@ -309,6 +309,11 @@ void TStraightnessCompensationView::showPrint(bool available)
 {
     for (QPushButton* b : {m_print, m_preview})
         b->setEnabled(available);
+}
+
+void TStraightnessCompensationView::showSave(bool available)
+{
+    m_save->setEnabled(available);
 }
 
 void TStraightnessCompensationView::enablePrint(bool enabled)

@@ -44,6 +44,7 @@ public Q_SLOTS:
     void showRangePanel(bool shown);
     void showTable(const QStringList& lines);
     void showPrint(bool available);
+    void showSave(bool available);
     void enablePrint(bool enabled);
 
 Q_SIGNALS:
@@ -75,6 +76,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_preview = nullptr;
+    QPushButton* m_save = nullptr;
     std::array<QComboBox*, std::size_t(TProstCompChoice::Count)> m_combos{};
     std::array<QCheckBox*, std::size_t(TProstCompCheck::Count)> m_boxes{};
 };

@@ -1,6 +1,7 @@
 #include "link/rotary/rotaryeeprom.h"
 
 #include "core/savefile.h"
+#include "core/textlines.h"
 #include "link/clock.h"
 #include "link/rotary/rotarylog.h"
 #include "link/rotary/rotaryframe.h"
@@ -206,6 +207,12 @@ bool TEepromContainter::LoadFromFile(const QString& path)
     const QString text = QString::fromLatin1(f.readAll());
     if (f.error() != QFileDevice::NoError)
         return false;
+    // Its writer ends every line: a last word without its line end may have
+    // lost digits.
+    if (!EndsWithLineEnd(text)) {
+        qCWarning(zylLinkRotary) << "rotary EEPROM dump rejected:" << CutLastLineReason() << path;
+        return false;
+    }
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r'))

@@ -78,6 +78,15 @@ TPunkt PrepareAvg(const TCykl& runs)
     return mean;
 }
 
+TCykl MeasuredRuns(const TCykl& runs)
+{
+    TCykl out;
+    for (int r = 0; r < runs.Count(); ++r)
+        if (runs[r].Punkt.Count() >= 2)
+            out.Add().Punkt.Assign(runs[r].Punkt);
+    return out;
+}
+
 TPunkt ResampleSource(const TCykl& runs)
 {
     if (runs.Count() == 1) {

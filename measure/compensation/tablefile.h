@@ -9,7 +9,14 @@
 
 namespace zyl {
 
-// False, with the reason logged, when the file cannot be written.
+// False, with the reason logged, when the file cannot be written. A text of
+// blank lines only is refused (RefuseSave, BlankTableReason): nothing is
+// written and a file that was there stays.
 bool SaveTableLines(const QString& path, const QStringList& lines);
+
+// No line holds anything but blanks (an empty list included).
+bool TableTextBlank(const QStringList& lines);
+// The reason a blank table is not saved, in the language of the program.
+QString BlankTableReason();
 
 } // namespace zyl

@@ -8,6 +8,7 @@
 #include "core/lestream.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
+#include "core/textlines.h"
 #include "core/units.h"
 
 #include <QtCore/QDir>
@@ -84,6 +85,10 @@ std::optional<std::array<QString, 3>> readIndex(const QString& indexFile)
         qCWarning(zylMeasure) << "MPS index too long:" << indexFile;
         return refuse(QStringLiteral("the index is longer than an index of three files can be"));
     }
+    // Its writer ends every line: a last path without its line end may
+    // have lost characters and name another file.
+    if (!EndsWithLineEnd(bytes))
+        return refuse(CutLastLineReason());
     QStringList lines = DecodeWindows1250(bytes).split(u'\n');
     std::array<QString, 3> paths;
     if (lines.size() < 3)

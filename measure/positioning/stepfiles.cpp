@@ -85,21 +85,35 @@ QString kNothingToSaveRuns()
     return QStringLiteral("There is nothing to save: the measurement holds no runs.");
 }
 
-QString readComment(QIODevice& dev)
+QString readComment(QIODevice& dev, TCommentBlock block)
 {
     LEReader r(dev);
     const qint64 left = r.remaining();
-    if (left == 0)
+    if (left == 0) {
+        // A kind whose writer always writes the block was cut where it begins.
+        if (block == TCommentBlock::Required)
+            throw StreamError("the file ends where its comment block begins");
         return {};
-    // The writers always write the whole block: a file that ends inside it
-    // was cut short, and without its comment a flatness file would read as
-    // another measurement.
+    }
+    // The writers always write the whole block and nothing after it: a file
+    // that ends inside it was cut short, and other lengths mean the runs were
+    // not read as written (a damaged count), so whatever follows them is no
+    // comment. Without its comment a flatness file would read as another
+    // measurement.
     if (left < kCommentBlockSize)
         throw StreamError("the file ends inside its comment block (" + std::to_string(left) + " of "
                           + std::to_string(kCommentBlockSize) + " bytes)");
-    const int len = std::min<int>(r.readU8(), kCommentReadLength);
-    const QByteArray body = r.readBytes(kCommentReadLength);
-    return DecodeWindows1250(body.left(len));
+    if (left > kCommentBlockSize)
+        throw StreamError(std::to_string(left) + " bytes after the runs where a comment block holds "
+                          + std::to_string(kCommentBlockSize));
+    const int stored = r.readU8();
+    // No writer writes a block for an empty comment, nor a zero byte in one.
+    if (stored == 0)
+        throw StreamError("the comment block holds no comment");
+    const QByteArray text = r.readBytes(kCommentReadLength).left(std::min(stored, kCommentReadLength));
+    if (text.contains('\0'))
+        throw StreamError("the comment holds a zero byte");
+    return DecodeWindows1250(text);
 }
 
 } // namespace
@@ -144,7 +158,7 @@ void WriteCycleStream(QIODevice& dev, const TCykl& runs, const TDane_Maszyna& he
     w.writeBytes(CommentBlock(comment));
 }
 
-TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state)
+TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state, TCommentBlock block)
 {
     TCycleFileContent c;
     c.header = WczytajDaneMaszyny(dev);
@@ -152,7 +166,7 @@ TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state)
     LEReader r(dev);
     c.runs.LoadFromStream(r, state.layout());
     requireSome(c.runs.Count(), "runs");
-    c.comment = readComment(dev);
+    c.comment = readComment(dev, block);
     return c;
 }
 
@@ -175,11 +189,11 @@ bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& co
 }
 
 bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
-                    QString& comment, TStepFileState& state)
+                    QString& comment, TStepFileState& state, TCommentBlock block)
 {
     TStepFileState after = state;
     TCycleFileContent content;
-    if (!readFile(fileName, [&](QIODevice& dev) { content = ReadCycleStream(dev, after); }))
+    if (!readFile(fileName, [&](QIODevice& dev) { content = ReadCycleStream(dev, after, block); }))
         return false;
     runs = std::move(content.runs);
     comment = content.comment;

@@ -10,8 +10,14 @@
 //       run layout is transverse), then an optional 256-byte comment block:
 //       a length byte L, L bytes of Windows-1250 text, padding. Readers take
 //       the length byte and the next 100 bytes only. A file that ends after
-//       its runs has no comment; one that ends inside the block was cut
-//       short and is refused.
+//       its runs has no comment; after the runs there is nothing or exactly
+//       the block, else the file is refused (cut short, or a damaged count
+//       left other bytes there). No writer writes a block with L = 0 or a
+//       zero byte in the text, so such a block is refused too. The
+//       flatness lines, whose writer always writes their layout there, are
+//       read with TCommentBlock::Required: such a file that ends with its
+//       runs was cut where the block begins. (A straightness file's block
+//       holds a blank only: without it nothing of the file is missing.)
 //   point file (.dt7, .dt10): header, one TPunkt stream.
 //   velocity file (.dt3): header, one TVelValue stream.
 //   older flatness layout (read only): a 646-byte version-1 header block,
@@ -74,6 +80,11 @@ struct TStepFileState {
 void WriteCycleStream(QIODevice& dev, const TCykl& runs, const TDane_Maszyna& header,
                       const QString& comment, const RunLayout& layout);
 
+enum class TCommentBlock {
+    Optional,   // the kind's writer writes it only for a comment
+    Required,   // the kind's writer always writes it
+};
+
 struct TCycleFileContent {
     TCykl runs;
     TDane_Maszyna header;
@@ -81,7 +92,8 @@ struct TCycleFileContent {
 };
 // Reads a cycle file; `state` is updated from the header's Dane exactly as
 // the file demands (see OdczytDaneCykl) and decides the run layout.
-TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state);
+TCycleFileContent ReadCycleStream(QIODevice& dev, TStepFileState& state,
+                                  TCommentBlock block = TCommentBlock::Optional);
 
 // The comment block of a non-empty comment (Windows-1250, at most 255 bytes
 // of text); empty for an empty comment.
@@ -105,7 +117,8 @@ bool ZapisDaneCykl(const TCykl& runs, const QString& fileName, const QString& co
 // the header is registered into it (DaneMaszynaDodaj). On failure nothing of
 // that changes.
 bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
-                    QString& comment, TStepFileState& state);
+                    QString& comment, TStepFileState& state,
+                    TCommentBlock block = TCommentBlock::Optional);
 // The same under the program state, which is updated only on success.
 bool OdczytDaneCykl(TCykl& runs, const QString& fileName, TDane_Maszyna* rejestracja,
                     QString& comment);

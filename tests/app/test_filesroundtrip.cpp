@@ -174,7 +174,8 @@ std::vector<TRoundTrip> roundTrips()
                      TDane_Maszyna d;
                      QString comment;
                      TStepFileState state;
-                     if (!OdczytDaneCykl(c, p, &d, comment, state))
+                     // As the flatness page reads them: the layout block is always there.
+                     if (!OdczytDaneCykl(c, p, &d, comment, state, TCommentBlock::Required))
                          return QStringLiteral("not read");
                      const TFlatnessMapHeader h = ParseFlatnessMapHeader(comment, 30.0);
                      if (h.metoda != _mapa_siatka || h.H != 3 || h.V != 4 || h.wspOptyki != 50.0)
@@ -343,14 +344,14 @@ std::vector<TRoundTrip> roundTrips()
                      // Words arrive in order, as the device sends them.
                      rotary::TEepromContainter e;
                      for (int k = 0; k < rotary::TEepromContainter::Words; ++k)
-                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? -3 : 0);
+                         e.SetValue(k, k == 0 ? 7 : k == rotary::TEepromContainter::Words - 1 ? 6363 : 0);
                      return e.SaveToFile(p);
                  },
                  [](const QString& p) {
                      rotary::TEepromContainter e;
                      if (!e.LoadFromFile(p))
                          return QStringLiteral("not read");
-                     return e.Word(0) == 7 && e.Word(rotary::TEepromContainter::Words - 1) == -3
+                     return e.Word(0) == 7 && e.Word(rotary::TEepromContainter::Words - 1) == 6363
                                 ? QString()
                                 : QStringLiteral("the words differ");
                  }});
@@ -420,6 +421,13 @@ QByteArray contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A damaged copy for a reader: written plainly, thousands of them.
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QStringList entries(const QString& folder)
@@ -498,6 +506,40 @@ private Q_SLOTS:
         QVERIFY(!c.save(path));
         QCOMPARE(contents(path), old);
         QCOMPARE(entries(dir.path()), QStringList{QString::fromLatin1(c.fileName)});
+    }
+
+    // A file cut at any length is refused, or, where the cut took nothing
+    // the reader needs (a last CR without its LF), reads what was saved: it
+    // never reads as other content. The program's own settings and recent
+    // files are read as the INI files people edit (a missing key is its
+    // default), and a target list is a text people write too (any line
+    // end, no count): those are left out here.
+    void everyCutFileIsRefusedOrReadsWhatWasSaved_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto all = roundTrips();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const QByteArray name(all[i].fileName);
+            if (name.endsWith(".ini") || name == "a.txt")
+                continue;
+            QTest::newRow(all[i].name) << int(i);
+        }
+    }
+    void everyCutFileIsRefusedOrReadsWhatWasSaved()
+    {
+        QFETCH(int, row);
+        const TRoundTrip c = roundTrips()[std::size_t(row)];
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+        QVERIFY2(c.save(path), qPrintable(LastSaveError()));
+        const QByteArray full = contents(path);
+        QVERIFY(!full.isEmpty());
+        for (qsizetype len = 0; len < full.size(); ++len) {
+            QVERIFY(writeBytes(path, full.left(len)));
+            const QString why = c.readBack(path);
+            QVERIFY2(why.isEmpty() || why == u"not read",
+                     qPrintable(QStringLiteral("cut at %1 of %2 bytes: %3").arg(len).arg(full.size()).arg(why)));
+        }
     }
 
     // A disk that fills part way through a save: the system took the first

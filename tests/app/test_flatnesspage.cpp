@@ -378,6 +378,40 @@ private Q_SLOTS:
         QVERIFY(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")));
     }
 
+    // A map file whose layout block is gone (cut where it begins) or empty
+    // (its length byte zeroed) is refused: it never opens as the default
+    // envelope with the grid's lines, and the map on screen stays.
+    void aMapFileWithoutItsLayoutIsRefused()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        const QString plik = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray full = f.readAll();
+        f.close();
+        const qsizetype blok = full.size() - kCommentBlockSize;
+        QByteArray bezDlugosci = full;
+        bezDlugosci[blok] = '\0';
+        for (const QByteArray& zly : {full.left(blok), bezDlugosci}) {
+            const QString sciezka = fx.path("zly.dt5");
+            QFile z(sciezka);
+            QVERIFY(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            z.write(zly);
+            z.close();
+            fx.msg.asked.clear();
+            fx.form->Cykl[4].Punkt[2].Xa = 8.0;
+            QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(sciezka));
+            QCOMPARE(fx.msg.asked.size(), 1);
+            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Metoda, _mapa_siatka);
+            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych, 3);
+            QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+        }
+    }
+
     // A file that cannot be read leaves every line, the pattern and the
     // result as they were, in each mode.
     void failedReadKeepsTheLines()

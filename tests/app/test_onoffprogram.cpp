@@ -152,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].text, OnOffCompensationInputError(o));
     }
 
-    // Saved as shown, CR LF; before any program an empty file; a failed save
-    // says so.
+    // Saved as shown, CR LF; before any program nothing is written (no file
+    // of no bytes) and the operator is told why; a failed save says so.
     void saveAndReadBack()
     {
         Fixture fx;
@@ -163,9 +163,10 @@ private Q_SLOTS:
         fx.dialogs.path = dir.filePath(QStringLiteral("off.arc"));
         child<QPushButton>(*fx.okno, "SaveButton").click();
         QFile plik(fx.dialogs.path);
-        QVERIFY(plik.open(QIODevice::ReadOnly));
-        QCOMPARE(plik.readAll(), QByteArray());
-        plik.close();
+        QVERIFY(!plik.exists());
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(fx.msg.asked[0].text.endsWith(L("ErrTabKompPusta")), qPrintable(fx.msg.asked[0].text));
+        fx.msg.asked.clear();
         const TFileRequest& z = fx.dialogs.saves.value(0);
         QCOMPARE(z.StartFolder, dir.path());
         QCOMPARE(z.Nazwa, L("FileGcodes", "GCodes") + u'_');

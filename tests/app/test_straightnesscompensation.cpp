@@ -18,6 +18,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "measure/straightness/straightfile.h"
 #include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/status.h"
@@ -47,6 +48,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -232,6 +234,31 @@ TCykl twoLines()
 {
     return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}},
                    {{0, 0.011, 0.012}, {20, 0.013, 0.014}, {40, 0.015, 0.016}}});
+}
+
+// Runs of a straightness test as the window gets them, and the rows of the
+// Absolute table made from them (none: nothing was measured).
+struct MeasuredRunCase {
+    const char* name;
+    std::function<TCykl()> runs;
+    QStringList rows;
+};
+
+const std::vector<MeasuredRunCase>& measuredRunCases()
+{
+    static const std::vector<MeasuredRunCase> cases = [] {
+        const QStringList rows{row(1, "0.0000", "0", "0"), row(2, "10.0000", "-4", "2")};
+        return std::vector<MeasuredRunCase>{
+            {"second run not measured", [] { return runsOf({{{0, 0.001, 0.004}, {10, 0.003, 0.0}}, {}}); }, rows},
+            {"first run not measured", [] { return runsOf({{}, {{0, 0.001, 0.004}, {10, 0.003, 0.0}}}); }, rows},
+            {"a run stopped at its first point",
+             [] { return runsOf({{{0, 0.5, 0.5}}, {{0, 0.001, 0.004}, {10, 0.003, 0.0}}}); }, rows},
+            {"no run", [] { return TCykl(); }, {}},
+            {"two runs not measured", [] { return runsOf({{}, {}}); }, {}},
+            {"one point only", [] { return runsOf({{{0, 0.001, 0.0}}}); }, {}},
+        };
+    }();
+    return cases;
 }
 
 QByteArray crlf(const QStringList& lines)
@@ -454,21 +481,117 @@ private Q_SLOTS:
         QCOMPARE(m.mid(9), rows);
     }
 
-    // A profile too short for the table: a clear message, the table as it
-    // was; nothing escapes.
-    void refusalsKeepTheTable()
+    // The table is made from the runs measured: a run not measured (a test
+    // of two runs stopped after one) or stopped at its first point has no
+    // part in it. Without any measured run the window says so in the
+    // program's language, shows no table and offers nothing to save, print
+    // or preview; a Save asked for anyway writes nothing.
+    void tablesAreMadeFromTheRunsMeasured_data()
     {
+        QTest::addColumn<int>("kase");
+        for (std::size_t i = 0; i < measuredRunCases().size(); ++i)
+            QTest::newRow(measuredRunCases()[i].name) << int(i);
+    }
+    void tablesAreMadeFromTheRunsMeasured()
+    {
+        QFETCH(int, kase);
+        const MeasuredRunCase& c = measuredRunCases()[std::size_t(kase)];
+        const QStringList& rows = c.rows;
         Fixture fx;
         TStraightnessCompensationHooks h;
-
-        // A single run of one point: no grid, no profile, no table.
-        h.runs = [] { return runsOf({{{0, 0.001, 0.0}}}); };
+        h.runs = c.runs;
+        h.printTable = [](bool, const QStringList&) { return true; };
+        QTemporaryDir dir;
+        fx.dialogs.path = dir.filePath(QStringLiteral("table.txt"));
         auto okno = fx.open(h);
+        const bool measured = !rows.isEmpty();
+        for (const char* b : {"ZapisButton", "DrukujButton", "PodgladButton"})
+            QCOMPARE(child<QPushButton>(*okno, b).isEnabled(), measured);
+        if (measured) {
+            QCOMPARE(fx.msg.asked.size(), 0);
+            QCOMPARE(memo(*okno).mid(9), rows);
+            return;
+        }
         QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, L("ErrTabKompProstBrakPrzebiegu"));
+        QVERIFY(!fx.msg.asked[0].text.isEmpty());
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
         child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(1);
-        QCOMPARE(fx.msg.asked.size(), 2);
         QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+        okno->controller().ZapisButtonClick();
+        QCOMPARE(fx.dialogs.saves.size(), 0);
+        QVERIFY(!QFile::exists(fx.dialogs.path));
+    }
+
+    // A table refused for the choices made is no table: the lines of the
+    // format shown before are not left to be saved under the new one. A
+    // table emptied by hand is neither saved nor printed: the operator is
+    // told, and no file of no bytes appears.
+    void refusedOrEmptiedTablesAreNotSaved()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        QTemporaryDir dir;
+        fx.dialogs.path = dir.filePath(QStringLiteral("table.txt"));
+        int printed = 0;
+        TStraightnessCompensationHooks h;
+        h.printTable = [&printed](bool, const QStringList&) {
+            ++printed;
+            return true;
+        };
+        auto okno = fx.open(h);
+        QVERIFY(child<QPushButton>(*okno, "ZapisButton").isEnabled());
+
+        // SIEMENS-CEC as it opens: every axis AX1, refused.
+        child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(2);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").toPlainText(), QString());
+        for (const char* b : {"ZapisButton", "DrukujButton", "PodgladButton"})
+            QVERIFY2(!child<QPushButton>(*okno, b).isEnabled(), b);
+        okno->controller().ZapisButtonClick();
+        QCOMPARE(fx.dialogs.saves.size(), 0);
+
+        // Back to Absolute; the table then emptied by hand.
+        child<QComboBox>(*okno, "ParametryFormatComboBox").setCurrentIndex(0);
+        QVERIFY(child<QPushButton>(*okno, "ZapisButton").isEnabled());
+        fx.msg.asked.clear();
+        child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral(" \n"));
+        child<QPushButton>(*okno, "ZapisButton").click();
+        QCOMPARE(fx.dialogs.saves.size(), 0);
+        QVERIFY(!QFile::exists(fx.dialogs.path));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, L("ErrTabKompPusta"));
+        child<QPushButton>(*okno, "PodgladButton").click();
+        QCOMPARE(printed, 0);
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QCOMPARE(fx.msg.asked[1].text, L("InfoNicDoWydruku"));
+    }
+
+    // "Filename:" names the measurement file on screen: the file opened,
+    // and nothing once the page was cleared and measured anew.
+    void filenameNamesTheFileOnScreen()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("bed X.dt4"));
+        TStraightnessFileInfo info;
+        info.metoda = _prost_3d;
+        QVERIFY(ProstoliniowoscZapiszPlik(plik, fx.form->Cykl, fx.form->Dane_Maszyna, info));
+        fx.form->Pliki().setDialogs(&fx.dialogs);
+        fx.form->Is_Zapisane = true;
+        fx.dialogs.path = plik;
+        QVERIFY(fx.form->Pliki().OtworzMenuItemClick(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))));
+        {
+            auto okno = fx.open();
+            QCOMPARE(okno->controller().measurementName(), QStringLiteral("bed X.dt4"));
+            QCOMPARE(linesStarting(memo(*okno), QStringLiteral("Filename:")), QStringList{QStringLiteral("Filename: bed X.dt4")});
+        }
+        fx.form->Is_Zapisane = true;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        QCOMPARE(okno->controller().measurementName(), QString());
+        QCOMPARE(linesStarting(memo(*okno), QStringLiteral("Filename:")), QStringList{QStringLiteral("Filename: ")});
     }
 
     // SIEMENS-CEC as it opens (every axis AX1, both tables 0) would write

@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -377,6 +378,155 @@ TEST_F(StepFiles, ACycleFileCutInsideItsCommentBlockIsRefused)
         EXPECT_EQ(reg, regBefore);
         EXPECT_EQ(state.straightness, stateBefore.straightness);
         EXPECT_EQ(state.katUnit, stateBefore.katUnit);
+    }
+}
+
+// Every cycle-file kind, damaged one byte at a time (each byte zeroed) and
+// cut at every length: the reader either refuses the bytes or takes exactly
+// what its writer would write as those bytes. A zeroed run count once left
+// the other runs' bytes to be read as the comment ("3, 3, 0, 0, 0, 0" points
+// and an empty comment); a flatness file cut where its layout block begins
+// read as one without a layout.
+TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
+{
+    struct Kind {
+        const char* name;
+        TCykl runs;
+        QString dane;
+        QString comment;
+        RunLayout layout;
+        TStepFileState before;
+        TCommentBlock block;
+    };
+    std::vector<Kind> kinds;
+    {
+        Kind k{"flatness lines", {}, QStringLiteral("0"), FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0),
+               {TCaptureMode::none, false}, {TCaptureMode::none, false, false, _asec}, TCommentBlock::Required};
+        k.runs.Add().Punkt.Assign(pass({{0, 1, 2}, {10, -3, 4}, {20, 5, -6}}));
+        k.runs.Add().Punkt.Assign(pass({{0, 7, 8}, {10, 9, 10}, {20, -11, 12}}));
+        for (int i = 0; i < 4; ++i)
+            k.runs.Add();
+        kinds.push_back(std::move(k));
+    }
+    {
+        Kind k{"straightness", {}, QStringLiteral("3"), QStringLiteral(" "), {TCaptureMode::straightness, false},
+               {TCaptureMode::straightness, false, false, _asec}, TCommentBlock::Optional};
+        k.runs.Add().Punkt.Assign(pass({{0, 1, 2}, {50, -3, 4}, {100, 5, -6}}));
+        k.runs.Add();
+        kinds.push_back(std::move(k));
+    }
+    {
+        Kind k{"positioning with straightness", {}, QStringLiteral("1"), QString(), {TCaptureMode::positioning, true},
+               {TCaptureMode::positioning, false, false, _asec}, TCommentBlock::Optional};
+        TC& c = k.runs.Add();
+        c.Punkt.Assign(pass({{0, 1500, -2500}, {10, 3000, 1e15}}));
+        c.Punkt_X.Assign(pass({{0, 0.001, 0.002}, {10, 0.003, 0.004}}));
+        c.Punkt_Y.Assign(pass({{0, -0.001, -0.002}, {10, -0.003, -0.004}}));
+        kinds.push_back(std::move(k));
+    }
+
+    const auto write = [](const TCykl& runs, const TDane_Maszyna& header, const QString& comment, const RunLayout& l) {
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        WriteCycleStream(b, runs, header, comment, l);
+        return out;
+    };
+    // The content the reader takes from `bytes`, or none.
+    const auto read = [](const QByteArray& bytes, const Kind& k) -> std::optional<std::pair<TCycleFileContent, RunLayout>> {
+        QByteArray copy = bytes;
+        QBuffer b(&copy);
+        b.open(QIODevice::ReadOnly);
+        TStepFileState state = k.before;
+        try {
+            TCycleFileContent c = ReadCycleStream(b, state, k.block);
+            return std::pair{std::move(c), state.layout()};
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QByteArray full = write(k.runs, sampleHeader(k.dane), k.comment, k.layout);
+        {
+            const auto whole = read(full, k);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(whole->first.comment, k.comment);
+            EXPECT_EQ(whole->first.runs.Count(), k.runs.Count());
+        }
+        int taken = 0;
+        for (qsizetype at = 0; at < full.size(); ++at) {
+            if (full[at] == '\0')
+                continue;
+            QByteArray damaged = full;
+            damaged[at] = '\0';
+            const auto got = read(damaged, k);
+            if (!got)
+                continue;
+            ++taken;
+            SCOPED_TRACE(at);
+            EXPECT_EQ(write(got->first.runs, got->first.header, got->first.comment, got->second), damaged);
+            EXPECT_EQ(got->first.comment, k.comment);
+        }
+        // Only a value changed in place can be read: no check sum tells it.
+        EXPECT_LT(taken, full.size() / 2);
+        // Cut anywhere: refused, unless the cut took exactly a comment
+        // block the kind may go without.
+        const qsizetype runsEnd = k.comment.isEmpty() ? full.size() : full.size() - kCommentBlockSize;
+        for (qsizetype len = 0; len < full.size(); ++len) {
+            SCOPED_TRACE(len);
+            const auto got = read(full.left(len), k);
+            EXPECT_EQ(bool(got), len == runsEnd && k.block == TCommentBlock::Optional);
+        }
+    }
+}
+
+// A flatness file cut where its layout block begins, or one whose block was
+// zeroed, is refused on the flatness page: its writer always writes the
+// layout. Other cycle files without a comment still read.
+TEST_F(StepFiles, TheCommentBlockIsRequiredWhereTheWriterAlwaysWritesIt)
+{
+    TCykl lines;
+    for (int i = 0; i < 6; ++i)
+        lines.Add().Punkt.Assign(pass({{0, 1, 2}, {10, 3, 4}}));
+    const QString written = path(QStringLiteral("grid.dt5"));
+    ASSERT_TRUE(ZapisDaneCykl(lines, written, FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0),
+                              sampleHeader(QStringLiteral("0")), {TCaptureMode::none, false}));
+    const QByteArray full = readAll(written);
+    const QByteArray runsOnly = full.left(full.size() - kCommentBlockSize);
+    QByteArray zeroedLength = full;
+    zeroedLength[runsOnly.size()] = '\0';
+    QByteArray zeroedText = full;
+    zeroedText[runsOnly.size() + 3] = '\0';
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TCommentBlock block;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"whole, required", full, TCommentBlock::Required, true},
+        {"cut where the block begins, required", runsOnly, TCommentBlock::Required, false},
+        {"cut where the block begins, optional", runsOnly, TCommentBlock::Optional, true},
+        {"length byte zeroed", zeroedLength, TCommentBlock::Optional, false},
+        {"a zero byte in the comment", zeroedText, TCommentBlock::Optional, false},
+        {"a byte after the block", full + QByteArray(1, 'x'), TCommentBlock::Optional, false},
+        {"two blocks", full + full.right(kCommentBlockSize), TCommentBlock::Optional, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCykl runs;
+        runs.Add().Punkt.Add({7, 8, 9});
+        QString comment = QStringLiteral("kept");
+        TStepFileState state{TCaptureMode::none, false, false, _asec};
+        EXPECT_EQ(OdczytDaneCykl(runs, file(QStringLiteral("case.dt5"), c.bytes), nullptr, comment, state, c.block),
+                  c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
+            EXPECT_EQ(comment, QStringLiteral("kept"));
+        }
     }
 }
 

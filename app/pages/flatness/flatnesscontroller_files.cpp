@@ -66,7 +66,8 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
         TStepFileState stan = TStepFileState::current();
         stan.mode = TCaptureMode::none;
         stan.straightness = false;
-        ok = OdczytDaneCykl(runs, nazwa_plik, &naglowek, komentarz, stan);
+        // The lines always carry their layout in the comment block.
+        ok = OdczytDaneCykl(runs, nazwa_plik, &naglowek, komentarz, stan, TCommentBlock::Required);
         if (ok) {
             h = ParseFlatnessMapHeader(komentarz, f.Wsp_Optyki_Katowej);
         } else {

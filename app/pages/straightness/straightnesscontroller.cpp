@@ -181,6 +181,8 @@ void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkowni
     m_form.Cykl_Wyswietlany = 0;
     PomiarKasuj(-1);
     m_form.ProstoliniowoscNrPunktu.Clear();
+    // The page holds no file now: nothing may still quote the one opened.
+    m_form.Pliki().OpenDialog.FileName.clear();
     setShown(TStraightnessControl::CyclePanel, false);
     // Without the level the method is chosen in the parameters dialog.
     setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());

@@ -1,0 +1,24 @@
+#pragma once
+// Text files whose writer ends every line, the last one included. Such a
+// file that does not end with a line end was cut inside its last line: the
+// last number may have lost digits ("6363" read as "63"), so the reader
+// refuses it instead of taking a shortened value. Files people write by hand
+// or other programs write (language and settings files, target lists, a
+// device's export) are not read this way, nor formats whose last line
+// cannot be cut unnoticed (the detector image: a size and two-digit bytes).
+
+#include <QtCore/QByteArrayView>
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+namespace zyl {
+
+// True for an empty text and for one whose last character is a line end
+// ('\n', or a lone '\r').
+bool EndsWithLineEnd(QStringView text);
+bool EndsWithLineEnd(QByteArrayView text);
+
+// The reason a reader gives for a text that fails EndsWithLineEnd.
+QString CutLastLineReason();
+
+} // namespace zyl
