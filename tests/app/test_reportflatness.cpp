@@ -276,17 +276,27 @@ private Q_SLOTS:
         QVERIFY(!obraz.drawing.isNull());
         QCOMPARE(obraz.drawing.size, QSizeF(rozmiar));
         // Replayed on pixels it is that drawing, but for the edges the
-        // drawing's smoothing softens.
+        // drawing's smoothing softens and the words a replay may set a
+        // pixel off: a pixel differs when none beside it matches.
         const QImage img = testsupport::itemImage(obraz);
         QCOMPARE(img.size(), rozmiar);
         int rozne = 0, ciemne = 0;
         for (int y = 0; y < rozmiar.height(); ++y)
             for (int x = 0; x < rozmiar.width(); ++x) {
-                const int a = qGray(img.pixel(x, y)), b = qGray(wzor.pixel(x, y));
-                rozne += std::abs(a - b) > 96;
+                const int b = qGray(wzor.pixel(x, y));
+                bool zgodny = false;
+                for (int dy = -1; dy <= 1 && !zgodny; ++dy)
+                    for (int dx = -1; dx <= 1 && !zgodny; ++dx)
+                        zgodny = img.rect().contains(x + dx, y + dy)
+                                 && std::abs(qGray(img.pixel(x + dx, y + dy)) - b) <= 96;
+                rozne += !zgodny;
                 ciemne += b < 128;
             }
         QVERIFY(ciemne > 500);
+        if (qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR")) {
+            img.save(testsupport::reportPdfPath("map-picture-replayed.png"));
+            wzor.save(testsupport::reportPdfPath("map-picture-direct.png"));
+        }
         QVERIFY2(rozne < ciemne / 10, qPrintable(QStringLiteral("%1 of %2").arg(rozne).arg(ciemne)));
     }
 

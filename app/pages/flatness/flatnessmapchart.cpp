@@ -194,11 +194,11 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     // out by `odsun` until its labels stand clear of the map's lines.
     double xs = xmin, zs = zmax;
     double wysLo = hmin, wysHi = hmax;
-    auto zbuduj = [&](double odsun, int krokiWysokosci) {
+    auto zbuduj = [&](double odsun, QPointF kierunekSlupka, int krokiWysokosci) {
         FlatnessMapScene(scene, plot, selected, selectedColour, k);
         opisy.clear();
-        xs = xmin - odsun;
-        zs = zmax + odsun;
+        xs = xmin - odsun * kierunekSlupka.x();
+        zs = zmax + odsun * kierunekSlupka.y();
         scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
         os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
            [&](double x) { return Vec3{x, zmin - kreska, h0}; });
@@ -288,15 +288,23 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                     return true;
         return false;
     };
+    // Out from the corner diagonally, to the left or behind, the nearest
+    // place that is clear.
+    bool wolny = false;
     for (double odsun : {0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6}) {
-        for (int kroki : {5, 4, 3, 2}) {
-            zbuduj(odsun * rozpietosc, kroki);
-            proj.update(scene, c, cel);
-            srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
-            if (!wysokosciNachodza())
+        for (const QPointF kierunekSlupka : {QPointF(1, 1), QPointF(1, 0), QPointF(0, 1)}) {
+            for (int kroki : {5, 4, 3, 2}) {
+                zbuduj(odsun * rozpietosc, kierunekSlupka, kroki);
+                proj.update(scene, c, cel);
+                srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
+                if (!wysokosciNachodza())
+                    break;
+            }
+            wolny = !slupekNaMapie();
+            if (wolny || odsun == 0.0)
                 break;
         }
-        if (!slupekNaMapie())
+        if (wolny)
             break;
     }
     proj.paint(p);
