@@ -171,6 +171,30 @@ void TMpsFaceCoordinates::reserve(std::size_t n) { m_points.reserve(n); }
 
 // ---------------------------------------------------------------- picture
 
+double MpsDeviationMagnification()
+{
+    // A deviation unit is drawn as kMpsDeviationScale position units.
+    const double pos = DystToDystUnit(TypDystansUnit(_typ_dystans, false), 1.0);
+    const double dev = DystToDystUnit(TypDystansUnit(_typ_odchylka, false), 1.0);
+    if (!(pos > 0.0) || !(dev > 0.0))
+        return 0.0;
+    return kMpsDeviationScale / kMpsPositionScale * dev / pos;
+}
+
+std::array<TMpsTravel, 3> MpsTravel(const TMpsPicture& picture)
+{
+    std::array<TMpsTravel, 3> out{};
+    for (std::size_t a = 0; a < 3; ++a) {
+        const TPunkt& means = picture.means[a][0];
+        for (int j = 0; j < means.Count(); ++j) {
+            const double d = means[j].Dystans;
+            out[a].from = j == 0 ? d : std::min(out[a].from, d);
+            out[a].to = j == 0 ? d : std::max(out[a].to, d);
+        }
+    }
+    return out;
+}
+
 TMpsPicture MpsBuildPicture(const TCykl& x, const TCykl& y, const TCykl& z)
 {
     TMpsPicture pic;

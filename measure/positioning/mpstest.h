@@ -81,6 +81,19 @@ struct TMpsPicture {
 inline constexpr double kMpsPositionScale = 1.0; // dskala
 inline constexpr double kMpsDeviationScale = 0.1; // skala
 
+// How many times the picture enlarges a deviation against the positions, in
+// the display units of the program settings (100 for mm and um).
+double MpsDeviationMagnification();
+
+// The travel measured on one axis: its lowest and highest mean target, in
+// millimetres as the runs hold them.
+struct TMpsTravel {
+    double from = 0.0;
+    double to = 0.0;
+};
+// Per axis 1, 2, 3; an axis without targets reads 0 ... 0.
+std::array<TMpsTravel, 3> MpsTravel(const TMpsPicture& picture);
+
 // Most grid points the six faces may hold together (about 1,000 targets on
 // every axis); a picture beyond it would not fit in memory.
 inline constexpr std::size_t kMpsMaxFacePoints = 6'000'000;

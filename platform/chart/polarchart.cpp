@@ -335,9 +335,10 @@ void TPolarChart::setLegendVisible(bool on)
     update();
 }
 
-void TPolarChart::setAfterDraw(AfterDraw hook)
+void TPolarChart::setAfterDraw(AfterDraw hook, Covers covers)
 {
     afterDraw_ = std::move(hook);
+    covers_ = std::move(covers);
     update();
 }
 
@@ -444,13 +445,14 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
 
     // Ring values last, on a white ground that hides the grid behind them.
     // Each stands beside its own ring, inside the outer circle (whose
-    // outside holds the angles), clear of every value already placed and of
-    // the series: first right of the vertical spoke at the top, else the
-    // nearest place round the ring that is free. Outermost first; a value
-    // with no free place is left out.
+    // outside holds the angles), clear of every value already placed, of
+    // the series and of what the hook paints over the plot: first right of
+    // the vertical spoke at the top, else the nearest place round the ring
+    // that is free. Outermost first; a value with no free place is left out.
     p.setPen(QColor(80, 80, 80));
     const double gap = l.unit * 2.0;
     QList<QRectF> placed;
+    const QPainterPath covered = covers_ ? covers_(target) : QPainterPath();
     const auto freeBox = [&](const QRectF& box) {
         if (box.isEmpty() || farthestCorner(c, box) > R - gap)
             return false;
@@ -459,6 +461,8 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
             return false;
         // A series may run along the ring, as close to the words as the ring.
         const QRectF clear = box.adjusted(-l.unit, -l.unit, l.unit, l.unit);
+        if (!covered.isEmpty() && covered.intersects(clear))
+            return false;
         return std::none_of(drawn.cbegin(), drawn.cend(), [&clear](const QLineF& d) { return SegmentMeetsRect(d, clear); });
     };
     for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {

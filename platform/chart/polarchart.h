@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 
 namespace zyl {
 
@@ -131,7 +132,10 @@ public:
     // Called after the chart is drawn, with the painter and the target
     // rectangle (the widget, the image or the printer's area).
     using AfterDraw = std::function<void(QPainter&, const QRectF& target)>;
-    void setAfterDraw(AfterDraw hook);
+    // What the hook paints over the plot inside `target`, as a shape: the
+    // ring values keep clear of it.
+    using Covers = std::function<QPainterPath(const QRectF& target)>;
+    void setAfterDraw(AfterDraw hook, Covers covers = {});
 
     // Draws the whole chart into `target` of an open painter.
     void paintChart(QPainter& p, const QRectF& target) const;
@@ -156,6 +160,7 @@ private:
     QString title_;
     bool legend_ = true;
     AfterDraw afterDraw_;
+    Covers covers_;
 };
 
 } // namespace zyl

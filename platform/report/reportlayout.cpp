@@ -1,7 +1,9 @@
 #include "platform/report/reportlayout.h"
 
 #include "platform/report/reportlog.h"
+#include "platform/report/reportpaint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -497,8 +499,23 @@ private:
         if (table.isEmpty())
             return m_y;
         const double x0 = o.rect.left();
-        const double ch = o.cellHeight, cw = o.cellWidth, rw = o.rowHeaderWidth;
         const int nr = int(table.rows().size()), nc = int(table.columns().size());
+        // Every heading in its one font, clear of its frame: the row
+        // headings' column as wide as the longest of them, every other column
+        // as wide as the longest column heading or value, never narrower
+        // than the template's cells.
+        const double ch = o.cellHeight;
+        double rw = o.rowHeaderWidth, cw = o.cellWidth;
+        const auto room = [](const QString& text, const TReportFont& font) {
+            return ReportTextWidthMm(text, font) + 2 * kReportCellPaddingMm;
+        };
+        for (int rr = 0; rr < nr; ++rr)
+            rw = std::max(rw, room(table.rowHeader(rr), o.headerFont));
+        for (int c = 0; c < nc; ++c) {
+            cw = std::max(cw, room(table.columnHeader(c), o.headerFont));
+            for (int rr = 0; rr < nr; ++rr)
+                cw = std::max(cw, room(table.cell(rr, c), o.font));
+        }
         const int perBlock = std::max(1, int(std::floor((m_tp->printableWidth() - x0 - rw + kEps) / cw)));
         int r = 0;
         while (r < nr) {

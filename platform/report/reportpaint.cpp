@@ -3,12 +3,17 @@
 #include "platform/report/reportlog.h"
 #include "core/savefile.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QFont>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
 #include <QtGui/QPagedPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -153,6 +158,32 @@ void keepLargeBuffersInHeap()
 }
 
 } // namespace
+
+double ReportTextWidthMm(const QString& text, const TReportFont& font)
+{
+    // One small image per resolution, kept: a table measures every header.
+    static const std::array<QImage, 3> devices = [] {
+        std::array<QImage, 3> d;
+        const int dpis[3] = {72, 96, 600};
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            d[i] = QImage(1, 1, QImage::Format_RGB32);
+            d[i].setDotsPerMeterX(int(std::lround(dpis[i] / 0.0254)));
+            d[i].setDotsPerMeterY(int(std::lround(dpis[i] / 0.0254)));
+        }
+        return d;
+    }();
+    // Without a GUI application there are no fonts to measure (a headless
+    // layout): the template's own sizes stand.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 0.0;
+    const QFont q = toQFont(font);
+    double mm = 0.0;
+    for (const QImage& d : devices) {
+        const QFontMetricsF fm(q, &d);
+        mm = std::max(mm, fm.horizontalAdvance(text) / d.logicalDpiX() * 25.4);
+    }
+    return mm;
+}
 
 void PaintReportPage(QPainter& p, const TReportDocument& doc, int index, double k)
 {

@@ -18,6 +18,15 @@ namespace zyl {
 // a picture shown in it): 96 to the inch.
 inline constexpr double kReportPixelsPerMm = 96.0 / 25.4;
 
+// Room a table cell keeps clear on each side of its text, so that no word
+// touches the frame.
+inline constexpr double kReportCellPaddingMm = 1.5;
+
+// The width in mm of one line of `text` in `font` as a report paints it:
+// the widest it comes out at the resolutions a report is painted at
+// (preview, PDF, printer), whose hinting differs.
+double ReportTextWidthMm(const QString& text, const TReportFont& font);
+
 // Draws page `index` with the painter's origin at the paper's top left
 // corner, `dotsPerMm` device units to the millimetre (fonts follow the
 // device's own resolution, so pass its logical DPI / 25.4).

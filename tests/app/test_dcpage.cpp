@@ -26,6 +26,7 @@
 #include "measure/dynamic/dcspliter.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
+#include "platform/chart/segmentbox.h"
 #include "platform/report/reportpaint.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -34,6 +35,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/paintrecorder.h"
 #include "tests/support/pdfpicture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -41,9 +43,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -157,6 +161,8 @@ private Q_SLOTS:
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo();
     void liveReadingIsLargeAndMessagesReadWhole_data();
     void liveReadingIsLargeAndMessagesReadWhole();
+    void ringValuesStandClearOfTheArrows_data();
+    void ringValuesStandClearOfTheArrows();
 };
 
 void TestDCPage::axisMinimumAndTableTexts()
@@ -774,6 +780,74 @@ void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
         QVERIFY2(status.width() >= status.sizeHint().width(),
                  qPrintable(QStringLiteral("%1 < %2").arg(status.width()).arg(status.sizeHint().width())));
     headState().Read_Flaga = 0;
+}
+
+// Every ring value of the result chart reads whole: none lies under the
+// direction arrows drawn from the centre, whatever the circle's range
+// puts a ring near the centre, on the screen or on paper.
+void TestDCPage::ringValuesStandClearOfTheArrows_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("amplitude");
+    QTest::addColumn<QSize>("size");
+    const QSize sizes[] = {QSize(420, 420), QSize(640, 520), QSize(1047, 582)};
+    const double ranges[][2] = {{-6.0, 5.0}, {-5.5, 4.0}, {-12.0, 10.0}, {-0.05, 3.0}, {-2.2, 1.0}, {-1.1, 8.0}};
+    for (const QSize& size : sizes)
+        for (const auto& r : ranges)
+            QTest::addRow("%g..%g um, %dx%d", r[0], r[1], size.width(), size.height()) << r[0] << r[1] << size;
+}
+
+void TestDCPage::ringValuesStandClearOfTheArrows()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, amplitude);
+    QFETCH(QSize, size);
+    Fixture fx;
+    auto& chart = testsupport::child<TPolarChart>(*fx.page, "DCResultChart");
+    std::vector<TPolarPoint> forward, backward;
+    for (int i = 0; i < 3600; ++i) {
+        const double a = i / 10.0;
+        forward.push_back({a, amplitude * std::sin(a * M_PI / 90.0)});
+        backward.push_back({a, 0.8 * amplitude * std::cos(a * M_PI / 60.0)});
+    }
+    chart.series(0)->setPoints(forward);
+    chart.series(2)->setPoints(backward);
+    chart.setRadialMinimum(minimum);
+    chart.setAutomaticMaximum(true);
+    // The arrows in a colour of their own, told apart from the grid.
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QPalette palette = before;
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(20, 170, 40));
+    QApplication::setPalette(palette);
+    testsupport::TPaintRecorder rec(size);
+    {
+        QPainter p(&rec);
+        chart.paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const QColor arrow(20, 170, 40);
+    const QString unit = QString::fromUtf8(" \u00B5m");
+    int values = 0, arrowLines = 0;
+    for (const testsupport::TPaintedItem& i : rec.items())
+        arrowLines += std::get_if<testsupport::TPaintedLine>(&i) && std::get_if<testsupport::TPaintedLine>(&i)->colour == arrow;
+    QVERIFY(arrowLines >= 2);
+    for (const testsupport::TPaintedText& t : rec.texts()) {
+        if (!t.text.endsWith(unit))
+            continue;
+        ++values;
+        // The arrows' pens are 3 pixels wide (more on paper).
+        const QRectF box = t.box.adjusted(-2, -2, 2, 2);
+        for (const testsupport::TPaintedItem& i : rec.items())
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i); l && l->colour == arrow)
+                QVERIFY2(!SegmentMeetsRect(l->line, box),
+                         qPrintable(QStringLiteral("\"%1\" at (%2, %3) under an arrow")
+                                        .arg(t.text)
+                                        .arg(t.box.left(), 0, 'f', 0)
+                                        .arg(t.box.top(), 0, 'f', 0)));
+    }
+    QVERIFY2(values >= 2, qPrintable(QString::number(values)));
+    const QStringList crossed = testsupport::textsCrossed(rec.items());
+    QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDCPage)

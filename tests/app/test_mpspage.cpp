@@ -20,6 +20,7 @@
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/units.h"
 #include "link/signalthread.h"
 #include "measure/positioning/mpstest.h"
 #include "platform/chart/view3d.h"
@@ -748,8 +749,12 @@ private Q_SLOTS:
         {
             QPdfWriter writer(picture);
             QPainter painter(&writer);
-            PaintMpsReportPicture(painter, QRectF(0, 0, writer.width(), writer.width() * 0.55),
-                                  fx.page->chart(), &k);
+            TMpsPrintFacts fakty;
+            fakty.angles = k;
+            fakty.travel = MpsTravel(*fx.c().picture());
+            fakty.magnification = MpsDeviationMagnification();
+            PaintMpsReportPicture(painter, QRectF(0, 0, writer.width(), writer.width() * 0.55), fx.page->chart(),
+                                  fakty);
         }
         const QString drawn = testsupport::pdfText(picture);
         for (const char* axis : {"X (1)", "Y (2)", "Z (3)"})
@@ -873,6 +878,104 @@ private Q_SLOTS:
             });
             QVERIFY2(jest, os);
         }
+    }
+
+    // The picture names each axis's measured travel, not the drawing's
+    // bounds (where deviations are drawn enlarged), says how much the
+    // deviations are enlarged, and every lattice its legend lists shows:
+    // a reverse lattice a few micrometres off the forward one is not hidden
+    // under it. Over machines of several sizes, one-way and two-way.
+    void reportPrintsTravelMagnificationAndEveryLatticeListed_data()
+    {
+        QTest::addColumn<QList<int>>("targets"); // per axis, 100 mm apart
+        QTest::addColumn<bool>("dwukierunkowe");
+        QTest::addRow("800 x 600 x 500") << QList<int>{9, 7, 6} << true;
+        QTest::addRow("300 x 200 x 100") << QList<int>{4, 3, 2} << true;
+        QTest::addRow("2000 x 100 x 1000") << QList<int>{21, 2, 11} << true;
+        QTest::addRow("800 x 600 x 500 one-way") << QList<int>{9, 7, 6} << false;
+    }
+    void reportPrintsTravelMagnificationAndEveryLatticeListed()
+    {
+        QFETCH(QList<int>, targets);
+        QFETCH(bool, dwukierunkowe);
+        Fixture fx;
+        fx.globals.set(SciezkaDoLogo, QString());
+        fx.form->Is_MPS = true;
+        TCykl* osie[3] = {&fx.form->CyklX, &fx.form->CyklY, &fx.form->CyklZ};
+        for (int a = 0; a < 3; ++a)
+            wypelnij(*osie[a], targets[a], 100.0, 0.001 * a, dwukierunkowe);
+        fx.c().MPSStart(false);
+        QVERIFY(fx.c().picture());
+        TReportForm holder;
+        InstallReportValueHandlers(holder);
+        const TReportDocument doc = previewed(fx, holder);
+        QCOMPARE(doc.pageCount(), 3);
+        const QList<const TReportItem*> item = doc.pages[2].named(QStringLiteral("ChartPicture"));
+        QCOMPARE(item.size(), 1);
+        const QList<testsupport::TPaintedItem> items = testsupport::paintedItems(item[0]->drawing);
+        QStringList teksty;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i))
+                teksty << t->text;
+
+        // The travel as measured, in the position unit with its digits.
+        const char* nazwy[3] = {"X (1): ", "Y (2): ", "Z (3): "};
+        for (int a = 0; a < 3; ++a) {
+            const QString zakres = QLatin1String(nazwy[a]) + DystToStr(_mm, 0.0) + QStringLiteral(" ... ")
+                                   + DystToStr(_mm, 100.0 * (targets[a] - 1)) + QStringLiteral(" mm");
+            QVERIFY2(teksty.contains(zakres), qPrintable(zakres + QStringLiteral(" in ") + teksty.join(QLatin1String(" | "))));
+        }
+        // 1 um drawn as 0.1 mm.
+        const QString powiekszenie =
+            L("InfoMPSPowiekszenie", "Deviations drawn %s times enlarged").replace(QStringLiteral("%s"), QStringLiteral("100"));
+        QVERIFY2(teksty.contains(powiekszenie), qPrintable(teksty.join(QLatin1String(" | "))));
+
+        // The legend lists the forward lattice, and the reverse one when
+        // there is one.
+        const QString wPrzod = w<QCheckBox>(fx.page, "WyswietlDoPrzoduCheckBox")->text();
+        const QString wTyl = w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox")->text();
+        QVERIFY(teksty.contains(wPrzod));
+        QCOMPARE(teksty.contains(wTyl), dwukierunkowe);
+
+        // Each colour listed shows along the whole lattice: every pixel of
+        // the forward lattice has the reverse one's colour beside it.
+        TReportItem obraz;
+        obraz.drawing = item[0]->drawing;
+        const QImage img = testsupport::itemImage(obraz);
+        const auto jak = [](QRgb c, int r, int g, int b) {
+            return std::abs(qRed(c) - r) < 60 && std::abs(qGreen(c) - g) < 60 && std::abs(qBlue(c) - b) < 60;
+        };
+        // The legend's samples stand apart, each beside its name.
+        QRectF legenda;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i); t && (t->text == wPrzod || t->text == wTyl))
+                legenda |= t->box.adjusted(-3 * t->box.height(), -4, 0, 4);
+        int niebieskie = 0, czerwone = 0, samotne = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (legenda.contains(x, y))
+                    continue;
+                const QRgb c = img.pixel(x, y);
+                czerwone += jak(c, 255, 0, 0);
+                if (!jak(c, 0, 0, 255))
+                    continue;
+                ++niebieskie;
+                bool obok = false;
+                for (int dy = -4; dy <= 4 && !obok; ++dy)
+                    for (int dx = -4; dx <= 4 && !obok; ++dx)
+                        obok = img.rect().contains(x + dx, y + dy) && jak(img.pixel(x + dx, y + dy), 255, 0, 0);
+                samotne += !obok;
+            }
+        QVERIFY(niebieskie > 500);
+        if (!dwukierunkowe) {
+            QCOMPARE(czerwone, 0);
+            return;
+        }
+        QVERIFY2(samotne < niebieskie / 50, qPrintable(QStringLiteral("%1 of %2 forward pixels without the reverse "
+                                                                        "lattice beside them; %3 reverse pixels")
+                                                           .arg(samotne)
+                                                           .arg(niebieskie)
+                                                           .arg(czerwone)));
     }
 
     // The report receives the page's chart, which draws the volume.

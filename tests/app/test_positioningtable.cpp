@@ -22,6 +22,7 @@
 #include "measure/positioning/statistics.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/localize.h"
+#include "tests/support/reportcells.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
@@ -571,6 +572,12 @@ private Q_SLOTS:
         } else {
             QVERIFY(!text.contains(DystToStr(u, fx.form->Cykl[2].Punkt_X[4].Xa)));
         }
+        // Every heading and value of the tables in its cell's own font,
+        // clear of the frame.
+        child<QPushButton>(*fx.page, "PozycjonowanieTabelaPodgladButton").click();
+        QCOMPARE(r.shown.size(), 1);
+        const QStringList zle = testsupport::cellsShrunkOrTouching(r.last());
+        QVERIFY2(zle.isEmpty(), qPrintable(zle.mid(0, 8).join(QLatin1Char('\n'))));
     }
 
     // ------------------------------------------------ files

@@ -24,6 +24,7 @@
 #include "platform/report/reportpaint.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/paintrecorder.h"
+#include "tests/support/reportcells.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
@@ -202,7 +203,8 @@ private Q_SLOTS:
         r.answer = QMessageBox::Yes;
         const QString mitTabela = w.print(r, QStringLiteral("flatness-%1-with-table.pdf").arg(kind));
         const QStringList strony = mitTabela.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        QCOMPARE(strony.size(), 4);
+        // A table whose columns the page cannot hold side by side goes on.
+        QVERIFY2(strony.size() >= 4, qPrintable(QString::number(strony.size())));
         QVERIFY2(strony[3].contains(L("TabPomPla", "Flatness measurement table")), qPrintable(strony[3]));
         QVERIFY2(!lineWith(strony[1], QString::fromUtf8("\u03B4")).isEmpty(), qPrintable(strony[1]));
     }
@@ -274,17 +276,27 @@ private Q_SLOTS:
         QVERIFY(!obraz.drawing.isNull());
         QCOMPARE(obraz.drawing.size, QSizeF(rozmiar));
         // Replayed on pixels it is that drawing, but for the edges the
-        // drawing's smoothing softens.
+        // drawing's smoothing softens and the words a replay may set a
+        // pixel off: a pixel differs when none beside it matches.
         const QImage img = testsupport::itemImage(obraz);
         QCOMPARE(img.size(), rozmiar);
         int rozne = 0, ciemne = 0;
         for (int y = 0; y < rozmiar.height(); ++y)
             for (int x = 0; x < rozmiar.width(); ++x) {
-                const int a = qGray(img.pixel(x, y)), b = qGray(wzor.pixel(x, y));
-                rozne += std::abs(a - b) > 96;
+                const int b = qGray(wzor.pixel(x, y));
+                bool zgodny = false;
+                for (int dy = -1; dy <= 1 && !zgodny; ++dy)
+                    for (int dx = -1; dx <= 1 && !zgodny; ++dx)
+                        zgodny = img.rect().contains(x + dx, y + dy)
+                                 && std::abs(qGray(img.pixel(x + dx, y + dy)) - b) <= 96;
+                rozne += !zgodny;
                 ciemne += b < 128;
             }
         QVERIFY(ciemne > 500);
+        if (qEnvironmentVariableIsSet("ZYL_REPORT_PDF_DIR")) {
+            img.save(testsupport::reportPdfPath("map-picture-replayed.png"));
+            wzor.save(testsupport::reportPdfPath("map-picture-direct.png"));
+        }
         QVERIFY2(rozne < ciemne / 10, qPrintable(QStringLiteral("%1 of %2").arg(rozne).arg(ciemne)));
     }
 
@@ -293,17 +305,27 @@ private Q_SLOTS:
     // where it shows (on a 20 by 20 grid the mesh reaches the height scale).
     void mapLabelsClearOfTheMesh_data()
     {
+        QTest::addColumn<int>("metoda");
         QTest::addColumn<int>("grid");
-        QTest::addRow("4 x 4") << 4;
-        QTest::addRow("20 x 20") << 20;
+        QTest::addColumn<bool>("fala");
+        QTest::addRow("4 x 4") << int(_mapa_siatka) << 4 << true;
+        QTest::addRow("10 x 10") << int(_mapa_siatka) << 10 << true;
+        QTest::addRow("20 x 20") << int(_mapa_siatka) << 20 << true;
+        QTest::addRow("20 x 20 bowl") << int(_mapa_siatka) << 20 << false;
+        QTest::addRow("envelope") << int(_mapa_koperta) << 4 << true;
+        QTest::addRow("envelope bowl") << int(_mapa_koperta) << 4 << false;
+        QTest::addRow("extended envelope") << int(_mapa_koperta_rozszerzona) << 4 << true;
+        QTest::addRow("extended envelope bowl") << int(_mapa_koperta_rozszerzona) << 4 << false;
     }
     void mapLabelsClearOfTheMesh()
     {
+        QFETCH(int, metoda);
         QFETCH(int, grid);
+        QFETCH(bool, fala);
         Window w;
-        // A wave a few micrometres high over the whole table.
-        w.map(_mapa_siatka, [](double x, double z) { return 0.003 * std::sin(x / 150.0) * std::cos(z / 200.0); }, {},
-              grid);
+        // A wave a few micrometres high over the whole table, or a bowl.
+        const Surface wave = [](double x, double z) { return 0.003 * std::sin(x / 150.0) * std::cos(z / 200.0); };
+        w.map(TMapa_Plaskosci_Metoda(metoda), fala ? wave : Surface(bowl), {}, grid);
         QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
         const TReportPicture obraz = w.page().reportPicture(0, QSize(1047, 582));
         QVERIFY(!obraz.drawing.isNull());
@@ -326,10 +348,37 @@ private Q_SLOTS:
                     if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j);
                         l && l->colour != osie && l->colour != obrys)
                         QVERIFY2(!SegmentMeetsRect(l->line, t->box), qPrintable(t->text));
+        // The height post stands beside the mesh: no line of the map or its
+        // outline crosses or touches its stem or its ticks.
+        QList<QLineF> osiowe;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i); l && l->colour == osie)
+                osiowe << l->line;
+        QLineF trzon;
+        for (const QLineF& l : osiowe)
+            if (std::abs(l.dx()) < 0.5 && l.length() > trzon.length())
+                trzon = l;
+        QVERIFY(trzon.length() > 20);
+        QList<QLineF> slupek{trzon};
+        for (const QLineF& l : osiowe)
+            if (l != trzon && std::min(SegmentDistance(QLineF(l.p1(), l.p1()), trzon), SegmentDistance(QLineF(l.p2(), l.p2()), trzon)) < 0.5)
+                slupek << l;
+        QVERIFY(slupek.size() >= 3);
+        for (const testsupport::TPaintedItem& j : items)
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&j); l && l->colour != osie)
+                for (const QLineF& s : slupek)
+                    QVERIFY2(SegmentDistance(l->line, s) > 2.0,
+                             qPrintable(QStringLiteral("map line (%1, %2)-(%3, %4) by the post at (%5, %6)")
+                                            .arg(l->line.x1(), 0, 'f', 0)
+                                            .arg(l->line.y1(), 0, 'f', 0)
+                                            .arg(l->line.x2(), 0, 'f', 0)
+                                            .arg(l->line.y2(), 0, 'f', 0)
+                                            .arg(s.x1(), 0, 'f', 0)
+                                            .arg(s.y1(), 0, 'f', 0)));
         // The document, to be looked at.
         Reports r;
         r.answer = QMessageBox::No;
-        QVERIFY(!w.print(r, QStringLiteral("flatness-grid-%1x%1.pdf").arg(grid)).isEmpty());
+        QVERIFY(!w.print(r, QStringLiteral("flatness-map-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')))).isEmpty());
     }
 
     // Every height label stands level with its tick on the height scale,
@@ -377,7 +426,7 @@ private Q_SLOTS:
                     && std::abs(end.x() - os.x1()) > 1.0)
                     konce << end;
         }
-        QVERIFY2(konce.size() >= 3, qPrintable(QString::number(konce.size())));
+        QVERIFY2(konce.size() >= 3, qPrintable(QStringLiteral("%1 ticks on a post %2 long").arg(konce.size()).arg(os.length())));
         std::sort(konce.begin(), konce.end(), [](const QPointF& a, const QPointF& b) { return a.y() > b.y(); });
         double poprzednia = -1e300;
         for (const QPointF& k : konce) {
@@ -498,6 +547,41 @@ private Q_SLOTS:
                 inside << p.text;
         for (const char* t : {"1", "2", "4", "6", "7", "8", "measured:", "3,", "5"})
             QVERIFY2(inside.contains(QLatin1String(t)), qPrintable(QLatin1String(t) + QStringLiteral(": ") + inside.join(QLatin1Char(' '))));
+    }
+
+    // The flatness table's headings read in their one font, clear of their
+    // frames, on every page, from small tables to a 20 by 20 grid whose
+    // positions run to 950 mm, and in inches.
+    void flatnessTableHeadingsReadWhole_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("unit");
+        QTest::addRow("4 x 4, mm") << 4 << int(_mm);
+        QTest::addRow("20 x 20, mm") << 20 << int(_mm);
+        QTest::addRow("20 x 20, inch") << 20 << int(_inch);
+    }
+    void flatnessTableHeadingsReadWhole()
+    {
+        QFETCH(int, grid);
+        QFETCH(int, unit);
+        Window w;
+        w.globals.set(Dystans_Unit, TDystans_Unit(unit));
+        Reports r;
+        r.answer = QMessageBox::Yes;
+        w.map(_mapa_siatka, bowl, {}, grid);
+        QVERIFY2(w.c().levelling().ok, w.c().levelling().why.c_str());
+        w.page().PrintPreview();
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& doc = r.shown.last();
+        // The table is there, with its longest heading.
+        int headings = 0;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const TReportItem& it : doc.pages[p].items)
+                headings += it.fill.isValid() && it.frame == FrameAll && (it.align & Qt::AlignHCenter)
+                            && !doc.text(p, it).isEmpty();
+        QVERIFY2(headings >= 2 * grid, qPrintable(QString::number(headings)));
+        const QStringList bad = testsupport::cellsShrunkOrTouching(doc);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.mid(0, 8).join(QLatin1Char('\n'))));
     }
 
     // The table says in what units its rows, columns and heights are, and

@@ -31,6 +31,7 @@ struct TPaintedLine {
 struct TPaintedText {
     QString text;
     QRectF box; // ascent to descent, advance wide
+    double pointSize = 0; // the font it is painted in
 };
 
 struct TPaintedFill {
@@ -121,7 +122,7 @@ private:
         {
             const QFontMetricsF fm(textItem.font());
             const QRectF box(p.x(), p.y() - fm.ascent(), fm.horizontalAdvance(textItem.text()), fm.height());
-            items << TPaintedText{textItem.text(), transform().mapRect(box)};
+            items << TPaintedText{textItem.text(), transform().mapRect(box), textItem.font().pointSizeF()};
         }
 
         QList<TPaintedItem> items;

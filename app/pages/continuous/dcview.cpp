@@ -22,6 +22,7 @@
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace zyl {
@@ -54,24 +55,62 @@ protected:
 
 } // namespace
 
+namespace {
+
+// One arrow: its shaft and the triangle of its head.
+struct TDCArrow {
+    QLineF shaft;
+    std::array<QPointF, 3> head;
+};
+
+std::array<TDCArrow, 2> dcArrows(QPointF from, double scale)
+{
+    const double d = std::trunc(50.0 * std::cos(M_PI / 4.0)) * scale; // 35 pixels
+    std::array<TDCArrow, 2> out;
+    std::size_t k = 0;
+    for (const QPointF to : {from + QPointF(d, -d), from + QPointF(-d, -d)}) {
+        const QPointF b(std::round(from.x() + 0.87 * (to.x() - from.x())),
+                        std::round(from.y() + 0.87 * (to.y() - from.y())));
+        const QPointF dd = to - b;
+        out[k++] = {QLineF(from, to), {to, b + QPointF(dd.y(), -dd.x()), b + QPointF(-dd.y(), dd.x())}};
+    }
+    return out;
+}
+
+double dcArrowPen(double scale) { return 3.0 * scale; }
+
+} // namespace
+
 void DrawDCArrows(QPainter& p, QPointF from, double scale)
 {
     const QColor c = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(c, 3.0 * scale);
+    QPen pen(c, dcArrowPen(scale));
     p.setPen(pen);
     p.setBrush(c);
-    const double d = std::trunc(50.0 * std::cos(M_PI / 4.0)) * scale; // 35 pixels
-    for (const QPointF to : {from + QPointF(d, -d), from + QPointF(-d, -d)}) {
-        p.drawLine(from, to);
-        const QPointF b(std::round(from.x() + 0.87 * (to.x() - from.x())),
-                        std::round(from.y() + 0.87 * (to.y() - from.y())));
-        const QPointF dd = to - b;
-        const QPointF tri[3] = {to, b + QPointF(dd.y(), -dd.x()), b + QPointF(-dd.y(), dd.x())};
-        p.drawPolygon(tri, 3);
+    for (const TDCArrow& a : dcArrows(from, scale)) {
+        p.drawLine(a.shaft);
+        p.drawPolygon(a.head.data(), 3);
     }
     p.restore();
+}
+
+QPainterPath DCArrowsShape(QPointF from, double scale)
+{
+    QPainterPath drawn;
+    for (const TDCArrow& a : dcArrows(from, scale)) {
+        drawn.moveTo(a.shaft.p1());
+        drawn.lineTo(a.shaft.p2());
+        drawn.addPolygon(QPolygonF{a.head[0], a.head[1], a.head[2], a.head[0]});
+    }
+    QPainterPathStroker pen;
+    pen.setWidth(dcArrowPen(scale));
+    // The heads are filled: their insides as well as the pen round them.
+    QPainterPath heads;
+    for (const TDCArrow& a : dcArrows(from, scale))
+        heads.addPolygon(QPolygonF{a.head[0], a.head[1], a.head[2], a.head[0]});
+    return pen.createStroke(drawn).united(heads);
 }
 
 TDCView::TDCView(QWidget* parent) : QWidget(parent)
@@ -204,10 +243,14 @@ QWidget* TDCView::buildReportSheet()
         ring.push_back({i / 10.0, 0.0});
     m_zero->setPoints(std::move(ring));
     m_resultChart->setRadialMinimum(-0.05);
-    m_resultChart->setAfterDraw([this](QPainter& p, const QRectF& target) {
-        const double scale = std::max(1.0, std::min(target.width(), target.height()) / 600.0);
-        DrawDCArrows(p, m_resultChart->centreIn(target), scale);
-    });
+    const auto arrowScale = [](const QRectF& target) {
+        return std::max(1.0, std::min(target.width(), target.height()) / 600.0);
+    };
+    m_resultChart->setAfterDraw(
+        [this, arrowScale](QPainter& p, const QRectF& target) {
+            DrawDCArrows(p, m_resultChart->centreIn(target), arrowScale(target));
+        },
+        [this, arrowScale](const QRectF& target) { return DCArrowsShape(m_resultChart->centreIn(target), arrowScale(target)); });
     lay->addWidget(m_resultChart, 1);
 
     auto* right = new QVBoxLayout;

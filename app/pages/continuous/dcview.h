@@ -8,6 +8,7 @@
 
 #include "app/pages/continuous/dccontroller.h"
 
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QWidget>
 
 class QLabel;
@@ -87,5 +88,7 @@ private:
 // The two arrows drawn from the centre of the polar chart after each paint,
 // up and right and up and left, 35 pixels along each axis (device pixels).
 void DrawDCArrows(QPainter& p, QPointF from, double scale = 1.0);
+// What those arrows cover, pens included.
+QPainterPath DCArrowsShape(QPointF from, double scale = 1.0);
 
 } // namespace zyl

@@ -181,8 +181,8 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     std::vector<Tick> opisy;
     // `bezPierwszej`: the axis starts at a corner another axis labels.
     auto os = [&](double lo, double hi, double mm, auto punkt, auto koniec, bool bezPierwszej = false,
-                  bool poziomo = false) {
-        const double step = tickStep((hi - lo) / mm, 5);
+                  bool poziomo = false, double krok = 0.0) {
+        const double step = krok > 0.0 ? krok : tickStep((hi - lo) / mm, 5);
         for (double v : ticks(lo / mm, hi / mm, step)) {
             scene.addLine({punkt(v * mm), koniec(v * mm)}, osie, 1.0);
             if (!(bezPierwszej && std::abs(v * mm - lo) < step * mm * 1e-6))
@@ -193,20 +193,30 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     // right edge, the height on a post beside the back-left corner, moved
     // out by `odsun` until its labels stand clear of the map's lines.
     double xs = xmin, zs = zmax;
-    auto zbuduj = [&](double odsun) {
+    double wysLo = hmin, wysHi = hmax;
+    auto zbuduj = [&](double odsun, QPointF kierunekSlupka, int krokiWysokosci) {
         FlatnessMapScene(scene, plot, selected, selectedColour, k);
         opisy.clear();
-        xs = xmin - odsun;
-        zs = zmax + odsun;
+        xs = xmin - odsun * kierunekSlupka.x();
+        zs = zmax + odsun * kierunekSlupka.y();
         scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
         os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
            [&](double x) { return Vec3{x, zmin - kreska, h0}; });
         scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
         os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
            [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
-        scene.addLine({{xs, zs, hmin * k}, {xs, zs, hmax * k}}, osie, 1.5);
-        os(hmin, hmax, mmWys, [&](double h) { return Vec3{xs, zs, h * k}; },
-           [&](double h) { return Vec3{xs - kreska, zs, h * k}; }, false, true);
+        // The post runs from whole step to whole step: a short one still
+        // carries a scale.
+        const double krok = tickStep((hmax - hmin) / mmWys, krokiWysokosci);
+        wysLo = hmin;
+        wysHi = hmax;
+        if (hmax > hmin) {
+            wysLo = std::floor(hmin / mmWys / krok + 1e-9) * krok * mmWys;
+            wysHi = std::ceil(hmax / mmWys / krok - 1e-9) * krok * mmWys;
+        }
+        scene.addLine({{xs, zs, wysLo * k}, {xs, zs, wysHi * k}}, osie, 1.5);
+        os(wysLo, wysHi, mmWys, [&](double h) { return Vec3{xs, zs, h * k}; },
+           [&](double h) { return Vec3{xs - kreska, zs, h * k}; }, false, true, krok);
     };
 
     QFont f = p.font();
@@ -221,28 +231,80 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
         const QPointF koniec = proj.project(t.at);
         return t.level ? QPointF(koniec.x() < proj.project(t.from).x() ? -1.0 : 1.0, 0.0) : koniec - srodek;
     };
-    // Whether a height label's box meets a line of the map.
-    auto wysokosciNaMapie = [&] {
+    QFont pogrubiona = f;
+    pogrubiona.setBold(true);
+    const QFontMetricsF fmb(pogrubiona);
+    const double dalej = rozpietosc * 0.2;
+    const auto gora = [&] { return (wysHi > wysLo ? wysHi * k : h0) + dalej; };
+    // Whether the height post (its stem, its ticks, their labels and its
+    // name) comes within a gap of a line of the map or of its outline:
+    // the post stands beside the mesh, never in it.
+    auto slupekNaMapie = [&] {
+        const double odstep = fm.height() * 0.4;
+        std::vector<QLineF> mapa;
+        const auto odcinki = [&](const std::vector<Vec3>& pts) {
+            for (std::size_t i = 1; i < pts.size(); ++i)
+                mapa.emplace_back(proj.project(pts[i - 1]), proj.project(pts[i]));
+        };
+        odcinki({{xmin, zmin, h0}, {xmax, zmin, h0}, {xmax, zmax, h0}, {xmin, zmax, h0}, {xmin, zmin, h0}});
+        for (const TFlatnessMapPlotLine& l : plot) {
+            std::vector<Vec3> pts;
+            pts.reserve(l.points.size());
+            for (const TPoint3d& q : l.points)
+                pts.push_back({q.x, q.z, q.y * k});
+            odcinki(pts);
+        }
+        std::vector<QLineF> slupek{QLineF(proj.project({xs, zs, wysLo * k}), proj.project({xs, zs, wysHi * k}))};
+        std::vector<QRectF> napisy;
         for (const Tick& t : opisy) {
             if (!t.level)
                 continue;
-            const QRectF box = labelBox(fm, proj.project(t.at), kierunek(t), t.text);
-            for (const TFlatnessMapPlotLine& l : plot)
-                for (std::size_t i = 1; i < l.points.size(); ++i) {
-                    const TPoint3d& a = l.points[i - 1];
-                    const TPoint3d& b = l.points[i];
-                    if (SegmentMeetsRect(QLineF(proj.project({a.x, a.z, a.y * k}), proj.project({b.x, b.z, b.y * k})),
-                                         box))
-                        return true;
-                }
+            slupek.emplace_back(proj.project(t.from), proj.project(t.at));
+            napisy.push_back(labelBox(fm, proj.project(t.at), kierunek(t), t.text));
+        }
+        const QPointF szczyt = proj.project({xs - kreska, zs, gora()});
+        napisy.push_back(labelBox(fmb, szczyt, szczyt - srodek, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']')));
+        for (const QLineF& m : mapa) {
+            for (const QLineF& s : slupek)
+                if (SegmentDistance(m, s) < odstep)
+                    return true;
+            for (const QRectF& b : napisy)
+                if (SegmentMeetsRect(m, b.adjusted(-odstep, -odstep, odstep, odstep)))
+                    return true;
         }
         return false;
     };
-    for (double odsun : {0.0, 0.05, 0.1, 0.15, 0.2, 0.3, 0.4}) {
-        zbuduj(odsun * rozpietosc);
-        proj.update(scene, c, cel);
-        srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
-        if (!wysokosciNaMapie())
+    // Whether two height labels' white grounds overlap: the post is too
+    // short for that many ticks.
+    auto wysokosciNachodza = [&] {
+        const double m = fm.height() * 0.08;
+        std::vector<QRectF> pola;
+        for (const Tick& t : opisy)
+            if (t.level)
+                pola.push_back(labelBox(fm, proj.project(t.at), kierunek(t), t.text).adjusted(-m, -m, m, m));
+        for (std::size_t i = 0; i < pola.size(); ++i)
+            for (std::size_t j = i + 1; j < pola.size(); ++j)
+                if (pola[i].intersects(pola[j]))
+                    return true;
+        return false;
+    };
+    // Out from the corner diagonally, to the left or behind, the nearest
+    // place that is clear.
+    bool wolny = false;
+    for (double odsun : {0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6}) {
+        for (const QPointF kierunekSlupka : {QPointF(1, 1), QPointF(1, 0), QPointF(0, 1)}) {
+            for (int kroki : {5, 4, 3, 2}) {
+                zbuduj(odsun * rozpietosc, kierunekSlupka, kroki);
+                proj.update(scene, c, cel);
+                srodek = proj.project({(xmin + xmax) / 2, (zmin + zmax) / 2, (hmin + hmax) / 2 * k});
+                if (!wysokosciNachodza())
+                    break;
+            }
+            wolny = !slupekNaMapie();
+            if (wolny || odsun == 0.0)
+                break;
+        }
+        if (wolny)
             break;
     }
     proj.paint(p);
@@ -252,10 +314,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     for (const Tick& t : opisy)
         label(p, proj.project(t.at), kierunek(t), t.text);
     // Each axis's name and unit beyond its end.
-    const double dalej = rozpietosc * 0.2;
-    QFont b = f;
-    b.setBold(true);
-    p.setFont(b);
+    p.setFont(pogrubiona);
     const QString up = QStringLiteral(" [") + DystUnitText(pozycja) + QLatin1Char(']');
     const auto nazwa = [&](const Vec3& at, const QString& t) {
         const QPointF q = proj.project(at);
@@ -263,8 +322,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     };
     nazwa({xmax + dalej, zmin - kreska, h0}, QStringLiteral("X") + up);
     nazwa({xmax + kreska, zmax + dalej, h0}, QStringLiteral("Y") + up);
-    const double gora = (hmax > hmin ? hmax * k : h0) + dalej;
-    nazwa({xs - kreska, zs, gora}, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
+    nazwa({xs - kreska, zs, gora()}, QStringLiteral("Z [") + DystUnitText(wysokosc) + QLatin1Char(']'));
     p.restore();
 }
 

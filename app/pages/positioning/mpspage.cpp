@@ -142,15 +142,16 @@ TReportSource TMPSPage::reportSource() const
     s.machine = form().Dane_Maszyna;
     s.rotary = Is_Rotary_Pomiar.load();
     const View3D* wykres = &m_view->chart();
-    std::optional<MpsAngles> katy;
+    TMpsPrintFacts fakty;
     if (const TMpsPicture* obraz = m_controller->picture()) {
-        katy = obraz->angles;
+        fakty.angles = obraz->angles;
+        fakty.travel = MpsTravel(*obraz);
+        fakty.magnification = MpsDeviationMagnification();
         s.results[0] = MpsAngleResults(obraz->angles);
     }
-    s.chartPicture = [wykres, katy, siatki = m_view->lattices()](int, QSize size) -> TReportPicture {
-        return RecordReportDrawing(size, [&](QPainter& p, const QRectF& r) {
-            PaintMpsReportPicture(p, r, *wykres, katy ? &*katy : nullptr, siatki);
-        });
+    fakty.lattices = m_view->lattices();
+    s.chartPicture = [wykres, fakty = std::move(fakty)](int, QSize size) -> TReportPicture {
+        return RecordReportDrawing(size, [&](QPainter& p, const QRectF& r) { PaintMpsReportPicture(p, r, *wykres, fakty); });
     };
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "core/units.h"
 #include "platform/chart/view3d.h"
 
 #include <QtGui/QFontMetricsF>
@@ -28,11 +29,6 @@ constexpr std::array<Plane, 3> kPlanes{{{"(2,3)", &MpsAngles::kat_yz},
 QString caption(const Plane& plane)
 {
     return L("InfoWykProstopad", "Squareness") + QLatin1Char(' ') + QLatin1String(plane.axes);
-}
-
-QString number(double v)
-{
-    return withoutNegativeZero(QString::number(v, 'f', 1));
 }
 
 // The scene's axes: x along machine X, y along Y, z (up) along Z.
@@ -70,24 +66,39 @@ Block textLines(const QStringList& lines, const QFontMetricsF& fm)
             }};
 }
 
-// Each lattice's colour as a line with a point on it, then its name.
-Block legend(const std::vector<TMpsLattice>& lattices, const QFontMetricsF& fm)
+// The pen of lattice `k` of `n`: the first on top at the base width, each
+// later one wider under it, so that a lattice lying on another still shows
+// along both sides of it.
+double latticeWidth(std::size_t k, double unit) { return unit * (1.5 + 2.5 * double(k)); }
+// Half the side of its points' squares: wider than its pen.
+double latticeSquare(std::size_t k, double unit) { return latticeWidth(k, unit) / 2 + 1.25 * unit; }
+
+// Each lattice's colour as a line with a point on it, as wide as it is
+// drawn, then its name.
+Block legend(const std::vector<TMpsLattice>& lattices, const QFontMetricsF& fm, double unit)
 {
     const double sample = fm.height() * 2.2;
     const double gap = fm.height() * 0.5;
     double w = 0;
     for (const TMpsLattice& l : lattices)
         w = std::max(w, sample + gap + fm.horizontalAdvance(l.name));
-    return {QSizeF(w, fm.height() * double(lattices.size())), [lattices, fm, sample, gap](QPainter& p, QPointF at) {
-                for (const TMpsLattice& l : lattices) {
-                    const double y = at.y() + fm.height() / 2;
-                    p.setPen(QPen(l.colour, 2.0));
+    std::vector<std::pair<QString, QColor>> entries;
+    for (const TMpsLattice& l : lattices)
+        entries.emplace_back(l.name, l.colour);
+    return {QSizeF(w, fm.height() * double(entries.size())), [entries, fm, sample, gap, unit](QPainter& p, QPointF at) {
+                // The lowest first, as the picture draws them.
+                for (std::size_t k = entries.size(); k-- > 0;) {
+                    const QColor& colour = entries[k].second;
+                    const double y = at.y() + fm.height() * (double(k) + 0.5);
+                    p.setPen(QPen(colour, latticeWidth(k, unit), Qt::SolidLine, Qt::FlatCap));
                     p.drawLine(QPointF(at.x(), y), QPointF(at.x() + sample, y));
-                    p.fillRect(QRectF(at.x() + sample / 2 - 2, y - 2, 4, 4), l.colour);
-                    p.setPen(Qt::black);
-                    p.drawText(QPointF(at.x() + sample + gap, at.y() + fm.ascent()), l.name);
-                    at.ry() += fm.height();
+                    const double s = latticeSquare(k, unit);
+                    p.fillRect(QRectF(at.x() + sample / 2 - s, y - s, 2 * s, 2 * s), colour);
                 }
+                p.setPen(Qt::black);
+                for (std::size_t k = 0; k < entries.size(); ++k)
+                    p.drawText(QPointF(at.x() + sample + gap, at.y() + fm.height() * double(k) + fm.ascent()),
+                               entries[k].first);
             }};
 }
 
@@ -195,8 +206,21 @@ TReportResults MpsAngleResults(const MpsAngles& angles)
     return r;
 }
 
-void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view, const MpsAngles* angles,
-                           const std::vector<TMpsLattice>& lattices)
+QStringList MpsTravelLines(const std::array<TMpsTravel, 3>& travel, double magnification)
+{
+    const TDystans_Unit unit = TypDystansUnit(_typ_dystans, false);
+    QStringList lines;
+    for (std::size_t a = 0; a < 3; ++a)
+        lines << axes()[a].name + QStringLiteral(": ") + withoutNegativeZero(DystToStr(unit, travel[a].from))
+                     + QStringLiteral(" ... ") + withoutNegativeZero(DystToStr(unit, travel[a].to)) + QLatin1Char(' ')
+                     + DystUnitText(unit);
+    if (magnification > 0.0)
+        lines << L("InfoMPSPowiekszenie", "Deviations drawn %s times enlarged")
+                     .replace(QStringLiteral("%s"), QString::number(magnification, 'g', 6));
+    return lines;
+}
+
+void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view, const TMpsPrintFacts& facts)
 {
     p.save();
     p.setClipRect(target, Qt::IntersectClip);
@@ -208,23 +232,18 @@ void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view
     const QFontMetricsF fm(f, p.device());
 
     std::vector<Block> blocks;
-    if (angles) {
+    if (facts.angles) {
         QStringList lines;
         for (const Plane& plane : kPlanes)
-            lines << caption(plane) + QStringLiteral(" = ") + MpsAngleText(angles->*plane.angle);
+            lines << caption(plane) + QStringLiteral(" = ") + MpsAngleText(*facts.angles.*plane.angle);
         blocks.push_back(textLines(lines, fm));
     }
     Vec3 lo, hi;
     const bool drawn = view.scene().bounds(lo, hi);
-    if (drawn) {
-        QStringList ranges;
-        for (const Axis& a : axes())
-            ranges << a.name + QStringLiteral(": ") + number(lo.*a.coordinate) + QStringLiteral(" ... ")
-                          + number(hi.*a.coordinate) + QStringLiteral(" mm");
-        blocks.push_back(textLines(ranges, fm));
-    }
-    if (!lattices.empty())
-        blocks.push_back(legend(lattices, fm));
+    if (drawn && facts.travel)
+        blocks.push_back(textLines(MpsTravelLines(*facts.travel, facts.magnification), fm));
+    if (!facts.lattices.empty())
+        blocks.push_back(legend(facts.lattices, fm, unit));
     View3DProjection turned;
     turned.update(view.scene(), view.camera(), target);
     blocks.push_back(directions(turned, fm));
@@ -235,14 +254,43 @@ void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view
     const Layout b = arrange(blocks, target, pad, gap, false, view);
     if (b.fits && (!a.fits || b.zoom > a.zoom))
         a = b;
-    if (drawn && a.picture.width() > 6 && a.picture.height() > 6) {
-        // The points' squares reach past the lines' ends.
-        const QRectF r = a.picture.adjusted(3, 3, -3, -3);
+    const double reach = facts.lattices.empty() ? 3.0 : latticeSquare(facts.lattices.size() - 1, unit) + unit;
+    if (drawn && a.picture.width() > 2 * reach && a.picture.height() > 2 * reach) {
+        // The points' squares and the wide pens reach past the lines' ends.
+        const QRectF r = a.picture.adjusted(reach, reach, -reach, -reach);
         View3DProjection proj;
         proj.update(view.scene(), View3DFitCamera(view.scene(), view.camera(), r), r);
         p.save();
         p.setRenderHint(QPainter::Antialiasing, true);
-        proj.paint(p);
+        if (facts.lattices.empty()) {
+            proj.paint(p);
+        } else {
+            // A wire frame hides nothing: lattice by lattice, the lowest
+            // first, each whole, not mixed by depth.
+            for (std::size_t k = facts.lattices.size(); k-- > 0;) {
+                const TMpsLattice& l = facts.lattices[k];
+                QPen pen(l.colour, latticeWidth(k, unit), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                for (const std::vector<Vec3>& line : l.lines) {
+                    QPolygonF poly;
+                    poly.reserve(qsizetype(line.size()));
+                    for (const Vec3& v : line)
+                        poly << proj.project(v);
+                    p.drawPolyline(poly);
+                }
+                const double s = latticeSquare(k, unit);
+                std::vector<QRectF> squares;
+                squares.reserve(l.points.size());
+                for (const Vec3& v : l.points) {
+                    const QPointF c = proj.project(v);
+                    squares.emplace_back(c.x() - s, c.y() - s, 2 * s, 2 * s);
+                }
+                p.setPen(Qt::NoPen);
+                p.setBrush(l.colour);
+                p.drawRects(squares.data(), int(squares.size()));
+            }
+        }
         p.restore();
     }
     for (std::size_t i = 0; i < blocks.size(); ++i)

@@ -134,8 +134,17 @@ std::vector<TMpsLattice> TMPSView::lattices() const
     const QCheckBox* boxes[2] = {m_przod, m_tyl};
     for (std::size_t k = 0; k < 2; ++k) {
         const std::size_t s = 2 * k;
-        if (m_seriesShown[s] && !(m_series[s].empty() && m_series[s + 1].empty()))
-            out.push_back({boxes[k]->text().remove(QLatin1Char('&')), kKolory[s]});
+        if (!m_seriesShown[s] || (m_series[s].empty() && m_series[s + 1].empty()))
+            continue;
+        TMpsLattice l{boxes[k]->text().remove(QLatin1Char('&')), kKolory[s], {}, {}};
+        for (std::size_t f = s; f < s + 2; ++f) {
+            if (m_series[f].empty())
+                continue;
+            l.lines.push_back(m_series[f]);
+            for (int i : m_marks[f])
+                l.points.push_back(m_series[f][std::size_t(i)]);
+        }
+        out.push_back(std::move(l));
     }
     return out;
 }
