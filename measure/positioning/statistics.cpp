@@ -1,4 +1,5 @@
 #include "measure/positioning/statistics.h"
+#include "measure/positioning/standards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +314,12 @@ TAccuracyISO DokladnoscISO(const TStatistics& s)
 
 TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
 {
-    if (!maPowtorzenia(s))
+    return PowtarzalnoscISO(s, TOneRunRepeatability::None);
+}
+
+TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability jeden)
+{
+    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
         return {};
     Maks p, t, r;
     for (const TTargetStats& c : s.TargetStats) {
@@ -388,7 +394,12 @@ TPositionDeviation DokladnoscCykl(const TStatistics& s)
 
 TRepeatability Powtarzalnosc(const TStatistics& s)
 {
-    if (!maPowtorzenia(s))
+    return Powtarzalnosc(s, TOneRunRepeatability::None);
+}
+
+TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden)
+{
+    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
         return {};
     Maks p, t, d, ps, psu;
     double sumaPs = 0.0;

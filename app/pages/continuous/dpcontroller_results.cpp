@@ -136,7 +136,14 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
     auto row = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
         r.rows.append({label, value ? fmt(*value * 1000.0) : QString(), limit ? fmt(*limit) : QString()});
     };
-    auto result = [](std::optional<double> v) { return std::optional<double>(v.value_or(0.0)); };
+    // Without runs every figure reads 0; a figure the runs do not give is no
+    // number at all.
+    const bool bezPrzebiegow = list.Count() == 0;
+    auto figure = [&r, bezPrzebiegow](const QString& label, std::optional<double> value, std::optional<double> limit) {
+        if (!value && bezPrzebiegow)
+            value = 0.0;
+        r.rows.append({label, value ? fmt(*value * 1000.0) : QStringLiteral("--"), limit ? fmt(*limit) : QString()});
+    };
     const std::optional<double> none;
 
     // The runs' values in the passes' colours, apart from the means drawn over them.
@@ -151,24 +158,24 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         const TISO230_2_2014 iso(list);
         const TISOParams& p = limits.ISO2014();
         row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
-        row(fwd + QStringLiteral(" A"), result(iso.GetForwardAccuracy()), p.AccuracyForward);
-        row(rev + QStringLiteral(" A"), result(iso.GetReverseAccuracy()), p.AccuracyReverse);
-        row(bi + QStringLiteral(" A"), result(iso.GetBiDirectionalAccuracy()), p.AccuracyBidirectional);
+        figure(fwd + QStringLiteral(" A"), iso.GetForwardAccuracy(), p.AccuracyForward);
+        figure(rev + QStringLiteral(" A"), iso.GetReverseAccuracy(), p.AccuracyReverse);
+        figure(bi + QStringLiteral(" A"), iso.GetBiDirectionalAccuracy(), p.AccuracyBidirectional);
         row(QString(), none, none);
         row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
-        row(fwd + QStringLiteral(" R"), result(iso.GetForwardRepeatability()), p.RepeatabilityForward);
-        row(rev + QStringLiteral(" R"), result(iso.GetReverseRepeatability()), p.RepeatabilityReverse);
-        row(bi + QStringLiteral(" R"), result(iso.GetBiDirectionalRepeatability()), p.RepeatabilityBidirectional);
+        figure(fwd + QStringLiteral(" R"), iso.GetForwardRepeatability(), p.RepeatabilityForward);
+        figure(rev + QStringLiteral(" R"), iso.GetReverseRepeatability(), p.RepeatabilityReverse);
+        figure(bi + QStringLiteral(" R"), iso.GetBiDirectionalRepeatability(), p.RepeatabilityBidirectional);
         row(QString(), none, none);
         row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
-        row(mean + QStringLiteral(" B"), result(iso.GetMeanBacklash()), p.ReverseMean);
-        row(L("InfoMax", "maximal") + QStringLiteral(" B"), result(iso.GetMaxBacklash()), p.ReverseMax);
+        figure(mean + QStringLiteral(" B"), iso.GetMeanBacklash(), p.ReverseMean);
+        figure(L("InfoMax", "maximal") + QStringLiteral(" B"), iso.GetMaxBacklash(), p.ReverseMax);
         row(QString(), none, none);
         row(L("InfoOdchPoz", "Positional deviation") + QStringLiteral(":"), none, none);
-        row(fwd + QStringLiteral(" E"), result(iso.GetForwardPositionDeviation()), p.PositioningErrorForward);
-        row(rev + QStringLiteral(" E"), result(iso.GetReversePositionDeviation()), p.PositioningErrorReverse);
-        row(bi + QStringLiteral(" E"), result(iso.GetBiDirectionalPositionDeviation()), p.PositioningErrorBidirectional);
-        row(bi + QStringLiteral(" ") + mean + QStringLiteral(" M"), result(iso.GetMeanBidirectionalPositionalDeviation()),
+        figure(fwd + QStringLiteral(" E"), iso.GetForwardPositionDeviation(), p.PositioningErrorForward);
+        figure(rev + QStringLiteral(" E"), iso.GetReversePositionDeviation(), p.PositioningErrorReverse);
+        figure(bi + QStringLiteral(" E"), iso.GetBiDirectionalPositionDeviation(), p.PositioningErrorBidirectional);
+        figure(bi + QStringLiteral(" ") + mean + QStringLiteral(" M"), iso.GetMeanBidirectionalPositionalDeviation(),
             p.PositioningErrorBidirectionalMean);
         r.backlashUm = iso.GetMeanBacklash().value_or(0.0) * 1000.0;
 
@@ -190,17 +197,17 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         const TVDI3441 vdi(list);
         const TVDIParams& p = limits.VDI();
         row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
-        row(QStringLiteral("Pa"), result(vdi.GetPositionDeviation()), p.Vdi_pa);
-        row(QStringLiteral("P"), result(vdi.GetPositionUncertainty()), p.Vdi_p);
+        figure(QStringLiteral("Pa"), vdi.GetPositionDeviation(), p.Vdi_pa);
+        figure(QStringLiteral("P"), vdi.GetPositionUncertainty(), p.Vdi_p);
         row(QString(), none, none);
         row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
-        row(QStringLiteral("Ps ") + L("InfoPredMax", "max").toLower(), result(vdi.GetMaxPositionScatter()), p.Vdi_psMax);
-        row(QStringLiteral("Ps ") + mean, result(vdi.GetMeanPositionScatter()), p.Vdi_psMean);
-        row(QStringLiteral("Ps + U"), result(vdi.GetPositionScatterWithBacklash()), p.Vdi_psu);
+        figure(QStringLiteral("Ps ") + L("InfoPredMax", "max").toLower(), vdi.GetMaxPositionScatter(), p.Vdi_psMax);
+        figure(QStringLiteral("Ps ") + mean, vdi.GetMeanPositionScatter(), p.Vdi_psMean);
+        figure(QStringLiteral("Ps + U"), vdi.GetPositionScatterWithBacklash(), p.Vdi_psu);
         row(QString(), none, none);
         row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
-        row(mean, result(vdi.GetMeanBacklash()), p.Vdi_lzs);
-        row(L("InfoMax", "maximal") + QStringLiteral(" U"), result(vdi.GetMaxBacklash()), p.Vdi_lzm);
+        figure(mean, vdi.GetMeanBacklash(), p.Vdi_lzs);
+        figure(L("InfoMax", "maximal") + QStringLiteral(" U"), vdi.GetMaxBacklash(), p.Vdi_lzm);
         r.backlashUm = vdi.GetMeanBacklash().value_or(0.0) * 1000.0;
 
         TDPSeries vm = line(QStringLiteral("VDI ") + mean, QColor(0, 150, 0), true, 2);
