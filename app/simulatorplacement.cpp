@@ -190,6 +190,7 @@ bool TSimulatorPlacement::settling() const
 void TSimulatorPlacement::startSettling()
 {
     m_corrections = kCorrections;
+    m_quietFrames.reset();
     m_settling.setRemainingTime(kSettlingMs);
 }
 
@@ -317,10 +318,17 @@ void TSimulatorPlacement::settle()
             --m_corrections;
         qCDebug(zylApp) << "simulator placement corrected: main window" << frameOf(form) << "simulator"
                         << frameOf(f) << "corrections left" << m_corrections;
+        m_quietFrames.reset();
     } else if (!m_frameMargins(*form).isNull() && !m_frameMargins(*f).isNull()) {
-        // Both framed and where they were meant to be: from now on a move
-        // is the operator's.
-        m_corrections = 0;
+        // Both framed and where they were meant to be, with the frames of
+        // the look before as well: a manager frames a window anew after a
+        // change of its state, late, and one window at a time. From then on
+        // a move is the operator's.
+        const std::pair<QMargins, QMargins> ramki{m_frameMargins(*form), m_frameMargins(*f)};
+        if (m_quietFrames == ramki)
+            m_corrections = 0;
+        else
+            m_quietFrames = ramki;
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -84,6 +85,7 @@ private:
     bool m_settlePending = false;
     bool m_reshowing = false;
     int m_corrections = 0;
+    std::optional<std::pair<QMargins, QMargins>> m_quietFrames;  // both frames at the last look without a correction
     QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager
 };
 
