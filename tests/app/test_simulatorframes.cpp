@@ -65,6 +65,13 @@ public:
     }
     void watch(QWidget& w) { w.installEventFilter(this); }
     bool idle() const { return m_queue.isEmpty() && !m_timer.isActive(); }
+    // The operator's maximise button or double click: the manager itself
+    // maximises the window, framed for it before the window hears of it.
+    void maximise(QWidget& w)
+    {
+        m_margins[&w] = QMargins(0, 20, 0, 0);
+        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -250,7 +257,7 @@ private Q_SLOTS:
         // simulator keeps its strip.
         const QRect pas = ramki.frame(*sym);
         for (const char* jak : {"maximise button", "double click on the title bar"}) {
-            form.setWindowState(form.windowState() | Qt::WindowMaximized);
+            ramki.maximise(form);
             QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas,
                          qPrintable(QLatin1String(jak) + QStringLiteral(": ") + opis()));
             // Still so once the manager has done with both windows.
