@@ -85,7 +85,7 @@ private:
     bool m_settlePending = false;
     bool m_reshowing = false;
     int m_corrections = 0;
-    std::optional<std::pair<QMargins, QMargins>> m_quietFrames;  // both frames at the last look without a correction
+    std::optional<QMargins> m_stateFrame;  // the main window's frame when its state changed, till it is framed anew
     QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager
 };
 

@@ -235,11 +235,10 @@ void TTavoTab::build()
     // scrolls it, so it never widens or lengthens the controls' column.
     auto* logsRow = new QHBoxLayout;
     auto* logsLabel = new QLabel(QStringLiteral("Logs:"), this);
-    logsLabel->setObjectName(QStringLiteral("TavoTestLogFolderLabel"));
     m_logs = new QLineEdit(this);
     m_logs->setObjectName(QStringLiteral("TavoTestLogFolderEdit"));
     m_logs->setReadOnly(true);
-    logsLabel->setBuddy(m_logs);
+    logsLabel->setBuddy(m_logs);  // the language files reach it through the field
     logsRow->addWidget(logsLabel);
     logsRow->addWidget(m_logs, 1);
     left->addLayout(logsRow);
