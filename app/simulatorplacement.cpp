@@ -96,6 +96,12 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
         // opens over the simulator.
         makeRoomBeforeMap();
     }
+    if (e->type() == QEvent::WindowStateChange) {
+        // Its frame as it was: the manager frames it for the new state later.
+        m_stateFrame = m_frameMargins(*m_form);
+    } else if (m_stateFrame && m_frameMargins(*m_form) != *m_stateFrame) {
+        m_stateFrame.reset();
+    }
     if (e->type() == QEvent::WindowStateChange && (m_form->windowState() & kFullStates) && m_placed) {
         // Maximised again by the operator: the simulator keeps its strip.
         startSettling();
@@ -317,9 +323,11 @@ void TSimulatorPlacement::settle()
             --m_corrections;
         qCDebug(zylApp) << "simulator placement corrected: main window" << frameOf(form) << "simulator"
                         << frameOf(f) << "corrections left" << m_corrections;
-    } else if (!m_frameMargins(*form).isNull() && !m_frameMargins(*f).isNull()) {
-        // Both framed and where they were meant to be: from now on a move
-        // is the operator's.
+    } else if (!m_frameMargins(*form).isNull() && !m_frameMargins(*f).isNull()
+               && !(m_stateFrame && *m_stateFrame == m_frameMargins(*form))) {
+        // Both framed and where they were meant to be, the main window
+        // framed anew since its state last changed (a manager does so late):
+        // from now on a move is the operator's.
         m_corrections = 0;
     }
 }

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -84,6 +85,7 @@ private:
     bool m_settlePending = false;
     bool m_reshowing = false;
     int m_corrections = 0;
+    std::optional<QMargins> m_stateFrame;  // the main window's frame when its state changed, till it is framed anew
     QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager
 };
 

@@ -21,11 +21,15 @@ Requests:
       closes the document; ends the office when this bridge started it and
       TERMINATE is set. End of input does the same with the open's "headless".
       An office this bridge started and leaves running ends once nothing is
-      open in it: at once when the operator has closed the sheet already,
-      else through a watcher process ("--watch ACCEPT PID") that outlives
-      the program.
+      open in it and no export uses it: at once when the operator has closed
+      the sheet already, else through a watcher process ("--watch ACCEPT PID
+      START") that outlives the program. Every bridge holds the export lock
+      of ACCEPT shared from before it connects until it is done; the office
+      is ended only under that lock held alone, and only the process that
+      was started (PID with its START time) and its process group.
 """
 
+import fcntl
 import json
 import os
 import pathlib
@@ -75,6 +79,8 @@ class Bridge:
         self.desktop = None
         self.terminate_on_eof = True
         self.accept = None
+        self.lock = None        # the export lock, held shared while this bridge works
+        self.started = None     # identity of the office process it started
 
     def connect(self, ctx, accept):
         resolver = ctx.ServiceManager.createInstanceWithContext(
@@ -99,6 +105,11 @@ class Bridge:
         self.terminate_on_eof = headless
         local = uno.getComponentContext()
         end = time.monotonic() + timeout
+        # Before connecting: an office being ended by a watcher is waited
+        # for, and one this export finds is not ended under it.
+        self.lock = ExportLock(accept)
+        if not self.lock.shared(end):
+            raise RuntimeError("the office did not end in time")
         try:
             remote = self.connect(local, accept)
         except NoConnectException:
@@ -152,6 +163,8 @@ class Bridge:
         # Its own session: the office is no child the program waits for.
         self.office = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, start_new_session=True)
+        # Read while it is an unreaped child of this process: certainly it.
+        self.started = OfficeProcess.of(self.office.pid)
         return self.wait_for_office(local, accept, end)
 
     def wait_for_office(self, local, accept, end):
@@ -203,15 +216,6 @@ class Bridge:
         return {}
 
     def finish(self, terminate):
-        if self.office is not None and not terminate:
-            # The office this bridge started stays for the sheet it shows,
-            # and no longer than something is open in it: with none (the
-            # operator closed the sheet) it goes now, else a watcher ends it
-            # once the last document is closed.
-            if open_documents(self.desktop) == 0:
-                terminate = True
-            else:
-                self.watch_office()
         if self.doc is not None and terminate:
             try:
                 self.doc.close(True)
@@ -219,37 +223,176 @@ class Bridge:
                 log("closing the document: %s" % e)
         self.doc = None
         self.sheet = None
-        if self.office is not None and terminate:
-            if self.desktop is not None:
-                try:
-                    self.desktop.terminate()
-                    self.office.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    log("the office did not end in time")
-                except Exception as e:  # the office may be gone already
-                    log("ending the office: %s" % e)
-            # The office runs in a process group of its own (launcher and
-            # office process); whatever is left of it goes.
+        if self.office is not None:
+            # The office this bridge started stays for what is open in it
+            # and for another export using it; with neither it goes now,
+            # else a watcher ends it once both are over. A terminate leaves
+            # out only the operator's sheet.
+            alone = self.lock is not None and self.lock.exclusive()
+            if alone and (terminate or open_documents(self.desktop) == 0):
+                self.end_started_office()
+            else:
+                self.watch_office()
+                self.office = None
+        if self.lock is not None:
+            self.lock.release()
+            self.lock = None
+        if self.profile and self.office is None and terminate:
+            # Left to a watcher the office still uses it.
+            if self.started is None or not self.started.alive():
+                shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
+        self.desktop = None
+
+    def end_started_office(self):
+        if self.desktop is not None:
+            try:
+                self.desktop.terminate()
+            except Exception as e:  # the office may be gone already
+                log("ending the office: %s" % e)
+        if self.office.returncode is None:
+            # Unreaped, the leader's pid (the group's id) cannot belong to
+            # anybody else: the group goes before the leader is reaped.
+            deadline = time.monotonic() + 3
+            while not child_ended(self.office.pid) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if not child_ended(self.office.pid):
+                log("the office did not end in time")
             try:
                 os.killpg(self.office.pid, signal.SIGKILL)
             except OSError:
                 pass
             self.office.wait()
-            self.office = None
-        if self.profile and terminate and self.office is None:
-            shutil.rmtree(self.profile, ignore_errors=True)
-            self.profile = None
-        self.desktop = None
-
+        elif self.started is not None:
+            self.started.end(0)
+        self.office = None
 
     def watch_office(self):
         # Its own session, so it outlives this helper and the program.
+        if self.started is None:
+            log("the office watcher did not start: the office is gone")
+            return
         try:
             subprocess.Popen([sys.executable, os.path.abspath(__file__), "--watch", self.accept,
-                              str(self.office.pid)],
+                              str(self.started.pid), str(self.started.start)],
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, start_new_session=True)
         except OSError as e:
             log("the office watcher did not start: %s" % e)
+
+
+def child_ended(pid):
+    """Whether the child PID has ended, leaving it unreaped."""
+    try:
+        r = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT)
+    except ChildProcessError:
+        return True
+    return r is not None
+
+
+def clock_ticks():
+    return os.sysconf("SC_CLK_TCK")
+
+
+def process_stat(pid):
+    """(state, process group, start time in clock ticks since boot) of PID, or None."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            text = f.read()
+    except OSError:
+        return None
+    # The command name may hold blanks and brackets: the fields follow the last ")".
+    fields = text[text.rindex(")") + 2:].split()
+    return fields[0], int(fields[2]), int(fields[19])
+
+
+def uptime_ticks():
+    with open("/proc/uptime") as f:
+        return int(float(f.read().split()[0]) * clock_ticks())
+
+
+class OfficeProcess:
+    """The office process that was started, known by its pid and start time:
+    a pid used again by another process is not it."""
+
+    def __init__(self, pid, start):
+        self.pid = pid
+        self.start = start
+
+    @staticmethod
+    def of(pid):
+        st = process_stat(pid)
+        return OfficeProcess(pid, st[2]) if st else None
+
+    def alive(self):
+        st = process_stat(self.pid)
+        return st is not None and st[0] != "Z" and st[2] == self.start
+
+    def group_members(self, until):
+        """Processes of its group started from its start to UNTIL (clock ticks):
+        with the leader gone they are its children, and no later group that
+        took the number."""
+        found = []
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            st = process_stat(int(name))
+            if st and st[1] == self.pid and self.start <= st[2] <= until:
+                found.append(int(name))
+        return found
+
+    def end(self, grace=3.0):
+        """Ends the office's group once the office has had GRACE to end by itself."""
+        deadline = time.monotonic() + grace
+        while self.alive() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if self.alive():
+            log("the office did not end in time")
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            return
+        # Gone: what it left behind goes one by one.
+        for member in self.group_members(uptime_ticks()):
+            try:
+                os.kill(member, signal.SIGKILL)
+            except OSError:
+                pass
+
+
+def lock_path(accept):
+    folder = os.environ.get("XDG_RUNTIME_DIR") or tempfile.gettempdir()
+    name = "".join(c if c.isalnum() or c in "-_." else "_" for c in accept)
+    return os.path.join(folder, "zyl_calc_%d_%s.lock" % (os.getuid(), name))
+
+
+class ExportLock:
+    """Held shared by every export of ACCEPT, alone by whoever ends its office."""
+
+    def __init__(self, accept):
+        self.fd = os.open(lock_path(accept), os.O_RDWR | os.O_CREAT, 0o600)
+
+    def _take(self, mode, end):
+        while True:
+            try:
+                fcntl.flock(self.fd, mode | fcntl.LOCK_NB)
+                return True
+            except BlockingIOError:
+                if end is None or time.monotonic() > end:
+                    return False
+                time.sleep(0.05)
+
+    def shared(self, end):
+        return self._take(fcntl.LOCK_SH, end)
+
+    def exclusive(self, end=None):
+        """Alone, or not at all: a shared lock held is given up either way."""
+        return self._take(fcntl.LOCK_EX, end)
+
+    def release(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
 
 
 def open_documents(desktop):
@@ -268,45 +411,47 @@ def open_documents(desktop):
         return -1
 
 
-def end_office_group(pid):
-    try:
-        os.killpg(pid, signal.SIGKILL)
-    except OSError:
-        pass
-
-
-def watch(accept, pid, poll=1.0):
-    """Ends the office at ACCEPT (process group PID) once nothing is open in it."""
+def connect_desktop(accept):
     local = uno.getComponentContext()
-    while True:
-        try:
-            os.kill(pid, 0)
-        except OSError:
-            return 0  # ended by the operator
-        try:
-            resolver = local.ServiceManager.createInstanceWithContext(
-                "com.sun.star.bridge.UnoUrlResolver", local)
-            remote = resolver.resolve("uno:%s;urp;StarOffice.ComponentContext" % accept)
-            desktop = remote.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", remote)
-            if open_documents(desktop) == 0:
-                try:
-                    desktop.terminate()
-                except Exception as e:
-                    log("ending the office: %s" % e)
-                deadline = time.monotonic() + 3
-                while time.monotonic() < deadline:
-                    try:
-                        os.kill(pid, 0)
-                    except OSError:
-                        break
-                    time.sleep(0.1)
-                end_office_group(pid)
-                return 0
-        except NoConnectException:
-            return 0  # no longer listening: going
-        except Exception as e:
-            log("watching the office: %s" % e)
-        time.sleep(poll)
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    remote = resolver.resolve("uno:%s;urp;StarOffice.ComponentContext" % accept)
+    return remote.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", remote)
+
+
+def watch(accept, office, poll=1.0, connect=connect_desktop):
+    """Ends OFFICE (an OfficeProcess listening at ACCEPT) once nothing is open
+    in it and no export uses it; stops watching when it is gone."""
+    desktop = None
+    lock = ExportLock(accept)
+    try:
+        while office.alive():
+            try:
+                if desktop is None:
+                    desktop = connect(accept)  # one connection for every look
+                n = open_documents(desktop)
+                if n < 0:
+                    desktop = None
+                elif n == 0 and lock.exclusive():
+                    # Alone under the lock: an export that comes now waits,
+                    # then starts an office of its own.
+                    if open_documents(desktop) == 0 and office.alive():
+                        try:
+                            desktop.terminate()
+                        except Exception as e:
+                            log("ending the office: %s" % e)
+                        office.end()
+                        return 0
+                    lock.release()
+                    lock = ExportLock(accept)
+            except NoConnectException:
+                return 0  # no longer listening: going
+            except Exception as e:
+                log("watching the office: %s" % e)
+                desktop = None
+            time.sleep(poll)
+        return 0  # ended by the operator
+    finally:
+        lock.release()
 
 
 def hidden_property(hidden):
@@ -370,6 +515,6 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "--watch" and uno is not None:
-        sys.exit(watch(sys.argv[2], int(sys.argv[3])))
+    if len(sys.argv) == 5 and sys.argv[1] == "--watch" and uno is not None:
+        sys.exit(watch(sys.argv[2], OfficeProcess(int(sys.argv[3]), int(sys.argv[4]))))
     sys.exit(main())

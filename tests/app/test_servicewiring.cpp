@@ -11,6 +11,7 @@
 #include "link/headstate.h"
 #include "link/logfile.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/longhome.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/widgetlookup.h"
 
@@ -18,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -296,7 +298,9 @@ private Q_SLOTS:
 
     // In a window as low as a 1366 x 768 screen leaves, every tab keeps its
     // edits and buttons at their own height (the tab scrolls instead) and
-    // within its width.
+    // within its width, also where it shows a folder under a home folder
+    // with a long path: the home folder is made long here, so the result
+    // does not depend on the machine's.
     void everyServiceTabKeepsItsControlsWhole_data()
     {
         QTest::addColumn<QSize>("window");
@@ -306,6 +310,8 @@ private Q_SLOTS:
     void everyServiceTabKeepsItsControlsWhole()
     {
         QFETCH(QSize, window);
+        testsupport::TLongHome home;
+        QVERIFY(home.path().size() >= 60);
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
         form.ChangeMeasurementPage(TPage::Service);
@@ -337,6 +343,19 @@ private Q_SLOTS:
                                             .arg(c->minimumSizeHint().height());
                 QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(where));
                 QVERIFY2(c->width() >= std::min(c->minimumSizeHint().width(), c->maximumWidth()), qPrintable(where));
+                // Not cut off at the right by a column that only scrolls up and down.
+                for (QWidget* a = c->parentWidget(); a && a != tab; a = a->parentWidget())
+                    if (auto* area = qobject_cast<QAbstractScrollArea*>(a)) {
+                        if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
+                            const int right = c->mapTo(area->viewport(), QPoint(c->width(), 0)).x();
+                            QVERIFY2(right <= area->viewport()->width(), qPrintable(where));
+                        }
+                        break;
+                    }
+            }
+            if (auto* logs = tab->findChild<QLineEdit*>(QStringLiteral("TavoTestLogFolderEdit"))) {
+                // The folder is shown whole, under the long home folder.
+                QVERIFY2(logs->text().startsWith(QDir::toNativeSeparators(home.path())), qPrintable(logs->text()));
             }
         }
     }

@@ -16,7 +16,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QSet>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
@@ -39,43 +41,92 @@ QString describe(const QRect& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// A window manager's frames: a title bar of 20 and borders of 1 (5 below),
-// given once the window is shown, when the manager also activates it. A
-// maximised window keeps its title bar only.
+// A window manager as a desktop's works: it frames a window a while after
+// the window is shown and again after each change of its state (a title bar
+// of 20 and borders of 1, 5 below; a maximised window keeps its title bar
+// only), one window at a time, and then tells the window (a move to where it
+// is) and activates it. Until then a window keeps the frame it had, none
+// when new: what the program reads of a frame is late, and for one window
+// later than for the other.
 class TLateFrames final : public QObject {
 public:
-    QMargins margins(const QWidget& w) const
+    TLateFrames()
     {
-        if (!m_framed.contains(&w))
-            return {};
-        return (w.windowState() & Qt::WindowMaximized) ? QMargins(0, 20, 0, 0) : QMargins(1, 20, 1, 5);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(40);
+        connect(&m_timer, &QTimer::timeout, this, [this] { frameNext(); });
     }
+    QMargins margins(const QWidget& w) const { return m_margins.value(&w); }
     QRect frame(const QWidget& w) const { return w.geometry().marginsAdded(margins(w)); }
-    bool framed(const QWidget& w) const { return m_framed.contains(&w); }
+    // Framed as its state wants, nothing left to do for it.
+    bool framed(const QWidget& w) const
+    {
+        return m_margins.contains(&w) && m_margins.value(&w) == wanted(w) && !queued(&w);
+    }
     void watch(QWidget& w) { w.installEventFilter(this); }
+    bool idle() const { return m_queue.isEmpty() && !m_timer.isActive(); }
+    // The operator's maximise button or double click: the manager itself
+    // maximises the window, framed for it before the window hears of it.
+    void maximise(QWidget& w)
+    {
+        m_margins[&w] = QMargins(0, 20, 0, 0);
+        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show) {
-            QPointer<QWidget> w = static_cast<QWidget*>(o);
-            QMetaObject::invokeMethod(
-                this,
-                [this, w] {
-                    if (!w || !w->isVisible())
-                        return;
-                    m_framed.insert(w.data());
-                    w->activateWindow();
-                },
-                Qt::QueuedConnection);
-        } else if (e->type() == QEvent::Hide) {
-            m_framed.remove(o);
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            enqueue(static_cast<QWidget*>(o));
+            break;
+        case QEvent::Hide:
+            m_margins.remove(o);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    QSet<const QObject*> m_framed;
+    static QMargins wanted(const QWidget& w)
+    {
+        return (w.windowState() & Qt::WindowMaximized) ? QMargins(0, 20, 0, 0) : QMargins(1, 20, 1, 5);
+    }
+    bool queued(const QObject* w) const
+    {
+        for (const QPointer<QWidget>& q : m_queue)
+            if (q == w)
+                return true;
+        return false;
+    }
+    void enqueue(QWidget* w)
+    {
+        if (!queued(w))
+            m_queue.append(w);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+    void frameNext()
+    {
+        while (!m_queue.isEmpty()) {
+            QPointer<QWidget> w = m_queue.takeFirst();
+            if (!w || !w->isVisible())
+                continue;
+            m_margins[w.data()] = wanted(*w);
+            QCoreApplication::postEvent(w, new QMoveEvent(w->pos(), w->pos()));
+            w->activateWindow();
+            break;
+        }
+        if (!m_queue.isEmpty())
+            m_timer.start();
+    }
+
+    QHash<const QObject*, QMargins> m_margins;
+    QList<QPointer<QWidget>> m_queue;
+    QTimer m_timer;
 };
 
 enum class Path {
@@ -201,13 +252,23 @@ private Q_SLOTS:
         QString pod = nicPodSymulatorem();
         QVERIFY2(pod.isEmpty(), qPrintable(pod));
 
-        // The operator maximises the main window again: the simulator keeps
-        // its strip.
+        // The operator maximises the main window again (its maximise
+        // button), and once more (a double click on its title bar): the
+        // simulator keeps its strip.
         const QRect pas = ramki.frame(*sym);
-        form.setWindowState(form.windowState() | Qt::WindowMaximized);
-        QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas, qPrintable(opis()));
-        pod = nicPodSymulatorem();
-        QVERIFY2(pod.isEmpty(), qPrintable(pod));
+        for (const char* jak : {"maximise button", "double click on the title bar"}) {
+            ramki.maximise(form);
+            QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas,
+                         qPrintable(QLatin1String(jak) + QStringLiteral(": ") + opis()));
+            // Still so once the manager has done with both windows.
+            QTRY_VERIFY(ramki.idle());
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY2(ulozone() && ramki.frame(*sym) == pas,
+                     qPrintable(QLatin1String(jak) + QStringLiteral(", later: ") + opis()));
+            pod = nicPodSymulatorem();
+            QVERIFY2(pod.isEmpty(), qPrintable(pod));
+        }
         // The settings keep the maximised window the operator had.
         u.Display_Auto_Rozdzielczosc = false;
         form.SaveWindowLayout();

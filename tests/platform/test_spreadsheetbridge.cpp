@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -288,6 +289,26 @@ private Q_SLOTS:
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
         QCOMPARE(QFile::exists(marker), started);
         QCOMPARE(b.lastError().contains(QStringLiteral("cannot show a window")), !started);
+    }
+
+    // The helper ends an office it started only when nothing is open in it
+    // and no export uses it (one starting meanwhile included), and only
+    // that office, known by its pid and start time, with what it left
+    // behind; its watcher keeps one connection (calc_office_ending.py runs
+    // the cases against a fake office).
+    void officeEndsOnlyWhenNothingUsesIt()
+    {
+        const QString script = TSpreadsheetBridge::BridgeScript();
+        QVERIFY(!script.isEmpty());
+        const QString cases = qEnvironmentVariable("ZYL_SOURCE_DIR") + QStringLiteral("/tests/platform/calc_office_ending.py");
+        QVERIFY2(QFileInfo::exists(cases), qPrintable(cases));
+        QTemporaryDir locks;
+        QProcess p;
+        p.start(kPython, {cases, script, locks.path()});
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("PASS: pid used again")), qPrintable(out));
     }
 
     void hangingHelperTimesOutAsStartFailure()

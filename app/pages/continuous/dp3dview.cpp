@@ -4,6 +4,9 @@
 #include "core/language.h"
 #include "platform/chart/chart.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -23,6 +26,24 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+// The reason a run gave nothing, above the empty charts of a tab.
+QLabel* noticeLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(Qt::red));
+    l->setPalette(p);
+    l->hide();
+    return l;
 }
 
 } // namespace
@@ -57,6 +78,8 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     m_avg->setCurrentIndex(1);
     top->addWidget(m_avg);
     col->addLayout(top);
+    m_xyNotice = noticeLabel(m_xy, "DP3DXYNoticeLabel");
+    col->addWidget(m_xyNotice);
     auto chart = [this](const char* name, QLayout* l) {
         auto* c = new TChart(m_xy);
         c->setObjectName(QString::fromLatin1(name));
@@ -96,6 +119,8 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     vt->addWidget(m_track, 1);
     vt->addWidget(redraw);
     vc->addLayout(vt);
+    m_velocityNotice = noticeLabel(m_velocity, "DP3DVelocityNoticeLabel");
+    vc->addWidget(m_velocityNotice);
     auto speed = [this, vc](const char* name) {
         auto* c = new TChart(m_velocity);
         c->setObjectName(QString::fromLatin1(name));
@@ -137,6 +162,17 @@ void TDP3DTabs::showVelocity(const TDP3DVelocity& charts)
 {
     ShowDPSeries(*m_forward, charts.forward);
     ShowDPSeries(*m_backward, charts.backward);
+}
+
+void TDP3DTabs::showNotice(const TDPNotice& notice)
+{
+    // Only a result's reason: the run's own notices belong to its chart.
+    const bool shown = notice.error && !notice.text.isEmpty();
+    const QString text = notice.detail.isEmpty() ? notice.text : notice.text + QLatin1Char('\n') + notice.detail;
+    for (QLabel* l : {m_xyNotice, m_velocityNotice}) {
+        l->setText(shown ? text : QString());
+        l->setVisible(shown);
+    }
 }
 
 void TDP3DTabs::showChoices(int statistics, int avgLevel)

@@ -35,6 +35,8 @@ public Q_SLOTS:
     void showStraightness(const TDP3DStraightness& charts);
     void showVelocity(const TDP3DVelocity& charts);
     void showChoices(int statistics, int avgLevel);
+    // Why a run gave no result, on each tab as on the measurement tab.
+    void showNotice(const zyl::TDPNotice& notice);
 
 Q_SIGNALS:
     void backClicked();
@@ -50,6 +52,8 @@ private:
     TChart* m_yChart = nullptr;
     QLabel* m_xResult = nullptr;
     QLabel* m_yResult = nullptr;
+    QLabel* m_xyNotice = nullptr;
+    QLabel* m_velocityNotice = nullptr;
     TChart* m_forward = nullptr;
     TChart* m_backward = nullptr;
     QButtonGroup* m_statistics = nullptr;

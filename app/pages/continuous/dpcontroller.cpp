@@ -184,10 +184,12 @@ void TDPController::setNotice(const TDPNotice& n)
 
 namespace {
 
-// The simulated head streams no transverse samples: such a run would wait for ever.
-bool simulatorSendsNoSamples(bool dp3d)
+// The simulated head answers high-rate sampling with fixed test blocks, not
+// its distance, and streams no transverse samples: a run records nothing of
+// the axis it moves.
+bool simulatorSendsNoSamples()
 {
-    return dp3d && Is_Symulacja.load();
+    return Is_Symulacja.load();
 }
 
 QString simulatorText()
@@ -210,10 +212,11 @@ bool TDPController::recordingMoved() const
 
 TDPNotice TDPController::noResultNotice() const
 {
-    if (m_store.DPRawData.isEmpty())
+    // On the simulator whatever came is not the axis: the reason is the simulator.
+    if (m_store.DPRawData.isEmpty() || m_simulatorRun)
         return {L("InfoDPBrakProbek",
                   "Nothing was recorded: no samples came from the laser head. Press Start to measure again."),
-                simulatorSendsNoSamples(is3D())
+                m_simulatorRun
                     ? L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.")
                     : QString(),
                 true};
@@ -310,9 +313,10 @@ void TDPController::DPStart()
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
             m_runActive = true;
+            m_simulatorRun = simulatorSendsNoSamples();
             // Nothing on the chart says that the run waits for the machine.
             m_run = TDPRun::WaitingForMotion;
-            setNotice({simulatorSendsNoSamples(is3D())
+            setNotice({simulatorSendsNoSamples()
                            ? simulatorText()
                            : L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program."),
                        QString(), false});

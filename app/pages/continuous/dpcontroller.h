@@ -312,6 +312,7 @@ private:
     TDPPassChart m_passChart;
     TDPReport m_report;
     bool m_runActive = false;  // a run started here and not yet ended by DPStop
+    bool m_simulatorRun = false;  // the run on screen was made on the simulator
     TDPRun m_run = TDPRun::None;
     TDPNotice m_notice;
     bool m_przegrzanie = false;  // the status label says the overheat

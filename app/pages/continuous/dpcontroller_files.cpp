@@ -103,6 +103,7 @@ bool TDPController::OdczytDanych(const QString& path)
     if (!FinishDataFile(f, ok, *RecentList(), path, TDataFileStep::Read))
         return false;
     publishAxis();
+    m_simulatorRun = false;  // what is shown now is the file's
     if (activePageMeasurementIndex.load() != pageNumber() && f.page(pageNumber()))
         f.ChangeMeasurementPage(pageNumber());
     showTab(TDPTab::Measurement);

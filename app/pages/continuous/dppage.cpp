@@ -64,11 +64,14 @@ TDPPage::TDPPage(TMainForm& form, TDPKind kind)
         connect(c, &C::straightnessChanged, t, &TDP3DTabs::showStraightness);
         connect(c, &C::velocityChanged, t, &TDP3DTabs::showVelocity);
         connect(c, &C::choicesShown, t, &TDP3DTabs::showChoices);
+        connect(c, &C::noticeChanged, t, &TDP3DTabs::showNotice);
         connect(t, &TDP3DTabs::statisticsChosen, c, &C::DP3DStatisticsChosen);
         connect(t, &TDP3DTabs::avgLevelChosen, c, &C::DP3DAvgLevelChosen);
         connect(t, &TDP3DTabs::redrawClicked, c, &C::DP3DShowVelocityChart);
     }
     v->showNotice(c->notice());
+    if (TDP3DTabs* t = v->tabs3D())
+        t->showNotice(c->notice());
     setCaptureStep(number(), c->CaptureStep());
 }
 

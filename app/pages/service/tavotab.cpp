@@ -10,6 +10,7 @@
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QScrollArea>
@@ -229,11 +231,17 @@ void TTavoTab::build()
         gp->addWidget(w);
     left->addWidget(points);
 
-    m_logs = new QLabel(this);
-    m_logs->setObjectName(QStringLiteral("TavoTestLogFolderLabel"));
-    m_logs->setWordWrap(true);
-    m_logs->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    left->addWidget(m_logs);
+    // A folder's path as long as the home folder makes it: in a field that
+    // scrolls it, so it never widens or lengthens the controls' column.
+    auto* logsRow = new QHBoxLayout;
+    auto* logsLabel = new QLabel(QStringLiteral("Logs:"), this);
+    m_logs = new QLineEdit(this);
+    m_logs->setObjectName(QStringLiteral("TavoTestLogFolderEdit"));
+    m_logs->setReadOnly(true);
+    logsLabel->setBuddy(m_logs);  // the language files reach it through the field
+    logsRow->addWidget(logsLabel);
+    logsRow->addWidget(m_logs, 1);
+    left->addLayout(logsRow);
     left->addStretch(1);
     scroll->setWidget(leftHost);
     scroll->setMinimumWidth(leftHost->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
@@ -285,7 +293,10 @@ void TTavoTab::opened()
         return;
     m_open = true;
     m_session.Open();
-    m_logs->setText(QStringLiteral("Logs: ") + QDir::toNativeSeparators(logFolder()));
+    const QString folder = QDir::toNativeSeparators(logFolder());
+    m_logs->setText(folder);
+    m_logs->setCursorPosition(0);
+    m_logs->setToolTip(folder);
     TavoTestTimerRealSpinEditChange();
     m_timer->start();
 }
@@ -477,9 +488,12 @@ void TTavoTab::Button8Click()
 
 void TTavoTab::Button9Click()
 {
+    // The file's name: its folder is the one the logs field shows, and the
+    // status keeps the width of its column whatever the folder's length.
     const QString path = service::TavoLogPath(logFolder(), QStringLiteral("chart"));
-    setStatus(service::TavoWriteLines(path, m_points.PairLines()) ? QDir::toNativeSeparators(path)
-                                                                   : QStringLiteral("cannot write ") + path);
+    const QString name = QFileInfo(path).fileName();
+    setStatus(service::TavoWriteLines(path, m_points.PairLines()) ? name : QStringLiteral("cannot write ") + name);
+    m_status->setToolTip(QDir::toNativeSeparators(path));
 }
 
 TTavoTab* BuildTavoTab(QTabWidget* notebook)

@@ -17,6 +17,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -92,7 +93,7 @@ private:
     TLineSeries* m_series[3] = {};
     QLabel* m_status = nullptr;
     QLabel* m_read = nullptr;
-    QLabel* m_logs = nullptr;
+    QLineEdit* m_logs = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_stop = nullptr;
     QCheckBox* m_rev = nullptr;

@@ -1,0 +1,241 @@
+// The continuous positioning pages on the simulator, as an operator tries
+// them: the program started on the simulator (F5), the page opened from the
+// menu, the end point 100, Start while the simulated axis moves. The
+// simulator sends the head's fixed test blocks, not its distance, so no run
+// can record the axis: the page says so from Start on and, once the run has
+// ended (by the link or by Stop), beside the empty result; it never says
+// that it waits for the machine to move. Every tab the result leads to
+// says it too. The program is closed at the end.
+
+#include "app/mainform.h"
+#include "app/pages/continuous/dpcontroller.h"
+#include "app/pages/continuous/dppage.h"
+#include "app/shellwiring.h"
+#include "app/splash.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "link/meteothread.h"
+#include "link/signalthread.h"
+#include "link/simulator.h"
+#include "link/startup.h"
+#include "tests/support/startupfixture.h"
+#include "ui/dialogs/simulatorform.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+
+#include <chrono>
+#include <thread>
+
+using namespace zyl;
+
+Q_DECLARE_METATYPE(zyl::TDPKind)
+
+namespace {
+
+QAbstractButton* visibleButton(const QWidget& w, const QString& name)
+{
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>(name))
+        if (b->isVisible() && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+// What the operator reads on the tab on screen: its visible labels.
+QString shownText(QWidget* tab)
+{
+    QStringList t;
+    for (QLabel* l : tab->findChildren<QLabel*>())
+        if (l->isVisible())
+            t << l->text();
+    return t.join(u'\n');
+}
+
+} // namespace
+
+class TestDPSimulator : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void theSimulatorRunSaysWhyNothingIsRecorded_data()
+    {
+        QTest::addColumn<TDPKind>("kind");
+        QTest::addColumn<bool>("pressStop");  // else waits for the run to end by itself (5 s at most)
+        QTest::newRow("DP, Stop") << TDPKind::DP << true;
+        QTest::newRow("DP, left to run") << TDPKind::DP << false;
+        QTest::newRow("DP 3D, Stop") << TDPKind::DP3D << true;
+        QTest::newRow("DP 3D, left to run") << TDPKind::DP3D << false;
+    }
+    void theSimulatorRunSaysWhyNothingIsRecorded()
+    {
+        QFETCH(TDPKind, kind);
+        QFETCH(bool, pressStop);
+        const bool dp3d = kind == TDPKind::DP3D;
+        const QString prefix = dp3d ? QStringLiteral("DP3D") : QStringLiteral("DP");
+        old_stabilizacja = false;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        start.msg.answer = [](const TScriptedMessenger::Asked& a) {
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
+        };
+        TSplashScreen* splash = start.splash;
+
+        // The simulated axis runs at 10 mm/s.
+        std::jthread os([](std::stop_token st) {
+            const auto t0 = std::chrono::steady_clock::now();
+            while (!st.stop_requested()) {
+                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - t0).count();
+                Symulator().state().SymulowanyDystans = us * 100;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
+        const QString simulatorReason =
+            L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.");
+        QString failure;
+        QStringList notices;       // every notice the page showed
+        TDPNotice atStart;         // the notice once the run had started
+        TDPNotice atEnd;           // the notice of the result
+        QStringList resultTabs;    // what each tab the result leads to showed
+        int rc = -1;
+        {
+            TMainForm form;
+            testsupport::StartWithSimulator(form, dir.path(), splash);
+            TPage* page = form.page(dp3d ? TPage::DP3D : TPage::DP);
+            auto* strona = dynamic_cast<TDPPage*>(page);
+            QVERIFY(strona);
+            TDPController& c = strona->controller();
+            connect(&c, &TDPController::noticeChanged, &form, [&](const TDPNotice& n) {
+                if (!n.text.isEmpty())
+                    notices << n.text + QLatin1Char('|') + n.detail;
+            });
+            auto later = [](QAbstractButton* b) { QTimer::singleShot(0, b, [b] { b->click(); }); };
+            auto fail = [&](const QString& why) {
+                if (failure.isEmpty())
+                    failure = why;
+            };
+            enum Step { Starting, OpenPage, PressStart, Running, Result, Tabs, Done };
+            Step step = Starting;
+            int waited = 0;
+            int tab = 0;
+            QTimer driver;
+            driver.setInterval(20);
+            connect(&driver, &QTimer::timeout, &form, [&] {
+                ++waited;
+                auto next = [&](Step s) {
+                    step = s;
+                    waited = 0;
+                };
+                if (!start.msg.asked.isEmpty() && start.msg.asked.last().kind == TMsgKind::Error)
+                    fail(QStringLiteral("the program said: ") + start.msg.asked.last().text);
+                switch (step) {
+                case Starting:
+                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
+                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow()
+                        && testsupport::SimulatorWindow()->isVisible()) {
+                        later(form.page(TPage::Menu)->findChild<QAbstractButton*>(prefix + QStringLiteral("BitBtn")));
+                        next(OpenPage);
+                    }
+                    break;
+                case OpenPage:
+                    if (activePageMeasurementIndex.load() == page->number() && visibleButton(*page, prefix + QStringLiteral("StartButton"))) {
+                        c.ShowPathPoints(0.0, 100.0);
+                        later(visibleButton(*page, prefix + QStringLiteral("StartButton")));
+                        next(PressStart);
+                    }
+                    break;
+                case PressStart:
+                    if (Is_Pomiar_Start.load()) {
+                        atStart = c.notice();
+                        next(Running);
+                    } else if (waited > 250) {
+                        fail(QStringLiteral("the run did not start"));
+                    }
+                    break;
+                case Running:
+                    // The operator looks for a while, then presses Stop; or
+                    // leaves it until it ends.
+                    if (!Is_Pomiar_Start.load() && !c.isShown(TDPControl::MenuPanel)) {
+                        next(Result);
+                    } else if (pressStop && waited == 100) {
+                        if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
+                            later(b);
+                    } else if (waited > 300) {
+                        if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
+                            later(b);
+                    }
+                    break;
+                case Result:
+                    atEnd = c.notice();
+                    next(Tabs);
+                    break;
+                case Tabs: {
+                    // Each tab the result leads to, as the operator opens it.
+                    auto* pages = page->findChild<QTabWidget*>(prefix + QStringLiteral("PageControl"));
+                    const char* buttons3D[] = {"DP3D3DButton", "DP3DVelocityButton"};
+                    if (dp3d && tab < int(std::size(buttons3D))) {
+                        if (waited == 1) {
+                            if (QAbstractButton* b = visibleButton(*page, QLatin1String(buttons3D[tab])))
+                                b->click();
+                            else
+                                resultTabs << QStringLiteral("(%1 not offered)").arg(QLatin1String(buttons3D[tab]));
+                        } else if (waited == 5) {
+                            resultTabs << shownText(pages->currentWidget());
+                            pages->setCurrentIndex(0);
+                            ++tab;
+                            waited = 0;
+                        }
+                        break;
+                    }
+                    form.close();
+                    next(Done);
+                    break;
+                }
+                case Done:
+                    break;
+                }
+                // Generous: a start on a loaded machine, then 10 s a step.
+                if (step != Done && step != Running && waited > (step == Starting ? 1500 : 500))
+                    fail(QStringLiteral("stuck at step %1").arg(int(step)));
+                if (!failure.isEmpty() && step != Done) {
+                    if (QWidget* m = QApplication::activeModalWidget()) {
+                        m->close();
+                    } else {
+                        next(Done);
+                        form.close();
+                    }
+                }
+            });
+            rc = testsupport::RunProgramLoop(driver, 60000);
+        }
+        os.request_stop();
+        Symulator().stop();
+
+        QVERIFY2(failure.isEmpty(), qPrintable(failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
+        QCOMPARE(rc, 0);
+        const QString seen = notices.join(QStringLiteral(" / "));
+        // No promise the run cannot keep.
+        QVERIFY2(!seen.contains(waiting), qPrintable(seen));
+        // Said from Start on and beside the result.
+        QVERIFY2(QString(atStart.text + atStart.detail).contains(QStringLiteral("simulator")), qPrintable(seen));
+        QVERIFY2(atEnd.error, qPrintable(seen));
+        QVERIFY2(atEnd.detail == simulatorReason, qPrintable(atEnd.text + QLatin1Char('|') + atEnd.detail));
+        // The tabs the result leads to say it as well, or are not offered.
+        for (const QString& t : resultTabs)
+            QVERIFY2(t.contains(simulatorReason) || t.contains(QStringLiteral("not offered")), qPrintable(t));
+    }
+};
+
+QTEST_MAIN(TestDPSimulator)
+#include "test_dpsimulator.moc"
