@@ -15,7 +15,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -44,6 +43,16 @@ ISmallDialogsHost* g_host = &g_defaultHost;
 
 
 
+
+// The window as wide as its title needs: the window manager cuts a title the
+// window is too narrow for ("Enter ... length").
+void tytulCaly(QDialog& d)
+{
+    d.adjustSize();
+    const int w = TitleWidth(&d);
+    if (d.width() < w)
+        d.resize(w, d.height());
+}
 
 // Frees the window held in `form` (if any) right away.
 template <class F>
@@ -119,6 +128,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetPrecision(cyfry);
     JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(PodajWartoscLabel->text());
+    tytulCaly(*this);
 }
 
 double TPodajZadanaForm::UstawWartosc(double wartosc)
@@ -371,6 +381,7 @@ TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
 
     WczytajJezyk(this);
     setWindowTitle(PodajWartoscLabel->text());
+    tytulCaly(*this);
 }
 
 QPointer<TWstawCyklForm>& WstawCyklForm()
@@ -424,7 +435,9 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     if (u == _mm) {
         WartoscRealSpinEdit->SetPrecision(1);
     } else {
-        WartoscRealSpinEdit->SetPrecision(0);
+        // The edit's shown text is the value in force: whole inches would
+        // turn 100 mm into 4 inch (101.6 mm) on OK.
+        WartoscRealSpinEdit->SetPrecision(4);
         lo = Dyst_mm_inch(lo);
         hi = Dyst_mm_inch(hi);
     }
@@ -442,12 +455,19 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetIncrement(1.0);
     JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(DlugoscPodstawkiLabel->text());
+    tytulCaly(*this);
 }
 
 QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm()
 {
     static QPointer<TDlugoscPodstawkaForm> form;
     return form;
+}
+
+void UstawDlugoscPodstawki(double mm)
+{
+    smallDialogsHost().Dlugosc_Podstawka() = mm;
+    StraightnessDistanceCoordinate.Interval = mm;
 }
 
 bool DlugoscPodstawkaOn()
@@ -468,7 +488,7 @@ bool DlugoscPodstawkaOn()
             wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
             // The run steps by the base length last entered, here or in the
             // parameters dialog, so the points agree with the status bar.
-            StraightnessDistanceCoordinate.Interval = wynik;
+            UstawDlugoscPodstawki(wynik);
         }
         dlugosc = wynik;
         old_dlugosc_podstawki_wczytaj_plik = wynik;
@@ -488,14 +508,16 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Przytnij"));
     OdLabel = NewLabel(this, "OdLabel", QStringLiteral("Od:"));
     DoLabel = NewLabel(this, "DoLabel", QStringLiteral("Do:"));
-    OdEdit = new QLineEdit(QStringLiteral("0"), this);
+    // Point numbers: whole, within the run; what is typed beyond is brought
+    // in and said, never read as another number ("1e9" is no 19).
+    OdEdit = new TOldRealSpinEdit(this);
     OdEdit->setObjectName(QStringLiteral("OdEdit"));
-    DoEdit = new QLineEdit(QStringLiteral("0"), this);
+    DoEdit = new TOldRealSpinEdit(this);
     DoEdit->setObjectName(QStringLiteral("DoEdit"));
-    // Digits only; Backspace and Enter work as usual.
-    auto* cyfry = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    OdEdit->setValidator(cyfry);
-    DoEdit->setValidator(cyfry);
+    for (TOldRealSpinEdit* e : {OdEdit, DoEdit}) {
+        e->SetWholeNumbers(true);
+        e->SetMinus(false);
+    }
     OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -515,21 +537,22 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     glowny->addLayout(przyciski);
 
     WczytajJezyk(this);
+    tytulCaly(*this);
 }
 
 void TPrzytnijForm::WyswietlOkno(int& poczatek, int& koniec)
 {
-    OdEdit->setText(QString::number(poczatek));
-    DoEdit->setText(QString::number(koniec));
+    for (TOldRealSpinEdit* e : {OdEdit, DoEdit}) {
+        e->SetMinValue(poczatek);
+        e->SetMaxValue(koniec);
+    }
+    OdEdit->SetValue(poczatek);
+    DoEdit->SetValue(koniec);
     CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return;
-    bool okOd = false;
-    bool okDo = false;
-    const int od = OdEdit->text().toInt(&okOd);
-    const int doo = DoEdit->text().toInt(&okDo);
-    if (!okOd || !okDo)
-        throw std::invalid_argument("not a whole number");
+    const int od = static_cast<int>(std::lround(OdEdit->Value()));
+    const int doo = static_cast<int>(std::lround(DoEdit->Value()));
     // Only a narrower, non-reversed range is taken.
     if (od >= poczatek && doo <= koniec && od <= doo) {
         poczatek = od;
