@@ -74,7 +74,13 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
         QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
     }
     hint->setText(text);
+    hint->setWordWrap(false);
     hint->adjustSize();
+    // A narrow window (the simulator's) gets the note in lines of its width.
+    if (hint->width() > okno->width()) {
+        hint->setWordWrap(true);
+        hint->resize(okno->width(), hint->heightForWidth(okno->width()));
+    }
     QPoint p = &e == okno ? QPoint(0, 0) : e.mapTo(okno, QPoint(0, e.height()));
     p.setX(std::clamp(p.x(), 0, std::max(0, okno->width() - hint->width())));
     if (&e != okno && p.y() + hint->height() > okno->height())

@@ -48,10 +48,9 @@ ISmallDialogsHost* g_host = &g_defaultHost;
 // window is too narrow for ("Enter ... length").
 void tytulCaly(QDialog& d)
 {
-    d.adjustSize();
-    const int w = TitleWidth(&d);
-    if (d.width() < w)
-        d.resize(w, d.height());
+    // A minimum, not a size: the opening function fits the window to its
+    // contents again before it shows it.
+    d.setMinimumWidth(std::max(d.minimumWidth(), TitleWidth(&d)));
 }
 
 // Frees the window held in `form` (if any) right away.
