@@ -279,7 +279,7 @@ void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
         number->selectAll();
         QTest::keyClicks(number, QLatin1String(t.typed));
         QTest::keyClick(number, Qt::Key_Return);
-        QVERIFY2(number->value() == t.page, t.typed);
+        QVERIFY2(number->value() == t.page, qPrintable(QStringLiteral("%1: %2 %3").arg(QLatin1String(t.typed), number->text()).arg(number->value())));
         QVERIFY2(view->currentPage() == t.page - 1, t.typed);
         QCOMPARE(number->text(), QString::number(t.page));
     }

@@ -460,7 +460,9 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
             QCOMPARE(confirm->count(), c.confirms);
     }
 
-    // values set by code: the older edit clamps, the newer one leaves it to its callers
+    // values set by code: the older edit clamps; the newer one shows what it
+    // is given, and a reader gets it brought into the range and shown so,
+    // quietly (nothing the operator typed changed)
     Host o(QStringLiteral("old"));
     o.edit->SetMinValue(0.0);
     o.edit->SetMaxValue(10.0);
@@ -470,7 +472,10 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
     r.edit->SetMinValue(0.0);
     r.edit->SetMaxValue(10.0);
     r.edit->SetValue(50.0);
-    QCOMPARE(r.edit->Value(), 50.0);
+    QCOMPARE(r.edit->text(), QStringLiteral("50.000"));
+    QCOMPARE(r.edit->Value(), 10.0);
+    QCOMPARE(r.edit->text(), QStringLiteral("10.000"));
+    QVERIFY(shownHint(r.window).isEmpty());
 }
 
 void TestRealSpinEdit::enterConfirmsClampedValue()

@@ -257,8 +257,9 @@ void TCustomRealSpinEdit::OnTextChanged(const QString& t)
 {
     m_lastText = t;
     // A text put in by code counts as committed; the operator's typing
-    // commits only when confirmed or when the edit is left.
-    if (!hasFocus()) {
+    // (the edit's own key, paste or drop, its menu) commits only when
+    // confirmed or when the edit is left.
+    if (m_ownEvent == 0 && !m_menuChange) {
         double v = 0.0;
         if (ParseText(&v))
             m_committed = v;

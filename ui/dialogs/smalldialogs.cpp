@@ -53,6 +53,15 @@ void tytulCaly(QDialog& d)
     d.setMinimumWidth(std::max(d.minimumWidth(), TitleWidth(&d)));
 }
 
+// OK of a window with number edits: a number an edit changes now (the
+// button was reached by its key or took no focus) is shown with its note
+// first, and the next OK takes it.
+void przyjmij(QDialog& d)
+{
+    if (!SettleNumberFields(&d))
+        d.accept();
+}
+
 // Frees the window held in `form` (if any) right away.
 template <class F>
 void zwolnij(QPointer<F>& form)
@@ -79,7 +88,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
-    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
     connect(WartoscRealSpinEdit, &TRealSpinEdit::Confirm, this, [this] { ZastosujButton->setFocus(); });
@@ -409,7 +418,7 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
-    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* wiersz = new QHBoxLayout;
@@ -519,7 +528,7 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     }
     OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pola = new QHBoxLayout;
