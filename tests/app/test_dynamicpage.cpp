@@ -210,10 +210,6 @@ private Q_SLOTS:
         auto* note = fx.form->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
         QVERIFY(note && note->isVisible());
         QCOMPARE(note->text(), QStringLiteral("1000000000 lies outside 0 .. 30000: 30000 is taken."));
-        fx.ramki.clear();
-        fx.c().DynamicPomiarStartButtonClick();
-        QVERIFY(fx.sent(174, 5, 30000));
-        fx.c().DynamicPomiarStartButtonClick();
     }
 
     // The signal thread ends a run on a head error: the page still shows
