@@ -65,9 +65,10 @@ TAccessories::TAccessories(TMainForm& form, IBtManager* manager, TAccessoryLinks
     });
 
     // The level replaces the base length the program works with (the one the
-    // base-length dialog edits and the settings file keeps) while linked.
+    // base-length dialog edits, the settings file keeps and the run steps by)
+    // while linked.
     m_level->setBaseLengthHooks([] { return smallDialogsHost().Dlugosc_Podstawka(); },
-                                [](double mm) { smallDialogsHost().Dlugosc_Podstawka() = mm; });
+                                [](double mm) { UstawDlugoscPodstawki(mm); });
 }
 
 TAccessories::~TAccessories()

@@ -360,8 +360,13 @@ void TMainForm::UstawJednostki()
 
 void TMainForm::MainWczytajJezyk()
 {
+    // A page names itself after the program's caption ("... - Circular
+    // test - file"); not every page names itself again when shown, so its
+    // part of the title stays and only the caption takes the new language.
+    const QString przed = windowTitle();
+    const qsizetype kreska = przed.indexOf(QStringLiteral(" - "));
     WczytajJezyk(this);
-    setWindowTitle(mainCaption());
+    setWindowTitle(mainCaption() + (kreska >= 0 ? przed.mid(kreska) : QString()));
     if (isVisible())
         FormShow();
 }

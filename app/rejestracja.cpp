@@ -61,9 +61,10 @@ TOldRealSpinEdit* poleCzasu(QWidget* parent, const char* nazwa, double max, doub
 {
     auto* e = new TOldRealSpinEdit(parent);
     e->setObjectName(QLatin1String(nazwa));
-    e->SetPrecision(0);
+    // Whole numbers: a decimal sign is refused with a note, never dropped
+    // silently, and no length limit cuts "1e9" or "0.2" short.
+    e->SetWholeNumbers(true);
     e->SetMinus(false);
-    e->setMaxLength(2);
     e->SetMinValue(0);
     e->SetMaxValue(max);
     e->SetValue(wartosc);

@@ -4,6 +4,7 @@
 
 #include "core/global.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "link/clock.h"
 #include "link/headlink.h"
 #include "link/meteothread.h"
@@ -450,16 +451,6 @@ QString statystyka(int m)
     }
 }
 
-// Nearest integer, halves to the even neighbour.
-long long zaokraglijParzyscie(double x)
-{
-    const double f = std::floor(x);
-    const double d = x - f;
-    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0.0))
-        return static_cast<long long>(f + 1.0);
-    return static_cast<long long>(f);
-}
-
 // The widths given, the last panel taking what is left.
 QList<int> zReszta(int cw, QList<int> w)
 {
@@ -514,10 +505,17 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
             trzeci = zWartoscia("InfoRodzStat", statystyka(s.Prostoliniowosc_Rodzaj_Statystyki));
         } else {
             const QString ut = DystUnitText(s.positionUnit);
-            trzeci = zWartoscia("InfoDlugPodst",
-                                QString::number(zaokraglijParzyscie(
-                                    DystToDystUnit(s.positionUnit, s.Dlugosc_Podstawka)))
-                                    + QLatin1Char(' ') + ut);
+            // The base length in force, with the decimals its dialog takes:
+            // 0.1 mm rounded whole would read "0 mm".
+            QString dlugosc = formatFixed(DystToDystUnit(s.positionUnit, s.Dlugosc_Podstawka),
+                                          s.positionUnit == _inch ? 4 : 1, 15, decimalSeparator());
+            if (dlugosc.contains(decimalSeparator())) {
+                while (dlugosc.endsWith(QLatin1Char('0')))
+                    dlugosc.chop(1);
+                if (dlugosc.endsWith(decimalSeparator()))
+                    dlugosc.chop(1);
+            }
+            trzeci = zWartoscia("InfoDlugPodst", dlugosc + QLatin1Char(' ') + ut);
         }
         p.teksty = {zWartoscia("InfoLiczPunkt", punkty),
                     zWartoscia("InfoMetPom", metodaProstoliniowosci(s.Prostoliniowosc_Metoda)),

@@ -178,6 +178,10 @@ void TProstoliniowoscWspolczynnikiForm::WspolczynnikRadioGroupClick(int item)
 
 void TProstoliniowoscWspolczynnikiForm::ApplyImageClick()
 {
+    // The button takes no focus: a number the edits change now is shown
+    // with its note before the window takes it.
+    if (SettleNumberFields(this))
+        return;
     if (!m_applyActive)
         return;
     TOldRealSpinEdit* e = WspolczynnikRealSpinEdit;

@@ -738,6 +738,10 @@ void TStraightnessParametersForm::writeSettings()
 
 void TStraightnessParametersForm::ApplyImageClick()
 {
+    // The button takes no focus: a number the edits change now is shown
+    // with its note before the window takes it.
+    if (SettleNumberFields(this))
+        return;
     if (!RequirementsMet()) {
         startBlink();
         if (shown(StartEndPositionPanel) && !positionsDiffer())

@@ -123,20 +123,12 @@ QString PrepareMeasurementConditionsData(const TReportSource& s)
         .join(QLatin1Char('\n'));
 }
 
-QString ReportMeasurementDateText(const QString& recorded, const QLocale& locale)
+QString ReportMeasurementDateText(const QString& recorded)
 {
-    const QDateTime when = MachineDataDateTime(recorded, locale);
-    if (!when.isValid())
-        return recorded;
-    // A record names no locale: "4/3/26" is 3 April to a month-first reader
-    // and 4 March to a day-first one. Such a text prints as it is; only a
-    // text that one reading fits is rewritten (a day past the 12th, or a
-    // full year first, which only year-month-day writes).
-    const QDate d = when.date();
-    const bool yearFirst = recorded.simplified().startsWith(QString::number(d.year()));
-    if (!yearFirst && d.day() <= 12 && d.day() != d.month())
-        return recorded;
-    return ReportDateText(when) + QLatin1Char(' ') + ReportTimeText(when);
+    // A record names no locale, and no rule about day, month and year tells
+    // "13/4/26" (day first) from "26/4/13" (two-digit year first): read back
+    // in another locale it becomes another day. The text prints as stored.
+    return recorded;
 }
 
 QString ReportTemperatureText(const QString& recorded)

@@ -16,10 +16,10 @@ QString PrepareMeasurementConditionsHeaders(const TReportSource& s);
 QString PrepareMeasurementConditionsData(const TReportSource& s);
 
 // A record's measurement date and temperatures as every document prints
-// them: the date in the form of the print date where its text, read in
-// `locale`, can be no other date; a temperature or a range of them with the
-// digits stored; a text of another kind as it is.
-QString ReportMeasurementDateText(const QString& recorded, const QLocale& locale = QLocale::system());
+// them: the date as stored (only the print date has the program's form); a
+// temperature or a range of them with the digits stored; a text of another
+// kind as it is.
+QString ReportMeasurementDateText(const QString& recorded);
 QString ReportTemperatureText(const QString& recorded);
 
 // The "report" kind of the title page for the page on screen (empty: none).

@@ -6,6 +6,8 @@
 
 #include "core/messenger.h"
 
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtPrintSupport/QPrintDialog>
@@ -18,9 +20,11 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zyl {
 
@@ -34,6 +38,56 @@ bool runPrintDialog(QPrinter& printer, QWidget* parent)
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
+
+// The page number box reads the number typed: "-5" is no page 5 and "1e9"
+// no page 19. A number past the pages is brought to the first or the last
+// when the box is left or Enter pressed, and a text that is no page number
+// is refused; both are said in a tip under the box.
+class TPageBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int&) const override
+    {
+        static const QRegularExpression form(QStringLiteral("^[-+]?[0-9]*([eE][-+]?[0-9]*)?$"));
+        if (!form.match(text).hasMatch()) {
+            tell(tr("\"%1\" is no page number.").arg(text));
+            return QValidator::Invalid;
+        }
+        bool ok = false;
+        const double v = QLocale::c().toDouble(text, &ok);
+        return ok && v == std::floor(v) && v >= minimum() && v <= maximum() ? QValidator::Acceptable
+                                                                              : QValidator::Intermediate;
+    }
+    int valueFromText(const QString& text) const override { return page(text); }
+    void fixup(QString& text) const override
+    {
+        const int p = page(text);
+        bool ok = false;
+        const double v = QLocale::c().toDouble(text, &ok);
+        if (!text.isEmpty() && !ok)
+            tell(tr("\"%1\" is no page number: page %2 stays.").arg(text).arg(p));
+        else if (ok && v != p)
+            tell(tr("%1 lies outside the pages %2 .. %3: page %4 is shown.")
+                     .arg(text).arg(minimum()).arg(maximum()).arg(p));
+        text = QString::number(p);
+    }
+
+private:
+    int page(const QString& text) const
+    {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(text, &ok);
+        if (!ok || !std::isfinite(v))
+            return value();
+        return int(std::clamp(std::round(v), double(minimum()), double(maximum())));
+    }
+    void tell(const QString& text) const
+    {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), text, const_cast<TPageBox*>(this));
+    }
+};
 
 } // namespace
 
@@ -274,8 +328,9 @@ TReportPreview::TReportPreview(const TReportDocument& doc, QWidget* parent) : QD
            &TReportPreview::firstPage);
     action("PreviewPrior", st->standardIcon(QStyle::SP_MediaSeekBackward), QString(), tr("Previous page"),
            &TReportPreview::priorPage);
-    m_page = new QSpinBox(bar);
+    m_page = new TPageBox(bar);
     m_page->setObjectName(QStringLiteral("PreviewPageNumber"));
+    m_page->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     m_page->setRange(doc.pages.isEmpty() ? 0 : 1, std::max(1, doc.pageCount()));
     bar->addWidget(m_page);
     m_pages = new QLabel(QStringLiteral(" / %1 ").arg(doc.pageCount()), bar);

@@ -461,10 +461,13 @@ private Q_SLOTS:
         w.form.DocumentsFolder = dir.path();
         Is_Symulacja = false;
         ProgramSettings().Dlugosc_Podstawka = 120.0;
+        StraightnessDistanceCoordinate.Interval = 120.0;
 
         w.connectLevel();
         QVERIFY(IsTiltorConnected.load());
         QCOMPARE(ProgramSettings().Dlugosc_Podstawka, tiltor::LevelBaseLengthMm);
+        // The run steps by the base length the status bar shows.
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, tiltor::LevelBaseLengthMm);
         QVERIFY(w.level().polling());
         // The poll asks every 100 ms: two asks come, however late.
         QVERIFY(odbierzAz(w.levelFd, "?L\n?L\n", 3000).find("?L\n?L\n") != std::string::npos);
@@ -481,6 +484,7 @@ private Q_SLOTS:
         QVERIFY(!w.level().polling());
         QVERIFY(!w.level().reader().Running());
         QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 120.0);
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, 120.0);
         // What the file kept.
         ProgramSettings().Dlugosc_Podstawka = 999.0;
         QVERIFY(OdczytajUstawieniaRejestr(w.form.SettingsPath));

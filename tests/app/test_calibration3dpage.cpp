@@ -2,6 +2,7 @@
 // head that keeps the table frames it gets and sends its table when asked.
 #include "app/calibrationwiring.h"
 #include "app/pages/service/calibration3dview.h"
+#include "ui/controls/realspinedit.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/decoder_adcdsp.h"
@@ -14,11 +15,9 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
 #include <map>
@@ -91,10 +90,8 @@ class TestCalibration3DPage : public QObject {
 
     void edit(const char* name, double value)
     {
-        if (auto* s = frame->findChild<QSpinBox*>(QLatin1String(name)))
-            s->setValue(int(value)), Q_EMIT s->editingFinished();
-        else if (auto* d = frame->findChild<QDoubleSpinBox*>(QLatin1String(name)))
-            d->setValue(value), Q_EMIT d->editingFinished();
+        if (auto* e = frame->findChild<TOldRealSpinEdit*>(QLatin1String(name)))
+            e->SetValue(value), Q_EMIT e->Exit();
         else
             QFAIL(name);
     }
@@ -148,7 +145,7 @@ private Q_SLOTS:
         click("StartButton");
         QCOMPARE(status(), QStringLiteral("Enter pitch"));
         edit("edtPitch", 499.6);
-        QCOMPARE(child<QDoubleSpinBox>(*frame, "edtPitch").value(), 500.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtPitch").Value(), 500.0);
         click("StartButton");
         QCOMPARE(status(), QStringLiteral("Enter number of points in line"));
 
@@ -158,12 +155,12 @@ private Q_SLOTS:
         QCOMPARE(status(), QStringLiteral("Enter number of points in line"));
         edit("edtNumPoint", 4);
         QCOMPARE(status(), kEven);
-        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtNumPoint").Value(), 4.0);
         QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
         QCOMPARE(controller->ReferenceBeamCalibrationData().NumberOfPointsInRow(), 4);
         edit("edtNumPoint", 2);
         QCOMPARE(status(), QStringLiteral("Number of points in line should be from 3 to 127"));
-        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtNumPoint").Value(), 4.0);
         QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
         edit("edtNumPoint", 4);
         QCOMPARE(status(), kEven);
@@ -193,8 +190,8 @@ private Q_SLOTS:
         dialogs.path = write(gridFile());
         click("LoadButton");
         QCOMPARE(status(), QStringLiteral("File loaded"));
-        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 3);
-        QCOMPARE(child<QDoubleSpinBox>(*frame, "edtPitch").value(), 500.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtNumPoint").Value(), 3.0);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtPitch").Value(), 500.0);
         QCOMPARE(grid().rowCount(), 9);
         // Deviations of the measurement beam: row 0 is the top row.
         QCOMPARE(grid().item(0, 0)->text(), QStringLiteral("1"));
@@ -227,7 +224,7 @@ private Q_SLOTS:
         dialogs.path = write(gridFile(4));
         click("LoadButton");
         QCOMPARE(status(), QStringLiteral("File loaded. ") + kEven);
-        QCOMPARE(child<QSpinBox>(*frame, "edtNumPoint").value(), 4);
+        QCOMPARE(child<TOldRealSpinEdit>(*frame, "edtNumPoint").Value(), 4.0);
         QCOMPARE(grid().rowCount(), 16);
         // Top row's last node: 3 µm right of its nominal 750.
         QCOMPARE(grid().item(3, 1)->text(), QStringLiteral("3.000"));

@@ -329,6 +329,10 @@ void TestDCPage::menuButtonOpensThePageAndARunShowsBothCircles()
         QVERIFY2(ok, qPrintable(fx.cell(row, 1)));
     }
     QVERIFY(fx.form->windowTitle().endsWith(QStringLiteral(" - untitled")));
+    // The configuration's Apply reloads the language: the page keeps its name.
+    const QString title = fx.form->windowTitle();
+    fx.form->MainWczytajJezyk();
+    QCOMPARE(fx.form->windowTitle(), title);
 }
 
 void TestDCPage::shortRecordingShowsCaptionsOnly()

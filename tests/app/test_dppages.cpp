@@ -32,6 +32,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtCore/QSet>
@@ -993,6 +994,13 @@ void TestDPPages::noticeStandsClearOfTheChart()
     auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
     QTRY_VERIFY(notice.isVisible());
     QCOMPARE(notice.text(), L("InfoDPBezRuchu"));
+    // The button the notice sends the operator to is the one shown.
+    const QRegularExpressionMatch press = QRegularExpression(QStringLiteral("Press (\\w+)")).match(notice.text());
+    QVERIFY(press.hasMatch());
+    bool shown = false;
+    for (QPushButton* b : f.page->findChildren<QPushButton*>())
+        shown = shown || (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == press.captured(1));
+    QVERIFY2(shown, qPrintable(press.captured(1)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect n(notice.mapTo(f.page, QPoint(0, 0)), notice.size());
     const QRect c(chart.mapTo(f.page, QPoint(0, 0)), chart.size());

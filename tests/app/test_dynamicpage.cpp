@@ -24,6 +24,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -176,6 +177,39 @@ private Q_SLOTS:
         QVERIFY(fx.sent(175, 0, 0));
         QVERIFY(fx.sent(50, 0, 0));
         QVERIFY(fx.c().browsing());
+    }
+
+    // The time, dead time and threshold edits read what is typed: "1e9" is
+    // no 19 and "-5" no 5; what lies outside a range is brought in, shown,
+    // and is the value the run takes.
+    void parameterEditsTakeTheNumberTyped()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(10);
+        QCOMPARE(fx.c().measurementTimeMaximum(), 60);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        auto& czas = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicCzasPomiaruSpinEdit");
+        auto& martwy = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicMartwyCzasRealSpinEdit");
+        auto& prog = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicProgSpinEdit");
+        const auto wpisz = [](TOldRealSpinEdit& e, const char* t) {
+            e.setFocus(Qt::TabFocusReason);
+            e.selectAll();
+            QTest::keyClicks(&e, QLatin1String(t));
+        };
+        wpisz(czas, "1e9");
+        wpisz(martwy, "-5");
+        wpisz(prog, "1e9");
+        czas.setFocus(Qt::TabFocusReason);
+        QCOMPARE(czas.text(), QStringLiteral("60"));
+        QCOMPARE(fx.c().measurementTime(), 60);
+        QCOMPARE(martwy.text(), QStringLiteral("0.000"));
+        QCOMPARE(fx.c().deadTime(), 0.0);
+        QCOMPARE(prog.text(), QStringLiteral("30000"));
+        auto* note = fx.form->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("1000000000 lies outside 0 .. 30000: 30000 is taken."));
     }
 
     // The signal thread ends a run on a head error: the page still shows

@@ -204,6 +204,34 @@ private Q_SLOTS:
         QCOMPARE(f.w->table().records(), 3);
     }
 
+    // The interval edits take whole numbers as typed: "0.2" seconds loses no
+    // digit unseen (the decimal sign is refused and said), "1e9" is no 19,
+    // and the interval in force is the one the edits show.
+    void intervalEditsSayWhatTheyTake()
+    {
+        TWindowFixture f;
+        QVERIFY(QTest::qWaitForWindowActive(f.w));
+        auto* s = &testsupport::child<TOldRealSpinEdit>(*f.w, "SekundaSpinEdit");
+        auto* m = &testsupport::child<TOldRealSpinEdit>(*f.w, "MinutaSpinEdit");
+        const auto note = [&] {
+            auto* l = f.w->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+            return l && l->isVisible() ? l->text() : QString();
+        };
+        s->setFocus();
+        s->selectAll();
+        QTest::keyClicks(s, QStringLiteral("0.2"));
+        QVERIFY2(note().contains(QStringLiteral("\".\"")), qPrintable(note()));
+        QCOMPARE(s->text(), QStringLiteral("02"));
+        m->setFocus();
+        QCOMPARE(f.w->intervalMs(), 2000);
+        m->selectAll();
+        QTest::keyClicks(m, QStringLiteral("1e9"));
+        s->setFocus();
+        QCOMPARE(m->text(), QStringLiteral("59"));
+        QVERIFY2(note().contains(QStringLiteral("59 is taken")), qPrintable(note()));
+        QCOMPARE(f.w->intervalMs(), (59 * 60 + 2) * 1000);
+    }
+
     void saveAsksForACsvFileAndWritesTheTable()
     {
         TWindowFixture f;

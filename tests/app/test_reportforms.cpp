@@ -1,7 +1,7 @@
 // What the report pages print around their values, document by document:
-// the standard's band only where there is a standard, one form of the
-// measurement date and the print date where the record's date reads as one
-// date, and the temperatures with the digits the record holds.
+// the standard's band only where there is a standard, the measurement date
+// as the record holds it beside the print date in the program's one form,
+// and the temperatures with the digits the record holds.
 
 #include "app/page.h"
 #include "app/reports/reportentry.h"
@@ -67,8 +67,8 @@ private Q_SLOTS:
     void oneDateAndTemperatureFormInEveryDocument();
     void recordedTemperaturesPrintWithTheirStoredDigits_data();
     void recordedTemperaturesPrintWithTheirStoredDigits();
-    void aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate_data();
-    void aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate();
+    void aRecordedDatePrintsAsStoredInEveryLocale_data();
+    void aRecordedDatePrintsAsStoredInEveryLocale();
 
 private:
     TReportDocument print(const TReportSource& s, TDocument d);
@@ -187,9 +187,9 @@ void TestReportForms::aBandOnlyWhereThereIsAStandard()
 }
 
 // A record stamped by the program at the end of a measurement and one read
-// from a file that holds the date in another form print it alike in every
-// kind of document, as the print date is written; each temperature prints
-// the digits it holds.
+// from a file print the date they hold in every kind of document, beside
+// the print date in the program's form; each temperature prints the digits
+// it holds.
 void TestReportForms::oneDateAndTemperatureFormInEveryDocument_data()
 {
     QTest::addColumn<int>("page");
@@ -243,7 +243,7 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
     for (int p = 0; p < doc.pageCount(); ++p)
         all << doc.texts(p);
     const QString text = all.join(QLatin1Char('\n'));
-    QVERIFY2(all.contains(QStringLiteral("Measurement date: 2024-05-14 10:32:17")), qPrintable(text));
+    QVERIFY2(all.contains(QStringLiteral("Measurement date: ") + s.machine.Data), qPrintable(text));
     // The temperatures keep the digits they were stored with, a range
     // lowest first.
     const QString temperatures = stamped ? QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")
@@ -294,48 +294,45 @@ void TestReportForms::recordedTemperaturesPrintWithTheirStoredDigits()
     QCOMPARE(ReportTemperatureText(recorded), QString(printed).replace(QLatin1Char('.'), decimalSeparator()));
 }
 
-// A record's date is written in the recording machine's locale and read in
-// the printing machine's. It is rewritten into the one form of the print
-// date only where its text cannot be another date; "4/3/26" (3 April from
-// a month-first locale) prints as stored under a day-first one, and the
-// other way round, never as a date that looks certain and is not.
-void TestReportForms::aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate_data()
+// A record's date is written in the recording machine's locale and names
+// none. Read back in another locale it turns into another day: "13/4/26"
+// (es_ES, ca_ES: 13 April 2026) read year first (eu_ES) is 26 April 2013,
+// "26/4/13" the other way round, cs_CZ's "03/04/26" 26 April 2003. No rule
+// about day, month and year tells these apart, so every document prints the
+// text as stored, written in any locale and printed under any.
+void TestReportForms::aRecordedDatePrintsAsStoredInEveryLocale_data()
 {
     QTest::addColumn<QString>("written");
-    QTest::addColumn<QString>("read");
     QTest::addColumn<QDate>("date");
-    QTest::addColumn<bool>("rewritten");
-    const QDate april3(2026, 4, 3);
-    const QDate april13(2026, 4, 13);
-    const QDate march3(2026, 3, 3);
-    const char* dayFirst[] = {"en_AU", "en_NZ", "en_IN", "en_SG"};
-    for (const char* l : dayFirst) {
-        QTest::addRow("3 April, en_US read in %s", l) << "en_US" << l << april3 << false;
-        QTest::addRow("3 April, %s read in en_US", l) << l << "en_US" << april3 << false;
-        QTest::addRow("3 April, %s read in %s", l, l) << l << l << april3 << false;
-        QTest::addRow("13 April, %s read in %s", l, l) << l << l << april13 << true;
-        QTest::addRow("13 April, %s read in en_US", l) << l << "en_US" << april13 << false;
-        QTest::addRow("13 April, en_US read in %s", l) << "en_US" << l << april13 << false;
-    }
-    QTest::addRow("3 April, en_US read in en_US") << "en_US" << "en_US" << april3 << false;
-    QTest::addRow("13 April, en_US read in en_US") << "en_US" << "en_US" << april13 << true;
-    QTest::addRow("3 March, en_US read in en_US") << "en_US" << "en_US" << march3 << true;
-    QTest::addRow("3 March, en_AU read in en_AU") << "en_AU" << "en_AU" << march3 << true;
-    QTest::addRow("3 April, stored year first, read in en_AU") << "" << "en_AU" << april3 << true;
-    QTest::addRow("3 April, stored year first, read in en_US") << "" << "en_US" << april3 << true;
+    const char* locales[] = {"es_ES", "ca_ES", "eu_ES", "cs_CZ", "en_US", "en_AU", "de_DE",
+                             "pl_PL", "hu_HU", "ja_JP", "zh_CN", "sv_SE", "fr_FR", ""};
+    const QDate dates[] = {QDate(2026, 4, 13), QDate(2013, 4, 26), QDate(2026, 4, 3), QDate(2003, 4, 26),
+                           QDate(2026, 12, 15)};
+    for (const char* l : locales)
+        for (const QDate& d : dates)
+            QTest::addRow("%s, %s", *l ? l : "year first", qPrintable(d.toString(Qt::ISODate))) << l << d;
 }
 
-void TestReportForms::aDateIsRewrittenOnlyWhereItsTextReadsAsOneDate()
+void TestReportForms::aRecordedDatePrintsAsStoredInEveryLocale()
 {
     QFETCH(QString, written);
-    QFETCH(QString, read);
     QFETCH(QDate, date);
-    QFETCH(bool, rewritten);
     const QDateTime when(date, QTime(14, 5, 6));
     const QString text = written.isEmpty() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                            : MachineDataDateTimeText(when, QLocale(written));
-    const QString printed = ReportMeasurementDateText(text, QLocale(read));
-    QCOMPARE(printed, rewritten ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : text);
+    QCOMPARE(ReportMeasurementDateText(text), text);
+    // And in a printed document, beside the print date in the one form.
+    TReportSource s;
+    s.page = TPage::DC;
+    s.runs = &m_runs;
+    s.positionUnit = _mm;
+    s.deviationUnit = _um;
+    s.machine.Data = text;
+    const TReportDocument doc = print(s, TDocument::Single);
+    QStringList all;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        all << doc.texts(p);
+    QVERIFY2(all.contains(QStringLiteral("Measurement date: ") + text), qPrintable(all.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestReportForms)

@@ -4,6 +4,7 @@
 // behind the linear page's rotary group, all on a scripted device.
 
 #include "app/mainform.h"
+#include "app/pages/linear/rotaryparamgroup.h"
 #include "app/pages/service/rotarydevicecontroller.h"
 #include "app/pages/service/rotarydeviceview.h"
 #include "app/pages/service/servicepage.h"
@@ -30,6 +31,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QTabWidget>
 
 #include <cmath>
@@ -130,6 +133,31 @@ private Q_SLOTS:
         QCOMPARE(fw[0][0].toString(), QStringLiteral("1.25"));
         QCOMPARE(fw[1][0].toString(), QString());  // emptied before asking
         QCOMPARE(fw[2][0].toString(), QStringLiteral("?"));
+    }
+
+    // The linear page's "Rotate" takes no focus: it reads the angle while the
+    // operator is still in the edit, and gets the one the edit then shows,
+    // never the 1e9 typed into a -360 .. 360 field.
+    void linearRotateTakesTheAngleShown()
+    {
+        TRotaryControls& c = TRotaryControls::instance();
+        c.setTestDeviceSource([this] { return std::optional(recorded(dev, calls)); });
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        lay->addWidget(new TRotaryParamGroup(&w));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto& e = child<TOldRealSpinEdit>(w, "RotateByAngleRealSpinEdit");
+        auto& rotate = child<QToolButton>(w, "RotateByAnglePngSpeedButton");
+        for (const char* typed : {"1e9", "-400", "12.5"}) {
+            e.setFocus();
+            e.selectAll();
+            QTest::keyClicks(&e, QLatin1String(typed));
+            QTest::mouseClick(&rotate, Qt::LeftButton);
+        }
+        QCOMPARE(dev.rotationsSoFar(), (std::vector<double>{360.0 * 3600, -360.0 * 3600, 12.5 * 3600}));
+        QCOMPARE(e.text(), QStringLiteral("12.5"));
+        c.setTestDeviceSource({});
     }
 
     void runsRefuseWithoutDeviceOrTable()

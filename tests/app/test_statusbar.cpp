@@ -680,7 +680,8 @@ private Q_SLOTS:
         QCOMPARE(c->teksty, (QStringList{pts + "0 / 8", WyswietlString(QStringLiteral("InfoPomCiag"))}));
 
         // Before the measurement is complete, the angular method shows the
-        // base length in the position unit, whole.
+        // base length in force in the position unit, with the decimals its
+        // dialog takes (0.1 mm is no "0 mm").
         TPageStatusState p;
         p.strona = TPage::Straightness;
         p.runs = 1;
@@ -690,10 +691,13 @@ private Q_SLOTS:
         p.positionUnit = _inch;
         auto r = WyswietlanieStatus(p, 600);
         QCOMPARE(r->teksty[0], pts + "0");
-        QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 4 inch");
-        p.Dlugosc_Podstawka = 2.5;  // halves to even
+        QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 3.937 inch");
         p.positionUnit = _mm;
-        QCOMPARE(WyswietlanieStatus(p, 600)->teksty[2], WyswietlString(QStringLiteral("InfoDlugPodst")) + ": 2 mm");
+        for (const auto& [mm, shown] : {std::pair{2.5, "2.5"}, {0.1, "0.1"}, {150.0, "150"}, {100.04, "100"}}) {
+            p.Dlugosc_Podstawka = mm;
+            QCOMPARE(WyswietlanieStatus(p, 600)->teksty[2],
+                     WyswietlString(QStringLiteral("InfoDlugPodst")) + ": " + shown + " mm");
+        }
         p.Prostoliniowosc_Metoda = 3;
         p.Prostoliniowosc_Rodzaj_Statystyki = 1;
         // The run's first point is its reference: the points measured from it.

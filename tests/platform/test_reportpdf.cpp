@@ -267,6 +267,22 @@ void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
     QCOMPARE(view->currentPage(), 4);
     number->setValue(3);
     QCOMPARE(view->currentPage(), 2);
+    // A typed page number is read as typed: "-5" is no page 5, "1e9" no
+    // page 19; past the pages the first or the last is shown.
+    const struct {
+        const char* typed;
+        int page;
+    } typed[] = {{"-5", 1}, {"1e9", 6}, {"9", 6}, {"4", 4}};
+    for (const auto& t : typed) {
+        preview.activateWindow();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, QLatin1String(t.typed));
+        QTest::keyClick(number, Qt::Key_Return);
+        QVERIFY2(number->value() == t.page, qPrintable(QStringLiteral("%1: %2 %3").arg(QLatin1String(t.typed), number->text()).arg(number->value())));
+        QVERIFY2(view->currentPage() == t.page - 1, t.typed);
+        QCOMPARE(number->text(), QString::number(t.page));
+    }
     preview.firstPage();
     QCOMPARE(view->currentPage(), 0);
     // Zoom keeps the page on screen and the page's proportions.

@@ -295,6 +295,26 @@ private Q_SLOTS:
         }
     }
 
+    // A stored limit the range does not reach (an older file's 250000 µm)
+    // shows as the range's end, and what shows is what stays in force;
+    // limits inside the range keep their stored digits.
+    void aStoredLimitOutsideTheRangeIsTheOneShown()
+    {
+        TMachine* m = addMachine("A");
+        m->FPositioningParameters.FISO2014.AccuracyForward = 250000.0;
+        m->FPositioningParameters.FISO2014.AccuracyReverse = 12.34567;
+        TDaneMaszynaBladForm f(*MachineList);
+        f.WyswietlMaszyny();
+        f.DBToControl(0, TMachine::Positioning);
+        TOldRealSpinEdit* e = f.LimitEdit("ISO2014DokladnoscWPrzodDBEdit");
+        QVERIFY(e);
+        const double shown = e->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        QCOMPARE(shown, 100000.0);
+        f.ControlToDB(0, TMachine::Positioning);
+        QCOMPARE(m->FPositioningParameters.FISO2014.AccuracyForward, shown);
+        QCOMPARE(m->FPositioningParameters.FISO2014.AccuracyReverse, 12.34567);
+    }
+
     // The 115 edits reach 115 different limits.
     void everyEditHasALimitOfItsOwn()
     {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -111,6 +112,13 @@ private Q_SLOTS:
     void leavingSaysWhatItChanged_data();
     void leavingSaysWhatItChanged();
     void disabledStepButtonsGreyOut();
+    void aReaderGetsTheValueShown_data();
+    void aReaderGetsTheValueShown();
+    void aChangeHandlerLeavesTheTypingAlone();
+    void aDialogShowsTheChangedNumberBeforeItCloses_data();
+    void aDialogShowsTheChangedNumberBeforeItCloses();
+    void wholeNumbers_data();
+    void wholeNumbers();
     void layoutKeepsTextBetweenButtons();
 };
 
@@ -452,7 +460,9 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
             QCOMPARE(confirm->count(), c.confirms);
     }
 
-    // values set by code: the older edit clamps, the newer one leaves it to its callers
+    // values set by code: the older edit clamps; the newer one shows what it
+    // is given, and a reader gets it brought into the range and shown so,
+    // quietly (nothing the operator typed changed)
     Host o(QStringLiteral("old"));
     o.edit->SetMinValue(0.0);
     o.edit->SetMaxValue(10.0);
@@ -462,7 +472,10 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
     r.edit->SetMinValue(0.0);
     r.edit->SetMaxValue(10.0);
     r.edit->SetValue(50.0);
-    QCOMPARE(r.edit->Value(), 50.0);
+    QCOMPARE(r.edit->text(), QStringLiteral("50.000"));
+    QCOMPARE(r.edit->Value(), 10.0);
+    QCOMPARE(r.edit->text(), QStringLiteral("10.000"));
+    QVERIFY(shownHint(r.window).isEmpty());
 }
 
 void TestRealSpinEdit::enterConfirmsClampedValue()
@@ -478,6 +491,9 @@ void TestRealSpinEdit::enterConfirmsClampedValue()
         QTest::keyClicks(h.edit, QStringLiteral("95"));
         QTest::keyClick(h.edit, Qt::Key_Return);
         QCOMPARE(h.edit->text(), QStringLiteral("9.000"));
+        // The change keeps the key: the note is seen; the next Enter goes on.
+        QCOMPARE(returned.count(), 0);
+        QTest::keyClick(h.edit, Qt::Key_Return);
         QCOMPARE(returned.count(), 1);
         QCOMPARE(h.beeps, 0);
     }
@@ -677,6 +693,199 @@ void TestRealSpinEdit::disabledStepButtonsGreyOut()
     QVERIFY(!edit->PlusButton()->isEnabled());
     QCOMPARE(edit->PlusButton()->palette().color(edit->PlusButton()->palette().currentColorGroup(), QPalette::ButtonText),
              grey);
+}
+
+// Whoever reads the edit gets the value in range, the one the edit shows,
+// and the operator is told what became of the number typed: a button that
+// takes no focus reads while the operator is still in the edit (the linear
+// page's "Rotate" over a -360 .. 360 field), and so does a timer.
+void TestRealSpinEdit::aReaderGetsTheValueShown_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("said");
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        const QByteArray n = k.toLatin1();
+        QTest::addRow("%s exponent", n.constData())
+            << k << "1e9" << 360.0 << "360.000" << "1000000000.000 lies outside -360.000 .. 360.000: 360.000 is taken.";
+        QTest::addRow("%s below", n.constData())
+            << k << "-400" << -360.0 << "-360.000" << "-400.000 lies outside -360.000 .. 360.000: -360.000 is taken.";
+        QTest::addRow("%s inside", n.constData())
+            << k << "12.5" << 12.5 << (k == QLatin1String("old") ? "12.5" : "12.5") << QString();
+    }
+}
+
+void TestRealSpinEdit::aReaderGetsTheValueShown()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(double, read);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    Host h(kind);
+    h.edit->SetMinValue(-360.0);
+    h.edit->SetMaxValue(360.0);
+    h.edit->SetValue(0.0);
+    auto* rotate = new QPushButton(QStringLiteral("Rotate"), &h.window);
+    rotate->setFocusPolicy(Qt::NoFocus);
+    rotate->show();
+    double got = 0.0;
+    QObject::connect(rotate, &QPushButton::clicked, [&] { got = h.edit->Value(); });
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    QTest::mouseClick(rotate, Qt::LeftButton);
+    QVERIFY(h.edit->hasFocus());
+    QCOMPARE(got, read);
+    QCOMPARE(h.edit->text(), shown);
+    QCOMPARE(shownHint(h.window), said);
+    // Read again: the same value, nothing more said.
+    QCOMPARE(h.edit->Value(), read);
+}
+
+// A handler of the text's changes reads while the operator types: it gets
+// the value in range, and the text is left to the typing.
+void TestRealSpinEdit::aChangeHandlerLeavesTheTypingAlone()
+{
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        Host h(k);
+        h.edit->SetMinValue(0.1);
+        h.edit->SetMaxValue(50.0);
+        h.edit->SetValue(7.0);
+        QList<double> reads;
+        QObject::connect(h.edit, &QLineEdit::textChanged, [&] { reads << h.edit->Value(); });
+        QVERIFY(h.focusEdit());
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("0.5"));
+        QCOMPARE(h.edit->text(), QStringLiteral("0.5"));
+        // "0" reads as the minimum, "0." too, then 0.5; nothing rewritten.
+        QCOMPARE(reads.mid(1), (QList<double>{0.1, 0.1, 0.5}));
+        QVERIFY(shownHint(h.window).isEmpty());
+        reads.clear();
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("1e9"));
+        QCOMPARE(h.edit->text(), QStringLiteral("1e9"));
+        QCOMPARE(reads.last(), 50.0);
+    }
+}
+
+// Enter or a click on the dialog's button that changes the number typed
+// does not close the dialog: the changed number and its note are seen, and
+// the next Enter or click takes the value shown. A click on a button that
+// takes no focus does the same where the dialog asks its edits to settle.
+void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("held");
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")})
+        for (const QString& how : {QStringLiteral("enter"), QStringLiteral("click"), QStringLiteral("no focus")}) {
+            const QByteArray n = (k + QLatin1Char(' ') + how).toLatin1();
+            QTest::addRow("%s, base 0", n.constData()) << k << how << "0" << true;
+            QTest::addRow("%s, no number", n.constData()) << k << how << "x" << false;
+            QTest::addRow("%s, inside", n.constData()) << k << how << "12" << false;
+            QTest::addRow("%s, above", n.constData()) << k << how << "1e9" << true;
+        }
+}
+
+void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(bool, held);
+    QDialog d;
+    auto* lay = new QVBoxLayout(&d);
+    TCustomRealSpinEdit* e = kind == QLatin1String("old") ? static_cast<TCustomRealSpinEdit*>(new TOldRealSpinEdit(&d))
+                                                          : new TRealSpinEdit(&d);
+    e->SetPrecision(1);
+    e->SetMinValue(0.1);
+    e->SetMaxValue(500.0);
+    e->SetValue(100.0);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+    ok->setDefault(true);
+    const bool noFocus = how == QLatin1String("no focus");
+    if (noFocus)
+        ok->setFocusPolicy(Qt::NoFocus);
+    double taken = -1.0;
+    QObject::connect(ok, &QPushButton::clicked, &d, [&] {
+        if (noFocus && SettleNumberFields(&d))
+            return;
+        taken = e->Value();
+        d.accept();
+    });
+    lay->addWidget(e);
+    lay->addWidget(ok);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    const auto act = [&] {
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    act();
+    if (held) {
+        QVERIFY(d.isVisible());
+        QCOMPARE(taken, -1.0);
+        QVERIFY(!shownHint(d).isEmpty());
+        const QString shown = e->text();
+        act();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(QString::number(taken, 'f', 1), shown);
+    } else {
+        QVERIFY(!d.isVisible());
+        QCOMPARE(taken, typed == QLatin1String("12") ? 12.0 : 100.0);
+    }
+}
+
+// A count takes whole numbers only: a decimal sign is refused and said, a
+// number with a fraction is rounded and said, and the reader gets the whole
+// number shown.
+void TestRealSpinEdit::wholeNumbers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");  // after leaving
+    QTest::addColumn<QString>("said");
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        const QByteArray n = k.toLatin1();
+        QTest::addRow("%s seconds 0.2", n.constData()) << k << "0.2" << (k == QLatin1String("old") ? "02" : "2") << "This field takes a number in 1 .. 59: \".\" is not taken.";
+        QTest::addRow("%s fraction", n.constData()) << k << "405e-2" << "4" << "\"405e-2\" is no whole number: 4 is taken.";
+        QTest::addRow("%s exponent", n.constData()) << k << "1e9" << "59" << "1000000000 lies outside 1 .. 59: 59 is taken.";
+        QTest::addRow("%s negative", n.constData()) << k << "-5" << "1" << "-5 lies outside 1 .. 59: 1 is taken.";
+        QTest::addRow("%s whole", n.constData()) << k << "30" << "30" << QString();
+    }
+}
+
+void TestRealSpinEdit::wholeNumbers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, said);
+    Host h(kind);
+    h.edit->SetWholeNumbers(true);
+    h.edit->SetMinus(false);
+    h.edit->SetMinValue(1);
+    h.edit->SetMaxValue(59);
+    h.edit->SetValue(5);
+    QCOMPARE(h.edit->Precision(), 0);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    const QString whileTyping = shownHint(h.window);
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), text.toDouble());
+    const QString note = whileTyping.isEmpty() ? shownHint(h.window) : whileTyping;
+    QCOMPARE(note, said);
 }
 
 QTEST_MAIN(TestRealSpinEdit)

@@ -19,7 +19,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -145,7 +144,7 @@ private Q_SLOTS:
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_PageDown);
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_PageDown);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(-9800000));
-        QCOMPARE(f.DystansMmSpinBox->value(), -0.98);
+        QCOMPARE(f.DystansMmSpinBox->Value(), -0.98);
 
         // Every position is 5000 counts, and the ends lie beyond a 500 mm
         // axis test either way (1 count = 1e-7 mm), inside the 56 bits the
@@ -162,17 +161,17 @@ private Q_SLOTS:
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("DystansValueLabel"))->text(), QStringLiteral("-10000"));
 
         // A target typed in millimetres lands exactly on its counts.
-        f.DystansMmSpinBox->setValue(250.5);
+        f.DystansMmSpinBox->SetValue(250.5);
         QCOMPARE(f.DystansTrackBar1->value(), 501000);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(2505000000));
-        f.DystansMmSpinBox->setValue(-0.0005);
+        f.DystansMmSpinBox->SetValue(-0.0005);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(-5000));
 
         // A new window starts from zero again.
         f.FormCreate();
         QCOMPARE(f.DystansTrackBar1->value(), 0);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
-        QCOMPARE(f.DystansMmSpinBox->value(), 0.0);
+        QCOMPARE(f.DystansMmSpinBox->Value(), 0.0);
     }
 
     void theWheelStepsFineAndCoarse()
@@ -214,7 +213,7 @@ private Q_SLOTS:
         auto* fine = f.findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
         QVERIFY2(fine, "no fine track bar");
         QCOMPARE(fine->value(), 0);
-        f.DystansMmSpinBox->setValue(12.0);
+        f.DystansMmSpinBox->SetValue(12.0);
         const int start = f.DystansTrackBar1->value();
         QCOMPARE(start, 24000);
 

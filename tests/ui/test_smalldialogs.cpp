@@ -7,6 +7,7 @@
 #include "tests/support/shipped_language.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
 #include <QtCore/QPointer>
@@ -57,6 +58,43 @@ void wpisz(QLineEdit* e, const QString& text)
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, text);
+}
+
+// The note a number edit shows in `window`; empty when none shows.
+QString notatka(QWidget* window)
+{
+    auto* l = window->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+    return l && l->isVisible() ? l->text() : QString();
+}
+
+// What a dialog showed when the operator's first click or Enter did not
+// close it: an edit's number changed, with its note.
+struct Zatrzymanie {
+    bool held = false;
+    QString note;
+    QString text;
+};
+
+// Clicks `button` (or presses Enter in `edit` when no button is given); a
+// dialog held open by a changed number is looked at and the act repeated.
+Zatrzymanie zatwierdz(QDialog* d, QPushButton* button, QLineEdit* edit)
+{
+    Zatrzymanie z;
+    const auto act = [&] {
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            QTest::keyClick(edit, Qt::Key_Return);
+    };
+    QPointer<QDialog> okno = d;
+    act();
+    if (okno && okno->isVisible()) {
+        z.held = true;
+        z.note = notatka(okno);
+        z.text = edit->text();
+        act();
+    }
+    return z;
 }
 
 } // namespace
@@ -346,10 +384,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("expected");
         QTest::addColumn<double>("step");
-        QTest::newRow("ok") << true << "250" << 250.0 << 250.0;
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QString>("note");  // a number changed: the dialog stays with it
+        for (bool enter : {false, true}) {
+            const char* jak = enter ? "Enter" : "click";
+            QTest::addRow("ok, %s", jak) << true << "250" << 250.0 << 250.0 << enter << QString();
+            QTest::addRow("above range, %s", jak)
+                << true << "900" << 500.0 << 500.0 << enter << "900.0 lies outside 0.1 .. 500.0: 500.0 is taken.";
+            QTest::addRow("zero, %s", jak)
+                << true << "0" << 0.1 << 0.1 << enter << "0.0 lies outside 0.1 .. 500.0: 0.1 is taken.";
+            QTest::addRow("exponent, %s", jak)
+                << true << "1e9" << 500.0 << 500.0 << enter << "1000000000.0 lies outside 0.1 .. 500.0: 500.0 is taken.";
+        }
         // A refusal leaves the run's step from the parameters dialog.
-        QTest::newRow("cancel") << false << "250" << 100.0 << 50.0;
-        QTest::newRow("above range") << true << "900" << 500.0 << 500.0;
+        QTest::newRow("cancel") << false << "250" << 100.0 << 50.0 << false << QString();
+        // Cancel drops a changed number at once.
+        QTest::newRow("cancel over a changed number") << false << "900" << 100.0 << 50.0 << false << QString();
     }
     void baseLength()
     {
@@ -357,22 +407,37 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(double, expected);
         QFETCH(double, step);
+        QFETCH(bool, enter);
+        QFETCH(QString, note);
         host.dlugosc = 100.0;
         StraightnessDistanceCoordinate = {0.0, 1000.0, 50.0};
         old_dlugosc_podstawki_wczytaj_plik = -1.0;
         ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         int metodaWOknie = -1;
         QString tytul;
+        int szerokosc = 0;
+        int szerokoscTytulu = 0;
+        Zatrzymanie z;
         gdyOtwarte([&] {
             TDlugoscPodstawkaForm* f = DlugoscPodstawkaForm();
             QVERIFY(f);
             metodaWOknie = ProgramSettings().Prostoliniowosc_Metoda;
             tytul = f->windowTitle();
+            szerokosc = f->width();
+            szerokoscTytulu = TitleWidth(f);
             QCOMPARE(f->WartoscRealSpinEdit->Precision(), 1);
             wpisz(f->WartoscRealSpinEdit, typed);
-            QTest::mouseClick(ok ? f->ZastosujButton : f->AnulujButton, Qt::LeftButton);
+            z = zatwierdz(f, enter ? nullptr : (ok ? f->ZastosujButton : f->AnulujButton), f->WartoscRealSpinEdit);
         });
         QVERIFY(DlugoscPodstawkaOn());
+        // The title shows whole: the window is as wide as it needs.
+        QVERIFY2(szerokosc >= szerokoscTytulu, qPrintable(QStringLiteral("%1 < %2").arg(szerokosc).arg(szerokoscTytulu)));
+        // A number the dialog changed is shown with its note before the
+        // dialog takes it, whether by a click or by Enter.
+        QCOMPARE(z.held, !note.isEmpty());
+        QCOMPARE(z.note, note);
+        if (z.held)
+            QCOMPARE(z.text, QString::number(expected, 'f', 1));
         QCOMPARE(metodaWOknie, int(_prost_katowa));
         QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_3d);
         QCOMPARE(tytul, QStringLiteral("Enter the base length"));
@@ -394,15 +459,15 @@ private Q_SLOTS:
         QTest::addColumn<double>("min");
         QTest::addColumn<double>("max");
         QTest::newRow("mm") << int(_mm) << false << 0.0 << 1 << 0.1 << 500.0;
-        QTest::newRow("inch") << int(_inch) << false << 0.0 << 0 << 0.1 / 25.4 << 500.0 / 25.4;
-        QTest::newRow("mils shows inch") << int(_mils) << false << 0.0 << 0 << 0.1 / 25.4 << 500.0 / 25.4;
+        QTest::newRow("inch") << int(_inch) << false << 0.0 << 4 << 0.1 / 25.4 << 500.0 / 25.4;
+        QTest::newRow("mils shows inch") << int(_mils) << false << 0.0 << 4 << 0.1 / 25.4 << 500.0 / 25.4;
         QTest::newRow("mm auto 6000") << int(_mm) << true << 6000.0 << 1 << 100.0 << 500.0;
         QTest::newRow("mm auto 6001") << int(_mm) << true << 6001.0 << 1 << 101.0 << 500.0;
         // No feed set: never below the smallest base.
         QTest::newRow("mm auto 0") << int(_mm) << true << 0.0 << 1 << 0.1 << 500.0;
         // Never above the largest base.
         QTest::newRow("mm auto huge") << int(_mm) << true << 60000.0 << 1 << 500.0 << 500.0;
-        QTest::newRow("inch auto 6000") << int(_inch) << true << 6000.0 << 0 << 100.0 / 25.4 << 500.0 / 25.4;
+        QTest::newRow("inch auto 6000") << int(_inch) << true << 6000.0 << 4 << 100.0 / 25.4 << 500.0 / 25.4;
     }
     void baseLengthRanges()
     {
@@ -433,14 +498,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("result");
         QTest::addColumn<int>("p");
         QTest::addColumn<int>("k");
-        QTest::newRow("narrower") << true << "5" << "40" << true << 5 << 40;
-        QTest::newRow("same") << true << "0" << "49" << true << 0 << 49;
-        QTest::newRow("end beyond") << true << "5" << "60" << true << 0 << 49;
-        QTest::newRow("reversed") << true << "30" << "10" << true << 0 << 49;
-        QTest::newRow("cancel") << false << "5" << "40" << true << 0 << 49;
-        QTest::newRow("emptied") << true << "" << "40" << false << 0 << 0;
-        QTest::newRow("too long") << true << "5" << "99999999999" << false << 0 << 0;
-        QTest::newRow("letters refused") << true << "1x2" << "4-0" << true << 12 << 40;
+        QTest::addColumn<QString>("note");  // the dialog stays with it on the first OK
+        QTest::newRow("narrower") << true << "5" << "40" << true << 5 << 40 << QString();
+        QTest::newRow("same") << true << "0" << "49" << true << 0 << 49 << QString();
+        // Numbers beyond the run are brought to its ends, said before OK
+        // takes them; never read as other numbers.
+        QTest::newRow("end beyond") << true << "5" << "60" << true << 5 << 49 << "60 lies outside 0 .. 49: 49 is taken.";
+        QTest::newRow("exponent") << true << "5" << "1e9" << true << 5 << 49
+                                  << "1000000000 lies outside 0 .. 49: 49 is taken.";
+        QTest::newRow("too long") << true << "5" << "99999999999" << true << 5 << 49
+                                  << "99999999999 lies outside 0 .. 49: 49 is taken.";
+        QTest::newRow("no whole number") << true << "5" << "405e-1" << true << 5 << 41
+                                         << "\"405e-1\" is no whole number: 41 is taken.";
+        QTest::newRow("letter refused") << true << "1x2" << "40" << true << 12 << 40 << QString();
+        QTest::newRow("reversed") << true << "30" << "10" << true << 0 << 49 << QString();
+        QTest::newRow("cancel") << false << "5" << "40" << true << 0 << 49 << QString();
+        // An emptied edit puts its number back.
+        QTest::newRow("emptied") << true << "" << "40" << true << 0 << 40 << QString();
+        QTest::newRow("no number") << true << "5" << "4-0" << true << 5 << 49 << "\"4-0\" is no number: 49 stays.";
     }
     void trim()
     {
@@ -450,10 +525,12 @@ private Q_SLOTS:
         QFETCH(bool, result);
         QFETCH(int, p);
         QFETCH(int, k);
+        QFETCH(QString, note);
         int poczatek = 0;
         int koniec = 49;
         QString tytul;
         QString pokazane;
+        Zatrzymanie z;
         gdyOtwarte([&] {
             TPrzytnijForm* f = PrzytnijForm();
             QVERIFY(f);
@@ -461,9 +538,11 @@ private Q_SLOTS:
             pokazane = f->OdEdit->text() + QLatin1Char('|') + f->DoEdit->text();
             wpisz(f->OdEdit, od);
             wpisz(f->DoEdit, doo);
-            QTest::mouseClick(ok ? f->OKButton : f->AnulujButton, Qt::LeftButton);
+            z = zatwierdz(f, ok ? f->OKButton : f->AnulujButton, f->DoEdit);
         });
         QCOMPARE(PrzytnijWynikiOn(poczatek, koniec), result);
+        QCOMPARE(z.note, note);
+        QCOMPARE(z.held, !note.isEmpty());
         QCOMPARE(pokazane, QStringLiteral("0|49"));
         QCOMPARE(tytul, QStringLiteral("Trim"));
         QCOMPARE(poczatek, p);

@@ -10,7 +10,10 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QValidator>
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -71,7 +74,13 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
         QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
     }
     hint->setText(text);
+    hint->setWordWrap(false);
     hint->adjustSize();
+    // A narrow window (the simulator's) gets the note in lines of its width.
+    if (hint->width() > okno->width()) {
+        hint->setWordWrap(true);
+        hint->resize(okno->width(), hint->heightForWidth(okno->width()));
+    }
     QPoint p = &e == okno ? QPoint(0, 0) : e.mapTo(okno, QPoint(0, e.height()));
     p.setX(std::clamp(p.x(), 0, std::max(0, okno->width() - hint->width())));
     if (&e != okno && p.y() + hint->height() > okno->height())
@@ -101,10 +110,48 @@ void tellLeaving(TCustomRealSpinEdit& e, const QString& text, bool parsed, doubl
         if (!text.isEmpty())
             showHint(e, FormatText(L("InfoPoleNieLiczba", "\"%s\" is no number: %s stays."), {text, shown(e, inRange)}));
     } else if (typed != inRange) {
-        showHint(e, FormatText(L("InfoPoleLiczbaPozaZakresem", "%s lies outside %s: %s is taken."),
-                               {shown(e, typed), rangeText(e), shown(e, inRange)}));
+        const bool fraction = e.WholeNumbers() && typed != std::round(typed);
+        if (fraction && e.CheckValue(std::round(typed)) == inRange)
+            showHint(e, FormatText(L("InfoPoleLiczbaCalkowita", "\"%s\" is no whole number: %s is taken."),
+                                   {text, shown(e, inRange)}));
+        else
+            showHint(e, FormatText(L("InfoPoleLiczbaPozaZakresem", "%s lies outside %s: %s is taken."),
+                                   {fraction ? text : shown(e, typed), rangeText(e), shown(e, inRange)}));
     }
 }
+
+// Lets the next mouse release on a button of `window` pass without a click:
+// the press took the focus from an edit and changed its number, and the
+// operator sees the note before the button acts.
+class ClickHold : public QObject {
+public:
+    explicit ClickHold(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (m_done || e->type() != QEvent::MouseButtonRelease)
+            return false;
+        m_done = true;
+        // Cancel drops the number anyway: it acts at once.
+        const auto cancels = [](const QAbstractButton* b) {
+            return b->objectName().contains(QLatin1String("Anuluj"))
+                || b->objectName().contains(QLatin1String("Cancel"));
+        };
+        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->window() == m_window && !cancels(b))
+            b->setDown(false);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -210,22 +257,69 @@ void TCustomRealSpinEdit::OnTextChanged(const QString& t)
 {
     m_lastText = t;
     // A text put in by code counts as committed; the operator's typing
-    // commits only when confirmed or when the edit is left.
-    if (!hasFocus()) {
+    // (the edit's own key, paste or drop, its menu) commits only when
+    // confirmed or when the edit is left.
+    if (m_ownEvent == 0 && !m_menuChange) {
         double v = 0.0;
         if (ParseText(&v))
             m_committed = v;
     }
 }
 
+double TCustomRealSpinEdit::InForce(double v) const
+{
+    return CheckValue(FWholeNumbers ? std::round(v) : v);
+}
+
 double TCustomRealSpinEdit::Value()
 {
     double v = 0.0;
-    if (ParseText(&v))
-        return v;
+    if (ParseText(&v)) {
+        const double w = InForce(v);
+        if (w == v)
+            return v;
+        // A change handler while the operator types: the value in range,
+        // the text left to the typing.
+        if (m_ownEvent > 0 || m_menuChange)
+            return w;
+        // Any other reader acts on the value: it is the one shown.
+        Settle();
+        return m_committed;
+    }
     if (!hasFocus())
         RestoreText();
     return m_committed;
+}
+
+bool TCustomRealSpinEdit::Settle()
+{
+    // Only the operator's own typing is said; a text put in by code is
+    // brought to the value in force quietly.
+    const bool typedByOperator = isModified();
+    const QString typed = text();
+    double v = 0.0;
+    if (!ParseText(&v)) {
+        RestoreText();
+        if (typedByOperator)
+            tellLeaving(*this, typed, false, 0.0, m_committed);
+        return typedByOperator && !typed.isEmpty();
+    }
+    const double w = InForce(v);
+    if (w != v) {
+        if (typedByOperator)
+            tellLeaving(*this, typed, true, v, w);
+        SetValue(w);
+        return typedByOperator;
+    }
+    Commit(v); // inside the range the typed text stays
+    return false;
+}
+
+void TCustomRealSpinEdit::SetWholeNumbers(bool on)
+{
+    FWholeNumbers = on;
+    if (on)
+        SetPrecision(0);
 }
 
 void TCustomRealSpinEdit::SetValue(double v)
@@ -246,7 +340,9 @@ void TCustomRealSpinEdit::SetPrecision(int p)
 {
     if (p < 0 || p > 14)
         return;
-    const double v = Value();
+    // The number as it stands: a change of digits is no reading.
+    double v = m_committed;
+    ParseText(&v);
     FPrecision = p;
     SetValue(v);
 }
@@ -353,14 +449,31 @@ void TCustomRealSpinEdit::focusInEvent(QFocusEvent* e)
         selectAll();
 }
 
+bool TCustomRealSpinEdit::event(QEvent* e)
+{
+    ++m_ownEvent;
+    const bool r = QLineEdit::event(e);
+    --m_ownEvent;
+    return r;
+}
+
 void TCustomRealSpinEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     // A menu popping up or another window getting active is no leaving.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    DoExit();
+    if (DoExit())
+        HoldClickAfterChange(e);
     Q_EMIT Exit();
+}
+
+void TCustomRealSpinEdit::HoldClickAfterChange(QFocusEvent* e)
+{
+    // On a page the button acts with the value shown beside the note; a
+    // dialog's button would close the window and the note with it.
+    if (e->reason() == Qt::MouseFocusReason && qobject_cast<QDialog*>(window()))
+        new ClickHold(window());
 }
 
 void TCustomRealSpinEdit::changeEvent(QEvent* e)
@@ -383,6 +496,12 @@ void TCustomRealSpinEdit::contextMenuEvent(QContextMenuEvent* e)
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu hides before its action pastes or undoes: what its change
+    // handlers read is typing.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        m_menuChange = true;
+        QTimer::singleShot(0, this, [this] { m_menuChange = false; });
+    });
     menu->popup(e->globalPos());
 }
 
@@ -426,7 +545,7 @@ bool TOldRealSpinEdit::IsValidChar(QChar c) const
     if (u >= '0' && u <= '9')
         return true;
     if (u == '.' || u == ',')
-        return true;
+        return !WholeNumbers();
     // "1e9" reads as the number typed, never as 19.
     if (u == 'e' || u == 'E')
         return true;
@@ -447,29 +566,20 @@ bool TOldRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Enter usually closes the dialog at once: the range check of leaving
-        // comes first, so the dialog reads a value inside the range.
-        DoExit();
+        // comes first, so the dialog reads a value inside the range. A
+        // change to the typed number keeps the key, so that the note is
+        // seen; the next Enter takes the value shown.
+        if (DoExit()) {
+            e->accept();
+            return true;
+        }
         QLineEdit::keyPressEvent(e);
         return true;
     }
     return false;
 }
 
-void TOldRealSpinEdit::DoExit()
-{
-    double v = 0.0;
-    if (!ParseText(&v)) {
-        const QString typed = text();
-        RestoreText();
-        tellLeaving(*this, typed, false, 0.0, Value());
-        return;
-    }
-    if (CheckValue(v) != v) {
-        tellLeaving(*this, text(), true, v, CheckValue(v));
-        SetValue(v); // clamps
-    } else
-        Commit(v); // inside the range the typed text stays
-}
+bool TOldRealSpinEdit::DoExit() { return Settle(); }
 
 void TOldRealSpinEdit::resizeEvent(QResizeEvent* e)
 {
@@ -529,8 +639,9 @@ bool TRealSpinEdit::TextMatches(const QString& text) const
     if (text.isEmpty())
         return false;
     const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
+    const QString fraction = WholeNumbers() ? QString() : QStringLiteral("[") + sep + QStringLiteral("]?[0-9]*");
     const QString pattern = (minusTypeable(*this) ? QStringLiteral("[-]?") : QString())
-        + QStringLiteral("([0-9]+[") + sep + QStringLiteral("]?[0-9]*([eE][-+]?[0-9]*)?)?");
+        + QStringLiteral("([0-9]+") + fraction + QStringLiteral("([eE][-+]?[0-9]*)?)?");
     const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
     return re.match(text).hasMatch();
 }
@@ -589,21 +700,24 @@ void TRealSpinEdit::DownClick()
 bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        DoExit();
-        // The base emits returnPressed and lets a dialog's default button see the key.
+        // A change to the typed number keeps the key, so that the note is
+        // seen; else the base emits returnPressed and lets a dialog's default
+        // button see the key.
+        if (DoExit()) {
+            e->accept();
+            return true;
+        }
         QLineEdit::keyPressEvent(e);
         return true;
     }
     return false;
 }
 
-void TRealSpinEdit::DoExit()
+bool TRealSpinEdit::DoExit()
 {
-    double v = 0.0;
-    const bool parsed = ParseText(&v);
-    const QString typed = text();
+    const bool changed = Settle();
     CheckValueRange();
-    tellLeaving(*this, typed, parsed, v, parsed ? CheckValue(v) : Value());
+    return changed;
 }
 
 void TRealSpinEdit::resizeEvent(QResizeEvent* e)
@@ -630,6 +744,28 @@ void TRealSpinEdit::LayoutButtons()
     m_plus->setGeometry(width() - h, 0, h, h);
     const int margin = std::max(0, h + 2 - fw);
     setTextMargins(margin, 0, margin, 0);
+}
+
+bool SettleNumberFields(QWidget* window)
+{
+    bool changed = false;
+    for (TCustomRealSpinEdit* e : window->findChildren<TCustomRealSpinEdit*>())
+        if (e->isVisibleTo(window) && e->isEnabled())
+            changed = e->Settle() || changed;
+    return changed;
+}
+
+void OnValueChanged(TCustomRealSpinEdit* e, QObject* context, std::function<void(double)> f)
+{
+    QObject::connect(e, &QLineEdit::textChanged, context, [e, f = std::move(f)] { f(e->Value()); });
+}
+
+void OnValueConfirmed(TCustomRealSpinEdit* e, QObject* context, std::function<void(double)> f)
+{
+    auto tell = [e, f = std::move(f)] { f(e->Value()); };
+    QObject::connect(e, &TCustomRealSpinEdit::Exit, context, tell);
+    QObject::connect(e, &QLineEdit::returnPressed, context, tell);
+    QObject::connect(e, &TCustomRealSpinEdit::UpDownChange, context, tell);
 }
 
 } // namespace zyl

@@ -18,12 +18,23 @@
 // An unparsable text (empty, "-", rubbish set by code) never turns into the
 // minimum: reading it gives the last committed value (set by code, stepped, or
 // typed and confirmed by Enter or by leaving the edit), and leaving the edit or
-// Enter puts that value back into the text. While the operator edits, a read
-// does not rewrite the text, so change handlers that read the value do not
-// fight the typing. Enter and leaving also bring an out-of-range value into
-// the range (TRealSpinEdit then raises Confirm).
+// Enter puts that value back into the text. Enter and leaving also bring an
+// out-of-range value into the range (TRealSpinEdit then raises Confirm).
+//
+// A reader always gets the value in range, and the value it gets is the one
+// shown: a read from outside the edit's own handling of a key, paste or drop
+// (a button that takes no focus, a timer, a dialog's Enter) brings an
+// out-of-range text into the range as leaving does, note included. A read
+// from a change handler while the operator types gives the value in range
+// and leaves the text alone, so the handler does not fight the typing.
+//
+// A change Enter makes to the typed text keeps the key from the window, and a
+// click that takes the focus from the edit and changes its text does not act
+// in a dialog: the note is seen before a dialog closes with the value.
 
 #include <QtWidgets/QLineEdit>
+
+#include <functional>
 
 class QToolButton;
 class QPushButton;
@@ -74,6 +85,15 @@ public:
     // Select the whole text when the edit gets the focus by keyboard or code.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool on) { FAutoSelect = on; }
+    // A count (points, seconds, digits): no decimal separator is taken, and a
+    // value with a fraction (1e-1) is rounded to a whole number, said.
+    bool WholeNumbers() const { return FWholeNumbers; }
+    void SetWholeNumbers(bool on);
+
+    // Brings the text to the value in force as leaving the edit does (into
+    // the range, a whole number where asked, a non-number put back), saying
+    // what it changed; true when it changed the number typed.
+    bool Settle();
 
     // `v` clamped to the range (unchanged when the range is empty).
     virtual double CheckValue(double v) const;
@@ -103,8 +123,9 @@ protected:
     // allowed; separators in `inserted` are already mapped, blanks removed.
     virtual bool AcceptsInsertion(const QString& after, const QString& inserted) const = 0;
 
-    // Leaving the edit (keyboard or mouse focus moved inside the window).
-    virtual void DoExit() = 0;
+    // Leaving the edit (keyboard or mouse focus moved inside the window);
+    // true when it changed the number typed.
+    virtual bool DoExit() = 0;
 
     // Parses the text; false when it is no number.
     bool ParseText(double* v) const;
@@ -120,6 +141,7 @@ protected:
     // Editing allowed: editor enabled and not read-only.
     bool EditAllowed() const { return FEditorEnabled && !isReadOnly(); }
 
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -132,9 +154,14 @@ protected:
 
     void StepBy(double delta);
 
+    // The value in force for a parsed `v`: in the range, whole where asked.
+    double InForce(double v) const;
+
 private:
     friend class RealSpinEditValidator;
     void OnTextChanged(const QString& t);
+    // A click that took the focus and changed the text must not close a dialog.
+    void HoldClickAfterChange(QFocusEvent* e);
 
     double FMinValue = 0.0;
     double FMaxValue = 0.0;
@@ -143,6 +170,9 @@ private:
     bool FMinus = true;
     int FPrecision = 3;
     bool FAutoSelect = true;
+    bool FWholeNumbers = false;
+    int m_ownEvent = 0;           // depth of the edit's own event handling
+    bool m_menuChange = false;    // a change from the edit's context menu
 
     double m_committed = 0.0;     // last valid value set or confirmed
     QString m_lastText;           // text before the change being validated
@@ -164,7 +194,7 @@ public:
 
 protected:
     bool AcceptsInsertion(const QString& after, const QString& inserted) const override;
-    void DoExit() override;
+    bool DoExit() override;
     bool HandleSpecialKey(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -205,7 +235,7 @@ Q_SIGNALS:
 
 protected:
     bool AcceptsInsertion(const QString& after, const QString& inserted) const override;
-    void DoExit() override;
+    bool DoExit() override;
     bool HandleSpecialKey(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -215,5 +245,17 @@ private:
     QPushButton* m_plus = nullptr;
     QPushButton* m_minus = nullptr;
 };
+
+// Settles every number edit of `window` (Settle); true when one of them
+// changed a number typed. A dialog whose confirming button takes no focus
+// stays open then, so that the note is seen before the value is taken.
+bool SettleNumberFields(QWidget* window);
+
+// Calls `f` with the value in force whenever the text changes, typing
+// included (a Qt spin box's valueChanged).
+void OnValueChanged(TCustomRealSpinEdit* e, QObject* context, std::function<void(double)> f);
+// Calls `f` with the value when the operator is done with it: leaving the
+// edit, Enter, a step (a Qt spin box's editingFinished).
+void OnValueConfirmed(TCustomRealSpinEdit* e, QObject* context, std::function<void(double)> f);
 
 } // namespace zyl

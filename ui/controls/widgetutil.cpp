@@ -3,7 +3,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QFontMetrics>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
@@ -72,6 +74,12 @@ QScrollArea* ScrollWhenTaller(QWidget* content, QWidget* parent)
     area->setWidgetResizable(true);
     area->setWidget(content);
     return area;
+}
+
+void StepsOnly(QAbstractSpinBox* box)
+{
+    if (auto* text = box->findChild<QLineEdit*>())
+        text->setReadOnly(true);
 }
 
 int TitleWidth(const QWidget* w)

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QAbstractSpinBox;
 class QScrollArea;
 class QWidget;
 
@@ -41,6 +42,9 @@ QScrollArea* ScrollWhenTaller(QWidget* content, QWidget* parent);
 // and buttons (the window manager draws them; their room is estimated from
 // the title bar's height).
 int TitleWidth(const QWidget* w);
+// A spin box that steps only (a digit selector): its text takes no typing,
+// so no typed number is cut to another one ("1e9" to 1).
+void StepsOnly(QAbstractSpinBox* box);
 
 // Runs the window kept in `slot`, one at a time: creates it, runs `body` on
 // it and frees it whatever happens. `nieUdane` when the window is open

@@ -371,8 +371,11 @@ void TDaneMaszynaBladForm::DBToControl(int machineIndex, int group)
     m_shownNotes = NotatkiMemo->toPlainText();
     NotatkiMemo->setEnabled(m != nullptr);
     for (Binding& b : m_bindings) {
-        b.edit->SetValue(m ? b.field(m->Group(group)) : 0.0);
-        b.shownText = b.edit->text();
+        const double stored = m ? b.field(m->Group(group)) : 0.0;
+        b.edit->SetValue(stored);
+        // A stored limit past the range shows as the range's end; that end
+        // is then the limit in force, written back like a typed one.
+        b.shownText = b.edit->CheckValue(stored) == stored ? b.edit->text() : QString();
         b.edit->setEnabled(m != nullptr);
     }
 }

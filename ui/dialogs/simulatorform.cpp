@@ -9,7 +9,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -80,14 +79,17 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     // Narrow enough to stand beside a main window at its minimum width on
     // a 1280-pixel screen.
     DystansTrackBar1->setMinimumWidth(180);
-    DystansMmSpinBox = new QDoubleSpinBox(dystansGroup);
+    // The program's number edit: "1e9" is no 19 mm; a distance past the
+    // range is brought in with a note.
+    DystansMmSpinBox = new TOldRealSpinEdit(dystansGroup);
     DystansMmSpinBox->setObjectName(QStringLiteral("DystansMmSpinBox"));
-    DystansMmSpinBox->setDecimals(4);
-    DystansMmSpinBox->setRange(MmForPosition(-DystansZakres), MmForPosition(DystansZakres));
-    DystansMmSpinBox->setSingleStep(MmForPosition(DystansKrokDrobny));
-    DystansMmSpinBox->setSuffix(QStringLiteral(" mm"));
-    DystansMmSpinBox->setKeyboardTracking(false);
+    DystansMmSpinBox->SetPrecision(4);
+    DystansMmSpinBox->SetMinValue(MmForPosition(-DystansZakres));
+    DystansMmSpinBox->SetMaxValue(MmForPosition(DystansZakres));
+    DystansMmSpinBox->SetIncrement(MmForPosition(DystansKrokDrobny));
+    DystansMmSpinBox->SetValue(0.0);
     DystansMmSpinBox->setAlignment(Qt::AlignRight);
+    auto* mmLabel = new QLabel(QStringLiteral("mm"), dystansGroup);
     m_distanceValue = new QLabel(dystansGroup);
     m_distanceValue->setObjectName(QStringLiteral("DystansValueLabel"));
     m_distanceValue->setMinimumWidth(m_distanceValue->fontMetrics().horizontalAdvance(QStringLiteral("-00000000000")));
@@ -105,7 +107,8 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     auto* dystansGrid = new QGridLayout(dystansGroup);
     // The counts under the millimetres, so the column stays narrow.
     dystansGrid->addWidget(DystansTrackBar1, 0, 0, 1, 2);
-    dystansGrid->addWidget(DystansMmSpinBox, 1, 0, 1, 2);
+    dystansGrid->addWidget(DystansMmSpinBox, 1, 0);
+    dystansGrid->addWidget(mmLabel, 1, 1);
     dystansGrid->addWidget(m_distanceValue, 2, 0, 1, 2);
     dystansGrid->addLayout(dokladnie, 3, 0, 1, 2);
 
@@ -173,8 +176,14 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     main->addStretch(1);
 
     connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
-    connect(DystansMmSpinBox, &QDoubleSpinBox::valueChanged, this,
-            [this](double mm) { DystansTrackBar1->setValue(PositionForMm(mm)); });
+    // A distance set by code moves the head at once; one typed when it is
+    // confirmed (left, Enter, a step), not at every key.
+    const auto naMm = [this](double mm) { DystansTrackBar1->setValue(PositionForMm(mm)); };
+    connect(DystansMmSpinBox, &QLineEdit::textChanged, this, [this, naMm] {
+        if (!DystansMmSpinBox->hasFocus())
+            naMm(DystansMmSpinBox->Value());
+    });
+    OnValueConfirmed(DystansMmSpinBox, this, naMm);
     connect(DystansDokladnieTrackBar, &QSlider::valueChanged, this, [this](int v) { DystansDokladnieChange(v); });
     connect(DystansDokladnieTrackBar, &QSlider::sliderReleased, this, [this] { DystansDokladnieRelease(); });
     // Ticked by the operator or by code alike, as the status word must follow.
@@ -258,7 +267,7 @@ void TSymulatorForm::DystansTrackBar2Change()
     m_state.SymulowanyDystans = d;
     m_distanceValue->setText(QString::number(d));
     const QSignalBlocker block(DystansMmSpinBox);
-    DystansMmSpinBox->setValue(MmForPosition(DystansTrackBar1->value()));
+    DystansMmSpinBox->SetValue(MmForPosition(DystansTrackBar1->value()));
 }
 
 void TSymulatorForm::DystansDokladnieChange(int wartosc)

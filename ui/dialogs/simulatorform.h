@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QWindow;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,6 +19,7 @@ class QSlider;
 
 namespace zyl {
 
+class TOldRealSpinEdit;
 class TRealSpinEdit;
 
 class TSymulatorForm : public QWidget {
@@ -47,7 +47,7 @@ public:
 
     QSlider* DystansTrackBar1 = nullptr;
     // The same distance typed in millimetres.
-    QDoubleSpinBox* DystansMmSpinBox = nullptr;
+    TOldRealSpinEdit* DystansMmSpinBox = nullptr;
     // Fine moves of the distance track bar. One pixel of that track bar is
     // millimetres, more than an angular optics turns into an angle at all
     // (the reading is 0 beyond its coefficient), so a drag of it cannot

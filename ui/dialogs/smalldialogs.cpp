@@ -15,7 +15,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -45,6 +44,24 @@ ISmallDialogsHost* g_host = &g_defaultHost;
 
 
 
+// The window as wide as its title needs: the window manager cuts a title the
+// window is too narrow for ("Enter ... length").
+void tytulCaly(QDialog& d)
+{
+    // A minimum, not a size: the opening function fits the window to its
+    // contents again before it shows it.
+    d.setMinimumWidth(std::max(d.minimumWidth(), TitleWidth(&d)));
+}
+
+// OK of a window with number edits: a number an edit changes now (the
+// button was reached by its key or took no focus) is shown with its note
+// first, and the next OK takes it.
+void przyjmij(QDialog& d)
+{
+    if (!SettleNumberFields(&d))
+        d.accept();
+}
+
 // Frees the window held in `form` (if any) right away.
 template <class F>
 void zwolnij(QPointer<F>& form)
@@ -71,7 +88,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
-    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
     connect(WartoscRealSpinEdit, &TRealSpinEdit::Confirm, this, [this] { ZastosujButton->setFocus(); });
@@ -119,6 +136,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetPrecision(cyfry);
     JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(PodajWartoscLabel->text());
+    tytulCaly(*this);
 }
 
 double TPodajZadanaForm::UstawWartosc(double wartosc)
@@ -371,6 +389,7 @@ TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
 
     WczytajJezyk(this);
     setWindowTitle(PodajWartoscLabel->text());
+    tytulCaly(*this);
 }
 
 QPointer<TWstawCyklForm>& WstawCyklForm()
@@ -399,7 +418,7 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
-    connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* wiersz = new QHBoxLayout;
@@ -424,7 +443,9 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     if (u == _mm) {
         WartoscRealSpinEdit->SetPrecision(1);
     } else {
-        WartoscRealSpinEdit->SetPrecision(0);
+        // The edit's shown text is the value in force: whole inches would
+        // turn 100 mm into 4 inch (101.6 mm) on OK.
+        WartoscRealSpinEdit->SetPrecision(4);
         lo = Dyst_mm_inch(lo);
         hi = Dyst_mm_inch(hi);
     }
@@ -442,12 +463,19 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     WartoscRealSpinEdit->SetIncrement(1.0);
     JednostkaLabel->setText(DystUnitText(u));
     setWindowTitle(DlugoscPodstawkiLabel->text());
+    tytulCaly(*this);
 }
 
 QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm()
 {
     static QPointer<TDlugoscPodstawkaForm> form;
     return form;
+}
+
+void UstawDlugoscPodstawki(double mm)
+{
+    smallDialogsHost().Dlugosc_Podstawka() = mm;
+    StraightnessDistanceCoordinate.Interval = mm;
 }
 
 bool DlugoscPodstawkaOn()
@@ -468,7 +496,7 @@ bool DlugoscPodstawkaOn()
             wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
             // The run steps by the base length last entered, here or in the
             // parameters dialog, so the points agree with the status bar.
-            StraightnessDistanceCoordinate.Interval = wynik;
+            UstawDlugoscPodstawki(wynik);
         }
         dlugosc = wynik;
         old_dlugosc_podstawki_wczytaj_plik = wynik;
@@ -488,17 +516,19 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Przytnij"));
     OdLabel = NewLabel(this, "OdLabel", QStringLiteral("Od:"));
     DoLabel = NewLabel(this, "DoLabel", QStringLiteral("Do:"));
-    OdEdit = new QLineEdit(QStringLiteral("0"), this);
+    // Point numbers: whole, within the run; what is typed beyond is brought
+    // in and said, never read as another number ("1e9" is no 19).
+    OdEdit = new TOldRealSpinEdit(this);
     OdEdit->setObjectName(QStringLiteral("OdEdit"));
-    DoEdit = new QLineEdit(QStringLiteral("0"), this);
+    DoEdit = new TOldRealSpinEdit(this);
     DoEdit->setObjectName(QStringLiteral("DoEdit"));
-    // Digits only; Backspace and Enter work as usual.
-    auto* cyfry = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    OdEdit->setValidator(cyfry);
-    DoEdit->setValidator(cyfry);
+    for (TOldRealSpinEdit* e : {OdEdit, DoEdit}) {
+        e->SetWholeNumbers(true);
+        e->SetMinus(false);
+    }
     OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pola = new QHBoxLayout;
@@ -515,21 +545,22 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     glowny->addLayout(przyciski);
 
     WczytajJezyk(this);
+    tytulCaly(*this);
 }
 
 void TPrzytnijForm::WyswietlOkno(int& poczatek, int& koniec)
 {
-    OdEdit->setText(QString::number(poczatek));
-    DoEdit->setText(QString::number(koniec));
+    for (TOldRealSpinEdit* e : {OdEdit, DoEdit}) {
+        e->SetMinValue(poczatek);
+        e->SetMaxValue(koniec);
+    }
+    OdEdit->SetValue(poczatek);
+    DoEdit->SetValue(koniec);
     CentreOnScreen(this);
     if (exec() != QDialog::Accepted)
         return;
-    bool okOd = false;
-    bool okDo = false;
-    const int od = OdEdit->text().toInt(&okOd);
-    const int doo = DoEdit->text().toInt(&okDo);
-    if (!okOd || !okDo)
-        throw std::invalid_argument("not a whole number");
+    const int od = static_cast<int>(std::lround(OdEdit->Value()));
+    const int doo = static_cast<int>(std::lround(DoEdit->Value()));
     // Only a narrower, non-reversed range is taken.
     if (od >= poczatek && doo <= koniec && od <= doo) {
         poczatek = od;

@@ -164,6 +164,10 @@ private:
 // after Cancel; false on a failure (values untouched).
 bool DlugoscPodstawkaOn();
 QPointer<TDlugoscPodstawkaForm>& DlugoscPodstawkaForm();
+// Makes `mm` the base length the program works with: the host's
+// Dlugosc_Podstawka and the straightness step together, so that the status
+// bar and the run's points agree.
+void UstawDlugoscPodstawki(double mm);
 
 // ---------------------------------------------------------------- trim range
 
@@ -171,14 +175,14 @@ class TPrzytnijForm : public QDialog {
     Q_OBJECT
 public:
     explicit TPrzytnijForm(QWidget* parent = nullptr);
-    // Runs the window on [poczatek, koniec]; throws when an edit holds no
-    // whole number after OK.
+    // Runs the window on [poczatek, koniec]; the edits take whole numbers
+    // of that range.
     void WyswietlOkno(int& poczatek, int& koniec);
 
     QLabel* OdLabel = nullptr;
     QLabel* DoLabel = nullptr;
-    QLineEdit* OdEdit = nullptr;
-    QLineEdit* DoEdit = nullptr;
+    TOldRealSpinEdit* OdEdit = nullptr;
+    TOldRealSpinEdit* DoEdit = nullptr;
     QPushButton* OKButton = nullptr;
     QPushButton* AnulujButton = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/turningring.h"
+#include "ui/controls/widgetutil.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -158,6 +159,7 @@ QWidget* TDCView::buildMeasurementSheet()
     m_digits->setObjectName(QStringLiteral("DCDisplayDigitsUpDown"));
     m_digits->setRange(0, 6);
     m_digits->setValue(3);
+    StepsOnly(m_digits);
     connect(m_digits, &QSpinBox::valueChanged, this, [this](int n) { m_distance->SetPrecision(n); });
     m_velocity = new TDisplay(sheet);
     m_velocity->setObjectName(QStringLiteral("DCVelocityDisplay"));

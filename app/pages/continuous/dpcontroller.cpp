@@ -215,14 +215,14 @@ TDPNotice TDPController::noResultNotice() const
     // On the simulator whatever came is not the axis: the reason is the simulator.
     if (m_store.DPRawData.isEmpty() || m_simulatorRun)
         return {L("InfoDPBrakProbek",
-                  "Nothing was recorded: no samples came from the laser head. Press Start to measure again."),
+                  "Nothing was recorded: no samples came from the laser head. Press New to measure again."),
                 m_simulatorRun
                     ? L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.")
                     : QString(),
                 true};
     if (!recordingMoved())
         return {L("InfoDPBezRuchu",
-                  "No movement was recorded: the machine stood still. Press Start, then start the path program."),
+                  "No movement was recorded: the machine stood still. Press New and Start, then start the path program."),
                 QString(), true};
     if (is3D())
         return {L("DP3DErrorIsTooHigh", "The overall error is too high."),

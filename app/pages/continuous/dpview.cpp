@@ -9,6 +9,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/speedgauge.h"
+#include "ui/controls/widgetutil.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
@@ -175,6 +176,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_digits->setObjectName(m_prefix + QStringLiteral("DisplayDigitsUpDown"));
     m_digits->setRange(0, 6);
     m_digits->setValue(3);
+    StepsOnly(m_digits);
     connect(m_digits, &QSpinBox::valueChanged, this, [this](int v) {
         // The controller decides; the box shows what it says.
         const int shown = m_display->Precision();

@@ -3,13 +3,13 @@
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -19,7 +19,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -163,26 +162,34 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
         if (!m_pokazuje)
             Q_EMIT rateChosen(i);
     });
-    m_czas = new QSpinBox(m_parametry);
+    // The program's number edits: "1e9" and "-5" are read as typed and
+    // brought into the range with a note, never as 19 or 5.
+    m_czas = new TOldRealSpinEdit(m_parametry);
     m_czas->setObjectName(QStringLiteral("DynamicCzasPomiaruSpinEdit"));
-    m_czas->setRange(1, 6000);
-    connect(m_czas, &QSpinBox::valueChanged, this, [this](int v) {
+    m_czas->SetWholeNumbers(true);
+    m_czas->SetMinValue(1);
+    m_czas->SetMaxValue(6000);
+    m_czas->SetValue(1);
+    OnValueChanged(m_czas, this, [this](double v) {
         if (!m_pokazuje)
-            Q_EMIT timeChanged(v);
+            Q_EMIT timeChanged(int(v));
     });
-    m_martwy = new QDoubleSpinBox(m_parametry);
+    m_martwy = new TOldRealSpinEdit(m_parametry);
     m_martwy->setObjectName(QStringLiteral("DynamicMartwyCzasRealSpinEdit"));
-    m_martwy->setRange(0.0, 60.0);
-    m_martwy->setSingleStep(0.1);
-    m_martwy->setDecimals(3);
-    connect(m_martwy, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+    m_martwy->SetMinValue(0.0);
+    m_martwy->SetMaxValue(60.0);
+    m_martwy->SetIncrement(0.1);
+    m_martwy->SetPrecision(3);
+    OnValueChanged(m_martwy, this, [this](double v) {
         if (!m_pokazuje)
             Q_EMIT deadTimeChanged(v);
     });
-    m_prog = new QSpinBox(m_parametry);
+    m_prog = new TOldRealSpinEdit(m_parametry);
     m_prog->setObjectName(QStringLiteral("DynamicProgSpinEdit"));
-    m_prog->setRange(0, 30000);
-    connect(m_prog, &QSpinBox::valueChanged, this, &TDynamicView::thresholdChanged);
+    m_prog->SetWholeNumbers(true);
+    m_prog->SetMinValue(0);
+    m_prog->SetMaxValue(30000);
+    OnValueChanged(m_prog, this, [this](double v) { Q_EMIT thresholdChanged(int(v)); });
     m_dc = new QCheckBox(L("InfoDynamicDC", "DC block"), m_parametry);
     m_dc->setObjectName(QStringLiteral("DynamicUstawDCCheckBox"));
     connect(m_dc, &QCheckBox::clicked, this, &TDynamicView::dcClicked);
@@ -299,15 +306,15 @@ void TDynamicView::showRateList(int liczba, int wybrany)
 void TDynamicView::showTime(int sekundy, int maksimum)
 {
     m_pokazuje = true;
-    m_czas->setMaximum(maksimum);
-    m_czas->setValue(sekundy);
+    m_czas->SetMaxValue(maksimum);
+    m_czas->SetValue(sekundy);
     m_pokazuje = false;
 }
 
 void TDynamicView::showDeadTime(double sekundy)
 {
     m_pokazuje = true;
-    m_martwy->setValue(sekundy);
+    m_martwy->SetValue(sekundy);
     m_pokazuje = false;
 }
 

@@ -15,14 +15,12 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
 
 namespace zyl {
@@ -30,6 +28,7 @@ namespace zyl {
 class TChart;
 class TFastLineSeries;
 class TLineSeries;
+class TOldRealSpinEdit;
 
 class TDynamicView : public QWidget {
     Q_OBJECT
@@ -81,9 +80,9 @@ private:
     QGroupBox* m_wibrometr = nullptr;
     QWidget* m_radio = nullptr;
     QComboBox* m_rate = nullptr;
-    QSpinBox* m_czas = nullptr;
-    QDoubleSpinBox* m_martwy = nullptr;
-    QSpinBox* m_prog = nullptr;
+    TOldRealSpinEdit* m_czas = nullptr;
+    TOldRealSpinEdit* m_martwy = nullptr;
+    TOldRealSpinEdit* m_prog = nullptr;
     QCheckBox* m_dc = nullptr;
     QComboBox* m_usrednianie = nullptr;
     QLabel* m_crcObraz = nullptr;

@@ -3,10 +3,10 @@
 #include "core/log.h"
 #include "core/messenger.h"
 #include "core/savefile.h"
+#include "ui/controls/realspinedit.h"
 
 
 #include <algorithm>
-#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -15,7 +15,6 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -493,20 +492,23 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     auto* settings = new QHBoxLayout;
     auto* numPointLabel = new QLabel(QStringLiteral("Numer of points in line"), this);
     settings->addWidget(numPointLabel);
-    edtNumPoint = new QSpinBox(this);
+    // The program's number edits: "1e9" and "-5" are read as typed and
+    // brought into the range with a note, never as 19 or 5.
+    edtNumPoint = new TOldRealSpinEdit(this);
     numPointLabel->setBuddy(edtNumPoint);  // the language files reach it through the edit
     edtNumPoint->setObjectName(QStringLiteral("edtNumPoint"));
-    edtNumPoint->setRange(0, kMaxPointsInRow);
-    edtNumPoint->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtNumPoint->SetWholeNumbers(true);
+    edtNumPoint->SetMinValue(0);
+    edtNumPoint->SetMaxValue(kMaxPointsInRow);
     settings->addWidget(edtNumPoint);
     auto* pitchLabel = new QLabel(QStringLiteral("Pitch"), this);
     settings->addWidget(pitchLabel);
-    edtPitch = new QDoubleSpinBox(this);
+    edtPitch = new TOldRealSpinEdit(this);
     pitchLabel->setBuddy(edtPitch);
     edtPitch->setObjectName(QStringLiteral("edtPitch"));
-    edtPitch->setRange(0, kMaxPitchUm);
-    edtPitch->setDecimals(1);
-    edtPitch->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtPitch->SetMinValue(0);
+    edtPitch->SetMaxValue(kMaxPitchUm);
+    edtPitch->SetPrecision(1);
     settings->addWidget(edtPitch);
     settings->addStretch(1);
     col->addLayout(settings);
@@ -573,16 +575,16 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     connect(m_showError, &QPushButton::clicked, v, &TCalibrationView::switchErrorAndRealData);
     connect(m_clear, &QPushButton::clicked, v, &TCalibrationView::ClearTable);
     connect(m_detector1, &QRadioButton::toggled, this, [this](bool on) { m_view->switchCalibrationTables(on); });
-    connect(edtNumPoint, &QSpinBox::editingFinished, this, [this] { m_view->pointsInRowEdited(edtNumPoint->value()); });
-    connect(edtPitch, &QDoubleSpinBox::editingFinished, this, [this] { m_view->pitchEdited(edtPitch->value()); });
+    OnValueConfirmed(edtNumPoint, this, [this](double v) { m_view->pointsInRowEdited(int(v)); });
+    OnValueConfirmed(edtPitch, this, [this](double v) { m_view->pitchEdited(v); });
 
     connect(v, &TCalibrationView::statusChanged, lblMeasurementState, &QLabel::setText);
     connect(v, &TCalibrationView::tableChanged, this, &TCalibrationFrame::showTable);
     connect(v, &TCalibrationView::lockChanged, this, &TCalibrationFrame::lock);
     connect(v, &TCalibrationView::errorButtonText, m_showError, &QPushButton::setText);
     connect(v, &TCalibrationView::settingsShown, this, [this](int n, double pitch) {
-        edtNumPoint->setValue(n);
-        edtPitch->setValue(pitch);
+        edtNumPoint->SetValue(n);
+        edtPitch->SetValue(pitch);
     });
     connect(v, &TCalibrationView::progressShown, this, [this](int done, int total) {
         m_progress->setRange(0, std::max(1, total));

@@ -17,12 +17,10 @@
 #include <functional>
 #include <memory>
 
-class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class QTableWidget;
 
 namespace zyl {
@@ -35,6 +33,8 @@ struct TCalibrationViewHooks {
     std::function<bool(const QString&)> confirm;   // empty: a question box
     std::function<std::shared_ptr<TCalibrationController>()> controller;  // empty: the program's
 };
+
+class TOldRealSpinEdit;
 
 class TCalibrationView : public QObject, public TObserver {
     Q_OBJECT
@@ -118,8 +118,8 @@ private:
     void lock(bool busy);
 
     TCalibrationView* m_view;
-    QSpinBox* edtNumPoint;
-    QDoubleSpinBox* edtPitch;
+    TOldRealSpinEdit* edtNumPoint;
+    TOldRealSpinEdit* edtPitch;
     QLabel* lblMeasurementState;
     QTableWidget* FPointGrid;
     QPushButton* m_start;
