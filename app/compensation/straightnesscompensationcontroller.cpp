@@ -57,6 +57,8 @@ void TStraightnessCompensationController::showError(const QString& text)
 
 QString TStraightnessCompensationController::measurementName() const
 {
+    if (m_hooks.measurementName)
+        return m_hooks.measurementName();
     return QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
 }
 

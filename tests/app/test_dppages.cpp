@@ -417,9 +417,12 @@ void TestDPPages::reportGridOfTwoPassPairs()
     QCOMPARE(vdi.rows[11][1], QStringLiteral("2.00"));  // max U
     QCOMPARE(vdi.rows[1][1], QStringLiteral("0.00"));   // Pa: the means' middle does not move
 
-    // Fewer than two passes: every result zero, no curves.
+    // Fewer than two passes: no result, no curves; a figure without a
+    // result reads "--", never 0.
     const TDPReport none = DPStandardReport({passes[0]}, QStringLiteral("0"), 0);
-    QCOMPARE(none.rows[1][1], QStringLiteral("0.00"));
+    QCOMPARE(none.rows[1][1], QStringLiteral("--"));
+    QCOMPARE(none.rows[3][1], QStringLiteral("--"));
+    QCOMPARE(none.rows[0][1], QString());  // a heading has no value
     for (const TDPSeries& s : none.series)
         QVERIFY(s.pts.isEmpty());
 }

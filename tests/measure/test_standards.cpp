@@ -411,6 +411,18 @@ TEST(Standards, MissingValuesShowAsMarkerInSeries)
     const TSeries plus = iso.GetPlus2SigmaSeries();
     EXPECT_DOUBLE_EQ(plus[0].ForwardError(), 2.0 + 2 * std::sqrt(2.0));
     EXPECT_EQ(plus[0].BackwardError(), kNotMeasured);
+    // The two-way figures have no result: they would repeat the forward ones.
+    expectOpt(iso.GetForwardAccuracy(), 3.0 + 2 * std::sqrt(2.0), "A up");
+    EXPECT_FALSE(iso.GetBiDirectionalAccuracy().has_value());
+    EXPECT_FALSE(iso.GetBiDirectionalRepeatability().has_value());
+    EXPECT_FALSE(iso.GetBiDirectionalPositionDeviation().has_value());
+    EXPECT_FALSE(iso.GetMeanBidirectionalPositionalDeviation().has_value());
+    const TVDI3441 vdi(runs);
+    EXPECT_FALSE(vdi.GetPositionDeviation().has_value());
+    EXPECT_FALSE(vdi.GetPositionUncertainty().has_value());
+    EXPECT_FALSE(vdi.GetMaxPositionScatter().has_value());
+    EXPECT_FALSE(vdi.GetPositionScatterWithBacklash().has_value());
+    EXPECT_FALSE(vdi.GetMaxBacklash().has_value());
 
     // A value above the marker and a NaN are not measured either.
     const TListOfSeries odd = makeRuns({0.0}, {{{1, 5e12}}, {{3, std::nan("")}}, {{5, 4}}});

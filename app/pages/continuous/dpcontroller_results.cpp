@@ -133,10 +133,13 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 
     const QString fwd = L("InfoWPrzod", "forward"), rev = L("InfoWTyl", "reverse"),
                   bi = L("InfoDwukier", "bidirectional"), mean = L("InfoSredni", "mean");
+    // A value row (one with a limit) whose figure has no result reads "--",
+    // never 0: a two-way figure without reverse values has none.
     auto row = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
-        r.rows.append({label, value ? fmt(*value * 1000.0) : QString(), limit ? fmt(*limit) : QString()});
+        r.rows.append({label, value ? fmt(*value * 1000.0) : limit ? QStringLiteral("--") : QString(),
+                       limit ? fmt(*limit) : QString()});
     };
-    auto result = [](std::optional<double> v) { return std::optional<double>(v.value_or(0.0)); };
+    auto result = [](std::optional<double> v) { return v; };
     const std::optional<double> none;
 
     // The runs' values in the passes' colours, apart from the means drawn over them.
