@@ -148,7 +148,10 @@ void TStraightnessCompensationController::FormCreate()
     // The file on screen now: a page cleared since a file was opened shows
     // none.
     const QString otwarty = m_form.Pliki().OpenDialog.FileName;
-    m_measurementName = otwarty.isEmpty() ? QString() : QFileInfo(otwarty).fileName();
+    if (m_hooks.measurementName)
+        m_measurementName = m_hooks.measurementName();
+    else
+        m_measurementName = otwarty.isEmpty() ? QString() : QFileInfo(otwarty).fileName();
 
     Q_EMIT rangePanelShown(rangeAvailable());
 

@@ -48,6 +48,9 @@ struct TStraightnessCompensationHooks {
     // On that page in parallelism or squareness: the frame's choice, read
     // when a SIEMENS-CEC table is written. Empty: TProstLineChoice{}.
     std::function<TProstLineChoice()> lineChoice;
+    // The files the table's lines come from, as its title block names them
+    // (the axes of parallelism and squareness). Empty: the open file's name.
+    std::function<QString()> measurementName;
 };
 
 // The lists of the window whose choice the logic reads.

@@ -65,6 +65,9 @@ struct TReportSource {
     const TPunkt* straightnessMean = nullptr;  // ProstoliniowoscSrednia
     // The straightness data are lines of a flatness-type measurement.
     bool straightnessOfFlatness = false;
+    // The straightness runs are a dynamic straightness test: every page of
+    // the document names it so, as its chart does.
+    bool dynamicStraightness = false;
     // The straightness runs hold two components (3D): Xa vertical, Xr
     // horizontal. Otherwise they hold one and Xr is no value.
     bool straightness3D = false;
@@ -82,6 +85,10 @@ struct TReportSource {
     QList<int> flatnessLines;
     QStringList flatnessLineNames;
     QStringList flatnessMissingLines;
+    // What each series of the measurement table is, printed behind its
+    // number where the page names its lines (parallelism and squareness:
+    // the axis and the file it came from). Empty: the number alone.
+    QStringList seriesNames;
 
     // DP3D page: the statistics choice (0 end point, 1 least squares,
     // 2 none; -1 nothing chosen).

@@ -39,7 +39,7 @@ QString ReportKindText(const TReportSource& s)
     case TPage::Velocity:
         return L("PomPre", "Velocity");
     case TPage::Straightness:
-        return L("PomPro", "Straightness");
+        return s.dynamicStraightness ? L("PomDynPro", "Dynamic straightness") : L("PomPro", "Straightness");
     case TPage::Flatness:
         switch (s.parallelismKind) {
         case _plaskosc:

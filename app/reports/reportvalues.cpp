@@ -265,7 +265,8 @@ QString tableTitle(const TReportForm& f, const TReportSource& s)
                         : L("TabPomPoz", "Positioning measurement table");
     }
     if (straightnessPage(s)) {
-        const QString t = L("TabPomPro", "Straightness measurement table");
+        const QString t = s.dynamicStraightness ? L("TabPomDynPro", "Dynamic straightness measurement table")
+                                                : L("TabPomPro", "Straightness measurement table");
         return f.AddStraightnessMean ? t + QStringLiteral(" - ") + L("InfoSredni", "Mean") : t;
     }
     if (s.page == TPage::Flatness) {
@@ -302,6 +303,8 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         kind == TTableKind::Straightness || kind == TTableKind::Mean ? straightnessPositionUnit() : s->positionUnit;
     if (is(n, "tabletitle"))
         v = tableTitle(f, *s);
+    else if (is(n, "evaluationnote"))
+        v = s->evaluationNote;
     else if (is(n, "pointnoheader"))
         v = prost ? L("TabPomProKol1", "Point") : L("TabPomPozKol1", "Point");
     else if (is(n, "distanceheader"))
@@ -323,8 +326,14 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
     else if (is(n, "seriesno") || is(n, "seriesnocontinued")) {
         const bool osie = (prost || s->page == TPage::Flatness) && s->parallelismKind != _brak;
         QString t;
-        if (flatnessLinesOnly(*s, kind))
+        if (kind == TTableKind::Mean)
+            // The mean profile is no run of its own: it says which runs it averages.
+            t = L("RaportSredniaSerii", "Mean of series %1 to %2")
+                    .arg(QString::number(1), QString::number(s->straightnessRuns ? s->straightnessRuns->Count() : 1));
+        else if (flatnessLinesOnly(*s, kind))
             t = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
+        else if (osie && series < s->seriesNames.size() && !s->seriesNames[series].isEmpty())
+            t = pair("InfoNrOs", "Line", QString::number(series + 1) + QStringLiteral(" - ") + s->seriesNames[series]);
         else
             t = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
                      : pair("RaportNrSerii", "Series no.", QString::number(series + 1));

@@ -28,7 +28,7 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
 
     TCompensationText out;
     QStringList& l = out.lines;
-    l << QStringLiteral("File: ") + in.measurementName << QString();
+    l << QStringLiteral("File: ") + MeasurementNameText(in.measurementName) << QString();
     l << QStringLiteral("图表类型 正反方向分项图表");
     l << (incremental ? QStringLiteral("补偿类型 增量值") : QStringLiteral("补偿类型 绝对值"));
     l << QStringLiteral("补偿分辨率 0.001 毫米");

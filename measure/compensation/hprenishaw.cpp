@@ -25,7 +25,7 @@ TCompensationText TabelaKompensacjiHp(const TCompensationInput& in, const TCompe
     QStringList l;
     l.reserve(n + 16);
     l << QStringLiteral("ZYL-3D Linear Error Plot - ") + d.Os + QStringLiteral("-Axis")
-      << QStringLiteral("Filename: ") + in.measurementName
+      << QStringLiteral("Filename: ") + MeasurementNameText(in.measurementName)
       << QStringLiteral("Acquisition date: ") + d.Data
       << QStringLiteral("Current date: ") + MachineDataDateTimeText(in.now)
       << QStringLiteral("Expansion Coefficient: ")

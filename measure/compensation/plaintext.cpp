@@ -1,6 +1,7 @@
 #include "measure/compensation/plaintext.h"
 
 #include "core/units.h"
+#include "measure/compensation/writertext.h"
 
 #include <QtCore/QLocale>
 
@@ -115,7 +116,7 @@ TCompensationText write(const TCompensationInput& in, const TCompensationOptions
     const int n = copy.Count();
 
     lines << title(k) + d.Os + QStringLiteral("-Axis");
-    lines << QStringLiteral("Filename: ") + in.measurementName;
+    lines << QStringLiteral("Filename: ") + MeasurementNameText(in.measurementName);
     lines << QStringLiteral("Acquisition date: ") + d.Data;
     lines << QStringLiteral("Current date: ") + dateTimeText(in.now);
     QString header = right(QStringLiteral("Pos. #"), 6);

@@ -145,7 +145,7 @@ TCompensationText TabelaKompensacjiAbsolutna(const TProstCompensationInput& in,
     QStringList l;
     l.reserve(n + 10);
     l << QStringLiteral("ZYL-3D Linear Error Plot - ") + d.Os + QStringLiteral("-Axis")
-      << QStringLiteral("Filename: ") + in.measurementName
+      << QStringLiteral("Filename: ") + MeasurementNameText(in.measurementName)
       << QStringLiteral("Acquisition date: ") + d.Data
       << QStringLiteral("Current date: ") + MachineDataDateTimeText(in.now)
       << QStringLiteral("Machine units - 1 micrometer")

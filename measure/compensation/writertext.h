@@ -13,6 +13,19 @@
 #include <cmath>
 #include <cstdint>
 
+namespace zyl {
+
+// The measurement's file as a title block names it: its name, or
+// "(not saved)" for a measurement no file holds, so the line never ends on
+// its label.
+inline QString MeasurementNameText(const QString& measurementName)
+{
+    const QString name = measurementName.trimmed();
+    return name.isEmpty() ? QStringLiteral("(not saved)") : name;
+}
+
+} // namespace zyl
+
 namespace zyl::comptext {
 
 // Left-aligned in `width` characters, never cut ("%-10s").

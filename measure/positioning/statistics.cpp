@@ -63,6 +63,21 @@ private:
     bool m_jest = false;
 };
 
+// A two-way figure takes both directions: with the values of one direction
+// only it would repeat that direction's figure under a two-way name. So A,
+// E and R of both directions, like every figure over the bidirectional
+// means, the scatter and the reversal, have no result for a test without
+// reverse values.
+TOutcome Obustronnie(const Zakres& wPrzod, const Zakres& wTyl)
+{
+    if (!wPrzod.Rozstep() || !wTyl.Rozstep())
+        return std::nullopt;
+    Zakres oba;
+    oba.Dodaj(wPrzod);
+    oba.Dodaj(wTyl);
+    return oba.Rozstep();
+}
+
 // Repeatability is a scatter over repeated runs: with fewer than two runs
 // it has no result. With them, a direction with a single value at a target
 // (a run stopped early) counts there with s = 0, as in the sigma lists.
@@ -306,10 +321,7 @@ TAccuracyISO DokladnoscISO(const TStatistics& s)
         if (c.hasMeanBackward())
             t.Dodaj(c.meanBackward + 2.0 * c.sigmaBackward, c.meanBackward - 2.0 * c.sigmaBackward);
     }
-    Zakres oba;
-    oba.Dodaj(p);
-    oba.Dodaj(t);
-    return {p.Rozstep(), t.Rozstep(), oba.Rozstep()};
+    return {p.Rozstep(), t.Rozstep(), Obustronnie(p, t)};
 }
 
 TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
@@ -334,7 +346,8 @@ TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability je
         if (c.hasTwoMeans())
             r.Dodaj(std::fabs(c.luz()) + 2.0 * c.sigmaForward + 2.0 * c.sigmaBackward);
     }
-    return {p.Wynik(4.0), t.Wynik(4.0), r.Wynik()};
+    const TOutcome rP = p.Wynik(4.0), rT = t.Wynik(4.0);
+    return {rP, rT, rP && rT ? r.Wynik() : std::nullopt};
 }
 
 TPositionDeviation DokladnoscCyklISO(const TStatistics& s)
@@ -346,10 +359,7 @@ TPositionDeviation DokladnoscCyklISO(const TStatistics& s)
         if (c.hasMeanBackward())
             t.Dodaj(c.meanBackward);
     }
-    Zakres oba;
-    oba.Dodaj(p);
-    oba.Dodaj(t);
-    return {p.Rozstep(), t.Rozstep(), oba.Rozstep()};
+    return {p.Rozstep(), t.Rozstep(), Obustronnie(p, t)};
 }
 
 TOutcome PositionalDeviationMeanBidirectionalISO(const TStatistics& s)
@@ -381,10 +391,7 @@ TAccuracy Dokladnosc(const TStatistics& s)
             pu.Dodaj(x + pol, x - pol);
         }
     }
-    Zakres oba;
-    oba.Dodaj(p);
-    oba.Dodaj(t);
-    return {p.Rozstep(), t.Rozstep(), d.Rozstep(), oba.Rozstep(), pa.Rozstep(), pu.Rozstep()};
+    return {p.Rozstep(), t.Rozstep(), d.Rozstep(), Obustronnie(p, t), pa.Rozstep(), pu.Rozstep()};
 }
 
 TPositionDeviation DokladnoscCykl(const TStatistics& s)
@@ -429,11 +436,13 @@ TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden)
     if (nPs > 0)
         w.PsMean = sumaPs / nPs;
     w.PsU = psu.Wynik();
-    Maks r;
-    r.Dodaj(w.PsU);
-    r.Dodaj(w.RForward);
-    r.Dodaj(w.RBackward);
-    w.R = r.Wynik();
+    if (w.RForward && w.RBackward) {
+        Maks r;
+        r.Dodaj(w.PsU);
+        r.Dodaj(w.RForward);
+        r.Dodaj(w.RBackward);
+        w.R = r.Wynik();
+    }
     return w;
 }
 

@@ -322,7 +322,7 @@ QStringList ProstoliniowoscExportLines(const TCykl& runs, const TDane_Maszyna& d
     const TDystans_Unit devUnit = TypDystansUnit(_typ_odchylka, pitch);
     const QString devText = DystUnitText(devUnit);
     const QString runColumns = WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance"))
-        + u" [ " + DystUnitText(posUnit) + u"]\tHv [" + devText + u"]\tHh [" + devText + u']';
+        + u" [" + DystUnitText(posUnit) + u"]\tHv [" + devText + u"]\tHh [" + devText + u']';
     const QString nrText = WyswietlString(QStringLiteral("InfoNr"), QStringLiteral("No."));
     const auto point = [&](const TP& p) {
         return QStringList{DystToStr(posUnit, p.Dystans), DystToStr(devUnit, p.Xa), DystToStr(devUnit, p.Xr)}.join(

@@ -112,9 +112,8 @@ struct DataNode {
 
 class Layout {
 public:
-    Layout(const TReportContext& ctx, TReportDocument& doc) : m_ctx(ctx), m_doc(doc)
+    Layout(const TReportContext& ctx, TReportDocument& doc, const QDateTime& now) : m_ctx(ctx), m_doc(doc), m_now(now)
     {
-        m_now = ctx.now.isValid() ? ctx.now : QDateTime::currentDateTime();
         m_date = ReportDateText(m_now);
         m_time = ReportTimeText(m_now);
     }
@@ -572,9 +571,15 @@ QString ReportTimeText(const QDateTime& t)
 
 bool LayoutReport(const TReportTemplate& t, const TReportContext& context, TReportDocument& doc, QString* error)
 {
+    // One time for the whole document: a template appended to it prints the
+    // time of the first (TReportDocument::printed), not the clock's second
+    // of its own layout; context.now only begins a document.
+    const QDateTime now = doc.printed.isValid() ? doc.printed
+                          : context.now.isValid() ? context.now
+                                                  : QDateTime::currentDateTime();
     TReportDocument laid;
     try {
-        Layout(context, laid).run(t);
+        Layout(context, laid, now).run(t);
     } catch (const std::exception& e) {
         logCaught(zylPlatformReport(), qPrintable(QStringLiteral("layout of %1").arg(t.name)), e);
         if (error)
@@ -587,6 +592,8 @@ bool LayoutReport(const TReportTemplate& t, const TReportContext& context, TRepo
         return false;
     }
     doc.pages.append(std::move(laid.pages));
+    if (!doc.printed.isValid())
+        doc.printed = now;
     return true;
 }
 

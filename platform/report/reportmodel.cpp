@@ -14,12 +14,15 @@ QList<const TReportItem*> TReportPage::named(const QString& name) const
 void TReportDocument::clear()
 {
     pages.clear();
+    printed = QDateTime();
 }
 
 void TReportDocument::append(const TReportDocument& other)
 {
     pages.append(other.pages);
     previewSave = other.previewSave;
+    if (!printed.isValid())
+        printed = other.printed;
 }
 
 QString TReportDocument::text(int page, const TReportItem& item) const

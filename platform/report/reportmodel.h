@@ -6,6 +6,7 @@
 
 #include "platform/report/reporttemplate.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QRectF>
 #include <QtCore/QSizeF>
@@ -80,6 +81,10 @@ struct TReportDocument {
     QString name;              // the document's name ("Report")
     QString title;             // what it is ("Positioning chart"); empty: the name
     bool previewSave = false;  // the preview offers saving as PDF
+    // When the document was made: its "[Date]" and "[Time]" on every page.
+    // The first template laid out into it sets it; the templates appended
+    // later print the same time (invalid while the document is empty).
+    QDateTime printed;
     QList<TReportPage> pages;
 
     int pageCount() const { return int(pages.size()); }

@@ -433,9 +433,12 @@ void TestDPPages::reportGridOfTwoPassPairs()
         QCOMPARE(one.rows[k.row][1], QLatin1String(k.value));
     }
 
-    // Fewer than two passes: every result zero, no curves.
+    // Fewer than two passes: no result, no curves; a figure without a
+    // result reads "--", never 0.
     const TDPReport none = DPStandardReport({passes[0]}, QStringLiteral("0"), 0);
-    QCOMPARE(none.rows[1][1], QStringLiteral("0.00"));
+    QCOMPARE(none.rows[1][1], QStringLiteral("--"));
+    QCOMPARE(none.rows[3][1], QStringLiteral("--"));
+    QCOMPARE(none.rows[0][1], QString());  // a heading has no value
     for (const TDPSeries& s : none.series)
         QVERIFY(s.pts.isEmpty());
 }

@@ -887,6 +887,67 @@ private Q_SLOTS:
         }
     }
 
+    // A test evaluated on its forward run alone has no two-way figure: the
+    // bidirectional rows read "--" on screen and so on paper, never the
+    // forward figures again under a two-way name.
+    void aTestEvaluatedForwardOnlyHasNoTwoWayFigures()
+    {
+        Fixture f(3);
+        for (int c = 0; c < f.form->Cykl.Count(); ++c)
+            for (TP& p : f.form->Cykl[c].Punkt)
+                p.Xr = kNotMeasuredYet;
+        for (int norma : {int(_ISO_2014), int(_ISO_1997), int(_BSI), int(_PN81)}) {
+            f.raport(norma);
+            QCOMPARE(f.page->LiczbaCykli(), 1);
+            const QStringList wiersze = f.wierszeSiatki();
+            const QString name = QString::number(norma) + QStringLiteral(": ") + wiersze.join(QLatin1Char('\n'));
+            for (const char* dwukier : {"Bidirectional A|", "Bidirectional E|", "Bidirectional R|", "Total A|", "RB|", "Mar|"}) {
+                for (const QString& w : wiersze)
+                    if (w.startsWith(QLatin1String(dwukier)))
+                        QVERIFY2(w.section(u'|', 1, 1) == QStringLiteral("--"), qPrintable(name));
+            }
+        }
+        // The forward figure is there; the two-way one beside it is not.
+        f.raport(_ISO_2014);
+        const QStringList wiersze = f.wierszeSiatki();
+        QVERIFY2(wiersze.filter(QRegularExpression(QStringLiteral("^Forward\\|[-0-9.]+\\|"))).size() == 1,
+                 qPrintable(wiersze.join(QLatin1Char('\n'))));
+        QVERIFY2(wiersze.contains(QStringLiteral("Bidirectional A|--|--")), qPrintable(wiersze.join(QLatin1Char('\n'))));
+        QVERIFY2(wiersze.contains(QStringLiteral("Bidirectional E|--|--")), qPrintable(wiersze.join(QLatin1Char('\n'))));
+    }
+
+    // The table of the runs the report evaluates says which runs it leaves
+    // out, on the page and on paper, as the report does; the table of the
+    // stored runs leaves nothing out and says nothing.
+    void theTableSaysWhichRunsTheEvaluationLeavesOut()
+    {
+        Fixture f(3);
+        for (TP& p : f.form->Cykl[1].Punkt)
+            p.Xr = kNotMeasuredYet;
+        f.raport(_ISO_2014);
+        const QString tekst = QStringLiteral("Left out of the evaluation: run 2 (no reverse value at 5 of 5 points)");
+        auto* tabela = f.form->pageOf<TPositioningTablePage>();
+        QVERIFY(tabela);
+        tabela->PozycjonowanieTabelaPomiarStart();
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::PositioningTable));
+        auto& linia = testsupport::child<QLabel>(*tabela, "PozycjonowanieTabelaPominieteLabel");
+        QVERIFY(!linia.isHidden());
+        QCOMPARE(linia.text(), tekst);
+
+        testsupport::Reports r;
+        testsupport::child<QPushButton>(*tabela, "PozycjonowanieTabelaPodgladButton").click();
+        QCOMPARE(r.shown.size(), 1);
+        QVERIFY2(r.last().texts(0).contains(tekst), qPrintable(r.last().texts(0).join(QLatin1Char('|'))));
+
+        // Entered from the measuring page, the table lists every stored run.
+        f.form->ChangeMeasurementPage(TPage::Positioning);
+        tabela->PozycjonowanieTabelaPomiarStart();
+        QVERIFY(linia.isHidden());
+        testsupport::child<QPushButton>(*tabela, "PozycjonowanieTabelaPodgladButton").click();
+        QCOMPARE(r.shown.size(), 2);
+        QVERIFY(!r.last().texts(0).join(QLatin1Char('|')).contains(QStringLiteral("Left out")));
+    }
+
     void oneWayTest()
     {
         Pozycjonowanie_Pomiar_Jednokierunkowy = true;

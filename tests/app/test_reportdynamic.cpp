@@ -618,7 +618,9 @@ void TestReportDynamic::continuousPagesMakeTheSimpleAndTheDp3dReport()
         QCOMPARE(w.shown.pageCount(), 3);
         const QString t = w.page(0);
         QVERIFY2(t.contains(QStringLiteral("3000 mm/min")), qPrintable(t));
-        QVERIFY(!t.contains(QStringLiteral("Standard:")));
+        // Its results are of the standard chosen, as the DP report's are:
+        // its title names the standard the same way.
+        QVERIFY2(t.contains(L("PomPoz", "Positioning") + QStringLiteral(" Standard: ISO 230-2:2014")), qPrintable(t));
         QVERIFY2(w.all().contains(L("ReportLeastSquaresFitting", "least squares fitting")), qPrintable(w.all()));
         QCOMPARE(p.reportSource().dp3dStatistics, 1);
         QCOMPARE(w.enabledMeanwhile, (QList<bool>{false, false}));

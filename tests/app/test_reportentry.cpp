@@ -594,8 +594,10 @@ void TestReportEntry::straightnessMeanTableFollowsTheRuns()
         const QStringList last = m_shown.texts(m_shown.pageCount() - 1);
         QCOMPARE(last.contains(QStringLiteral("Straightness measurement table - Mean")), c.meanLast);
         if (c.meanLast) {
-            QVERIFY(last.contains(QStringLiteral("Series no.: 1")));
-            QVERIFY(!last.contains(QStringLiteral("Series no.: 2")));
+            // The mean profile says which runs it averages, not "Series no.: 1".
+            QVERIFY2(last.contains(QStringLiteral("Mean of series 1 to %1").arg(c.runs->Count())),
+                     qPrintable(last.join(QLatin1Char('|'))));
+            QVERIFY(!last.contains(QStringLiteral("Series no.: 1")));
             QVERIFY(last.contains(DystToStr(_um, mean[2].Xa)));
         }
         QVERIFY(!m_form->AddStraightnessMean);

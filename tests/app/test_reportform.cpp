@@ -180,12 +180,15 @@ void TestReportForm::templatesPlaceEveryObject_data()
     // Measurement table: header 5, master 41, column header 21, series 9, points 8.
     row("TablePagefrxReport", 0, "<tabletitle>", 10, 15.1, 190, 12);
     row("TablePagefrxReport", 0, "<printdate> ", 125, 43, 72, 10);
-    row("TablePagefrxReport", 0, "<pointnoheader>", 10, 56, 40, 11);
-    row("TablePagefrxReport", 0, "<backwarderrorheader>", 150, 56, 50, 11);
-    row("TablePagefrxReport", 0, "<distanceunit>", 50, 67, 50, 10);
-    row("TablePagefrxReport", 0, "<seriesno>", 10, 77, 190, 9);
-    row("TablePagefrxReport", 0, "<pointno>", 10, 86, 40, 8);
-    row("TablePagefrxReport", 0, "<backwarderror>", 150, 86, 50, 8);
+    // The title block is 6 mm taller than the frame it came from: its last
+    // line says which runs the evaluation left out.
+    row("TablePagefrxReport", 0, "<evaluationnote>", 12, 54, 186, 7);
+    row("TablePagefrxReport", 0, "<pointnoheader>", 10, 62, 40, 11);
+    row("TablePagefrxReport", 0, "<backwarderrorheader>", 150, 62, 50, 11);
+    row("TablePagefrxReport", 0, "<distanceunit>", 50, 73, 50, 10);
+    row("TablePagefrxReport", 0, "<seriesno>", 10, 83, 190, 9);
+    row("TablePagefrxReport", 0, "<pointno>", 10, 92, 40, 8);
+    row("TablePagefrxReport", 0, "<backwarderror>", 150, 92, 50, 8);
     row("TablePagefrxReport", 0, "1 / 1", 142, 282, 58, 5);
     // Flatness table, landscape: header 5, title block 37, then the cross table.
     row("FlatnessTablefrxReport", 0, "<softversion>", 219.5, 10, 68, 5);

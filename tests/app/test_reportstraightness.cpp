@@ -70,6 +70,11 @@ using namespace zyl;
 namespace {
 
 QString seriesNo(int n) { return L("RaportNrSerii", "Series no.") + QStringLiteral(": ") + QString::number(n); }
+// The caption of the mean profile's series: the runs it averages.
+QString meanOf(int runs)
+{
+    return L("RaportSredniaSerii", "Mean of series %1 to %2").arg(QString::number(1), QString::number(runs));
+}
 
 bool pageHas(const TReportDocument& d, int page, const QString& text)
 {
@@ -466,9 +471,9 @@ private Q_SLOTS:
             const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
             QCOMPARE(pageHas(d, d.pageCount() - 1, meanTitle), k.mean);
             if (k.mean) {
-                // One series: the mean profile.
+                // One series: the mean profile, which is no run of its own.
                 const QString all = d.texts(d.pageCount() - 1).join(QLatin1Char('\n'));
-                QVERIFY2(all.contains(seriesNo(1)) && !all.contains(seriesNo(2)), qPrintable(all));
+                QVERIFY2(all.contains(meanOf(k.runs)) && !all.contains(seriesNo(1)), qPrintable(all));
                 QVERIFY(!pageHas(d, d.pageCount() - 2, meanTitle));
             }
             if (k.answer == QMessageBox::Yes) {
@@ -479,6 +484,18 @@ private Q_SLOTS:
                 QVERIFY(ostatnia);
             }
         }
+    }
+
+    // A unit in a caption is written one way on every page and document:
+    // "Error [µm]", as the tables write it, never "Error [ µm ]".
+    void chartCaptionsWriteTheirUnitAsTheTablesDo()
+    {
+        Window w;
+        QVERIFY(w.openStraightness(_prost_3d, 1));
+        const auto& d = w.straightness().controller().chartData();
+        const QString um = DystUnitText(TypDystansUnit(_typ_odchylka, false));
+        QCOMPARE(d.osPionowaY, L("InfoBlad", "Error") + QStringLiteral(" [") + um + QLatin1Char(']'));
+        QCOMPARE(d.osX, L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
     }
 
     // The dynamic straightness chart keeps its own title; positions of the
@@ -521,7 +538,7 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, n - 2, seriesNo(3)));
         QVERIFY(!pageHas(d, n - 2, meanTitle));
         QVERIFY(pageHas(d, n - 1, meanTitle));
-        QVERIFY(pageHas(d, n - 1, seriesNo(1)) && !pageHas(d, n - 1, seriesNo(2)));
+        QVERIFY(pageHas(d, n - 1, meanOf(3)) && !pageHas(d, n - 1, seriesNo(1)));
     }
 
     // ------------------------------------------------ page 10
@@ -617,6 +634,12 @@ private Q_SLOTS:
         }
         // The machine the files share is named once.
         QVERIFY(d.texts(0).contains(L("RaportMaszyna", "Machine") + QStringLiteral(": Mill 7")));
+        // The table's lines are the axes: each names its axis and file.
+        const QString linia = L("InfoNrOs", "Line") + QStringLiteral(": ");
+        QVERIFY2(pageHas(d, 5, linia + QStringLiteral("1 - ") + axis + first + QStringLiteral(", p.dt4")),
+                 qPrintable(d.texts(5).join('|')));
+        QVERIFY2(pageHas(d, 5, linia + QStringLiteral("2 - ") + axis + second + QStringLiteral(", q.dt4")),
+                 qPrintable(d.texts(5).join('|')));
         // On paper, to be looked at.
         r.pdf = testsupport::reportPdfPath(QStringLiteral("axes-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())).replace(QLatin1Char(' '), QLatin1Char('-')));
         w.flatness().PrintPage();
@@ -640,6 +663,8 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, 1, QStringLiteral("ISO 230-1:2014")));
         const QString kat = w.flatness().controller().angleText();
         QVERIFY(kat.contains(QStringLiteral(" = ")));
+        // Arcseconds read as every other document writes them.
+        QVERIFY2(kat.contains(QLatin1Char(' ') + DystUnitText(_asec) + QStringLiteral(" = ")), qPrintable(kat));
         // The angle in two lines, then the line fit after an empty line.
         QVERIFY2(d.texts(1).contains(QString(kat).replace(QStringLiteral(" = "), QStringLiteral("\n"))
                                      + QStringLiteral("\n\n") + L("ReportEndPointFitting", "end point fitting")),
@@ -661,7 +686,9 @@ private Q_SLOTS:
         w.flatness().PrintPreview();
         QCOMPARE(r.last().pageCount(), 6);
         QVERIFY(pageHas(r.last(), 5, L("TabPomPar", "Parallelism measurement table")));
-        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs", "Line") + QStringLiteral(": 2")));
+        // Each line says which file (and axis, when the file names one) it is.
+        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs", "Line") + QStringLiteral(": 1 - p.dt4")));
+        QVERIFY(pageHas(r.last(), 5, L("InfoNrOs", "Line") + QStringLiteral(": 2 - q.dt4")));
 
         QVERIFY(PoleceniaMenu(*w.form)->ProstopadloscBitBtnClick());
         QVERIFY(w.flatness().controller().OsNazwaPlikuButtonClick(0, w.path("p.dt4")));
@@ -1135,7 +1162,8 @@ private Q_SLOTS:
             QVERIFY(tt.contains(DystToStr(_um, o[2].Punkt[5].Xa)));
         }
         {
-            // A straightness measured on the move keeps its own chart title.
+            // A straightness measured on the move says so on every page,
+            // as its chart does.
             Window w;
             Reports r;
             QVERIFY(w.openStraightness(_prost_wollaston, 2));
@@ -1145,8 +1173,14 @@ private Q_SLOTS:
             const QStringList pages = pdfText(r.pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
             // Title, results, chart and the mean of the two runs.
             QCOMPARE(pages.size(), 4);
+            const QString dynamiczna = L("PomDynPro", "Dynamic straightness");
+            QVERIFY2(pages[0].contains(dynamiczna), qPrintable(pages[0]));
+            QVERIFY2(pages[1].contains(dynamiczna), qPrintable(pages[1]));
             QVERIFY2(pages[2].contains(L("InfoWykDynProst")), qPrintable(pages[2]));
-            QVERIFY(pages[3].contains(L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni")));
+            QVERIFY2(pages[3].contains(L("TabPomDynPro", "Dynamic straightness measurement table")
+                                       + QStringLiteral(" - ") + L("InfoSredni")),
+                     qPrintable(pages[3]));
+            QVERIFY2(pages[3].contains(meanOf(2)), qPrintable(pages[3]));
             const QStringList ds = SplitLabelItems(w.straightness().controller().chartData().dsPionowy);
             QVERIFY2(pages[1].contains(ds.value(ds.size() - 2) + QLatin1Char(' ') + ds.last()), qPrintable(pages[1]));
         }

@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").count(), 3);
         QCOMPARE(child<QTabBar>(*okno, "TabelaKompensacjiTabControl").count(), 0);
         const QStringList want = {QStringLiteral("ZYL-3D Linear Error Plot - X-Axis"),
-                                  QStringLiteral("Filename: "),
+                                  QStringLiteral("Filename: (not saved)"),  // no file holds the test
                                   QStringLiteral("Acquisition date: 2024-05-01 10:00"),
                                   QStringLiteral("Current date: ") + MachineDataDateTimeText(kNow),
                                   QStringLiteral("Machine units - 1 micrometer"),

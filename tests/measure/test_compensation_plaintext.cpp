@@ -315,7 +315,8 @@ TEST_F(CompensationPlainText, EmptyMachineDataLeaveNothingAfterTheLabels)
     in.measurementName.clear();
     const TCompensationText t = TabelaKompensacjiSimpleIncremental(in, options(TFormat_Danych::_incremental_simple, _um));
     EXPECT_EQ(t.lines[0], QStringLiteral("ZYL-3D Incremental Error - -Axis"));
-    EXPECT_EQ(t.lines[1], QStringLiteral("Filename: "));
+    // A measurement no file holds says so rather than leave its label bare.
+    EXPECT_EQ(t.lines[1], QStringLiteral("Filename: (not saved)"));
     EXPECT_EQ(t.lines[2], QStringLiteral("Acquisition date: "));
     EXPECT_EQ(t.lines[4], QStringLiteral("Axis: "));
     EXPECT_EQ(t.lines[5], QStringLiteral("Operator: "));

@@ -440,6 +440,39 @@ TEST_F(ResultTable, FigureWithoutResultShowsDashesAndIsNeverMarked)
     EXPECT_EQ(jis[6].Tekst(), QStringLiteral("Max|--|0.0"));
 }
 
+// A two-way test whose reverse passes were never made (or were all left
+// out): every row a one-way test leaves out has nothing to show, in every
+// standard, and reads "--"; the forward rows keep their values.
+TEST_F(ResultTable, TwoWayRowsWithoutReverseValuesShowDashes)
+{
+    const TCykl forwardOnly = Runs({{{-1, 2, 0}, {X, X, X}}, {{0, 3, 1}, {X, X, X}}, {{1, 4, 1}, {X, X, X}}});
+    for (int n = int(_ISO_2014); n <= int(_GB); ++n) {
+        const TNorma norma = TNorma(n);
+        const std::string name = STANDARD_NAMES[std::size_t(n)].toString().toStdString();
+        const auto two = PozycjonowanieRaportWyswietlWyniki(forwardOnly, Options(norma));
+        const auto one = PozycjonowanieRaportWyswietlWyniki(forwardOnly, Options(norma, nullptr, true));
+        // The one-way rows are a subsequence of the two-way ones.
+        std::size_t next = 0;
+        int dashes = 0;
+        for (const TResultRow& w : two) {
+            const bool forwardRow = next < one.size() && one[next].nazwa == w.nazwa;
+            if (forwardRow)
+                ++next;
+            if (w.rodzaj != TResultRowKind::Wartosc)
+                continue;
+            if (forwardRow) {
+                EXPECT_TRUE(w.baseValue.has_value()) << name << ": " << w.nazwa.toStdString();
+            } else {
+                EXPECT_EQ(w.wartosc, kNoValue.toString()) << name << ": " << w.nazwa.toStdString();
+                EXPECT_FALSE(w.exceeded) << name << ": " << w.nazwa.toStdString();
+                ++dashes;
+            }
+        }
+        EXPECT_EQ(next, one.size()) << name;
+        EXPECT_GT(dashes, 0) << name;
+    }
+}
+
 TEST_F(ResultTable, NoRowsWithoutRunsOrPoints)
 {
     EXPECT_TRUE(PozycjonowanieRaportWyswietlWyniki(TCykl{}, Options(_ISO_2014)).empty());

@@ -191,15 +191,15 @@ std::vector<TableCase> tableCases()
                   .Pa = 2.5, .P = 4.0, .PsMax = 0.0, .PsMean = 0.0, .PsU = 2.0,
                   .Umean = 1.5, .Umax = 2.0}});
 
-    // Two runs, one way only: nothing that needs both directions at a target;
-    // A, R and E over both directions are those of the forward direction, as
-    // in the step report.
+    // Two runs, one way only: nothing that needs both directions; A, R and
+    // E over both directions have no result either (they would repeat the
+    // forward figures under a two-way name), as in the step report.
     c.push_back({"two runs one way",
                  {0.0, 50.0},
                  {{{1, M}, {-1, M}}, {{3, M}, {-1, M}}},
                  {{2.0, kNone, r2, kNone}, {-1.0, kNone, 0.0, kNone}},
-                 {.AF = 3 + 2 * r2, .AB = kNone, .A = 3 + 2 * r2, .RF = 4 * r2, .RB = kNone, .R = 4 * r2,
-                  .EF = 3.0, .EB = kNone, .E = 3.0, .M = kNone, .Bmean = kNone, .Bmax = kNone,
+                 {.AF = 3 + 2 * r2, .AB = kNone, .A = kNone, .RF = 4 * r2, .RB = kNone, .R = kNone,
+                  .EF = 3.0, .EB = kNone, .E = kNone, .M = kNone, .Bmean = kNone, .Bmax = kNone,
                   .Pa = kNone, .P = kNone, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
                   .Umean = kNone, .Umax = kNone}});
 
@@ -412,6 +412,18 @@ TEST(Standards, MissingValuesShowAsMarkerInSeries)
     const TSeries plus = iso.GetPlus2SigmaSeries();
     EXPECT_DOUBLE_EQ(plus[0].ForwardError(), 2.0 + 2 * std::sqrt(2.0));
     EXPECT_EQ(plus[0].BackwardError(), kNotMeasured);
+    // The two-way figures have no result: they would repeat the forward ones.
+    expectOpt(iso.GetForwardAccuracy(), 3.0 + 2 * std::sqrt(2.0), "A up");
+    EXPECT_FALSE(iso.GetBiDirectionalAccuracy().has_value());
+    EXPECT_FALSE(iso.GetBiDirectionalRepeatability().has_value());
+    EXPECT_FALSE(iso.GetBiDirectionalPositionDeviation().has_value());
+    EXPECT_FALSE(iso.GetMeanBidirectionalPositionalDeviation().has_value());
+    const TVDI3441 vdi(runs);
+    EXPECT_FALSE(vdi.GetPositionDeviation().has_value());
+    EXPECT_FALSE(vdi.GetPositionUncertainty().has_value());
+    EXPECT_FALSE(vdi.GetMaxPositionScatter().has_value());
+    EXPECT_FALSE(vdi.GetPositionScatterWithBacklash().has_value());
+    EXPECT_FALSE(vdi.GetMaxBacklash().has_value());
 
     // A value above the marker and a NaN are not measured either.
     const TListOfSeries odd = makeRuns({0.0}, {{{1, 5e12}}, {{3, std::nan("")}}, {{5, 4}}});

@@ -253,13 +253,23 @@ INSTANTIATE_TEST_SUITE_P(
                    6 * r25, 6 * r25, 6 * std::sqrt(42.5 / 9.0), 3 + 6 * r25, 6 * r25, 3 * r25,
                    3 + 6 * r25,
                    1.5, 3, 2},
-        // One-way: no reverse value at all; nothing that needs one is computed.
+        // One-way: no reverse value at all; nothing that needs one is
+        // computed, the two-way A, R and E no more than the reverse ones
+        // (they would repeat the forward figures under a two-way name).
         FigureCase{"TwoRunsOneWay",
                    {{{1, -1}, {X, X}}, {{3, -1}, {X, X}}},
-                   3 + 2 * r2, none, 3 + 2 * r2, 4 * r2, none, 4 * r2, 3, none, 3, none, none, none,
-                   6 * r2, none, none, 6 * r2, none, none,
-                   6 * r2, none, none, 6 * r2, none, none, none,
+                   3 + 2 * r2, none, none, 4 * r2, none, none, 3, none, none, none, none, none,
+                   6 * r2, none, none, none, none, none,
+                   6 * r2, none, none, none, none, none, none,
                    none, none, 1},
+        // A test evaluated on its forward run alone (its reverse pass was
+        // never made): one run, no reverse value.
+        FigureCase{"OneForwardRun",
+                   {{{0.5, -3.8}, {X, X}}},
+                   4.3, none, none, none, none, none, 4.3, none, none, none, none, none,
+                   4.3, none, none, none, none, none,
+                   none, none, none, none, none, none, none,
+                   none, none, none},
         // A reverse value missing in the middle run. Forward 0, 0, 0 (s = 0 from
         // three values); reverse 4, 6 (mean 5, s = sqrt2); B = -5; bidirectional
         // s over 0, 0, 0, 4, 6: squares about 2 sum to 32 over 4, s = sqrt8.

@@ -559,3 +559,40 @@ TEST(Report, PreparingAppendsOrClearsAndPicturesGoOnlyIntoPictureObjects)
     ASSERT_EQ(r.prepared().pageCount(), 1);
     EXPECT_TRUE(r.prepared().pages[0].named(QStringLiteral("Pic")).value(0)->picture.isNull());
 }
+
+TEST(Report, ADocumentMadeOfSeveralTemplatesPrintsOneTime)
+{
+    // A composite document lays its templates out one after another, each
+    // a moment later than the one before; every page still prints the time
+    // the document was begun. The clock is given, so the second template's
+    // layout "happens" a second later.
+    const char* stamp = R"({"name": "%1", "pages": [{"bands": [{"kind": "pageHeader", "height": 5, "objects": [
+        {"type": "text", "at": [0, 0, 190, 5], "text": "%1 [Date] [Time]"}]}]}]})";
+    TReport r(QStringLiteral("composite"));
+    r.setTemplate(load(QString::fromLatin1(stamp).arg(QStringLiteral("title")).toUtf8().constData()));
+    const QDateTime begun(QDate(2026, 12, 16), QTime(6, 5, 11));
+    r.now = begun;
+    ASSERT_TRUE(r.PrepareReport(true));
+    r.setTemplate(load(QString::fromLatin1(stamp).arg(QStringLiteral("table")).toUtf8().constData()));
+    r.now = begun.addSecs(1);
+    ASSERT_TRUE(r.PrepareReport(false));
+    ASSERT_TRUE(r.PrepareReport(false));
+    ASSERT_EQ(r.prepared().pageCount(), 3);
+    const QString at = QStringLiteral(" 2026-12-16 06:05:11");
+    EXPECT_EQ(r.prepared().texts(0).value(0), QStringLiteral("title") + at);
+    EXPECT_EQ(r.prepared().texts(1).value(0), QStringLiteral("table") + at);
+    EXPECT_EQ(r.prepared().texts(2).value(0), QStringLiteral("table") + at);
+    EXPECT_EQ(r.prepared().printed, begun);
+
+    // A new document takes its own time.
+    ASSERT_TRUE(r.PrepareReport(true));
+    EXPECT_EQ(r.prepared().texts(0).value(0), QStringLiteral("table 2026-12-16 06:05:12"));
+    // Without a given time, a new document reads the clock once for all its pages.
+    r.now = QDateTime();
+    ASSERT_TRUE(r.PrepareReport(true));
+    const QDateTime read = r.prepared().printed;
+    ASSERT_TRUE(read.isValid());
+    ASSERT_TRUE(r.PrepareReport(false));
+    EXPECT_EQ(r.prepared().texts(1).value(0), r.prepared().texts(0).value(0));
+    EXPECT_EQ(r.prepared().printed, read);
+}

@@ -133,15 +133,14 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 
     const QString fwd = L("InfoWPrzod", "forward"), rev = L("InfoWTyl", "reverse"),
                   bi = L("InfoDwukier", "bidirectional"), mean = L("InfoSredni", "mean");
+    // A value row (one with a limit) whose figure has no result reads "--",
+    // never 0: a two-way figure without reverse values has none.
     auto row = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
-        r.rows.append({label, value ? fmt(*value * 1000.0) : QString(), limit ? fmt(*limit) : QString()});
+        r.rows.append({label, value ? fmt(*value * 1000.0) : limit ? QStringLiteral("--") : QString(),
+                       limit ? fmt(*limit) : QString()});
     };
-    // Without runs every figure reads 0; a figure the runs do not give is no
-    // number at all.
-    const bool bezPrzebiegow = list.Count() == 0;
-    auto figure = [&r, bezPrzebiegow](const QString& label, std::optional<double> value, std::optional<double> limit) {
-        if (!value && bezPrzebiegow)
-            value = 0.0;
+    // A figure the runs do not give is no number at all, also without runs.
+    auto figure = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
         r.rows.append({label, value ? fmt(*value * 1000.0) : QStringLiteral("--"), limit ? fmt(*limit) : QString()});
     };
     const std::optional<double> none;

@@ -122,11 +122,11 @@ TReportSource TDPPage::reportSource() const
     QList<QStringList> siatka{c.report().header};
     siatka += c.report().rows;
     s.results[0] = ContinuousReportResults(siatka, true, c.spliter().GetFeedrate());
+    // Both tests print the results of the standard chosen: both name it.
+    s.normText = DPReportStandard(c.standard());
     if (c.kind() == TDPKind::DP3D) {
         s.dp3dStatistics = c.statistics();
         s.dp3dResults = {c.straightness3D().xResult, c.straightness3D().yResult};
-    } else {
-        s.normText = DPReportStandard(c.standard());
     }
     return s;
 }

@@ -366,7 +366,7 @@ void TVelocityController::WykresPredkoscWyswietl(bool zachowajZoom)
     d.unit = u;
     d.osCzasu = m_osCzasu;
     d.tytul = title(0);
-    d.osY = L("InfoPred", "Velocity") + QStringLiteral(" [ ") + ut + QStringLiteral(" ]");
+    d.osY = L("InfoPred", "Velocity") + QStringLiteral(" [") + ut + QStringLiteral("]");
     d.osX = m_osCzasu ? L("InfoCzas", "Time") + QStringLiteral(" [s]") : L("InfoNrPunkt", "Point number");
     d.naglowek = {L("InfoNr", "No."), L("InfoCzas", "Time") + QStringLiteral("[s]"),
                   QStringLiteral("V [") + ut + u']'};

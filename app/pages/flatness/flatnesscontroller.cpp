@@ -104,6 +104,16 @@ void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
             h.lineChoice = [this] {
                 return TProstLineChoice{axisView(0).vertical, axisView(1).vertical};
             };
+            // The lines come from the axes' files, not from the file opened last.
+            h.measurementName = [f, this] {
+                QStringList pliki;
+                if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+                    for (int i = 0; i < 2; ++i)
+                        if (!axisView(i).fileName.isEmpty() && !pliki.contains(axisView(i).fileName))
+                            pliki << axisView(i).fileName;
+                return pliki.isEmpty() ? QFileInfo(f->Pliki().OpenDialog.FileName).fileName()
+                                       : pliki.join(QStringLiteral(", "));
+            };
             TabelaKompensacjiProstoliniowoscOn(*f, std::move(h));
         };
     m_hooks = std::move(hooks);
@@ -557,6 +567,15 @@ TReportSource TFlatnessController::ReportSource(int strona) const
                     pliki << &*m_axisMachine[i];
             }
             s.machine = ReportSharedRecord(pliki, s.machine);
+        }
+        // The table's two lines are the two axes: each says its axis and file.
+        for (std::size_t i = 0; i < 2; ++i) {
+            QStringList opis;
+            if (m_axisMachine[i] && !m_axisMachine[i]->Os.trimmed().isEmpty())
+                opis << L("RaportOs", "Axis") + QStringLiteral(": ") + m_axisMachine[i]->Os.trimmed();
+            if (!m_axisView[i].fileName.isEmpty())
+                opis << m_axisView[i].fileName;
+            s.seriesNames << opis.join(QStringLiteral(", "));
         }
         s.results[0] = SquarenessAngleResults(m_angleText);
         AppendStraightnessStatistics(s.results[0], m_fit == 1 ? _prost_najmniejszych_kwadratow : _prost_punktow_koncowych);

@@ -12,6 +12,7 @@
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
+#include "core/units.h"
 #include "measure/straightness/straightfile.h"
 
 #include <QtCore/QDir>
@@ -232,7 +233,7 @@ void TFlatnessController::Wylicz(bool refresh)
         v.residual = r.residual;
         v.slopeText = nach;
         if (m_profil[i].Count() > 0 && r.fitted)
-            v.slopeText += formatFixed(r.slope(v.vertical), 2, 5, decimalSeparator()) + QStringLiteral(" ") + L("InfoSek", "sec");
+            v.slopeText += formatFixed(r.slope(v.vertical), 2, 5, decimalSeparator()) + QStringLiteral(" ") + DystUnitText(_asec);
         else
             v.slopeText += QStringLiteral("---");
         Q_EMIT axisShown(int(i), v, refresh);
@@ -250,7 +251,7 @@ void TFlatnessController::Wylicz(bool refresh)
         f.ProstoliniowoscNrPunktu.Assign(f.Prostoliniowosc);
         m_compensationEnabled = m_wynik.ok && Is_PomiarMapaPlaskosci_OK();
     }
-    m_angleText = SquarenessResultText(m_wynik, o.kind, L("InfoSek", "sec"), decimalSeparator());
+    m_angleText = SquarenessResultText(m_wynik, o.kind, DystUnitText(_asec), decimalSeparator());
     Q_EMIT resultShown(m_angleText, SquarenessSketch(o.kind, m_wynik.ok ? m_wynik.umPerM : 0.0), o.kind);
     Q_EMIT compensationButton(typ == _prostopadlosc, m_compensationEnabled && bool(m_hooks.compensationTable));
     printState();

@@ -287,8 +287,8 @@ void TSquarenessFrame::showAxis(int axis, const TSquarenessAxisView& v, bool red
     const TDystans_Unit uPoz = TypDystansUnit(_typ_dystans, false);
     const TDystans_Unit uOdch = TypDystansUnit(_typ_odchylka, false);
     TChart* w = m_chart[a];
-    w->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [ ") + DystUnitText(uOdch) + QStringLiteral(" ]"));
-    w->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [ ") + DystUnitText(uPoz) + QStringLiteral(" ]"));
+    w->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [") + DystUnitText(uOdch) + QStringLiteral("]"));
+    w->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [") + DystUnitText(uPoz) + QStringLiteral("]"));
     // The plot stands at least as tall as its error title is long: a shorter
     // one cuts the title to "Error [ ...".
     if (const QValueAxis* os = w->leftAxis()->qtAxis()) {

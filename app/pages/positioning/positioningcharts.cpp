@@ -266,8 +266,8 @@ void TPositioningLiveCharts::showAxes()
 {
     const QString u = DystUnitText(TypDystansUnit(_typ_dystans));
     const QString u1 = DystUnitText(TypDystansUnit(_typ_odchylka));
-    const QString pion = L("InfoBlad", "Error") + QStringLiteral(" [ ") + u1 + QStringLiteral(" ]");
-    const QString dyst = L("InfoDyst", "Distance") + QStringLiteral(" [ ") + u + QStringLiteral(" ]");
+    const QString pion = L("InfoBlad", "Error") + QStringLiteral(" [") + u1 + QStringLiteral("]");
+    const QString dyst = L("InfoDyst", "Distance") + QStringLiteral(" [") + u + QStringLiteral("]");
     const double najmniejszy = DeviationLeastSpan(TypDystansUnit(_typ_odchylka));
     for (TChart* w : m_wykres) {
         w->leftAxis()->setTitle(pion);
@@ -276,7 +276,7 @@ void TPositioningLiveCharts::showAxes()
     if (numerPunktuOs())
         m_wykres[0]->bottomAxis()->setTitle(L("InfoNrPunkt", "Point number"));
     else if (Is_Rotary_Pomiar.load())
-        m_wykres[0]->bottomAxis()->setTitle(L("InfoKat", "Angle") + QStringLiteral(" [ ") + u + QStringLiteral(" ]"));
+        m_wykres[0]->bottomAxis()->setTitle(L("InfoKat", "Angle") + QStringLiteral(" [") + u + QStringLiteral("]"));
     else
         m_wykres[0]->bottomAxis()->setTitle(dyst);
     m_wykres[1]->bottomAxis()->setTitle(dyst);
@@ -297,7 +297,7 @@ void TPositioningLiveCharts::setHeaders()
         if (!noref)
             pierwsza = L("InfoNr", "No.");
         else if (i == 0)
-            pierwsza = u == _asec ? ref : ref + QStringLiteral("[") + ut + QStringLiteral("]");
+            pierwsza = u == _asec ? ref : ref + QStringLiteral(" [") + ut + QStringLiteral("]");
         else
             pierwsza = ref + QStringLiteral(" [") + ut + QStringLiteral("]");
         s->SetCells(0, 0, pierwsza);

@@ -379,9 +379,9 @@ void Tytuly(const TReportViews& v, const TReportDrawing& r, bool raportowy)
 void Osie(const TReportViews& v, const TReportDrawing& r)
 {
     const QString lewa = WyswietlString(QStringLiteral("InfoBlad"), QStringLiteral("Error"))
-                         + QStringLiteral(" [ ") + DystUnitText(r.deviationUnit) + QStringLiteral(" ]");
+                         + QStringLiteral(" [") + DystUnitText(r.deviationUnit) + QStringLiteral("]");
     const QString dyst = WyswietlString(QStringLiteral("InfoDyst"), QStringLiteral("Distance"));
-    const QString jp = QStringLiteral(" [ ") + DystUnitText(r.positionUnit) + QStringLiteral(" ]");
+    const QString jp = QStringLiteral(" [") + DystUnitText(r.positionUnit) + QStringLiteral("]");
     for (TReportChart* w : {v.glowny, v.x, v.y}) {
         w->chart()->leftAxis()->setTitle(lewa);
         w->chart()->leftAxis()->setLeastSpan(DeviationLeastSpan(r.deviationUnit));

@@ -250,6 +250,11 @@ const TCykl& TPositioningReportPage::RunsEvaluated() const
     return m_controller->RunsEvaluated();
 }
 
+const QString& TPositioningReportPage::RunsLeftOut() const
+{
+    return m_controller->LeftOutText();
+}
+
 int TPositioningReportPage::LiczbaCykli() const
 {
     return m_controller->LiczbaCykli();

@@ -108,6 +108,9 @@ public:
 
     // ------------------------------------------------ state for other pages
     const TCykl& RunsEvaluated() const;
+    // What the evaluation leaves out of the stored runs ("Left out of the
+    // evaluation: run 2 ..."), empty when nothing.
+    const QString& RunsLeftOut() const;
     int LiczbaCykli() const;
     bool ReportView() const;
 

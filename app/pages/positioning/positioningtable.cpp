@@ -188,6 +188,14 @@ void TPositioningTablePage::buduj()
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
 
+    // Runs the evaluation leaves out, in the report page's words and colour.
+    PozycjonowanieTabelaPominieteLabel = new QLabel(this);
+    PozycjonowanieTabelaPominieteLabel->setObjectName(QStringLiteral("PozycjonowanieTabelaPominieteLabel"));
+    PozycjonowanieTabelaPominieteLabel->setWordWrap(true);
+    PozycjonowanieTabelaPominieteLabel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    PozycjonowanieTabelaPominieteLabel->hide();
+    lay->addWidget(PozycjonowanieTabelaPominieteLabel);
+
     PozycjonowanieTabelaRaportPageControl = new QTabWidget(this);
     PozycjonowanieTabelaRaportPageControl->setObjectName(QStringLiteral("PozycjonowanieTabelaRaportPageControl"));
     auto zakladka = [&](const char* nazwa, const QString& tytul) {
@@ -251,6 +259,9 @@ void TPositioningTablePage::wypelnij()
         cykl.Assign(*ocenione);
     else
         PositioningTableCycles(f.Cykl, cykl, reversedInCycle(), ProgramSettings().ReverseError);
+    const QString pominiete = runsLeftOut();
+    PozycjonowanieTabelaPominieteLabel->setText(pominiete);
+    PozycjonowanieTabelaPominieteLabel->setVisible(!pominiete.isEmpty());
     const int n = f.Cykl_Wyswietlany;
     const bool jest = n >= 0 && n < cykl.Count();
     const TPunkt pusta;
@@ -310,6 +321,15 @@ const TCykl* TPositioningTablePage::reportCycles() const
         return nullptr;
     const auto* raport = form().pageOf<TPositioningReportPage>();
     return raport ? &raport->RunsEvaluated() : nullptr;
+}
+
+QString TPositioningTablePage::runsLeftOut() const
+{
+    // Only the report's runs are trimmed; the stored runs are listed whole.
+    if (!reportCycles())
+        return QString();
+    const auto* raport = form().pageOf<TPositioningReportPage>();
+    return raport ? raport->RunsLeftOut() : QString();
 }
 
 // ---------------------------------------------------------------- entering and leaving
@@ -572,6 +592,7 @@ TReportSource TPositioningTablePage::reportSource(const TCykl& cykl, const TCykl
     if (const auto* raport = form().pageOf<TPositioningReportPage>())
         s.reverseSign = raport->PozycjonowanieRaportNorma() == _VDI_2617;
     s.runs = &cykl;
+    s.evaluationNote = runsLeftOut();
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
     s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);
     s.threeComponents = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();

@@ -165,12 +165,16 @@ private:
     // The runs the report page evaluates when the table was entered from it,
     // else null (the stored runs are listed).
     const TCykl* reportCycles() const;
+    // The runs the listed runs leave out (the report's evaluation), said on
+    // the page and on paper as the report says it; empty: none.
+    QString runsLeftOut() const;
     // The report page when it handles the positioning files, else null.
     TPage* reportPage() const;
     void statusWithWidth();
 
     // The controls (objectNames as the fields are named; the status panels
     // "PozycjonowanieTabelaStatusPanel0" to 2).
+    QLabel* PozycjonowanieTabelaPominieteLabel = nullptr;
     QTabWidget* PozycjonowanieTabelaRaportPageControl = nullptr;
     QWidget* PozycjonowanieTabelaXTabSheet = nullptr;
     QWidget* PozycjonowanieTabelaYTabSheet = nullptr;

@@ -97,13 +97,13 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
     d.tytulPionowy = m3d ? QString(baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis") + QStringLiteral(" - ") + data)
                          : QString(baza + QStringLiteral(" - ") + data);
     d.tytulPoziomy = baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis");
-    d.osPionowaY = (pitch ? L("InfoPitch2", "Angle") : L("InfoBlad", "Error")) + QStringLiteral(" [ ") + unitText(ou)
-                   + QStringLiteral(" ]");
+    d.osPionowaY = (pitch ? L("InfoPitch2", "Angle") : L("InfoBlad", "Error")) + QStringLiteral(" [") + unitText(ou)
+                   + QStringLiteral("]");
     d.osPoziomaY = d.osPionowaY;
     d.osX = poNumerze ? L("InfoNrPunkt", "Point number")
-                      : L("InfoDyst", "Distance") + QStringLiteral(" [ ")
+                      : L("InfoDyst", "Distance") + QStringLiteral(" [")
                             + ((du == _mm || du == _um) ? QStringLiteral("mm") : QStringLiteral("inch"))
-                            + QStringLiteral(" ]");
+                            + QStringLiteral("]");
     d.naglowek = {klik == 0 ? L("InfoNr", "No.") : QStringLiteral("D [") + unitText(du) + u']',
                   (m3d ? QStringLiteral("Xv [") : QStringLiteral("\u0394 [")) + unitText(ou) + u']',
                   QStringLiteral("Xh [") + unitText(ou) + u']'};

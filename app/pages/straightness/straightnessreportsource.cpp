@@ -58,6 +58,7 @@ void BuildStraightnessReportSource(const TMainForm& f, int strona, TProstoliniow
     s.straightnessRuns = ocenione;
     s.straightnessOfFlatness = f.Prostoliniowosc_Mapa_Plaskosci;
     s.straightness3D = metoda == _prost_3d;
+    s.dynamicStraightness = DynamicStraightness.load();
     d.mean.Clear();
     if (f.Cykl.Count() > 1 && !f.Prostoliniowosc_Mapa_Plaskosci)
         ObliczProstoliniowoscSrednia(*ocenione, d.mean);
