@@ -186,9 +186,12 @@ int SerwisPolaczeniePolaczButtonClick()
             break;
         zegar.sleepMs(kPauseAfterAttemptMs);
     }
-    // A failed connect leaves no link type, so nothing is written to a link
-    // that is not open.
-    if (wynik != IOConnectOk)
+    // The USB road keeps its type after a failure, like a closed link (the
+    // indicator and the next reset still know the chosen road); writes stay
+    // refused, as no transport is open.
+    if (typ == _polacz_usb)
+        Typ_Polaczenie.store(_polacz_usb);
+    else if (wynik != IOConnectOk)
         Typ_Polaczenie.store(_brak_polaczenia);
 
     tell(*w, TLinkEventKind::AttemptsEnded);

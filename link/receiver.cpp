@@ -435,6 +435,20 @@ void TFrameAssembler::greetingNumber()
     m_phase = 0;
     headState().Nr_Systemu.store(std::int32_t(nr));
 
+    // Logged before the start-up is woken: its own lines follow the number.
+    // A failing display must not keep the greeting mode on.
+    try {
+        m_sink->WyswietlNumerSystemu();
+        WyswietlPolaczenieTerminalSL.Add(QString::number(std::int32_t(nr)));
+        m_sink->WyswietlPolaczenieTerminal();
+        if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrRamkaPowitalna.load())
+            m_sink->ZapiszOdebraneDane(QStringLiteral("%1").arg(nr, 8, 16, QLatin1Char('0')).toUpper());
+    } catch (const std::exception& e) {
+        m_decodeFailures.caught(zylLinkReceiver(), "showing the system number", e);
+    } catch (...) {
+        m_decodeFailures.caught(zylLinkReceiver(), "showing the system number");
+    }
+
     // Leave greeting mode unless a new reset was asked for meanwhile.
     bool done = false;
     {
@@ -447,12 +461,6 @@ void TFrameAssembler::greetingNumber()
     }
     if (done)
         Startup_Event.set();
-
-    m_sink->WyswietlNumerSystemu();
-    WyswietlPolaczenieTerminalSL.Add(QString::number(std::int32_t(nr)));
-    m_sink->WyswietlPolaczenieTerminal();
-    if (SniffMonitor.load() && SniffFiltrOdebrane.load() && SniffFiltrRamkaPowitalna.load())
-        m_sink->ZapiszOdebraneDane(QStringLiteral("%1").arg(nr, 8, 16, QLatin1Char('0')).toUpper());
 }
 
 } // namespace zyl

@@ -358,18 +358,19 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         QString urzadzenie;  // Nazwa_Urzadzenia; "BT" in it takes the Bluetooth road
         int kod;
         QStringList attempts;
+        TTyp_Polaczenie typPo;  // the link type the tries leave: USB whatever their outcome
     };
     const std::vector<Case> cases = {
         {"never opens", {}, QStringLiteral("ZYL 000001"), -5,
-         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)"), QStringLiteral("usb (2)")}},
+         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)"), QStringLiteral("usb (2)")}, _polacz_usb},
         {"second try opens", {false, true}, QStringLiteral("ZYL 000001"), 1,
-         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)")}},
-        {"first try opens", {true}, QStringLiteral("ZYL 000001"), 1, {QStringLiteral("usb (0)")}},
+         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)")}, _polacz_usb},
+        {"first try opens", {true}, QStringLiteral("ZYL 000001"), 1, {QStringLiteral("usb (0)")}, _polacz_usb},
         {"no device matches", {true}, QStringLiteral("ZYL 999999"), -5,
-         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)"), QStringLiteral("usb (2)")}},
+         {QStringLiteral("usb (0)"), QStringLiteral("usb (1)"), QStringLiteral("usb (2)")}, _polacz_usb},
         // A Bluetooth item without addresses: no link to try.
         {"Bluetooth, nothing selected", {}, QStringLiteral("ZYL BT 000001"), -10,
-         {QStringLiteral("BT (0)"), QStringLiteral("BT (1)"), QStringLiteral("BT (2)")}},
+         {QStringLiteral("BT (0)"), QStringLiteral("BT (1)"), QStringLiteral("BT (2)")}, _brak_polaczenia},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nazwa);
@@ -389,6 +390,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
         const int kod = SerwisPolaczeniePolaczButtonClick();
         const std::int64_t czas = zegar.nowMs() - t0;
         EXPECT_EQ(kod, c.kod);
+        EXPECT_EQ(Typ_Polaczenie.load(), c.typPo);
 
         QStringList attempts;
         for (std::size_t n = 0; n < okno->attempts.size(); ++n) {
@@ -400,7 +402,6 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
 
         if (kod == IOConnectOk) {
             EXPECT_TRUE(msg.asked.isEmpty());
-            EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
             EXPECT_NE(WysylanieRamkaThread(), nullptr);
             EXPECT_TRUE(FrameReaderRunning());
             EXPECT_EQ(okno->polaczony, TLinkRadio::USB);
@@ -411,8 +412,7 @@ TEST_F(Connection, ThreeTriesOneSecondApartStopAtTheFirstSuccess)
             EXPECT_EQ(msg.asked[0].caption, QStringLiteral("Error (%1)").arg(c.kod));
             EXPECT_EQ(msg.asked[0].text, QStringLiteral("Cannot open"));
             EXPECT_EQ(okno->statusy, QStringList{QStringLiteral("Cannot open")});
-            // A failed connect leaves no link and starts nothing.
-            EXPECT_EQ(Typ_Polaczenie.load(), _brak_polaczenia);
+            // A failed connect opens no link and starts nothing.
             EXPECT_FALSE(Is_Polaczenie.load());
             EXPECT_EQ(headTransport(), nullptr);
             EXPECT_EQ(WysylanieRamkaThread(), nullptr);

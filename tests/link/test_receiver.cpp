@@ -170,7 +170,11 @@ private:
 class TRecordingSink : public IReceiverSink {
 public:
     void ZapiszOdebraneDane(const QString& line) override { sniffer << line; }
-    void WyswietlPolaczenieTerminal() override { ++logShown; }
+    void WyswietlPolaczenieTerminal() override
+    {
+        ++logShown;
+        startupWokenAtLog.push_back(Startup_Event.isSet());
+    }
     void WyswietlNumerSystemu() override { ++numberShown; }
     void WyswietlRamkaTerminal(const QString& t) override { ramki << t; }
     void WyswietlDaneTerminal(const QString& t) override { dane << t; }
@@ -183,6 +187,7 @@ public:
     QStringList sniffer, ramki, dane, zapis;
     int logShown = 0;
     int numberShown = 0;
+    std::vector<bool> startupWokenAtLog;  // whether the start-up was woken at each log display
     std::vector<int32_t> crcShown;
     std::vector<bool> dynamicCrc;
     bool show = false;
@@ -537,6 +542,8 @@ TEST_F(ReceiverTest, GreetingGivesTheSystemNumberAndFramesFollow)
     EXPECT_EQ(log[5], QStringLiteral("12345"));
     EXPECT_EQ(sink.numberShown, 1);
     EXPECT_EQ(sink.logShown, 6);
+    // The start-up adds its own lines once woken: the number is in the log first.
+    EXPECT_EQ(sink.startupWokenAtLog, std::vector<bool>(6, false));
 }
 
 TEST_F(ReceiverTest, GreetingSurvivesASplitAtEveryPosition)
