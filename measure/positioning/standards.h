@@ -70,13 +70,6 @@ struct TTargetStatistics {
     std::optional<double> Backlash() const;
 };
 
-// What the repeatability of a single run is (statistics.cpp): none, as in
-// the step report, or every standard deviation 0, as these evaluators give
-// it, so that only the reversal remains.
-enum class TOneRunRepeatability { None, Zero };
-TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability jeden);
-TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden);
-
 class TStandardStatistics {
 public:
     virtual ~TStandardStatistics() = default;

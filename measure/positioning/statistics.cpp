@@ -1,5 +1,4 @@
 #include "measure/positioning/statistics.h"
-#include "measure/positioning/standards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,12 +325,7 @@ TAccuracyISO DokladnoscISO(const TStatistics& s)
 
 TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
 {
-    return PowtarzalnoscISO(s, TOneRunRepeatability::None);
-}
-
-TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability jeden)
-{
-    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
+    if (!maPowtorzenia(s))
         return {};
     Maks p, t, r;
     for (const TTargetStats& c : s.TargetStats) {
@@ -401,12 +395,7 @@ TPositionDeviation DokladnoscCykl(const TStatistics& s)
 
 TRepeatability Powtarzalnosc(const TStatistics& s)
 {
-    return Powtarzalnosc(s, TOneRunRepeatability::None);
-}
-
-TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden)
-{
-    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
+    if (!maPowtorzenia(s))
         return {};
     Maks p, t, d, ps, psu;
     double sumaPs = 0.0;

@@ -92,11 +92,6 @@ TEndPoints StraightnessRunEndPoints(const TPunkt& run, int arrow1, int arrow2, b
     return {a1, a2};
 }
 
-bool TrueValuesApply(const TTrueValueOptions& o)
-{
-    return !o.qv1ButtonDown && (o.metoda == _prost_katowa || o.metoda == _prost_pitch);
-}
-
 bool ProstoliniowoscStatystyka(TStraightnessStores& s, int numer_cyklu, const TStraightnessEvalOptions& o)
 {
     const TProstoliniowosc_Rodzaj_Statystyki statystyka = o.flatnessLine ? _prost_punktow_koncowych : o.statystyka;
@@ -124,11 +119,7 @@ bool ProstoliniowoscStatystyka(TStraightnessStores& s, int numer_cyklu, const TS
                     copyRun(s.ProstoliniowoscNrPunktu[i], s.Cykl[i], p);
             }
         } else {
-            // A flatness line's true values are worked out end to end, and
-            // the line's fit with them: the map levels its lines by their
-            // end points, not by points chosen on one line.
-            const bool endToEnd = o.flatnessLine && TrueValuesApply(o.trueValues);
-            fitRun(s, profile, c, statystyka, method3D, endToEnd ? 0 : o.PunktX0, endToEnd ? -1 : o.PunktX1);
+            fitRun(s, profile, c, statystyka, method3D, o.PunktX0, o.PunktX1);
         }
         return true;
     }

@@ -55,11 +55,6 @@ struct TEndPoints {
 // nothing carries over from another run. An empty run gives 0, 0.
 TEndPoints StraightnessRunEndPoints(const TPunkt& run, int arrow1, int arrow2, bool chartsByPointNumber);
 
-// Whether the true-value conversion applies (angular or pitch/yaw, the QV1
-// button up): the one-run evaluation of a flatness line then fits the line
-// through its first and last point, whatever PunktX0 and PunktX1 say.
-bool TrueValuesApply(const TTrueValueOptions& o);
-
 // Evaluates every run (numer_cyklu < 0) or only run Cykl_Wyswietlany (any
 // other value) of Cykl into Prostoliniowosc and ProstoliniowoscNrPunktu; for
 // 3D also the transverse lists Punkt_X and Punkt_Y. False, with the

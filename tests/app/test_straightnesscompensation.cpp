@@ -90,8 +90,6 @@ struct Fixture {
         globals.set(typ_pomiaru_rownoleglosc, _brak);
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
         globals.set(activePageMeasurementIndex, TPage::Menu);
-        // The first angular entry's optics dialog would wait for an operator.
-        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
         globals.keepThrough([] { return decimalSeparator(); }, [](QChar c) { setDecimalSeparator(c); });
         setDecimalSeparator(QLatin1Char(','));   // the window writes '.' whatever the operator's choice
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
@@ -593,7 +591,7 @@ private Q_SLOTS:
         fx.measureThreeRuns();
         auto okno = fx.open();
         QCOMPARE(okno->controller().measurementName(), QString());
-        QCOMPARE(linesStarting(memo(*okno), QStringLiteral("Filename:")), QStringList{QStringLiteral("Filename: ")});
+        QCOMPARE(linesStarting(memo(*okno), QStringLiteral("Filename:")), QStringList{QStringLiteral("Filename: (not saved)")});
     }
 
     // SIEMENS-CEC as it opens (every axis AX1, both tables 0) would write

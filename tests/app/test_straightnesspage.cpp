@@ -64,7 +64,6 @@
 #include <utility>
 #include <stdexcept>
 #include <tuple>
-#include <vector>
 
 using namespace zyl;
 
@@ -80,7 +79,7 @@ struct Fixture {
     TStraightnessPage* page = nullptr;  // set by onPage(): the runs go through the window's page
     TStraightnessPageHooks hooks;
     TMeasurementState s;
-    int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0, optykaDialogi = 0, znakNieznany = 0;
+    int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0;
     bool signalRunning = false;  // the signal thread as the hooks left it
     QList<std::tuple<int, int, int, int>> frames;
 
@@ -107,11 +106,7 @@ struct Fixture {
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
         globals.set(PunktX0, 0);
         globals.set(PunktX1, -1);
-        globals.set(PunktY0, 0);
-        globals.set(PunktY1, -1);
         globals.set(activePageMeasurementIndex, TPage::Menu);
-        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
-        globals.keep(ProstoliniowoscCalibrationSign);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         TMainFormHooks fh = testsupport::quietHooks();
@@ -137,12 +132,6 @@ struct Fixture {
         h.weatherFinish = [] {};
         h.parametersDialog = [this](int) { ++dialogi; return true; };
         h.menu = [this] { ++menus; };
-        h.opticsCoefficientDialog = [this] {
-            ++optykaDialogi;
-            PierwszeUruchomienieProstoliniowosciKatowe = false;
-            return true;
-        };
-        h.signCalibrationUndefined = [this] { ++znakNieznany; };
         c->setHooks(h);
         hooks = h;
     }
@@ -585,165 +574,31 @@ private Q_SLOTS:
         QCOMPARE(fx.form->ProstoliniowoscNrPunktu[0].Punkt.Count(), 2);
     }
 
-    // Clicking a point moves an end point there and evaluates again by end
-    // points through the two chosen points: the first click after a reset
-    // sets the end (the start stays at the first point), later clicks move
-    // the nearer end point (a tie moves the end).
+    // Clicking a point moves the nearer end point there and evaluates again
+    // by end points through the two chosen points.
     void endPointsFollowTheClickedPoints()
     {
-        const struct {
-            std::vector<int> klikniecia;
-            int p0, p1;
-        } przypadki[] = {
-            {{1}, 0, 1},        // the first click near the start still sets the end
-            {{0}, 0, 4},        // the first point as the end: nothing moves
-            {{3, 1}, 1, 3},     // 1 is nearer to the start (0) than to the end (3)
-            {{2, 1}, 0, 1},     // a tie between 0 and 2 moves the end
-            {{1, 3}, 0, 3},
-            {{3, 1, 9}, 1, 3},  // a click beyond the run changes nothing
-        };
-        for (const auto& k : przypadki) {
-            Fixture fx;
-            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
-            StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
-            fx.c->MenuProstoliniowoscBitBtnClick(false);
-            fx.run({10.0, 20.0, -15.0, 5.0});
-            fx.c->ProstoliniowoscRaportButtonClick();
-            QVERIFY(fx.c->chartData().strzalkiWidoczne);
-            QCOMPARE(fx.c->chartData().strzalka1, 0);
-            QCOMPARE(fx.c->chartData().strzalka2, 4);
-            for (int v : k.klikniecia)
-                fx.c->chartPointClicked(v);
-            QCOMPARE(fx.c->chartData().strzalka1, k.p0);
-            QCOMPARE(fx.c->chartData().strzalka2, k.p1);
-            // The evaluated profile is zero at both end points.
-            const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
-            QVERIFY(std::abs(p[k.p0].Xa) < 1e-12);
-            QVERIFY(std::abs(p[k.p1].Xa) < 1e-12);
-        }
-    }
-
-    // Entering straightness: the first angular measurement asks for the
-    // optics coefficient (entered by the operator or not, and from the
-    // method combo); the operator's entry makes the sign calibration
-    // unknown. Pitch/yaw asks neither.
-    void firstAngularEntryAsksTheOpticsCoefficient()
-    {
-        const struct {
-            const char* name;
-            TProstoliniowosc_Metoda metoda;
-            bool pierwsze, odUzytkownika, pitch;
-            int dialogi, znak;
-        } przypadki[] = {
-            {"angular, first use, operator", _prost_katowa, true, true, false, 1, 1},
-            {"angular, first use, configuration", _prost_katowa, true, false, false, 1, 0},
-            {"angular, asked before", _prost_katowa, false, true, false, 0, 1},
-            {"Wollaston, first use", _prost_wollaston, true, true, false, 0, 1},
-            {"pitch/yaw, first use", _prost_pitch, true, true, true, 0, 0},
-        };
-        for (const auto& k : przypadki) {
-            Fixture fx;
-            ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
-            PierwszeUruchomienieProstoliniowosciKatowe = k.pierwsze;
-            fx.c->MenuProstoliniowoscBitBtnClick(k.odUzytkownika, k.pitch);
-            QVERIFY2(fx.optykaDialogi == k.dialogi, k.name);
-            QVERIFY2(fx.znakNieznany == k.znak, k.name);
-            // Asked once: a second entry does not ask again.
-            fx.c->MenuProstoliniowoscBitBtnClick(k.odUzytkownika, k.pitch);
-            QVERIFY2(fx.optykaDialogi == k.dialogi, k.name);
-        }
-        // Choosing the angular method in the combo on first use asks too.
         Fixture fx;
-        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
-        PierwszeUruchomienieProstoliniowosciKatowe = true;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
+        StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
         fx.c->MenuProstoliniowoscBitBtnClick(false);
-        QCOMPARE(fx.optykaDialogi, 0);
-        fx.c->ProstoliniowoscParmetryWyborComboBoxChange(0);
-        QCOMPARE(fx.optykaDialogi, 1);
-        // The restart after a signal error makes the sign unknown.
-        const int znak = fx.znakNieznany;
-        fx.c->Restart();
-        QCOMPARE(fx.znakNieznany, znak + 1);
-    }
-
-    // A file opened while a line of a flatness map is shown goes into that
-    // line: an angular file's runs as their mean (positions of the first
-    // run), a file of another method leaves the line empty; the map's other
-    // lines stay, its base length too, and the map is no longer saved.
-    void fileOpenedIntoAFlatnessLine()
-    {
-        QTemporaryDir dir;
-        TCykl runs;
-        for (const auto& xa : {std::vector<double>{0.0, 0.001, 0.003}, std::vector<double>{0.0, 0.003, 0.001}}) {
-            TPunkt& p = runs.Add().Punkt;
-            for (int j = 0; j < 3; ++j)
-                p.Add({100.0 * j, xa[std::size_t(j)], 0.0});
-        }
-        TStraightnessFileInfo info;
-        info.metoda = _prost_katowa;
-        info.typKorekty = 0;
-        info.znakKorekty = -1;
-        info.wspOptyki = 50.85;
-        const QString katowy = dir.filePath(QStringLiteral("angular.dt4"));
-        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, TDane_Maszyna{}, info));
-        info.metoda = _prost_wollaston;
-        const QString wollaston = dir.filePath(QStringLiteral("wollaston.dt4"));
-        QVERIFY(ProstoliniowoscZapiszPlik(wollaston, runs, TDane_Maszyna{}, info));
-
-        const struct {
-            const QString* plik;
-            bool wzieta;
-        } przypadki[] = {{&katowy, true}, {&wollaston, false}};
-        for (const auto& k : przypadki) {
-            Fixture fx;
-            TMainForm& f = *fx.form;
-            ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
-            typ_pomiaru_rownoleglosc = _plaskosc;
-            f.Prostoliniowosc_Mapa_Plaskosci = true;
-            f.Is_Mapa_Plaskosci = true;
-            TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
-            PomiarMapaPlaskosciKasuj(s, -1);
-            for (int l = 0; l < 8; ++l) {
-                f.Cykl[l].Punkt.Add({0.0, 0.0, 0.0});
-                f.Cykl[l].Punkt.Add({50.0, 0.001 * l, 0.0});
-            }
-            CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
-            f.Cykl_Wyswietlany = 1;
-            f.Dlugosc_Podstawka = 80.0;
-            f.Is_Zapisane = true;
-            ProstoliniowoscTypKorekty.store(0);
-
-            QCOMPARE(fx.c->OdczytDanych(*k.plik, false), k.wzieta);
-            QCOMPARE(f.Cykl.Count(), kFlatnessStoreLines);
-            for (int l = 0; l < 8; ++l) {
-                if (l == 1)
-                    continue;
-                QCOMPARE(f.Cykl[l].Punkt.Count(), 2);
-                QCOMPARE(f.Cykl[l].Punkt[1].Xa, 0.001 * l);
-            }
-            const TPunkt& linia = f.Cykl[1].Punkt;
-            if (k.wzieta) {
-                QCOMPARE(linia.Count(), 3);
-                for (int j = 0; j < 3; ++j) {
-                    QCOMPARE(linia[j].Dystans, 100.0 * j);
-                    QVERIFY(std::abs(linia[j].Xa - (j == 0 ? 0.0 : 0.002)) < 1e-12);
-                }
-                QCOMPARE(f.ProstoliniowoscNrPunktu[1].Punkt.Count(), 3);
-                QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
-                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
-            } else {
-                QCOMPARE(linia.Count(), 0);
-            }
-            QCOMPARE(f.Cykl_Wyswietlany, 1);
-            QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
-            QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
-            QCOMPARE(f.Dlugosc_Podstawka, 80.0);
-            QVERIFY(!f.Is_Zapisane);
-            QVERIFY(fx.c->browsing());
-            QVERIFY(fx.msg.asked.isEmpty());
-            f.Prostoliniowosc_Mapa_Plaskosci = false;
-            f.Is_Mapa_Plaskosci = false;
-        }
+        fx.run({10.0, 20.0, -15.0, 5.0});
+        fx.c->ProstoliniowoscRaportButtonClick();
+        QVERIFY(fx.c->chartData().strzalkiWidoczne);
+        QCOMPARE(fx.c->chartData().strzalka1, 0);
+        QCOMPARE(fx.c->chartData().strzalka2, 4);
+        fx.c->chartPointClicked(1);
+        fx.c->chartPointClicked(3);
+        QCOMPARE(fx.c->chartData().strzalka1, 1);
+        QCOMPARE(fx.c->chartData().strzalka2, 3);
+        // The evaluated profile is zero at both end points.
+        const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
+        QVERIFY(std::abs(p[1].Xa) < 1e-12);
+        QVERIFY(std::abs(p[3].Xa) < 1e-12);
+        QVERIFY(std::abs(p[2].Xa) > 1e-6);
+        // A click beyond the run changes nothing.
+        fx.c->chartPointClicked(9);
+        QCOMPARE(fx.c->chartData().strzalka2, 3);
     }
 
     // An arrow dragged to a chart position snaps to the nearest point; the

@@ -179,16 +179,16 @@ std::vector<TableCase> tableCases()
     const double r2 = std::sqrt(2.0);
     std::vector<TableCase> c;
 
-    // One run: means and reversal exist, every s is 0. Accuracy takes s = 0
-    // (A up = E up, P from the reversals alone); repeatability is the
-    // reversal alone (R = max |B|, Ps 0, Ps + U = U max).
+    // One run: means and reversal exist, no spread can be given. Accuracy
+    // takes s = 0 (A up = E up, P from the reversals alone); repeatability
+    // has no result.
     c.push_back({"one run",
                  {0.0, 100.0},
                  {{{1, -1}, {3, 2}}},
                  {{1.0, -1.0, kNone, kNone}, {3.0, 2.0, kNone, kNone}},
-                 {.AF = 2.0, .AB = 3.0, .A = 4.0, .RF = 0.0, .RB = 0.0, .R = 2.0,
+                 {.AF = 2.0, .AB = 3.0, .A = 4.0, .RF = kNone, .RB = kNone, .R = kNone,
                   .EF = 2.0, .EB = 3.0, .E = 4.0, .M = 2.5, .Bmean = 1.5, .Bmax = 2.0,
-                  .Pa = 2.5, .P = 4.0, .PsMax = 0.0, .PsMean = 0.0, .PsU = 2.0,
+                  .Pa = 2.5, .P = 4.0, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
                   .Umean = 1.5, .Umax = 2.0}});
 
     // Two runs, one way only: nothing that needs both directions; A, R and
@@ -333,8 +333,7 @@ TEST(Standards, SameFiguresAsTheStepReport)
         const TStatistics st = ComputeStatistics(asStepRuns(k.runs));
 
         const TAccuracyISO a = DokladnoscISO(st);
-        // The evaluators give one run repeatability figures of s = 0.
-        const TRepeatabilityISO r = PowtarzalnoscISO(st, TOneRunRepeatability::Zero);
+        const TRepeatabilityISO r = PowtarzalnoscISO(st);
         const TPositionDeviation e = DokladnoscCyklISO(st);
         const TBacklash b = LuzZwrotny(st, _ISO_2014);
         expectSame(iso.GetForwardAccuracy(), a.AForward, "A up");
@@ -351,7 +350,7 @@ TEST(Standards, SameFiguresAsTheStepReport)
         expectSame(iso.GetMaxBacklash(), b.Max, "B max");
 
         const TAccuracy d = Dokladnosc(st);
-        const TRepeatability p = Powtarzalnosc(st, TOneRunRepeatability::Zero);
+        const TRepeatability p = Powtarzalnosc(st);
         const TBacklash u = LuzZwrotny(st, _VDI);
         expectSame(vdi.GetPositionDeviation(), d.Pa, "Pa");
         expectSame(vdi.GetPositionUncertainty(), d.P, "P");

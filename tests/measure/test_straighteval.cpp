@@ -203,42 +203,6 @@ TEST(StraightnessEvaluation, ThreeDTransverseListsAndOneRun)
     EXPECT_EQ(odd.Prostoliniowosc[1].Punkt.Count(), 1);
 }
 
-// One run of a flatness line: a profile converted to true values is
-// fitted through its first and last point whatever PunktX0 and PunktX1 say;
-// a profile taken as measured through the points chosen.
-TEST(StraightnessEvaluation, OneRunWithTrueValuesIsFittedEndToEnd)
-{
-    const struct {
-        const char* name;
-        TProstoliniowosc_Metoda metoda;
-        bool qv1ButtonDown;
-        bool flatnessLine;
-        std::vector<int> through;
-    } cases[] = {
-        {"angular", _prost_katowa, false, true, {0, 5}},
-        {"pitch/yaw", _prost_pitch, false, true, {0, 5}},
-        {"angular, QV1 button down", _prost_katowa, true, true, {2, 4}},
-        {"Wollaston", _prost_wollaston, false, true, {2, 4}},
-        // The run on screen of a plain straightness measurement (its table)
-        // keeps the end points the operator chose.
-        {"angular, not a flatness line", _prost_katowa, false, false, {2, 4}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Stores st;
-        addRun(st.Cykl, 6, 0.0, 10.0);
-        TStraightnessEvalOptions o = options(c.metoda, _prost_punktow_koncowych);
-        o.flatnessLine = c.flatnessLine;
-        o.trueValues.qv1ButtonDown = c.qv1ButtonDown;
-        o.trueValues.typKorekty = 3;
-        o.PunktX0 = 2;
-        o.PunktX1 = 4;
-        ASSERT_TRUE(ProstoliniowoscStatystyka(st.s, 0, o));
-        EXPECT_EQ(zeroResiduals(st.Prostoliniowosc[0].Punkt), c.through);
-        EXPECT_EQ(TrueValuesApply(o.trueValues) && c.flatnessLine, c.through.front() == 0);
-    }
-}
-
 TEST(StraightnessEvaluation, CopyRunsIntoListsOfAnySize)
 {
     TCykl src;

@@ -349,11 +349,6 @@ void TPositioningReportPage::resizeEvent(QResizeEvent* event)
     WyswietlanieStatus();
 }
 
-bool TPositioningReportPage::ReportViewShown() const
-{
-    return m_controller->ReportView();
-}
-
 bool TPositioningReportPage::HasPrint() const
 {
     return m_controller->LiczbaCykli() > 0;

@@ -58,14 +58,7 @@ public:
     // A report needs evaluated runs.
     bool HasPrint() const override;
     void PrintPreview() override { raport(false); }
-    // Printing is of the report view: the browse view shows one cycle, not
-    // the report's results.
-    void PrintPage() override
-    {
-        if (ReportViewShown())
-            raport(true);
-    }
-    bool ReportViewShown() const;
+    void PrintPage() override { raport(true); }
     // The report of the runs evaluated; what happened.
     TReportOutcome raport(bool drukuj);
     // What the report prints of this page.

@@ -1,7 +1,6 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/measurementhooks.h"
 
-#include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -9,7 +8,6 @@
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/log.h"
-#include "app/menucommands.h"
 #include "app/pages/linear/linearcontroller.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -65,15 +63,6 @@ void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
             d.typeListChanged = [this](int item) { ProstoliniowoscParmetryWyborComboBoxChange(item); };
             d.backToMenu = [this] { ProstoliniowoscCyklMenuButtonClick(); };
             return AngularOpticsOn(m_form, typ, std::move(d));
-        };
-    if (!h.opticsCoefficientDialog)
-        h.opticsCoefficientDialog = [this] { return ProstoliniowoscWspolczynnikiOn(m_form, false); };
-    if (!h.signCalibrationUndefined)
-        h.signCalibrationUndefined = [this] {
-            if (TMenuCommands* m = PoleceniaMenu(m_form))
-                m->StraightnessChangeSignCalibrationStatus(_scs_undefined);
-            else
-                ProstoliniowoscCalibrationSign = _scs_undefined;
         };
     m_hooks = std::move(h);
 }
@@ -178,12 +167,12 @@ void TProstoliniowoscController::AfterPagesCreated(TPage& strona)
         menu->PodlaczKlawisz(TMenuKlawisz::Prostoliniowosc, &strona, [this] { MenuProstoliniowoscBitBtnClick(); });
         menu->PodlaczKlawisz(TMenuKlawisz::Pitch, &strona, [this] {
             ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
-            MenuProstoliniowoscBitBtnClick(true, true);
+            MenuProstoliniowoscBitBtnClick();
         });
     }
 }
 
-void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkownika, bool pitch)
+void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkownika)
 {
     ++ProgramSettings().Statystyki.Prostoliniowosc;
     m_form.Prostoliniowosc_Mapa_Plaskosci = false;
@@ -199,26 +188,18 @@ void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkowni
     setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());
     m_przegladanie = false;
     ProstoliniowoscMenu(false);
-    if (!pitch) {
-        // The first angular measurement asks which optics is mounted.
-        if (ProgramSettings().Prostoliniowosc_Metoda == _prost_katowa && PierwszeUruchomienieProstoliniowosciKatowe)
-            m_hooks.opticsCoefficientDialog();
-        if (odUzytkownika)
-            m_hooks.signCalibrationUndefined();
-    }
     if (odUzytkownika)
         ProstoliniowoscUstawTypKorekty();
 }
 
 void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 {
+    Q_UNUSED(reset);
     const TProstoliniowosc_Metoda m = ProgramSettings().Prostoliniowosc_Metoda;
     Typ_Pomiar.store(m == _prost_wollaston ? _wollaston : m == _prost_3d ? _dystans : _kat);
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     Is_Pomiar_Start.store(false);
     ProstoliniowoscStart();
-    if (reset)
-        m_hooks.signCalibrationUndefined();
 }
 
 void TProstoliniowoscController::ProstoliniowoscStart()
@@ -661,17 +642,7 @@ void TProstoliniowoscController::CopyPointNumber() { CopyRunsInto(m_form.Cykl, m
 void TProstoliniowoscController::ProstoliniowoscStatystyka(int c)
 {
     TStraightnessStores s = stores();
-    const TStraightnessEvalOptions o = evalOptions();
-    zyl::ProstoliniowoscStatystyka(s, c, o);
-    // A line with true values is fitted end to end: the end points and the
-    // arrows go back to the first and the last point.
-    if (c >= 0 && o.flatnessLine && TrueValuesApply(o.trueValues)) {
-        PunktX0 = 0;
-        PunktX1 = -1;
-        PunktY0 = 0;
-        PunktY1 = -1;
-        m_strzalka1 = m_strzalka2 = -1;
-    }
+    zyl::ProstoliniowoscStatystyka(s, c, evalOptions());
 }
 
 void TProstoliniowoscController::ProstoliniowoscWyswietlKomunikat(const QString& tekst) { Q_EMIT promptShown(tekst); }

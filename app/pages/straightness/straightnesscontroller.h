@@ -28,7 +28,6 @@
 #include <utility>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QTimer;
 
@@ -58,11 +57,6 @@ struct TStraightnessPageHooks {
     // Back to the flatness map page (line mode). Empty: page 10's
     // MapaPlaskosciStart(true).
     std::function<void()> mapPage;
-    // The optics coefficient dialog of the first angular measurement
-    // (ProstoliniowoscWspolczynnikiOn); true when confirmed.
-    std::function<bool()> opticsCoefficientDialog;
-    // The sign calibration becomes unknown (its status picture follows).
-    std::function<void()> signCalibrationUndefined;
 };
 
 enum class TStraightnessControl {
@@ -166,8 +160,7 @@ public:
 
     // ------------------------------------------------ entering and the run
     void AfterPagesCreated(TPage& strona);
-    // `pitch`: entered for pitch/yaw (the method is already set).
-    void MenuProstoliniowoscBitBtnClick(bool odUzytkownika = true, bool pitch = false);
+    void MenuProstoliniowoscBitBtnClick(bool odUzytkownika = true);
     void ProstoliniowoscMenu(bool reset);
     void ProstoliniowoscStart();
     void ProstoliniowoscPomiarStartButtonClick();
@@ -342,11 +335,6 @@ Q_SIGNALS:
     void remeasureAvailable(bool widoczny, bool punktWybrany);
 
 private:
-    // A file opened while the page measures a line of a flatness map,
-    // parallelism or squareness measurement: into that line only. True when
-    // the file was taken.
-    bool OdczytDanychLinia(const QString& path, std::optional<TProstoliniowosc_Metoda> metodaPliku,
-                           TStraightnessFileContent& w);
     void setShown(TStraightnessControl k, bool on);
     void setEnabledState(TStraightnessControl k, bool on);
     void setText(TStraightnessControl k, const QString& t);

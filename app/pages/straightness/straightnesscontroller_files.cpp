@@ -11,7 +11,6 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "core/savefile.h"
-#include "measure/straightness/flatnessmap.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
@@ -19,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <utility>
 
 namespace zyl {
@@ -289,16 +287,6 @@ void TProstoliniowoscController::chartPointClicked(int v)
         return;
     int p1 = m_wykres.strzalka1;
     int p2 = m_wykres.strzalka2;
-    if (m_strzalka2 < 0) {
-        // The end is still implied by the last point: the first click sets it.
-        if (v > 0) {
-            arrowsMoved(p1, v);
-        } else {
-            ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
-            WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
-        }
-        return;
-    }
     if (std::abs(v - p1) < std::abs(v - p2))
         p1 = v;
     else
@@ -312,9 +300,6 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
     // positions, which a run measured backwards meets in mirrored order.
     p1 = std::max(0, p1);
     p2 = std::max(0, p2);
-    // The one-run fit takes the points themselves.
-    PunktX0 = std::min(p1, p2);
-    PunktX1 = std::max(p1, p2);
     const int c = m_form.Cykl_Wyswietlany;
     if (c >= 0 && c < m_form.Cykl.Count() && !chartsByPointNumber()) {
         const TPunkt& run = m_form.Cykl[c].Punkt;
@@ -328,6 +313,8 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
         std::swap(p1, p2);
     m_strzalka1 = p1;
     m_strzalka2 = p2;
+    PunktX0 = m_strzalka1;
+    PunktX1 = m_strzalka2;
     ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
     // New end points move the profile: the value axis follows it.
     WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
@@ -470,15 +457,6 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         return false;
     }
 
-    if (f.Prostoliniowosc_Mapa_Plaskosci) {
-        if (tekst)
-            w.runs = std::move(imp.runs);
-        const bool wzieta = OdczytDanychLinia(path, tekst ? std::optional(_prost_3d) : w.dane.metoda, w);
-        if (tekst && !imp.ok)
-            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
-        return wzieta && (!tekst || imp.ok);
-    }
-
     TStraightnessStores s = stores();
     // The base length before any file: a second file must not make the
     // first one's step the operator's value.
@@ -526,45 +504,6 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();
     return ok;
-}
-
-bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, std::optional<TProstoliniowosc_Metoda> metodaPliku,
-                                                   TStraightnessFileContent& w)
-{
-    TMainForm& f = m_form;
-    const int linia = f.Cykl_Wyswietlany;
-    TStraightnessStores s = stores();
-    // The file goes into the line shown; the map's other lines stay. A file
-    // of another method than the line's leaves the line empty: its values
-    // mean something else.
-    const TProstoliniowosc_Metoda metoda = Method();
-    const bool wzieta = metodaPliku.value_or(metoda) == metoda;
-    if (!PomiarMapaPlaskosciKasuj(s, linia))
-        return false;
-    if (wzieta) {
-        TPunkt srednia;
-        ObliczProstoliniowoscSrednia(w.runs, srednia);
-        f.Cykl[linia].Punkt = srednia;
-        f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
-        if (w.dane.znakKorekty)
-            ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
-        if (w.dane.wspOptykiZPliku)
-            wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
-        f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
-    }
-    // A map's line is measured with the right VX2 optics, and its base
-    // length is the map's, not the file's step.
-    if (metoda == _prost_katowa || metoda == _prost_pitch)
-        SetStraightnessOpticsButton(3);
-    // The map now differs from any file it was saved to.
-    f.Is_Zapisane = false;
-    m_strzalka1 = m_strzalka2 = -1;
-    PunktX0 = 0;
-    PunktX1 = -1;
-    PunktY0 = 0;
-    PunktY1 = -1;
-    ProstoliniowoscPrzegladanie();
-    return wzieta;
 }
 
 TStraightnessReport TProstoliniowoscController::reportRequest() const
