@@ -16,9 +16,9 @@ import sys
 import threading
 import time
 
-spec = importlib.util.spec_from_file_location("zyl_calc_bridge", sys.argv[1])
-bridge = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(bridge)
+bridge_location = importlib.util.spec_from_file_location("zyl_calc_bridge", sys.argv[1])
+bridge = importlib.util.module_from_spec(bridge_location)
+bridge_location.loader.exec_module(bridge)
 os.environ["XDG_RUNTIME_DIR"] = sys.argv[2]
 
 ACCEPT = "pipe,name=zyl_calc_ending_%d" % os.getpid()
