@@ -670,16 +670,18 @@ void TestDPPages::dp3dChoicesRedrawTheStraightnessCharts()
     QVERIFY(!charts.x.isEmpty());
     QCOMPARE(charts.x.size(), charts.y.size());
     QCOMPARE(charts.x[0].color, QColor(0, 0, 255));
-    // Every pass on the legend, named by its direction and run, none alike.
-    QStringList names;
-    for (const TDPSeries& pass : charts.x) {
-        QVERIFY(pass.onLegend);
-        names << pass.title;
+    // The two lines are the forward and the backward mean of the passes, on
+    // the legend under those names (not as a pass of run 1).
+    for (const QVector<TDPSeries>* chart : {&charts.x, &charts.y}) {
+        QStringList names;
+        for (const TDPSeries& line : *chart) {
+            QVERIFY(line.onLegend);
+            names << line.title;
+        }
+        QCOMPARE(names, QStringList({WyswietlString(QStringLiteral("ForwardMean")),
+                                     WyswietlString(QStringLiteral("BackwardMean"))}));
+        QCOMPARE(chart->at(1).color, QColor(255, 0, 0));
     }
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    QVERIFY2(names.size() >= 2 && names[0] == WyswietlString(QStringLiteral("DP3DForwardMeasurement")) + QStringLiteral(" 1")
-                 && names[1] == WyswietlString(QStringLiteral("DP3DBackwardMeasurement")) + QStringLiteral(" 1"),
-             qPrintable(names.join(QLatin1Char('|'))));
     // Least-squares fitted: the mean of every series' line is gone.
     double sum = 0;
     for (const QPointF& p : charts.x[0].pts)

@@ -727,12 +727,16 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
          },
          [](Window& w) { return QStringList{w.page<TDCPage>(TPage::DC).controller().result().texts.value(2)}; }, 1},
         // The three-page DP3D report: each straightness page with the
-        // result its chart shows on the page.
+        // result its chart shows on the page, its two lines named as the
+        // forward and the backward mean they are.
         {"dp3d", TPage::DP3D, [](Window& w) { w.continuous(TPage::DP3D); },
          [](Window& w) {
              const TDP3DTabs& xy = *w.page<TDPPage>(TPage::DP3D).view().tabs3D();
              return QStringList{QStringLiteral("3000 mm/min"), QStringLiteral("\f") + xy.resultText(true),
-                                QStringLiteral("\f\f") + xy.resultText(false)};
+                                QStringLiteral("\f\f") + xy.resultText(false),
+                                QStringLiteral("\f") + L("ForwardMean"), QStringLiteral("\f") + L("BackwardMean"),
+                                QStringLiteral("\f\f") + L("ForwardMean"),
+                                QStringLiteral("\f\f") + L("BackwardMean")};
          },
          3},
     };

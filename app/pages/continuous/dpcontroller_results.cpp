@@ -454,13 +454,12 @@ void TDPController::DP3DShowChart3D()
     m_spliter3D.PrepareAvgSeriesForCompensation(m_statistics);
     TDP3DStraightness c;
     auto build = [](const std::vector<TDPData>& list, QVector<TDPSeries>& out) {
-        // One line per pass, named by its direction and run.
-        const QString forward = L("DP3DForwardMeasurement", "Forward");
-        const QString backward = L("DP3DBackwardMeasurement", "Backward");
+        // The analysis holds the forward and the backward mean of the
+        // passes, never a pass of its own: the lines are named so.
+        const QString forward = L("ForwardMean", "Forward mean");
+        const QString backward = L("BackwardMean", "Backward mean");
         for (std::size_t i = 0; i < list.size(); ++i) {
-            const QString run = QLatin1Char(' ') + QString::number(i / 2 + 1);
-            TDPSeries s = line((i % 2 == 0 ? forward : backward) + run, i % 2 == 0 ? kForwardMean : kBackwardMean,
-                               true);
+            TDPSeries s = line(i % 2 == 0 ? forward : backward, i % 2 == 0 ? kForwardMean : kBackwardMean, true);
             s.pts = asTheyAre(list[i]);
             out.append(s);
         }
