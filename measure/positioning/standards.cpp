@@ -159,7 +159,7 @@ void TISO230_2_2014::CalculateAccuracyParameters()
 
 void TISO230_2_2014::CalculateRepeatabilityParameters()
 {
-    const TRepeatabilityISO r = PowtarzalnoscISO(FStatistics);
+    const TRepeatabilityISO r = PowtarzalnoscISO(FStatistics, TOneRunRepeatability::Zero);
     FISO230Parameters.ForwardRepeatability_RF = r.RForward;
     FISO230Parameters.ReverseRepeatability_RB = r.RBackward;
     FISO230Parameters.BidirectionalRepeatability_R = r.R;
@@ -224,7 +224,7 @@ void TVDI3441::CalculateBacklashParameters()
 void TVDI3441::CalculateVDIParameters()
 {
     const TAccuracy a = Dokladnosc(FStatistics);
-    const TRepeatability r = Powtarzalnosc(FStatistics);
+    const TRepeatability r = Powtarzalnosc(FStatistics, TOneRunRepeatability::Zero);
     FVDIParameters.PositionDeviation = a.Pa;
     FVDIParameters.PositionUncertainty = a.P;
     FVDIParameters.PositionScatter = r.PsMax;

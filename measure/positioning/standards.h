@@ -7,7 +7,8 @@
 // The figures are those of the step positioning report on the same runs:
 // both take the per-target statistics and the figures of
 // measure/positioning/statistics.h, so a continuous test and a step test
-// give the same numbers for the same deviations.
+// give the same numbers for the same deviations, but for one run: the step
+// report gives it no repeatability, the evaluators its reversal alone.
 //
 // Statistics per target j over the runs (values in the caller's unit):
 //   x̄↑j, x̄↓j  forward / reverse mean over the values that were measured;
@@ -21,7 +22,8 @@
 // one value in a direction (a run stopped early) has no spread there: the
 // figures, the bands and the standard-deviation series take s = 0 for it.
 // With fewer than two runs every standard deviation is 0, so the accuracy is
-// the range of the deviations and the repeatability has no result. A
+// the range of the deviations and the repeatability is the reversal alone:
+// R up = R down = 0, R = max |B|, Ps max = Ps mean = 0, Ps + U = U max. A
 // bidirectional value needs both directions. What cannot be computed is
 // std::nullopt; a figure over the targets is taken over the targets that have
 // its inputs and is std::nullopt when none has them. In the result series
@@ -69,6 +71,14 @@ struct TTargetStatistics {
     // x̄↑ - x̄↓ (signed) when both means exist.
     std::optional<double> Backlash() const;
 };
+
+// The repeatability of a single run (defined in statistics.cpp beside the
+// step report's forms): none in the step report, which has no spread to
+// give; every standard deviation 0 in these evaluators, so that only the
+// reversal remains.
+enum class TOneRunRepeatability { None, Zero };
+TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability jeden);
+TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden);
 
 class TStandardStatistics {
 public:

@@ -1,4 +1,6 @@
 #include "measure/positioning/statistics.h"
+// The single-run forms of the repeatability are declared with the evaluators.
+#include "measure/positioning/standards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -325,7 +327,12 @@ TAccuracyISO DokladnoscISO(const TStatistics& s)
 
 TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s)
 {
-    if (!maPowtorzenia(s))
+    return PowtarzalnoscISO(s, TOneRunRepeatability::None);
+}
+
+TRepeatabilityISO PowtarzalnoscISO(const TStatistics& s, TOneRunRepeatability jeden)
+{
+    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
         return {};
     Maks p, t, r;
     for (const TTargetStats& c : s.TargetStats) {
@@ -395,7 +402,12 @@ TPositionDeviation DokladnoscCykl(const TStatistics& s)
 
 TRepeatability Powtarzalnosc(const TStatistics& s)
 {
-    if (!maPowtorzenia(s))
+    return Powtarzalnosc(s, TOneRunRepeatability::None);
+}
+
+TRepeatability Powtarzalnosc(const TStatistics& s, TOneRunRepeatability jeden)
+{
+    if (!maPowtorzenia(s) && jeden == TOneRunRepeatability::None)
         return {};
     Maks p, t, d, ps, psu;
     double sumaPs = 0.0;

@@ -418,6 +418,21 @@ void TestDPPages::reportGridOfTwoPassPairs()
     QCOMPARE(vdi.rows[11][1], QStringLiteral("2.00"));  // max U
     QCOMPARE(vdi.rows[1][1], QStringLiteral("0.00"));   // Pa: the means' middle does not move
 
+    // One pass pair: no spread; the repeatability is the reversal alone.
+    const struct {
+        int standard, row;
+        const char* value;
+    } jedenPrzebieg[] = {{0, 6, "0.00"},  // forward R
+                         {0, 7, "0.00"},  // reverse R
+                         {0, 8, "2.00"},  // R = max |B|
+                         {1, 5, "0.00"},  // Ps max
+                         {1, 6, "0.00"},  // Ps mean
+                         {1, 7, "2.00"}}; // Ps + U = U max
+    for (const auto& k : jedenPrzebieg) {
+        const TDPReport one = DPStandardReport({passes[0], passes[1]}, QStringLiteral("1200"), k.standard);
+        QCOMPARE(one.rows[k.row][1], QLatin1String(k.value));
+    }
+
     // Fewer than two passes: no result, no curves; a figure without a
     // result reads "--", never 0.
     const TDPReport none = DPStandardReport({passes[0]}, QStringLiteral("0"), 0);

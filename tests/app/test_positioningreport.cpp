@@ -897,6 +897,58 @@ private Q_SLOTS:
         QVERIFY(!r.last().texts(0).join(QLatin1Char('|')).contains(QStringLiteral("Left out")));
     }
 
+    // The direction arrows of the run on screen follow the order of travel,
+    // whether the targets rise or fall: forward from the first target to the
+    // second, reverse from the last to the one before it.
+    void directionArrowsFollowTheTravel()
+    {
+        for (const bool malejace : {false, true}) {
+            Fixture f(2);
+            // The x axis by target, as the operator chooses it.
+            testsupport::child<QAction>(*f.page, "PozycjonowanieRaportDystansMenuItem").trigger();
+            for (int c = 0; c < 2; ++c)
+                for (int j = 0; j < kCele; ++j)
+                    f.form->Cykl[c].Punkt[j].Dystans = malejace ? 100.0 * (kCele - 1 - j) : 100.0 * j;
+            f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+            const auto cel = [&](int j) { return malejace ? 100.0 * (kCele - 1 - j) : 100.0 * j; };
+            TArrowSeries* przod = f.glowny().strzalka(S::StrzalkaDoPrzodu);
+            TArrowSeries* tyl = f.glowny().strzalka(S::StrzalkaDoTylu);
+            QCOMPARE(przod->count(), 1);
+            QCOMPARE(tyl->count(), 1);
+            QCOMPARE(przod->arrow(0).start, QPointF(cel(0), 1000.0 * kXa[0][0]));
+            QCOMPARE(przod->arrow(0).end, QPointF(cel(1), 1000.0 * kXa[0][1]));
+            QCOMPARE(tyl->arrow(0).start, QPointF(cel(kCele - 1), 1000.0 * kXr[0][kCele - 1]));
+            QCOMPARE(tyl->arrow(0).end, QPointF(cel(kCele - 2), 1000.0 * kXr[0][kCele - 2]));
+        }
+    }
+
+    // File/Print prints only from the report view: from the browse view it
+    // does nothing (no report question); the preview works from either.
+    void printOnlyFromTheReportView()
+    {
+        const struct {
+            bool raport, druk;
+            int pytania;
+        } przypadki[] = {{false, true, 0}, {false, false, 1}, {true, true, 1}, {true, false, 1}};
+        for (const auto& k : przypadki) {
+            Fixture f(2);
+            if (k.raport)
+                f.raport(_ISO_2014);
+            else
+                f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+            QCOMPARE(f.page->ReportView(), k.raport);
+            testsupport::Reports r(QMessageBox::Yes);
+            r.pdf = testsupport::reportPdfPath(QStringLiteral("positioning-print-view-%1.pdf").arg(int(k.raport)));
+            QFile::remove(r.pdf);
+            if (k.druk)
+                f.page->PrintPage();
+            else
+                f.page->PrintPreview();
+            QCOMPARE(r.asked, k.pytania);
+            QCOMPARE(QFile::exists(r.pdf), k.druk && k.raport);
+        }
+    }
+
     void oneWayTest()
     {
         Pozycjonowanie_Pomiar_Jednokierunkowy = true;

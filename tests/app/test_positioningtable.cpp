@@ -310,10 +310,16 @@ private Q_SLOTS:
         const TExtStringGrid* y = &child<TExtStringGrid>(*fx.page, "PozycjonowanieTabelaYStringGrid");
         QCOMPARE(x->RowCount(), 4);
         QCOMPARE(x->Cells(1, 0), QStringLiteral("Distance [mm]"));
-        // Column 1 the measured position, the values after levelling.
-        QCOMPARE(wiersz(x, 2), (QStringList{"1", "10.0040", "6.0", "0.0", "0.0060", "0.0000"}));
+        // Column 1 the main axis's target (whatever the transverse list
+        // holds), the values after levelling.
+        QCOMPARE(wiersz(x, 2), (QStringList{"1", "10.0000", "6.0", "0.0", "0.0060", "0.0000"}));
         QCOMPARE(y->RowCount(), 4);
-        QCOMPARE(wiersz(y, 3), (QStringList{"2", "--", "--", "--", "--", "--"}));
+        QCOMPARE(wiersz(y, 3), (QStringList{"2", "20.0000", "--", "--", "--", "--"}));
+        // A file without transverse targets (all 0): the targets still show.
+        for (TP& p : fx.form->Cykl[0].Punkt_X)
+            p.Dystans = 0.0;
+        fx.page->Restart();
+        QCOMPARE(x->Cells(1, 3), QStringLiteral("20.0000"));
 
         // The program's own levelling: the end-point line leaves both end
         // points at zero.
@@ -411,14 +417,14 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         QCOMPARE(fx.strona4->restarty, 1);
 
-        // From the positioning page: back to it as it was, not through the report.
+        // From the positioning page: back into the report's browse view too.
         fx.form->ChangeMeasurementPage(TPage::Positioning);
         polecenia.TabelaPomiarowMenuItemClick();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         child<QPushButton>(*fx.page, "PozycjonowanieTabelaWrocButton").click();
-        QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningReport);
         QCOMPARE(fx.strona3->restarty, 0);
-        QCOMPARE(fx.strona4->restarty, 1);
+        QCOMPARE(fx.strona4->restarty, 2);
 
         // The report's own way into its browse view, when given.
         int przegladanie = 0;
@@ -428,7 +434,7 @@ private Q_SLOTS:
         fx.zRaportu();
         fx.page->PozycjonowanieTabelaWrocButtonClick();
         QCOMPARE(przegladanie, 1);
-        QCOMPARE(fx.strona4->restarty, 1);
+        QCOMPARE(fx.strona4->restarty, 2);
     }
 
     void caption()

@@ -179,17 +179,37 @@ std::vector<TableCase> tableCases()
     const double r2 = std::sqrt(2.0);
     std::vector<TableCase> c;
 
-    // One run: means and reversal exist, no spread can be given. Accuracy
-    // takes s = 0 (A up = E up, P from the reversals alone); repeatability
-    // has no result.
+    // One run: means and reversal exist, every s is 0. Accuracy takes s = 0
+    // (A up = E up, P from the reversals alone); repeatability is the
+    // reversal alone (R = max |B|, Ps 0, Ps + U = U max).
     c.push_back({"one run",
                  {0.0, 100.0},
                  {{{1, -1}, {3, 2}}},
                  {{1.0, -1.0, kNone, kNone}, {3.0, 2.0, kNone, kNone}},
-                 {.AF = 2.0, .AB = 3.0, .A = 4.0, .RF = kNone, .RB = kNone, .R = kNone,
+                 {.AF = 2.0, .AB = 3.0, .A = 4.0, .RF = 0.0, .RB = 0.0, .R = 2.0,
                   .EF = 2.0, .EB = 3.0, .E = 4.0, .M = 2.5, .Bmean = 1.5, .Bmax = 2.0,
-                  .Pa = 2.5, .P = 4.0, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
+                  .Pa = 2.5, .P = 4.0, .PsMax = 0.0, .PsMean = 0.0, .PsU = 2.0,
                   .Umean = 1.5, .Umax = 2.0}});
+
+    // One run whose reversals differ in sign: R and U max are the largest
+    // |B|, the ISO mean the signed one; one run one way: R up 0 and nothing
+    // that needs the reverse direction.
+    c.push_back({"one run, reversals of both signs",
+                 {0.0, 100.0},
+                 {{{-1, 2}, {3, 2}}},
+                 {{-1.0, 2.0, kNone, kNone}, {3.0, 2.0, kNone, kNone}},
+                 {.AF = 4.0, .AB = 0.0, .A = 4.0, .RF = 0.0, .RB = 0.0, .R = 3.0,
+                  .EF = 4.0, .EB = 0.0, .E = 4.0, .M = 2.0, .Bmean = -1.0, .Bmax = 3.0,
+                  .Pa = 2.0, .P = 4.0, .PsMax = 0.0, .PsMean = 0.0, .PsU = 3.0,
+                  .Umean = 2.0, .Umax = 3.0}});
+    c.push_back({"one run one way",
+                 {0.0, 100.0},
+                 {{{1, M}, {-1, M}}},
+                 {{1.0, kNone, kNone, kNone}, {-1.0, kNone, kNone, kNone}},
+                 {.AF = 2.0, .AB = kNone, .A = kNone, .RF = 0.0, .RB = kNone, .R = kNone,
+                  .EF = 2.0, .EB = kNone, .E = kNone, .M = kNone, .Bmean = kNone, .Bmax = kNone,
+                  .Pa = kNone, .P = kNone, .PsMax = kNone, .PsMean = kNone, .PsU = kNone,
+                  .Umean = kNone, .Umax = kNone}});
 
     // Two runs, one way only: nothing that needs both directions; A, R and
     // E over both directions have no result either (they would repeat the
@@ -333,7 +353,8 @@ TEST(Standards, SameFiguresAsTheStepReport)
         const TStatistics st = ComputeStatistics(asStepRuns(k.runs));
 
         const TAccuracyISO a = DokladnoscISO(st);
-        const TRepeatabilityISO r = PowtarzalnoscISO(st);
+        // The evaluators give one run repeatability figures of s = 0.
+        const TRepeatabilityISO r = PowtarzalnoscISO(st, TOneRunRepeatability::Zero);
         const TPositionDeviation e = DokladnoscCyklISO(st);
         const TBacklash b = LuzZwrotny(st, _ISO_2014);
         expectSame(iso.GetForwardAccuracy(), a.AForward, "A up");
@@ -350,7 +371,7 @@ TEST(Standards, SameFiguresAsTheStepReport)
         expectSame(iso.GetMaxBacklash(), b.Max, "B max");
 
         const TAccuracy d = Dokladnosc(st);
-        const TRepeatability p = Powtarzalnosc(st);
+        const TRepeatability p = Powtarzalnosc(st, TOneRunRepeatability::Zero);
         const TBacklash u = LuzZwrotny(st, _VDI);
         expectSame(vdi.GetPositionDeviation(), d.Pa, "Pa");
         expectSame(vdi.GetPositionUncertainty(), d.P, "P");

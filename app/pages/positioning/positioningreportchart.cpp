@@ -480,14 +480,19 @@ void Przegladanie(const TCykl& W, const TReportDrawing& r, const TReportViews& v
 
     // Direction arrows of the run on screen.
     if (r.cykl >= 0 && r.cykl < W.Count()) {
-        const int n = W[r.cykl].Punkt.Count();
+        // From the run's own points in the order of travel: the line series
+        // keep their points in the order of x, which for falling targets is
+        // the reverse of it.
+        const TPunkt& p = W[r.cykl].Punkt;
+        const int n = p.Count();
         TXYSeries* przod = v.glowny->xy(S::PomiarDoPrzodu);
         if (n > 2 && przod->count() > 2) {
-            v.glowny->strzalka(S::StrzalkaDoPrzodu)->addArrow(przod->x(0), przod->y(0), przod->x(1), przod->y(1));
+            v.glowny->strzalka(S::StrzalkaDoPrzodu)
+                ->addArrow(rys.x(p, 0), rys.y(p[0].Xa), rys.x(p, 1), rys.y(p[1].Xa));
             TXYSeries* tyl = v.glowny->xy(S::PomiarDoTylu);
             if (!r.jednokierunkowy && tyl->count() >= n)
                 v.glowny->strzalka(S::StrzalkaDoTylu)
-                    ->addArrow(tyl->x(n - 1), tyl->y(n - 1), tyl->x(n - 2), tyl->y(n - 2));
+                    ->addArrow(rys.x(p, n - 1), rys.y(p[n - 1].Xr), rys.x(p, n - 2), rys.y(p[n - 2].Xr));
         }
     }
 

@@ -58,7 +58,13 @@ public:
     // A report needs evaluated runs.
     bool HasPrint() const override;
     void PrintPreview() override { raport(false); }
-    void PrintPage() override { raport(true); }
+    // Printing is of the report view: the browse view shows one cycle, not
+    // the report's results. The preview works from either view.
+    void PrintPage() override
+    {
+        if (ReportView())
+            raport(true);
+    }
     // The report of the runs evaluated; what happened.
     TReportOutcome raport(bool drukuj);
     // What the report prints of this page.

@@ -283,10 +283,10 @@ void TPositioningTablePage::wypelnij()
         // The transverse components are lengths whatever the main axis.
         const TDystans_Unit up = TypDystansUnit(_typ_dystans, false);
         const TDystans_Unit uo = TypDystansUnit(_typ_odchylka, false);
-        zaladuj(PozycjonowanieTabelaXStringGrid,
-                PositioningTableRows(run ? run->Punkt_X : pusta, wx, glowna.Count(), false, up, uo, &glowna));
-        zaladuj(PozycjonowanieTabelaYStringGrid,
-                PositioningTableRows(run ? run->Punkt_Y : pusta, wy, glowna.Count(), false, up, uo, &glowna));
+        // The transverse components are measured at the main axis's
+        // targets; a file need not store them in their own lists.
+        zaladuj(PozycjonowanieTabelaXStringGrid, PositioningTableRows(glowna, wx, glowna.Count(), false, up, uo, &glowna));
+        zaladuj(PozycjonowanieTabelaYStringGrid, PositioningTableRows(glowna, wy, glowna.Count(), false, up, uo, &glowna));
     }
     PositioningTableGridWidth();
 }
@@ -360,12 +360,6 @@ void TPositioningTablePage::Shown()
 
 void TPositioningTablePage::PozycjonowanieTabelaWrocButtonClick()
 {
-    // Back to the measurement page as it was: going through the report would
-    // stop the signal thread and evaluate runs the operator only looked at.
-    if (m_returnPage == TPage::Positioning && form().page(TPage::Positioning)) {
-        form().ChangeMeasurementPage(TPage::Positioning);
-        return;
-    }
     reportBrowse();
 }
 
