@@ -192,7 +192,6 @@ bool TEeprom2D::startReadLocked(TPurpose purpose)
     m_headerSeen = false;
     m_size = 0;
     m_incoming.clear();
-    m_have.clear();
     const TEepromState was = m_status.state;
     m_status = {};
     m_status.state = purpose == TPurpose::Save ? TEepromState::Reading : TEepromState::Verifying;
@@ -226,33 +225,22 @@ void TEeprom2D::AddEepromValues(std::uint16_t id, const std::array<std::uint8_t,
     if (id == kHeaderId) {
         const int size = values[1] * 256 + values[0];
         m_size = size;
-        m_incoming.assign(std::size_t(size), 0);
-        m_have.assign(std::size_t((size + kBlock - 1) / kBlock), false);
+        m_incoming.clear();
         m_status.done = 0;
-        m_status.total = int(m_have.size());
-        m_status.duplicates = 0;
-        m_status.outOfRange = 0;
+        m_status.total = (size + kBlock - 1) / kBlock;
         // An empty image is no image: the read runs out as a time-out.
         m_headerSeen = size > 0;
         return;
     }
     if (!m_headerSeen)
         return;
-    const std::size_t block = id;
-    if (block >= m_have.size()) {
-        ++m_status.outOfRange;
-        return;
-    }
-    if (m_have[block]) {
-        ++m_status.duplicates;
-        return;
-    }
-    const std::size_t from = block * kBlock;
-    const std::size_t n = std::min<std::size_t>(kBlock, m_incoming.size() - from);
-    std::copy_n(values.begin(), n, m_incoming.begin() + std::ptrdiff_t(from));
-    m_have[block] = true;
+    // The head sends the blocks in order; its identifier is no block
+    // number to rely on, so the bytes go on in the order they come.
+    (void)id;
+    const std::size_t n = std::min<std::size_t>(kBlock, std::size_t(m_size) - m_incoming.size());
+    m_incoming.insert(m_incoming.end(), values.begin(), values.begin() + std::ptrdiff_t(n));
     ++m_status.done;
-    if (m_status.done == m_status.total)
+    if (int(m_incoming.size()) >= m_size)
         finishReadLocked();
 }
 
@@ -278,20 +266,10 @@ void TEeprom2D::finishReadLocked()
 
 std::vector<std::pair<int, int>> TEeprom2D::missingLocked() const
 {
-    std::vector<std::pair<int, int>> r;
-    if (!m_headerSeen)
-        return r;
-    for (std::size_t b = 0; b < m_have.size(); ++b) {
-        if (m_have[b])
-            continue;
-        const int first = int(b * kBlock);
-        const int last = std::min(int((b + 1) * kBlock), m_size) - 1;
-        if (!r.empty() && r.back().second + 1 == first)
-            r.back().second = last;
-        else
-            r.push_back({first, last});
-    }
-    return r;
+    // Bytes come in order: what is missing is the end of the image.
+    if (!m_headerSeen || int(m_incoming.size()) >= m_size)
+        return {};
+    return {{int(m_incoming.size()), m_size - 1}};
 }
 
 void TEeprom2D::poll()

@@ -4,10 +4,10 @@
 //
 // Reading: the request (213, 171) makes the head answer with DSP frames 168,
 // handed in by the DSP decoder on the frame-reader thread: a header (id
-// 0xFFFF) with the size, then blocks of eight bytes whose id is the block's
-// number. Blocks are placed by that number, repeats and blocks beyond the
-// size are dropped; the file is written only when every block is there. A
-// read that stops getting answers times out and names the missing bytes.
+// 0xFFFF) with the size, then blocks of eight bytes in order (any other id;
+// its value is not used). The file is written once the blocks hold the
+// size. A read that stops getting answers times out and names the missing
+// bytes.
 //
 // Writing: the whole file is checked before anything is sent (an invalid
 // file leaves the image as it was); then the header, the data words and the
@@ -55,8 +55,6 @@ struct TEepromStatus {
     int failedFrame = -1;
     int mismatchAt = -1;  // first byte that differs; the size when only the size does
     std::vector<std::pair<int, int>> missing;  // byte ranges [first, last] not received
-    int duplicates = 0;   // blocks received again, dropped
-    int outOfRange = 0;   // blocks beyond the announced size, dropped
 };
 
 // What is wrong with an image file: the line (1-based, 0: the file itself)
@@ -131,8 +129,7 @@ private:
     TPurpose m_purpose = TPurpose::Save;
     bool m_headerSeen = false;
     int m_size = 0;                        // FEepromSize of the read under way
-    std::vector<std::uint8_t> m_incoming;  // the read under way
-    std::vector<bool> m_have;              // its blocks received
+    std::vector<std::uint8_t> m_incoming;  // the read under way, in the order received
     std::vector<std::uint8_t> m_written;   // the image last written, for the comparison
     std::int64_t m_lastAnswerMs = 0;
 

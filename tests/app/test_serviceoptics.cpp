@@ -514,8 +514,9 @@ private Q_SLOTS:
                 TDspDecoder().Decode(d.data());
             };
             answer(0xFFFF, {10, 0, 0, 0, 0, 0, 0, 0});
-            answer(1, {9, 10, 0, 0, 0, 0, 0, 0});
+            // In order; the identifiers (here byte addresses) are not block numbers.
             answer(0, {1, 2, 3, 4, 5, 6, 7, 8});
+            answer(8, {9, 10, 0, 0, 0, 0, 0, 0});
             QCOMPARE(e->status().state, TEepromState::Saved);
             QCOMPARE(e->image(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
             QFile f(path);

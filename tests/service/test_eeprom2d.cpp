@@ -276,24 +276,32 @@ TEST_F(Eeprom2D, ReadOfTheCaseHeader0001GivesA256ByteFile)
     EXPECT_EQ(e.image(), image);
 }
 
-TEST_F(Eeprom2D, BlocksArePlacedByNumberRepeatsAndStraysDropped)
+TEST_F(Eeprom2D, BlocksAreTakenInTheOrderTheyComeWhateverTheirIdentifier)
 {
     const auto image = pattern(40);
     const auto other = pattern(40, 99);
+    // The head's identifiers of the data answers carry no block number to rely on.
+    const auto inOrder = [&](std::vector<std::uint16_t> ids) {
+        std::vector<std::pair<std::uint16_t, Block>> a{{0xFFFF, header(40)}};
+        for (int b = 0; b < 5; ++b)
+            a.push_back({ids[std::size_t(b)], blockOf(image, b)});
+        return a;
+    };
     struct Case {
         const char* name;
         std::vector<std::pair<std::uint16_t, Block>> answers;
-        int duplicates, outOfRange;
     } cases[] = {
-        {"reversed", {{0xFFFF, header(40)}, {4, blockOf(image, 4)}, {3, blockOf(image, 3)},
-                      {2, blockOf(image, 2)}, {1, blockOf(image, 1)}, {0, blockOf(image, 0)}}, 0, 0},
-        {"repeat with other bytes",
-         {{0xFFFF, header(40)}, {0, blockOf(image, 0)}, {1, blockOf(image, 1)}, {1, blockOf(other, 1)},
-          {2, blockOf(image, 2)}, {0, blockOf(other, 0)}, {3, blockOf(image, 3)}, {4, blockOf(image, 4)}}, 2, 0},
-        {"beyond the size and before the header",
-         {{7, blockOf(other, 0)}, {0xFFFF, header(40)}, {5, blockOf(other, 1)}, {200, blockOf(other, 2)},
+        {"numbered from 0", inOrder({0, 1, 2, 3, 4})},
+        {"byte addresses", inOrder({0, 8, 16, 24, 32})},
+        {"one identifier for all", inOrder({0, 0, 0, 0, 0})},
+        {"numbered downwards", inOrder({4, 3, 2, 1, 0})},
+        {"answers before the header ignored",
+         {{7, blockOf(other, 0)}, {0, blockOf(other, 1)}, {0xFFFF, header(40)}, {0, blockOf(image, 0)},
+          {1, blockOf(image, 1)}, {2, blockOf(image, 2)}, {3, blockOf(image, 3)}, {4, blockOf(image, 4)}}},
+        {"a second header starts again",
+         {{0xFFFF, header(40)}, {0, blockOf(other, 0)}, {1, blockOf(other, 1)}, {0xFFFF, header(40)},
           {0, blockOf(image, 0)}, {1, blockOf(image, 1)}, {2, blockOf(image, 2)}, {3, blockOf(image, 3)},
-          {4, blockOf(image, 4)}}, 0, 2},
+          {4, blockOf(image, 4)}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,12 +311,11 @@ TEST_F(Eeprom2D, BlocksArePlacedByNumberRepeatsAndStraysDropped)
         TDsp::feed(e, c.answers);
         const auto s = e.status();
         EXPECT_EQ(s.state, TEepromState::Saved);
-        EXPECT_EQ(s.duplicates, c.duplicates);
-        EXPECT_EQ(s.outOfRange, c.outOfRange);
+        EXPECT_EQ(s.done, 5);
         EXPECT_EQ(e.image(), image);
         EXPECT_EQ(TEeprom2D::LoadFromFile(path("blocks.dat2D"), nullptr), image);
         // Answers after the end change nothing.
-        e.AddEepromValues(0, blockOf(other, 0));
+        e.AddEepromValues(5, blockOf(other, 0));
         EXPECT_EQ(e.image(), image);
     }
 }
@@ -319,7 +326,7 @@ TEST_F(Eeprom2D, SilentHeadEndsTheReadWithTheMissingBytesAndNoFile)
     TEeprom2D e(dsp.head.link(), dsp.head.clock);
     ASSERT_TRUE(e.GetEeprom(path("gaps.dat2D")));
     const auto image = pattern(45);  // six blocks, the last of five bytes
-    TDsp::feed(e, {{0xFFFF, header(45)}, {0, blockOf(image, 0)}, {3, blockOf(image, 3)}});
+    TDsp::feed(e, {{0xFFFF, header(45)}, {0, blockOf(image, 0)}, {1, blockOf(image, 1)}});
     dsp.head.clock->advance(TEeprom2D::kReadTimeoutMs - 1);
     e.poll();
     EXPECT_EQ(e.status().state, TEepromState::Reading);
@@ -328,7 +335,8 @@ TEST_F(Eeprom2D, SilentHeadEndsTheReadWithTheMissingBytesAndNoFile)
     e.poll();
     const auto s = e.status();
     EXPECT_EQ(s.state, TEepromState::ReadTimedOut);
-    EXPECT_EQ(s.missing, (std::vector<std::pair<int, int>>{{8, 23}, {32, 44}}));
+    EXPECT_EQ(s.done, 2);
+    EXPECT_EQ(s.missing, (std::vector<std::pair<int, int>>{{16, 44}}));
     EXPECT_FALSE(QFile::exists(path("gaps.dat2D")));
 }
 
