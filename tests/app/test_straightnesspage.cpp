@@ -600,19 +600,20 @@ private Q_SLOTS:
             int typKorekty;  // 1: QV1, as measured; 3: right VX2, true values
             int drag0, drag1;  // arrows dragged first (-1: none)
             std::vector<int> klikniecia;
-            int p0, p1;
+            int p0, p1;  // the arrows, the points fitted through
+            int x0, x1;  // PunktX0, PunktX1 afterwards
         } przypadki[] = {
-            {"first click near the start", 1, -1, -1, {1}, 0, 1},
-            {"first point as the end", 1, -1, -1, {0}, 0, 4},
-            {"nearer to the start", 1, -1, -1, {3, 1}, 1, 3},
-            {"a tie moves the end", 1, -1, -1, {2, 1}, 0, 1},
-            {"nearer to the end", 1, -1, -1, {1, 3}, 0, 3},
-            {"beyond the run", 1, -1, -1, {3, 1, 9}, 1, 3},
-            {"after a drag", 1, 2, 4, {1}, 1, 4},
-            {"true values: each click the end", 3, -1, -1, {3, 1}, 0, 1},
-            {"true values: the end again", 3, -1, -1, {1, 3}, 0, 3},
-            {"true values: the dragged start stays", 3, 2, 4, {1}, 1, 2},
-            {"true values: first point", 3, -1, -1, {0}, 0, 4},
+            {"first click near the start", 1, -1, -1, {1}, 0, 1, 0, 1},
+            {"first point as the end", 1, -1, -1, {0}, 0, 4, 0, -1},
+            {"nearer to the start", 1, -1, -1, {3, 1}, 1, 3, 1, 3},
+            {"a tie moves the end", 1, -1, -1, {2, 1}, 0, 1, 0, 1},
+            {"nearer to the end", 1, -1, -1, {1, 3}, 0, 3, 0, 3},
+            {"beyond the run", 1, -1, -1, {3, 1, 9}, 1, 3, 1, 3},
+            {"after a drag", 1, 2, 4, {1}, 1, 4, 1, 4},
+            {"true values: each click the end", 3, -1, -1, {3, 1}, 0, 1, 0, -1},
+            {"true values: the end again", 3, -1, -1, {1, 3}, 0, 3, 0, -1},
+            {"true values: the dragged start stays", 3, 2, 4, {1}, 1, 2, 0, -1},
+            {"true values: first point", 3, -1, -1, {0}, 0, 4, 0, -1},
         };
         for (const auto& k : przypadki) {
             Fixture fx;
@@ -633,8 +634,7 @@ private Q_SLOTS:
             // The evaluated profile is zero at both end points.
             const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
             QVERIFY2(std::abs(p[k.p0].Xa) < 1e-12 && std::abs(p[k.p1].Xa) < 1e-12, k.name);
-            const bool prawdziwe = k.typKorekty != 1;
-            QVERIFY2(PunktX0 == (prawdziwe ? 0 : k.p0) && PunktX1 == (prawdziwe ? -1 : k.p1), k.name);
+            QVERIFY2(PunktX0 == k.x0 && PunktX1 == k.x1, k.name);
         }
     }
 
@@ -1784,6 +1784,9 @@ private Q_SLOTS:
         testsupport::TGlobalState globals;
         globals.keep(ProgramSettings());
         globals.set(Is_System, false);
+        // The first angular entry's optics dialog would wait for an operator.
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        globals.keep(ProstoliniowoscCalibrationSign);
         TMainForm form(testsupport::quietHooks());
         auto* p = form.pageOf<TStraightnessPage>();
         QVERIFY(p);
