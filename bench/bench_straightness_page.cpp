@@ -49,6 +49,8 @@ struct PageFixture {
         ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
         ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = true;
+        // The first angular entry's optics dialog would wait for an operator.
+        PierwszeUruchomienieProstoliniowosciKatowe = false;
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
         page = form->pageOf<TStraightnessPage>();
         TStraightnessPageHooks h;
@@ -59,6 +61,7 @@ struct PageFixture {
         h.weatherReset = [] {};
         h.weatherFinish = [] {};
         h.parametersDialog = [](int) { return true; };
+        h.opticsCoefficientDialog = [] { return true; };
         h.menu = [] {};
         if (page)
             page->setHooks(h);

@@ -118,6 +118,10 @@ bool ProstoliniowoscStatystyka(TStraightnessStores& s, int numer_cyklu, const TS
                 if (angle)
                     copyRun(s.ProstoliniowoscNrPunktu[i], s.Cykl[i], p);
             }
+        } else if (o.flatnessLine && &profile == &scratch) {
+            // The true values took the end points back to the first and the
+            // last point: a map levels its lines end to end.
+            fitRun(s, profile, c, statystyka, method3D, 0, -1);
         } else {
             fitRun(s, profile, c, statystyka, method3D, o.PunktX0, o.PunktX1);
         }

@@ -25,7 +25,8 @@ struct TStraightnessEvalOptions {
     // A flatness line is always evaluated by end points.
     bool flatnessLine = false;
     int Cykl_Wyswietlany = 0;
-    // End points of the one-run evaluation (-1 as PunktX1: the last point).
+    // End points of the one-run evaluation (-1 as PunktX1: the last point);
+    // a flatness line converted to true values is fitted end to end instead.
     int PunktX0 = 0;
     int PunktX1 = -1;
     // Point indices of the two end-point arrows (-1: not set) for the

@@ -118,14 +118,19 @@ double EffectiveBaseLength(const TTrueValueOptions& o)
     return firstAboveZero(o.dlugoscPodstawki, o.configuredDlugoscPodstawki);
 }
 
-bool WyliczPrawdziweWartosciProstoliniowosci(const TPunkt& zrodlo, TPunkt& cel, const TTrueValueOptions& o)
+bool TrueValuesApply(const TTrueValueOptions& o)
 {
     if (o.qv1ButtonDown || (o.metoda != _prost_katowa && o.metoda != _prost_pitch))
         return false;
+    return EffectiveOpticsCoefficient(o) > 0.0 && EffectiveBaseLength(o) > 0.0;
+}
+
+bool WyliczPrawdziweWartosciProstoliniowosci(const TPunkt& zrodlo, TPunkt& cel, const TTrueValueOptions& o)
+{
+    if (!TrueValuesApply(o))
+        return false;
     const double W = EffectiveOpticsCoefficient(o);
     const double podstawka = EffectiveBaseLength(o);
-    if (W <= 0.0 || podstawka <= 0.0)
-        return false;
 
     const int n = zrodlo.Count();
     const bool pitch = o.metoda == _prost_pitch;

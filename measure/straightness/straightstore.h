@@ -99,7 +99,15 @@ double EffectiveBaseLength(const TTrueValueOptions& o);
 // `zrodlo` first) when the QV1 button is down, the method is neither angular
 // nor pitch/yaw, or no coefficient or base length above 0 is at hand: the
 // profile never turns into NaN.
+//
+// The conversion belongs to the whole profile: where it applies, the
+// straightness page's end points (PunktX0..PunktY1) go back to the first and
+// the last point, and a line of a flatness map is fitted end to end.
 bool WyliczPrawdziweWartosciProstoliniowosci(const TPunkt& zrodlo, TPunkt& cel, const TTrueValueOptions& o);
+
+// Whether WyliczPrawdziweWartosciProstoliniowosci converts a profile with
+// these options (its first checks, without the profile).
+bool TrueValuesApply(const TTrueValueOptions& o);
 
 // ---------------------------------------------------------------- extent
 

@@ -136,6 +136,8 @@ struct Fixture {
         globals.set(Is_Pomiar_Start, false);
         globals.set(Is_cyrkulacja, false);
         globals.set(activePageMeasurementIndex, TPage::Menu);
+        // The first angular entry's optics dialog would wait for an operator.
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
         globals.keep(typ_pomiaru_rownoleglosc);
         globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
         globals.keep(Kat_Unit);

@@ -38,6 +38,7 @@ namespace {
 struct TSession {
     QString failure;              // the step that could not be done
     bool parametersOpened = false;
+    bool opticsAsked = false;     // the first angular entry's optics dialog
     bool firstReading = false;    // the dial had its first reading
     double dialAfterDrag = 0.0;   // arcseconds from the first reading
     TStraightnessCalibrationSign decided = _scs_undefined;
@@ -124,6 +125,16 @@ private Q_SLOTS:
                     }
                     break;
                 case 1:  // the straightness page asks for its parameters
+                    // Fresh settings: the first angular entry asks for the
+                    // optics first; the operator picks the first one.
+                    if (auto* optyka = qobject_cast<TProstoliniowoscWspolczynnikiForm*>(QApplication::activeModalWidget())) {
+                        if (!s.opticsAsked && optyka->isVisible()) {
+                            s.opticsAsked = true;
+                            optyka->WspolczynnikRadioGroupClick(0);
+                            later(optyka->ApplyImage);
+                        }
+                        break;
+                    }
                     if (parametry && parametry->isVisible()) {
                         s.parametersOpened = true;
                         later(parametry->SignCalibrationPngBitBtn);
@@ -212,6 +223,8 @@ private Q_SLOTS:
         QVERIFY2(s.failure.isEmpty(), qPrintable(s.failure));
         QCOMPARE(rc, 0);
         QVERIFY(s.parametersOpened);
+        // Only the menu's entry is an entry into the angular method.
+        QCOMPARE(s.opticsAsked, !flatnessLine);
         QVERIFY(s.firstReading);
         QCOMPARE(s.typeDuringCalibration, _kat);
         // The axis moved forward: the angle grew beyond the decision mark

@@ -90,6 +90,8 @@ struct Fixture {
         globals.set(typ_pomiaru_rownoleglosc, _brak);
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
         globals.set(activePageMeasurementIndex, TPage::Menu);
+        // The first angular entry's optics dialog would wait for an operator.
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
         globals.keepThrough([] { return decimalSeparator(); }, [](QChar c) { setDecimalSeparator(c); });
         setDecimalSeparator(QLatin1Char(','));   // the window writes '.' whatever the operator's choice
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;

@@ -4,6 +4,7 @@
 // figures and method state, the base length of a file never outlives it,
 // and unsaved cycles are asked about before they would be lost.
 
+#include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
 #include "app/pages/straightness/straightnesscontroller.h"
@@ -64,6 +65,7 @@
 #include <utility>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 using namespace zyl;
 
@@ -79,7 +81,7 @@ struct Fixture {
     TStraightnessPage* page = nullptr;  // set by onPage(): the runs go through the window's page
     TStraightnessPageHooks hooks;
     TMeasurementState s;
-    int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0;
+    int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0, optykaDialogi = 0, znakNieznany = 0;
     bool signalRunning = false;  // the signal thread as the hooks left it
     QList<std::tuple<int, int, int, int>> frames;
 
@@ -106,7 +108,13 @@ struct Fixture {
         globals.set(StraightnessDistanceCoordinate, TStraightnessDistanceCoordinate{0.0, 200.0, 100.0});
         globals.set(PunktX0, 0);
         globals.set(PunktX1, -1);
+        globals.set(PunktY0, 0);
+        globals.set(PunktY1, -1);
         globals.set(activePageMeasurementIndex, TPage::Menu);
+        // The optics coefficient has been asked for; a test that asks again
+        // sets the flag and counts the dialogs.
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        globals.keep(ProstoliniowoscCalibrationSign);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
         setMessenger(&msg);
         TMainFormHooks fh = testsupport::quietHooks();
@@ -132,6 +140,11 @@ struct Fixture {
         h.weatherFinish = [] {};
         h.parametersDialog = [this](int) { ++dialogi; return true; };
         h.menu = [this] { ++menus; };
+        h.opticsCoefficientDialog = [this] {
+            ++optykaDialogi;
+            return true;
+        };
+        h.signCalibrationUndefined = [this] { ++znakNieznany; };
         c->setHooks(h);
         hooks = h;
     }
@@ -574,31 +587,325 @@ private Q_SLOTS:
         QCOMPARE(fx.form->ProstoliniowoscNrPunktu[0].Punkt.Count(), 2);
     }
 
-    // Clicking a point moves the nearer end point there and evaluates again
-    // by end points through the two chosen points.
+    // Clicking a point moves an end point there and evaluates again by end
+    // points through the two chosen points: while the end is still the last
+    // point by default (PunktX1 -1) a click sets the end, later clicks move
+    // the nearer end point (the end on a tie). The true values of an
+    // angular profile (QV1 button up) take the end points back to 0 / -1
+    // after every evaluation, so there each click sets the end again.
     void endPointsFollowTheClickedPoints()
     {
+        const struct {
+            const char* name;
+            int typKorekty;  // 1: QV1, as measured; 3: right VX2, true values
+            int drag0, drag1;  // arrows dragged first (-1: none)
+            std::vector<int> klikniecia;
+            int p0, p1;  // the arrows, the points fitted through
+            int x0, x1;  // PunktX0, PunktX1 afterwards
+        } przypadki[] = {
+            {"first click near the start", 1, -1, -1, {1}, 0, 1, 0, 1},
+            {"first point as the end", 1, -1, -1, {0}, 0, 4, 0, -1},
+            {"nearer to the start", 1, -1, -1, {3, 1}, 1, 3, 1, 3},
+            {"a tie moves the end", 1, -1, -1, {2, 1}, 0, 1, 0, 1},
+            {"nearer to the end", 1, -1, -1, {1, 3}, 0, 3, 0, 3},
+            {"beyond the run", 1, -1, -1, {3, 1, 9}, 1, 3, 1, 3},
+            {"after a drag", 1, 2, 4, {1}, 1, 4, 1, 4},
+            {"true values: each click the end", 3, -1, -1, {3, 1}, 0, 1, 0, -1},
+            {"true values: the end again", 3, -1, -1, {1, 3}, 0, 3, 0, -1},
+            {"true values: the dragged start stays", 3, 2, 4, {1}, 1, 2, 0, -1},
+            {"true values: first point", 3, -1, -1, {0}, 0, 4, 0, -1},
+        };
+        for (const auto& k : przypadki) {
+            Fixture fx;
+            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
+            ProstoliniowoscTypKorekty = k.typKorekty;
+            StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
+            fx.c->MenuProstoliniowoscBitBtnClick(false);
+            fx.run({10.0, 20.0, -15.0, 5.0});
+            fx.c->ProstoliniowoscRaportButtonClick();
+            QVERIFY2(fx.c->chartData().strzalkiWidoczne, k.name);
+            QCOMPARE(fx.c->chartData().strzalka1, 0);
+            QCOMPARE(fx.c->chartData().strzalka2, 4);
+            if (k.drag0 >= 0)
+                fx.c->arrowsMoved(k.drag0, k.drag1);
+            for (int v : k.klikniecia)
+                fx.c->chartPointClicked(v);
+            QVERIFY2(fx.c->chartData().strzalka1 == k.p0 && fx.c->chartData().strzalka2 == k.p1, k.name);
+            // The evaluated profile is zero at both end points.
+            const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
+            QVERIFY2(std::abs(p[k.p0].Xa) < 1e-12 && std::abs(p[k.p1].Xa) < 1e-12, k.name);
+            QVERIFY2(PunktX0 == k.x0 && PunktX1 == k.x1, k.name);
+        }
+    }
+
+    // A line of a flatness map is evaluated on its own through PunktX0 and
+    // PunktX1, except when its profile is converted to true values: then it
+    // is fitted end to end, and the end points and arrows go back there. The
+    // run on screen of a plain measurement evaluated on its own (its table)
+    // is fitted where the chart's arrows stand, true values or not.
+    void flatnessLineWithTrueValuesIsFittedEndToEnd()
+    {
+        const struct {
+            const char* name;
+            bool linia;
+            int typKorekty;
+            int p0, p1, x0, x1;
+        } przypadki[] = {
+            {"line, right VX2: true values", true, 3, 0, 5, 0, -1},
+            {"line, QV1: as measured", true, 1, 2, 4, 2, 4},
+            {"plain, right VX2: true values", false, 3, 2, 4, 0, -1},
+            {"plain, QV1: as measured", false, 1, 2, 4, 2, 4},
+        };
+        for (const auto& k : przypadki) {
+            Fixture fx;
+            TMainForm& f = *fx.form;
+            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+            typ_pomiaru_rownoleglosc = k.linia ? _plaskosc : _brak;
+            ProstoliniowoscTypKorekty = k.typKorekty;
+            wspOptykiQV1ZPomiaru = 30.0;
+            f.Prostoliniowosc_Mapa_Plaskosci = k.linia;
+            f.Is_Mapa_Plaskosci = k.linia;
+            TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
+            if (k.linia)
+                PomiarMapaPlaskosciKasuj(s, -1);
+            else
+                PomiarProstoliniowoscKasuj(s, -1, 2);
+            for (int j = 0; j < 6; ++j)
+                f.Cykl[1].Punkt.Add({100.0 * j, 0.001 * std::sin(1.3 * j) + 0.0004 * j, 0.0});
+            CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+            f.Cykl_Wyswietlany = 1;
+            fx.c->ProstoliniowoscPrzegladanie();
+            fx.c->arrowsMoved(2, 4);
+            // The run on its own, as the table asks for it.
+            f.Prostoliniowosc[1].Punkt.Clear();
+            fx.c->ProstoliniowoscStatystyka(1);
+            const TPunkt& p = f.Prostoliniowosc[1].Punkt;
+            QCOMPARE(p.Count(), 6);
+            for (int j = 0; j < 6; ++j)
+                QVERIFY2((std::abs(p[j].Xa) < 1e-15) == (j == k.p0 || j == k.p1), k.name);
+            QVERIFY2(PunktX0 == k.x0 && PunktX1 == k.x1 && PunktY0 == 0 && PunktY1 == -1, k.name);
+            QVERIFY2(fx.c->chartData().strzalka1 == k.p0 && fx.c->chartData().strzalka2 == k.p1, k.name);
+            f.Prostoliniowosc_Mapa_Plaskosci = false;
+            f.Is_Mapa_Plaskosci = false;
+        }
+    }
+
+    // Entering straightness: while the angular method has not been used,
+    // the optics coefficient is asked for once (on the operator's entry, on
+    // the program's, and when the angular method is chosen in the combo);
+    // the operator's entry and the restart after a signal error make the
+    // sign calibration unknown. Pitch/yaw asks neither.
+    void firstAngularEntryAsksTheOpticsCoefficient()
+    {
+        const struct {
+            const char* name;
+            TProstoliniowosc_Metoda metoda;
+            bool pierwsze, odUzytkownika, pitch;
+            int dialogi, znak;
+        } przypadki[] = {
+            {"angular, first use, operator", _prost_katowa, true, true, false, 1, 1},
+            {"angular, first use, program", _prost_katowa, true, false, false, 1, 0},
+            {"angular, asked before", _prost_katowa, false, true, false, 0, 1},
+            {"Wollaston, first use", _prost_wollaston, true, true, false, 0, 1},
+            {"pitch/yaw, first use", _prost_katowa, true, true, true, 0, 0},
+        };
+        for (const auto& k : przypadki) {
+            Fixture fx;
+            ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
+            PierwszeUruchomienieProstoliniowosciKatowe = k.pierwsze;
+            if (k.pitch)
+                fx.c->MenuPitchBitBtnClick();
+            else
+                fx.c->MenuProstoliniowoscBitBtnClick(k.odUzytkownika);
+            QVERIFY2(fx.optykaDialogi == k.dialogi, k.name);
+            QVERIFY2(fx.znakNieznany == k.znak, k.name);
+            QVERIFY2(PierwszeUruchomienieProstoliniowosciKatowe == (k.pierwsze && k.dialogi == 0), k.name);
+            // Asked once: entering again does not ask again.
+            if (!k.pitch)
+                fx.c->MenuProstoliniowoscBitBtnClick(k.odUzytkownika);
+            QVERIFY2(fx.optykaDialogi == k.dialogi, k.name);
+        }
+        // The angular method chosen in the combo on first use asks too.
         Fixture fx;
-        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
-        StraightnessDistanceCoordinate = {0.0, 400.0, 100.0};
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        PierwszeUruchomienieProstoliniowosciKatowe = true;
         fx.c->MenuProstoliniowoscBitBtnClick(false);
-        fx.run({10.0, 20.0, -15.0, 5.0});
-        fx.c->ProstoliniowoscRaportButtonClick();
-        QVERIFY(fx.c->chartData().strzalkiWidoczne);
-        QCOMPARE(fx.c->chartData().strzalka1, 0);
-        QCOMPARE(fx.c->chartData().strzalka2, 4);
-        fx.c->chartPointClicked(1);
-        fx.c->chartPointClicked(3);
-        QCOMPARE(fx.c->chartData().strzalka1, 1);
-        QCOMPARE(fx.c->chartData().strzalka2, 3);
-        // The evaluated profile is zero at both end points.
-        const TPunkt& p = fx.form->ProstoliniowoscNrPunktu[0].Punkt;
-        QVERIFY(std::abs(p[1].Xa) < 1e-12);
-        QVERIFY(std::abs(p[3].Xa) < 1e-12);
-        QVERIFY(std::abs(p[2].Xa) > 1e-6);
-        // A click beyond the run changes nothing.
-        fx.c->chartPointClicked(9);
-        QCOMPARE(fx.c->chartData().strzalka2, 3);
+        QCOMPARE(fx.optykaDialogi, 0);
+        fx.c->ProstoliniowoscParmetryWyborComboBoxChange(kTypeAngular);
+        QCOMPARE(fx.optykaDialogi, 1);
+        QVERIFY(!PierwszeUruchomienieProstoliniowosciKatowe);
+        // The restart after a signal error makes the sign unknown.
+        const int znak = fx.znakNieznany;
+        fx.c->Restart();
+        QCOMPARE(fx.znakNieznany, znak + 1);
+    }
+
+    // The real hooks: the optics dialog on the operator's first angular
+    // entry, answered, stores the coefficient, and the sign calibration's
+    // picture shows it unknown.
+    void firstAngularEntryOpensTheOpticsDialog()
+    {
+        testsupport::TGlobalState globals;
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(activePageMeasurementIndex, TPage::Menu);
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, true);
+        globals.set(ProstoliniowoscCalibrationSign, _scs_plus);
+        globals.set(ProstoliniowoscPierwszeUruchomienie, false);
+        globals.keep(typ_pomiaru_rownoleglosc);
+        globals.keep(ProstoliniowoscTypKorekty);
+        globals.keep(wspOptykiQV1ZPomiaru);
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        TMainForm f(testsupport::quietHooks());
+        ConnectMenuCommands(f);
+        f.Wsp_Optyki_Katowej = 30.0;
+        auto* strona = f.pageOf<TStraightnessPage>();
+        QVERIFY(strona);
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.zeroing = [] {};
+        h.weatherReset = [] {};
+        h.weatherFinish = [] {};
+        int parametry = 0;
+        TStraightnessCalibrationSign znakPrzyParametrach = _scs_plus;
+        h.parametersDialog = [&](int) {
+            ++parametry;
+            znakPrzyParametrach = ProstoliniowoscCalibrationSign;
+            return true;
+        };
+        strona->setHooks(h);
+        // The operator picks the first optics and confirms.
+        bool widziany = false;
+        QTimer operatorDialogu;
+        operatorDialogu.setInterval(10);
+        QObject::connect(&operatorDialogu, &QTimer::timeout, &f, [&] {
+            auto* d = qobject_cast<TProstoliniowoscWspolczynnikiForm*>(QApplication::activeModalWidget());
+            if (!d || widziany)
+                return;
+            widziany = true;
+            d->WspolczynnikRadioGroupClick(0);
+            d->ApplyImageClick();
+        });
+        operatorDialogu.start();
+        strona->controller().MenuProstoliniowoscBitBtnClick();
+        operatorDialogu.stop();
+        QVERIFY(widziany);
+        QCOMPARE(f.Wsp_Optyki_Katowej, kOpticsCoefficients[0]);
+        QVERIFY(!PierwszeUruchomienieProstoliniowosciKatowe);
+        QCOMPARE(ProstoliniowoscCalibrationSign, _scs_undefined);
+        // The parameters dialog follows, with the calibration unknown.
+        QCOMPARE(parametry, 1);
+        QCOMPARE(znakPrzyParametrach, _scs_undefined);
+        setMessenger(nullptr);
+    }
+
+    // File > Open while a line of a flatness map is shown goes into that
+    // line only: an angular file's runs become their mean (positions of the
+    // first run), a file of another method (a 3D text file too) leaves the
+    // line empty; the map's other lines, its method, optics and base length
+    // stay, and the map is no longer saved.
+    void fileOpenedIntoAFlatnessLine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TCykl runs;
+        for (const auto& xa : {std::vector<double>{0.0, 0.001, 0.003}, std::vector<double>{0.0, 0.003, 0.001}}) {
+            TPunkt& p = runs.Add().Punkt;
+            for (int j = 0; j < 3; ++j)
+                p.Add({100.0 * j, xa[std::size_t(j)], 0.0});
+        }
+        TDane_Maszyna maszyna;
+        maszyna.Nazwa = QStringLiteral("machine of the file");
+        TStraightnessFileInfo info;
+        info.metoda = _prost_katowa;
+        info.typKorekty = 0;
+        info.znakKorekty = -1;
+        info.wspOptyki = 50.85;
+        const QString katowy = dir.filePath(QStringLiteral("angular.dt4"));
+        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, maszyna, info));
+        info.metoda = _prost_wollaston;
+        const QString wollaston = dir.filePath(QStringLiteral("wollaston.dt4"));
+        QVERIFY(ProstoliniowoscZapiszPlik(wollaston, runs, maszyna, info));
+        const QString tekst = dir.filePath(QStringLiteral("device.txt"));
+        {
+            QFile t(tekst);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("1.0;2.0\n3.0;4.0\n");
+        }
+
+        const struct {
+            const QString* plik;
+            bool wzieta;
+        } przypadki[] = {{&katowy, true}, {&wollaston, false}, {&tekst, false}};
+        for (const auto& k : przypadki) {
+            Fixture fx;
+            TMainForm& f = *fx.form;
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+            typ_pomiaru_rownoleglosc = _plaskosc;
+            f.Prostoliniowosc_Mapa_Plaskosci = true;
+            f.Is_Mapa_Plaskosci = true;
+            TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
+            PomiarMapaPlaskosciKasuj(s, -1);
+            for (int l = 0; l < 8; ++l) {
+                f.Cykl[l].Punkt.Add({0.0, 0.0, 0.0});
+                f.Cykl[l].Punkt.Add({50.0, 0.001 * l, 0.0});
+            }
+            CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+            f.Cykl_Wyswietlany = 1;
+            f.Dlugosc_Podstawka = 80.0;
+            f.Dane_Maszyna.Nazwa = QStringLiteral("machine of the map");
+            f.Is_Zapisane = true;
+            ProstoliniowoscTypKorekty = 3;
+            ProstoliniowoscZnakKorekrty = 1;
+            wspOptykiQV1ZPomiaru = 30.0;
+            const int liczbaCykli = Prostoliniowosc_Liczba_Cykl;
+            fx.c->arrowsMoved(1, 1);
+
+            QVERIFY2(fx.c->OdczytDanych(*k.plik, false) == k.wzieta, qPrintable(*k.plik));
+            QCOMPARE(f.Cykl.Count(), kFlatnessStoreLines);
+            for (int l = 0; l < 8; ++l) {
+                if (l == 1)
+                    continue;
+                QCOMPARE(f.Cykl[l].Punkt.Count(), 2);
+                QCOMPARE(f.Cykl[l].Punkt[1].Xa, 0.001 * l);
+            }
+            const TPunkt& linia = f.Cykl[1].Punkt;
+            if (k.wzieta) {
+                QCOMPARE(linia.Count(), 3);
+                for (int j = 0; j < 3; ++j) {
+                    QCOMPARE(linia[j].Dystans, 100.0 * j);
+                    QVERIFY(std::abs(linia[j].Xa - (j == 0 ? 0.0 : 0.002)) < 1e-12);
+                }
+                QCOMPARE(f.ProstoliniowoscNrPunktu[1].Punkt.Count(), 3);
+                QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+                QCOMPARE(f.Dane_Maszyna.Nazwa, maszyna.Nazwa);
+                QVERIFY(f.Lista_Pliki_Prostoliniowosc.Contains(*k.plik));
+            } else {
+                QCOMPARE(linia.Count(), 0);
+                QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+                QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
+                QVERIFY(!f.Lista_Pliki_Prostoliniowosc.Contains(*k.plik));
+            }
+            QCOMPARE(f.Cykl_Wyswietlany, 1);
+            QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+            QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
+            QCOMPARE(f.Dlugosc_Podstawka, 80.0);
+            QCOMPARE(int(Prostoliniowosc_Liczba_Cykl), liczbaCykli);
+            QVERIFY(f.Prostoliniowosc_Mapa_Plaskosci);
+            QVERIFY(!f.Is_Zapisane);
+            QVERIFY(fx.c->browsing());
+            QCOMPARE(PunktX0, 0);
+            QCOMPARE(PunktX1, -1);
+            QVERIFY(fx.msg.asked.isEmpty());
+            f.Prostoliniowosc_Mapa_Plaskosci = false;
+            f.Is_Mapa_Plaskosci = false;
+        }
     }
 
     // An arrow dragged to a chart position snaps to the nearest point; the
@@ -1477,6 +1784,9 @@ private Q_SLOTS:
         testsupport::TGlobalState globals;
         globals.keep(ProgramSettings());
         globals.set(Is_System, false);
+        // The first angular entry's optics dialog would wait for an operator.
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        globals.keep(ProstoliniowoscCalibrationSign);
         TMainForm form(testsupport::quietHooks());
         auto* p = form.pageOf<TStraightnessPage>();
         QVERIFY(p);

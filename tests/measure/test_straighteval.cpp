@@ -203,6 +203,49 @@ TEST(StraightnessEvaluation, ThreeDTransverseListsAndOneRun)
     EXPECT_EQ(odd.Prostoliniowosc[1].Punkt.Count(), 1);
 }
 
+// One run on its own: a line of a flatness map converted to true values is
+// fitted through its first and last point whatever PunktX0 and PunktX1 say;
+// a profile taken as measured, or the run on screen of a plain measurement,
+// through the points chosen, which are indices of the run also when it was
+// measured backwards.
+TEST(StraightnessEvaluation, OneRunWithTrueValuesIsFittedEndToEnd)
+{
+    const struct {
+        const char* name;
+        TProstoliniowosc_Metoda metoda;
+        bool qv1ButtonDown;
+        double wspOptyki;  // the measurement's and the configured coefficient
+        double step;       // negative: measured backwards
+        bool flatnessLine;
+        std::vector<int> through;
+    } cases[] = {
+        {"angular", _prost_katowa, false, 30.0, 10.0, true, {0, 5}},
+        {"pitch/yaw", _prost_pitch, false, 30.0, 10.0, true, {0, 5}},
+        {"angular backwards", _prost_katowa, false, 30.0, -10.0, true, {0, 5}},
+        {"angular, QV1 button down", _prost_katowa, true, 30.0, 10.0, true, {2, 4}},
+        {"angular without a coefficient", _prost_katowa, false, 0.0, 10.0, true, {2, 4}},
+        {"Wollaston", _prost_wollaston, false, 30.0, 10.0, true, {2, 4}},
+        {"Wollaston backwards", _prost_wollaston, false, 30.0, -10.0, true, {2, 4}},
+        {"angular, not a flatness line", _prost_katowa, false, 30.0, 10.0, false, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stores st;
+        addRun(st.Cykl, 6, c.step < 0 ? 50.0 : 0.0, c.step);
+        TStraightnessEvalOptions o = options(c.metoda, _prost_punktow_koncowych);
+        o.flatnessLine = c.flatnessLine;
+        o.trueValues.qv1ButtonDown = c.qv1ButtonDown;
+        o.trueValues.typKorekty = 3;
+        o.trueValues.wspOptyki = o.trueValues.configuredWspOptyki = c.wspOptyki;
+        o.PunktX0 = 2;
+        o.PunktX1 = 4;
+        ASSERT_TRUE(ProstoliniowoscStatystyka(st.s, 0, o));
+        EXPECT_EQ(zeroResiduals(st.Prostoliniowosc[0].Punkt), c.through);
+        EXPECT_EQ(zeroResiduals(st.NrPunktu[0].Punkt), c.through);
+        EXPECT_EQ(TrueValuesApply(o.trueValues) && c.flatnessLine, c.through.front() == 0);
+    }
+}
+
 TEST(StraightnessEvaluation, CopyRunsIntoListsOfAnySize)
 {
     TCykl src;

@@ -1,6 +1,7 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/measurementhooks.h"
 
+#include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -8,6 +9,7 @@
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/log.h"
+#include "app/menucommands.h"
 #include "app/pages/linear/linearcontroller.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -63,6 +65,15 @@ void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
             d.typeListChanged = [this](int item) { ProstoliniowoscParmetryWyborComboBoxChange(item); };
             d.backToMenu = [this] { ProstoliniowoscCyklMenuButtonClick(); };
             return AngularOpticsOn(m_form, typ, std::move(d));
+        };
+    if (!h.opticsCoefficientDialog)
+        h.opticsCoefficientDialog = [this] { return ProstoliniowoscWspolczynnikiOn(m_form, false); };
+    if (!h.signCalibrationUndefined)
+        h.signCalibrationUndefined = [this] {
+            if (TMenuCommands* m = PoleceniaMenu(m_form))
+                m->StraightnessChangeSignCalibrationStatus(_scs_undefined);
+            else
+                ProstoliniowoscCalibrationSign = _scs_undefined;
         };
     m_hooks = std::move(h);
 }
@@ -165,14 +176,31 @@ void TProstoliniowoscController::AfterPagesCreated(TPage& strona)
 {
     if (auto* menu = m_form.pageOf<TMenuPage>()) {
         menu->PodlaczKlawisz(TMenuKlawisz::Prostoliniowosc, &strona, [this] { MenuProstoliniowoscBitBtnClick(); });
-        menu->PodlaczKlawisz(TMenuKlawisz::Pitch, &strona, [this] {
-            ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
-            MenuProstoliniowoscBitBtnClick();
-        });
+        menu->PodlaczKlawisz(TMenuKlawisz::Pitch, &strona, [this] { MenuPitchBitBtnClick(); });
     }
 }
 
 void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkownika)
+{
+    wejscie(odUzytkownika, false);
+}
+
+void TProstoliniowoscController::MenuPitchBitBtnClick()
+{
+    ProgramSettings().Prostoliniowosc_Metoda = _prost_pitch;
+    wejscie(true, true);
+}
+
+void TProstoliniowoscController::pierwszeUruchomienieKatowe()
+{
+    if (ProgramSettings().Prostoliniowosc_Metoda == _prost_katowa && PierwszeUruchomienieProstoliniowosciKatowe) {
+        m_hooks.opticsCoefficientDialog();
+        // Confirmed or not, it is asked once.
+        PierwszeUruchomienieProstoliniowosciKatowe = false;
+    }
+}
+
+void TProstoliniowoscController::wejscie(bool odUzytkownika, bool pitch)
 {
     ++ProgramSettings().Statystyki.Prostoliniowosc;
     m_form.Prostoliniowosc_Mapa_Plaskosci = false;
@@ -188,18 +216,26 @@ void TProstoliniowoscController::MenuProstoliniowoscBitBtnClick(bool odUzytkowni
     setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());
     m_przegladanie = false;
     ProstoliniowoscMenu(false);
+    if (!pitch) {
+        // Which angular optics is mounted is asked before the first angular
+        // measurement; the operator's entry starts the sign calibration anew.
+        pierwszeUruchomienieKatowe();
+        if (odUzytkownika)
+            m_hooks.signCalibrationUndefined();
+    }
     if (odUzytkownika)
         ProstoliniowoscUstawTypKorekty();
 }
 
 void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 {
-    Q_UNUSED(reset);
     const TProstoliniowosc_Metoda m = ProgramSettings().Prostoliniowosc_Metoda;
     Typ_Pomiar.store(m == _prost_wollaston ? _wollaston : m == _prost_3d ? _dystans : _kat);
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     Is_Pomiar_Start.store(false);
     ProstoliniowoscStart();
+    if (reset)
+        m_hooks.signCalibrationUndefined();
 }
 
 void TProstoliniowoscController::ProstoliniowoscStart()
@@ -459,6 +495,7 @@ void TProstoliniowoscController::ProstoliniowoscParmetryWyborComboBoxChange(int 
         measurement3DWithInterferometer.store(!nowa3DAbs);
     if (item == kType3D || item == kType3DAbs)
         m_form.Cykl_Wyswietlany = 0;
+    pierwszeUruchomienieKatowe();
     ProstoliniowoscKoniecKonfiguracja(true);
 }
 
@@ -642,7 +679,19 @@ void TProstoliniowoscController::CopyPointNumber() { CopyRunsInto(m_form.Cykl, m
 void TProstoliniowoscController::ProstoliniowoscStatystyka(int c)
 {
     TStraightnessStores s = stores();
-    zyl::ProstoliniowoscStatystyka(s, c, evalOptions());
+    const TStraightnessEvalOptions o = evalOptions();
+    zyl::ProstoliniowoscStatystyka(s, c, o);
+    // Converting to true values takes the end points back to the first and
+    // the last point; a line of a map was fitted there, and its arrows stand
+    // there.
+    if (TrueValuesApply(o.trueValues)) {
+        PunktX0 = 0;
+        PunktX1 = -1;
+        PunktY0 = 0;
+        PunktY1 = -1;
+        if (c >= 0 && o.flatnessLine)
+            m_strzalka1 = m_strzalka2 = -1;
+    }
 }
 
 void TProstoliniowoscController::ProstoliniowoscWyswietlKomunikat(const QString& tekst) { Q_EMIT promptShown(tekst); }

@@ -57,6 +57,12 @@ struct TStraightnessPageHooks {
     // Back to the flatness map page (line mode). Empty: page 10's
     // MapaPlaskosciStart(true).
     std::function<void()> mapPage;
+    // The optics coefficient dialog of the first angular measurement
+    // (ProstoliniowoscWspolczynnikiOn, modal); true when confirmed. It clears
+    // PierwszeUruchomienieProstoliniowosciKatowe.
+    std::function<bool()> opticsCoefficientDialog;
+    // The sign calibration becomes unknown (its status picture follows).
+    std::function<void()> signCalibrationUndefined;
 };
 
 enum class TStraightnessControl {
@@ -160,7 +166,11 @@ public:
 
     // ------------------------------------------------ entering and the run
     void AfterPagesCreated(TPage& strona);
+    // Straightness from the menu (`odUzytkownika`) or entered again by the
+    // program (configuration, a new measurement, a file named at start-up).
     void MenuProstoliniowoscBitBtnClick(bool odUzytkownika = true);
+    // Pitch/yaw from the menu.
+    void MenuPitchBitBtnClick();
     void ProstoliniowoscMenu(bool reset);
     void ProstoliniowoscStart();
     void ProstoliniowoscPomiarStartButtonClick();
@@ -200,8 +210,10 @@ public:
     void previousCycle();
     void nextCycle();
     void lastCycle();
-    // The operator picked point `v` of the run shown: the nearer end point
-    // moves there, and the run is evaluated and drawn again.
+    // The operator picked point `v` of the run shown: while the end is still
+    // the last point by default (PunktX1 -1) the end moves there, otherwise
+    // the nearer end point (the end on a tie); the run is evaluated and
+    // drawn again.
     void chartPointClicked(int v);
     // The end-point arrows were dragged to these point indices.
     void arrowsMoved(int p1, int p2);
@@ -335,6 +347,13 @@ Q_SIGNALS:
     void remeasureAvailable(bool widoczny, bool punktWybrany);
 
 private:
+    void wejscie(bool odUzytkownika, bool pitch);
+    // Asks for the optics coefficient while the angular method has not been
+    // used yet.
+    void pierwszeUruchomienieKatowe();
+    // A file opened while the page measures a line of a flatness map,
+    // parallelism or squareness measurement goes into that line only.
+    bool OdczytDanychLinia(const QString& path, TProstoliniowosc_Metoda metodaPliku, TStraightnessFileContent& w);
     void setShown(TStraightnessControl k, bool on);
     void setEnabledState(TStraightnessControl k, bool on);
     void setText(TStraightnessControl k, const QString& t);

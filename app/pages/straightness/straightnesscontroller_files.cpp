@@ -3,6 +3,7 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 
 #include "app/filedispatch.h"
+#include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/pagefiles.h"
 #include "core/global.h"
@@ -11,6 +12,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "core/savefile.h"
+#include "measure/straightness/flatnessmap.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
@@ -68,6 +70,14 @@ TStraightnessEvalOptions TProstoliniowoscController::evalOptions() const
     o.Cykl_Wyswietlany = m_form.Cykl_Wyswietlany;
     o.PunktX0 = PunktX0;
     o.PunktX1 = PunktX1;
+    // The run on screen of a plain measurement (its table) is fitted where
+    // the chart fits it: through the points under the arrows.
+    const int c = m_form.Cykl_Wyswietlany;
+    if (!o.flatnessLine && c >= 0 && c < m_form.Cykl.Count()) {
+        const TEndPoints e = StraightnessRunEndPoints(m_form.Cykl[c].Punkt, m_strzalka1, m_strzalka2, chartsByPointNumber());
+        o.PunktX0 = e.p0;
+        o.PunktX1 = e.p1;
+    }
     o.arrow1 = m_strzalka1;
     o.arrow2 = m_strzalka2;
     o.chartsByPointNumber = chartsByPointNumber();
@@ -285,13 +295,24 @@ void TProstoliniowoscController::chartPointClicked(int v)
     const int n = int(m_wykres.pionowy.size());
     if (Is_Pomiar_Start.load() || v < 0 || v >= n)
         return;
-    int p1 = m_wykres.strzalka1;
-    int p2 = m_wykres.strzalka2;
-    if (std::abs(v - p1) < std::abs(v - p2))
-        p1 = v;
+    if (PunktX0 > PunktX1) {
+        // The end is still the last point by default: the click sets it; the
+        // start stays where its arrow stands.
+        if (v > 0) {
+            arrowsMoved(m_wykres.strzalka1, v);
+            return;
+        }
+        ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
+        WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
+        return;
+    }
+    int p0 = PunktX0;
+    int p1 = PunktX1;
+    if (std::abs(v - p0) < std::abs(v - p1))
+        p0 = v;
     else
-        p2 = v;
-    arrowsMoved(p1, p2);
+        p1 = v;
+    arrowsMoved(p0, p1);
 }
 
 void TProstoliniowoscController::arrowsMoved(int p1, int p2)
@@ -300,6 +321,9 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
     // positions, which a run measured backwards meets in mirrored order.
     p1 = std::max(0, p1);
     p2 = std::max(0, p2);
+    // The one-run fit takes the run's own points.
+    PunktX0 = std::min(p1, p2);
+    PunktX1 = std::max(p1, p2);
     const int c = m_form.Cykl_Wyswietlany;
     if (c >= 0 && c < m_form.Cykl.Count() && !chartsByPointNumber()) {
         const TPunkt& run = m_form.Cykl[c].Punkt;
@@ -313,8 +337,6 @@ void TProstoliniowoscController::arrowsMoved(int p1, int p2)
         std::swap(p1, p2);
     m_strzalka1 = p1;
     m_strzalka2 = p2;
-    PunktX0 = m_strzalka1;
-    PunktX1 = m_strzalka2;
     ProstoliniowoscStatystyka(m_form.Is_Mapa_Plaskosci ? m_form.Cykl_Wyswietlany : -1);
     // New end points move the profile: the value axis follows it.
     WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, false);
@@ -457,6 +479,16 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         return false;
     }
 
+    if (f.Prostoliniowosc_Mapa_Plaskosci) {
+        // A text file is one 3D run.
+        if (tekst)
+            w.runs = std::move(imp.runs);
+        const bool wzieta = OdczytDanychLinia(path, tekst ? _prost_3d : w.dane.metoda.value_or(Method()), w);
+        if (tekst && !imp.ok)
+            ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
+        return wzieta && (!tekst || imp.ok);
+    }
+
     TStraightnessStores s = stores();
     // The base length before any file: a second file must not make the
     // first one's step the operator's value.
@@ -504,6 +536,54 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();
     return ok;
+}
+
+bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstoliniowosc_Metoda metodaPliku,
+                                                   TStraightnessFileContent& w)
+{
+    TMainForm& f = m_form;
+    const int linia = f.Cykl_Wyswietlany;
+    if (linia < 0 || linia >= f.Cykl.Count()) {
+        qCWarning(zylApp) << "no line" << linia << "of the map to open" << path << "into";
+        ShowReadError();
+        return false;
+    }
+    // The file goes into the line shown, the map's other lines stay. Its
+    // runs become one profile, their mean. A file of another method than
+    // the map's leaves the line empty: its values mean something else.
+    const TProstoliniowosc_Metoda metoda = Method();
+    const bool wzieta = metodaPliku == metoda;
+    const bool zmiana = wzieta || !f.Cykl[linia].Punkt.isEmpty();
+    TStraightnessStores s = stores();
+    PomiarMapaPlaskosciKasuj(s, linia);
+    if (wzieta) {
+        TPunkt srednia;
+        ObliczProstoliniowoscSrednia(w.runs, srednia);
+        f.Cykl[linia].Punkt = srednia;
+        f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
+        // The file's optics sign and coefficient, and the machine it was
+        // measured on; the base length stays the map's.
+        if (w.dane.znakKorekty)
+            ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+        if (w.dane.katUnit)
+            Kat_Unit.store(*w.dane.katUnit);
+        wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
+        f.Dane_Maszyna = w.header;
+        f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
+    }
+    // The lines of a map are measured with the right VX2 optics.
+    if (metoda == _prost_katowa || metoda == _prost_pitch)
+        SetStraightnessOpticsButton(3);
+    // The map no longer is what any file of it holds.
+    if (zmiana)
+        f.Is_Zapisane = false;
+    m_strzalka1 = m_strzalka2 = -1;
+    PunktX0 = 0;
+    PunktX1 = -1;
+    PunktY0 = 0;
+    PunktY1 = -1;
+    ProstoliniowoscPrzegladanie();
+    return wzieta;
 }
 
 TStraightnessReport TProstoliniowoscController::reportRequest() const
