@@ -64,6 +64,10 @@ void TVelocityCapture::StepTick(TMeasurementState& s)
     case _zaliczenie_punktu:
         if (s.Numer_Punktu >= MaxSampleCount)
             break;  // already full: the page is stopping
+        // A status reply or a sample without a value would repeat the last
+        // reading as a point the head never sent.
+        if (!s.NowaWartosc)
+            break;
         m_capturePage.PomiarPredkoscDodajPunkt(s.Numer_Punktu, s.Wartosc_Real);
         m_capturePage.WykresPredkoscDodajPunkt(s.Numer_Punktu);
         ++s.Numer_Punktu;

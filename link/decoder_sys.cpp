@@ -316,6 +316,7 @@ void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int
         p.sygnal.Typ = rozkaz;
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
+        p.statusOnly = false;
         if (predkoscWsp != 0.0) {
             // Velocity reference of the continuous tests: every 25th frame.
             const std::int32_t n = m_state.DPVelocityRefreshCounter.load() + 1;
@@ -400,6 +401,7 @@ void TSysDecoder::status73(const std::uint8_t* d)
     m_state.Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& p) {
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
+        p.statusOnly = true;
     });
     m_state.Read_Flaga.store(flaga);
     Measure_Event.set();

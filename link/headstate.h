@@ -69,6 +69,9 @@ struct TSygnal_Pomiarowy {
 struct TMeasurementReading {
     TSygnal_Pomiarowy sygnal;
     std::int32_t flaga = 0;
+    // Set by the status reply to the keep-alive request: it brings the
+    // status word and the level, not a new reading.
+    bool statusOnly = false;
 };
 
 // Raw weather-station values, converted by the weather-station thread.

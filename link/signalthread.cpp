@@ -436,7 +436,11 @@ void TOdczytSygnaluThread::RunPass(bool probka)
 
     m_transmissionCounter = SampleBudget;
     TSignalSample s;
-    s.odczyt = headState().Read_Sygnal_Pomiarowy.get().sygnal;
+    const auto odczyt = headState().Read_Sygnal_Pomiarowy.snapshot();
+    s.odczyt = odczyt.value.sygnal;
+    // Only a sample frame published since the last pass brings a reading.
+    s.nowaWartosc = odczyt.seq != m_lastSampleSeq && !odczyt.value.statusOnly && singleSample(s.odczyt.Typ);
+    m_lastSampleSeq = odczyt.seq;
     s.flaga = headState().Read_Flaga.load();
     s.zerowanie = headState().Zerowanie_Licznik.load();
     s.czasMs = zegar().nowMs();
@@ -614,6 +618,7 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
     if (zdalne || reczne)
         m_phase.Zdalne_Zaliczenie.store(true);
 
+    m_phase.NowaWartosc = s.nowaWartosc;
     Dispatch(s.zerowanie);
     if (m_slot.stopRequested())
         return;

@@ -99,6 +99,11 @@ struct TMeasurementState {
     bool szybkieZaliczanieProstoliniowosc = false;
     // The thread's copy of the latest sample.
     TSygnal_Pomiarowy Sygnal_Pomiarowy;
+    // The sample being handled brought a reading of its own: false for a
+    // status reply, a sample of a kind that carries no value, or a wake-up
+    // with nothing new published. A step that stores every sample as a
+    // point of a series stores only these.
+    bool NowaWartosc = true;
     // The point trigger (remote input, Space/button, simulator). Set from the
     // frame reader's thread too.
     std::atomic<bool> Zdalne_Zaliczenie{false};
@@ -242,6 +247,7 @@ struct TSignalSample {
     std::int32_t flaga = 0;      // the status word when it came
     std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
     std::int64_t czasMs = 0;     // when it came, on the thread's clock
+    bool nowaWartosc = true;     // it brought a reading (TMeasurementState::NowaWartosc)
 };
 
 class TOdczytSygnaluThread {
@@ -373,6 +379,7 @@ private:
     std::int64_t m_readoutLagTest = 0;
     // The status word of the sample being handled.
     std::int32_t m_flaga = 0;
+    std::uint64_t m_lastSampleSeq = 0;  // publish number of the last sample taken
     // Samples that came before this time are passed over (a step's pause).
     std::int64_t m_passOverUntilMs = 0;
 

@@ -70,6 +70,13 @@ TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
     TMeasurementState s;
     krok(k, s);  // start
     EXPECT_TRUE(strona.punkty.empty());
+    // A pass without a reading of its own (status reply, sample of another
+    // kind) repeats no point.
+    s.NowaWartosc = false;
+    krok(k, s, 7.0);
+    EXPECT_TRUE(strona.punkty.empty());
+    EXPECT_EQ(s.Numer_Punktu, 0);
+    s.NowaWartosc = true;
     for (int i = 0; i < 6100; ++i)
         krok(k, s, 0.5 * i);
     ASSERT_EQ(strona.punkty.size(), 5999u);

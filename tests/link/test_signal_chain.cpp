@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -143,6 +144,92 @@ TEST_F(SignalChain, SilentSimulatorGetsKeepAlivesAndAnsweringRestoresTheSamples)
     }
     EXPECT_EQ(krok->wartosci.size(), 2u);
     EXPECT_EQ(std::count(wyslane.begin(), wyslane.end(), keepAlive), 5);
+}
+
+namespace {
+
+// The velocity page as its capture step sees it: the series it was handed.
+struct VelocitySeries final : IVelocityCaptureView {
+    std::vector<double> punkty;
+    void PomiarPredkoscDodajPunkt(int n, double wartosc) override
+    {
+        EXPECT_EQ(n, int(punkty.size()));
+        punkty.push_back(wartosc);
+    }
+    void WykresPredkoscDodajPunkt(int) override {}
+    void PredkoscStop() override {}
+};
+
+} // namespace
+
+// A velocity series holds the samples the head sent, each once: a wake-up by
+// the status reply to a keep-alive, a sample that carries no reading, or a
+// wake-up with nothing new (an event set twice) adds no point.
+TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
+{
+    VelocitySeries strona;
+    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
+    activePageMeasurementIndex.store(6);
+    activeCaptureMode.store(TCaptureMode::none);
+    Typ_Pomiar.store(_predkosc);
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    polecenie(176, 50);
+    przebiegSymulatora();
+    TOdczytSygnaluThread t(env);
+
+    // Start phases, then the dispatch's reset pass takes the third sample.
+    for (std::int32_t d : {100, 100, 100}) {
+        sym.state().SymulowanyDystans = d;
+        przebiegSymulatora();
+        t.RunPass(true);
+    }
+    ASSERT_TRUE(strona.punkty.empty());
+    sym.state().SymulowanyDystans = 200;
+    przebiegSymulatora();
+    t.RunPass(true);
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    const double v200 = strona.punkty[0];
+
+    struct Krok {
+        const char* co;
+        bool probka;     // a new sample frame before the pass
+        bool keepAlive;  // the head's reply to a keep-alive before the pass
+        std::int32_t typ7;  // a distance frame of command 7 (no reading) when not 0
+        std::size_t punkty;
+    };
+    const Krok kroki[] = {
+        {"sample", true, false, 0, 2},
+        {"the same event again, nothing new", false, false, 0, 2},
+        {"status reply to the keep-alive", false, true, 0, 2},
+        {"status reply repeated", false, true, 0, 2},
+        {"command 7 frame", false, false, 44, 2},
+        {"sample after them", true, false, 0, 3},
+    };
+    for (const Krok& k : kroki) {
+        if (k.probka) {
+            przebiegSymulatora();
+        } else if (k.keepAlive) {
+            polecenie(176, 51);  // samples off: the head falls silent
+            przebiegSymulatora();
+            polecenie(176, 73);
+            przebiegSymulatora();
+            polecenie(176, 50);  // samples on again for the next rows
+        } else if (k.typ7) {
+            std::array<std::uint8_t, 16> f{};
+            f[0] = 0xAA;
+            f[1] = 176;
+            f[2] = 7;
+            f[6] = std::uint8_t(k.typ7);
+            f[12] = std::uint8_t(sym.state().HeadFlags.load() >> 8);
+            f[13] = std::uint8_t(sym.state().HeadFlags.load() & 0xFF);
+            f[14] = 0xFF;
+            dekodery.OdczytDanychSYS(f.data(), int(f.size()));
+        }
+        t.RunPass(true);
+        EXPECT_EQ(strona.punkty.size(), k.punkty) << k.co;
+    }
+    EXPECT_DOUBLE_EQ(strona.punkty[1], v200) << "the simulator repeats the distance";
+    setCaptureStep(6, nullptr);
 }
 
 namespace {
