@@ -23,26 +23,6 @@
 
 namespace zyl {
 
-namespace {
-
-// The text as the controllers read it: each line ended by CR LF, one byte a
-// character where the text allows (the micro sign as 0xB5), else UTF-8.
-QByteArray fileBytes(const QStringList& lines, bool utf8Bom)
-{
-    QString text;
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    if (utf8Bom)
-        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    for (QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return text.toUtf8();
-    }
-    return text.toLatin1();
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- the writers' input
 
 TCompensationOptions TTabelaKompensacjiController::options() const
@@ -194,7 +174,7 @@ void TTabelaKompensacjiController::resample()
 {
     try {
         if (m_isDP && !m_dp)
-            throw CompensationError("The continuous test has no analysis to build the table from.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompBrakAnalizyDP"), QStringLiteral("The continuous test has no analysis to build the table from.")));
         ResampleCurves(m_origins, m_curves, m_isDP ? &*m_dp : nullptr, m_is3D, grid());
     } catch (const CompensationError& e) {
         // Refused: every curve as it was, the reason in the window.
@@ -275,7 +255,7 @@ bool TTabelaKompensacjiController::saveText(const QString& path, const QStringLi
     // The memo emptied by hand: no controller reads an empty file as a table.
     if (TableTextBlank(lines))
         return RefuseSave(path, BlankTableReason());
-    const TSaveResult saved = SaveFileWhole(path, fileBytes(lines, utf8Bom));
+    const TSaveResult saved = SaveFileWhole(path, TableFileBytes(lines, utf8Bom));
     if (!saved)
         qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;
     return saved.ok;

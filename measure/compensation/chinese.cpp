@@ -19,7 +19,7 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
 {
     const double backlash = MeanBacklash(in, in.Srednia);
     const TPunkt copy =
-        comptext::MainAxisCopy(in, o, 2, "The Delta-china table needs at least two targets for its interval.");
+        comptext::MainAxisCopy(in, o, 2, WyswietlString(QStringLiteral("ErrTabKompDeltaChinaDwaPunkty"), QStringLiteral("The Delta-china table needs at least two targets for its interval.")));
     const double s = o.negative ? -1.0 : 1.0;
     const int n = copy.Count();
     const double first = copy[0].Dystans;
@@ -35,9 +35,10 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
     l << QStringLiteral("正负符号转换(+/-) 误差值");
     l << QStringLiteral("参考点位置 ") + FixedText(copy[o.basePoint].Dystans, 4) + mm;
     // The controller reads the range from low to high whatever the order of
-    // the rows.
+    // the rows; a descending table's start has three decimals, as the
+    // controller's own tables write it.
     const bool descending = !(first <= last);
-    l << QStringLiteral("补偿起点 ") + FixedText(descending ? last : first, 4) + mm;
+    l << QStringLiteral("补偿起点 ") + FixedText(descending ? last : first, descending ? 3 : 4) + mm;
     l << QStringLiteral("补偿终点 ") + FixedText(descending ? first : last, 4) + mm;
     l << QStringLiteral("补偿间隔 ") + FixedText(std::fabs(copy[1].Dystans - first), 4) + mm;
     l << QStringLiteral("反向间隙 ") + FixedText(backlash, 4) + mm;
@@ -87,9 +88,9 @@ TCompensationText TabelaKompensacjiHuoXingNo1(const TCompensationInput& in,
                                               const TCompensationOptions& o)
 {
     if (o.axis < 0 || o.axis >= int(OS_FIDIA_STRING.size()))
-        throw CompensationError("The axis of the table must be one of X, Y, Z, A, B and C.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompOsFidia"), QStringLiteral("The axis of the table must be one of X, Y, Z, A, B and C.")));
     const QString axis = QString::fromLatin1(OS_FIDIA_STRING[std::size_t(o.axis)]);
-    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, "The curve holds no targets to write a table from.");
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, comptext::NoTargetsText());
     const double s = o.negative ? -1.0 : 1.0;
     const double step = o.machineUnit / 1000.0;
 

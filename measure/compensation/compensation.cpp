@@ -91,9 +91,9 @@ void ReverseOrder(TPunkt& curve)
 void UstawPunktBazowy(const TPunkt& source, TPunkt& target, int b)
 {
     if (b < 0 || b >= target.Count())
-        throw CompensationError("The base point lies outside the list of targets.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPunktBazowy"), QStringLiteral("The base point lies outside the list of targets.")));
     if (source.Count() > target.Count())
-        throw CompensationError("The base point shift needs a target as long as its source.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPunktBazowyZrodlo"), QStringLiteral("The base point shift needs a target as long as its source.")));
     const double bx = target[b].Xa;
     const double br = target[b].Xr;
     for (int i = 0; i < source.Count(); ++i) {
@@ -141,7 +141,7 @@ TRounded RoundToStep(double value, double step, int digits)
 {
     const std::optional<TRoundResult> r = Round4(value, step, digits);
     if (!r)
-        throw CompensationError("A value of the table cannot be rounded to the machine unit.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompZaokraglenie"), QStringLiteral("A value of the table cannot be rounded to the machine unit.")));
     return {r->RoundedValue, r->Difference};
 }
 

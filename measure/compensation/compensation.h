@@ -9,6 +9,7 @@
 // options value and shows what the writer returns.
 
 #include "core/datamodel.h"
+#include "core/language.h"
 #include "core/machinedata.h"
 #include "core/units.h"
 
@@ -186,6 +187,8 @@ struct TCompensationText {
 class CompensationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A text in the operator's language (WyswietlString).
+    explicit CompensationError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
 // ---- Options shared by the writers -------------------------------------

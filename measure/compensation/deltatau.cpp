@@ -88,7 +88,7 @@ TCompensationText WriteDeltaTau(const TCompensationInput& in, const TCompensatio
     comptext::RequirePoints(curve, 2);
     const double counts = std::trunc(o.deltaTau.CtsPerUnits);
     if (!(counts >= 1.0 && counts <= 999999.0))
-        throw CompensationError("The counts per millimetre lie outside 1 to 999999.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompDeltaTauImpulsy"), QStringLiteral("The counts per millimetre lie outside 1 to 999999.")));
     const QString n = o.deltaTau.AxisNumberText.isEmpty() ? QString::number(o.deltaTau.AxisNumber + 1)
                                                           : o.deltaTau.AxisNumberText;
 

@@ -20,7 +20,7 @@ TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCo
     comptext::RequirePoints(srednia, 2);
     const int t = o.fanucType;
     if (t < 0 || t >= static_cast<int>(FANUC_TYP_STRING.size()))
-        throw CompensationError("Unknown Fanuc control family.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompFanucTyp"), QStringLiteral("Unknown Fanuc control family.")));
 
     // The tape counts micrometres, or thousandths of a degree on a rotary
     // axis: every value is taken to mm or degrees before it is rounded.

@@ -2,6 +2,7 @@
 
 #include "core/units.h"
 #include "measure/compensation/writertext.h"
+#include "core/textformat.h"
 
 #include <string>
 
@@ -12,26 +13,25 @@ namespace {
 QString FidiaAxis(int index)
 {
     if (index < 0 || index >= int(OS_FIDIA_STRING.size()))
-        throw CompensationError("The axis of the table must be one of X, Y, Z, A, B and C.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompOsFidia"), QStringLiteral("The axis of the table must be one of X, Y, Z, A, B and C.")));
     return QString::fromLatin1(OS_FIDIA_STRING[std::size_t(index)]);
 }
 
 QString NumberedAxis(int index, int count)
 {
     if (index < 0 || index >= count)
-        throw CompensationError("The axis number of the table must lie between 1 and "
-                                + std::to_string(count) + ".");
+        throw CompensationError(FormatTextV(WyswietlString(QStringLiteral("ErrTabKompNumerOsi"),
+                                                           QStringLiteral("The axis number of the table must lie between 1 and %s.")),
+                                            QString::number(count)));
     return QString::number(index + 1);
 }
-
-constexpr const char* kNoPoints = "The curve holds no targets to write a table from.";
 
 } // namespace
 
 TCompensationText TabelaKompensacjiFidia(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString axis = FidiaAxis(o.axis);
-    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, comptext::NoTargetsText());
     const double s = o.negative ? -1.0 : 1.0;
 
     TCompensationText out;
@@ -65,7 +65,7 @@ TCompensationText TabelaKompensacjiBoschRexroth(const TCompensationInput& in,
 {
     const QString axis = NumberedAxis(o.axis, 64);
     const TPunkt copy =
-        comptext::MainAxisCopy(in, o, 2, "The Bosch Rexroth table needs at least two targets for its spacing.");
+        comptext::MainAxisCopy(in, o, 2, WyswietlString(QStringLiteral("ErrTabKompBoschDwaPunkty"), QStringLiteral("The Bosch Rexroth table needs at least two targets for its spacing.")));
     const double s = o.negative ? -1.0 : 1.0;
     const double p0 = copy[0].Dystans;
     const double d = copy[1].Dystans - p0;
@@ -95,13 +95,14 @@ TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCom
     // The controller's table has a layout for lengths only; an angle unit
     // would leave every point line empty.
     if (unit != _mm && unit != _um && unit != _inch && unit != _mils)
-        throw CompensationError(
-            "The OSAI table is written in mm, micrometres, inches or mils; it has no layout for an "
-            "angle unit.");
+        throw CompensationError(WyswietlString(
+            QStringLiteral("ErrTabKompOSAIJednostka"),
+            QStringLiteral("The OSAI table is written in mm, micrometres, inches or mils; it has no layout for an "
+                           "angle unit.")));
     // The backlash of the curve as measured, before the base-point shift
     // zeroes each direction on its own.
     const double backlash = MeanBacklash(in, in.Srednia);
-    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, comptext::NoTargetsText());
     const double s = o.negative ? -1.0 : 1.0;
 
     auto line = [&](double position, double v) -> QString {
@@ -131,7 +132,7 @@ TCompensationText TabelaKompensacjiOSAI(const TCompensationInput& in, const TCom
 TCompensationText TabelaKompensacjiFagor(const TCompensationInput& in, const TCompensationOptions& o)
 {
     const QString x = FidiaAxis(o.axis);
-    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, kNoPoints);
+    const TPunkt copy = comptext::MainAxisCopy(in, o, 1, comptext::NoTargetsText());
     const double s = o.negative ? -1.0 : 1.0;
     const double m = o.machineUnit;
     auto units = [&](double v) { return RoundToStep(v, m / 1000.0, 3).value / m; };

@@ -48,7 +48,7 @@ TPunkt AscendingCopy(const TPunkt& srednia, int basePoint, std::initializer_list
     copy.Assign(srednia);
     const int n = copy.Count();
     if (basePoint < 0 || basePoint >= n)
-        throw CompensationError("The base point lies outside the list of targets.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPunktBazowy"), QStringLiteral("The base point lies outside the list of targets.")));
     if (n > 1 && copy[1].Dystans < copy[0].Dystans) {
         ReverseOrder(copy);
         for (TPunkt* e : extra)
@@ -76,9 +76,9 @@ TCompensationText TabelaKompensacjiHeidenhain(const TCompensationInput& in, cons
     comptext::RequirePoints(in.Srednia, 1);
     const int k = o.axis;
     if (k < 0 || k >= static_cast<int>(OS_HEIDENHAIN_STRING.size()))
-        throw CompensationError("Unknown Heidenhain axis.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompHeidenhainOs"), QStringLiteral("Unknown Heidenhain axis.")));
     if (o.heidenhainType != 0 && o.heidenhainType != 1)
-        throw CompensationError("Unknown Heidenhain control type.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompHeidenhainTyp"), QStringLiteral("Unknown Heidenhain control type.")));
     const bool tnc640 = o.heidenhainType == 1;
     if (!tnc640)
         comptext::RequirePoints(in.Srednia, 2);
@@ -140,11 +140,12 @@ TCompensationText TabelaKompensacjiHeidenhainCross(const TCompensationInput& in,
     const THeidenhainCrossOptions& x = o.hhCross;
     for (int axis : {x.MainAxis, x.Aux1Axis, x.Aux2Axis})
         if (axis < 0 || axis > 2)
-            throw CompensationError("Unknown Heidenhain 3D column.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompHeidenhainKolumna"), QStringLiteral("Unknown Heidenhain 3D column.")));
     const int n = in.Srednia.Count();
     if (in.SredniaXx.Count() != n || in.SredniaYy.Count() != n)
-        throw CompensationError(
-            "The Heidenhain 3D table needs both transverse curves with a value at every target.");
+        throw CompensationError(WyswietlString(
+            QStringLiteral("ErrTabKompHeidenhainPoprzeczne"),
+            QStringLiteral("The Heidenhain 3D table needs both transverse curves with a value at every target.")));
 
     TPunkt horizontal;
     horizontal.Assign(in.SredniaXx);

@@ -3,6 +3,7 @@
 #include "measure/compensation/writertext.h"
 
 #include "core/machinedata.h"
+#include "core/textformat.h"
 #include "core/units.h"
 
 namespace zyl {
@@ -70,13 +71,13 @@ TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const 
     // The targets are those of the runs written: the curve may have been
     // re-sampled onto another grid, the runs never are.
     if (in.Cykl == nullptr || in.Cykl->Count() == 0 || (*in.Cykl)[0].Punkt.isEmpty())
-        throw CompensationError("The Renishaw file needs the runs of the measurement, and there are none.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompRenishawBrakPrzebiegow"), QStringLiteral("The Renishaw file needs the runs of the measurement, and there are none.")));
     const TCykl& cykl = *in.Cykl;
     const TPunkt& targets = cykl[0].Punkt;
     const int n = targets.Count();
     for (int j = 1; j < cykl.Count(); ++j)
         if (cykl[j].Punkt.Count() < n)
-            throw CompensationError("A run of the measurement does not reach every target.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompRenishawKrotkiPrzebieg"), QStringLiteral("A run of the measurement does not reach every target.")));
     // The file holds every run's own values and has no form for one never
     // measured: a two-way test's run that did not come back is refused by
     // name rather than written as a reading of 0.
@@ -89,13 +90,15 @@ TCompensationText TabelaKompensacjiRenishaw(const TCompensationInput& in, const 
                     at << DystToStr(in.positionUnit, targets[p].Dystans) + QLatin1Char(' ')
                               + DystUnitText(in.positionUnit);
             if (!at.isEmpty())
-                missing << QStringLiteral("run %1 at %2").arg(j + 1).arg(at.join(QStringLiteral(", ")));
+                missing << FormatTextV(WyswietlString(QStringLiteral("InfoTabKompPrzejazdPozycje"), QStringLiteral("run %s at %s")),
+                                       QString::number(j + 1), at.join(QStringLiteral(", ")));
         }
         if (!missing.isEmpty())
-            throw CompensationError(QString(QStringLiteral("The Renishaw file needs every run's reverse values; not "
-                                                           "measured: ")
-                                            + missing.join(QStringLiteral("; ")))
-                                        .toStdString());
+            throw CompensationError(
+                FormatTextV(WyswietlString(QStringLiteral("ErrTabKompRenishawBrakWstecz"),
+                                           QStringLiteral("The Renishaw file needs every run's reverse values; not "
+                                                          "measured: %s")),
+                            missing.join(QStringLiteral("; "))));
     }
     const TDane_Maszyna& d = in.Dane_Maszyna;
     const double s = o.negative ? -1.0 : 1.0;

@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "core/machinedata.h"
+#include "measure/compensation/writertext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +11,7 @@ namespace zyl {
 
 namespace {
 
-constexpr const char* kNoPoints = "The curve holds no targets to write a table from.";
-
-void RequirePoints(const TPunkt& curve, int minimum, const char* needs)
+void RequirePoints(const TPunkt& curve, int minimum, const QString& needs)
 {
     if (curve.Count() < minimum)
         throw CompensationError(needs);
@@ -30,7 +29,7 @@ TPunkt CopyOf(const TCompensationInput& in, TCompensationOptions o, TOs3D which)
 long long WholeUnits(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 9.0e15)
-        throw CompensationError("A value of the table is too large to be written as a whole number.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPozaZakresem"), QStringLiteral("A value of the table is out of range.")));
     const double nearest = std::round(value);
     if (std::fabs(value - nearest) <= 1e-9 * std::max(1.0, std::fabs(value)))
         return static_cast<long long>(nearest);
@@ -44,8 +43,8 @@ TCompensationText TabelaKompensacjiMitsubishi(const TCompensationInput& in,
 {
     const TMitsubishiOptions& mo = o.mitsubishi;
     if (mo.Axis < 0 || mo.Axis > 2)
-        throw CompensationError("The Mitsubishi axis must be one of X, Y and Z.");
-    RequirePoints(in.Srednia, 2, "The Mitsubishi table needs at least two targets for its interval.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompMitsubishiOs"), QStringLiteral("The Mitsubishi axis must be one of X, Y and Z.")));
+    RequirePoints(in.Srednia, 2, WyswietlString(QStringLiteral("ErrTabKompMitsubishiDwaPunkty"), QStringLiteral("The Mitsubishi table needs at least two targets for its interval.")));
     const int k = mo.Axis;
     const QString L = QString(QLatin1Char("XYZ"[k]));
     const double mu = o.machineUnit;
@@ -94,8 +93,8 @@ TCompensationText TabelaKompensacjiUCC2(const TCompensationInput& in, const TCom
     const TUCC2Options& u = o.ucc2;
     static const char* const kDirections[] = {"1,0,0", "0,1,0", "0,0,1"};
     if (u.Direction < 0 || u.Direction > 2)
-        throw CompensationError("The UCC2 direction must be one of X, Y and Z.");
-    RequirePoints(in.Srednia, 1, kNoPoints);
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompUCC2Kierunek"), QStringLiteral("The UCC2 direction must be one of X, Y and Z.")));
+    RequirePoints(in.Srednia, 1, comptext::NoTargetsText());
 
     const QString comma = QStringLiteral(", ");
     TCompensationText out;
@@ -122,7 +121,7 @@ TCompensationText TabelaKompensacjiWDT(const TCompensationInput& in, const TComp
 {
     (void)o;
     const TPunkt& c = in.Srednia;
-    RequirePoints(c, 2, "The WDT table needs at least two targets for its support-point spacing.");
+    RequirePoints(c, 2, WyswietlString(QStringLiteral("ErrTabKompWDTDwaPunkty"), QStringLiteral("The WDT table needs at least two targets for its support-point spacing.")));
 
     TCompensationText out;
     QStringList& l = out.lines;
@@ -157,7 +156,7 @@ TCompensationText TabelaKompensacjiWDT(const TCompensationInput& in, const TComp
 
 TCompensationText TabelaKompensacjiMefi(const TCompensationInput& in, const TCompensationOptions& o)
 {
-    RequirePoints(in.Srednia, 1, kNoPoints);
+    RequirePoints(in.Srednia, 1, comptext::NoTargetsText());
     const double s = o.negative ? -1.0 : 1.0;
     const double mu = o.machineUnit;
     auto value = [&](double v, double position) {

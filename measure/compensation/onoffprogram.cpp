@@ -25,15 +25,16 @@ bool IsIdentifier(const QString& name)
 QString OnOffCompensationInputError(const TOnOffCompensationOptions& o)
 {
     if (o.controllerType != 0)
-        return QStringLiteral("Only Siemens controllers are supported.");
+        return WyswietlString(QStringLiteral("ErrOnOffTypSterownika"), QStringLiteral("Only Siemens controllers are supported."));
     const int type = static_cast<int>(o.type);
     if (type < 0 || type > 2)
-        return QStringLiteral("The controller type must be 810, 828 or 840.");
+        return WyswietlString(QStringLiteral("ErrOnOffTyp"), QStringLiteral("The controller type must be 810, 828 or 840."));
     if (o.measurementSystem != 0 && o.measurementSystem != 1)
-        return QStringLiteral("The measuring system must be SYSTEM 0 or SYSTEM 1.");
+        return WyswietlString(QStringLiteral("ErrOnOffSystem"), QStringLiteral("The measuring system must be SYSTEM 0 or SYSTEM 1."));
     if (!IsIdentifier(o.axis))
-        return QStringLiteral("The axis name must start with a letter and hold only letters, digits "
-                              "and '_' (at most 31 characters), for example AX1.");
+        return WyswietlString(QStringLiteral("ErrOnOffOs"),
+                              QStringLiteral("The axis name must start with a letter and hold only letters, digits "
+                                             "and '_' (at most 31 characters), for example AX1."));
     return {};
 }
 
@@ -41,7 +42,7 @@ QStringList GenerateSiemens(const TOnOffCompensationOptions& o)
 {
     const QString error = OnOffCompensationInputError(o);
     if (!error.isEmpty())
-        throw CompensationError(error.toStdString());
+        throw CompensationError(error);
     const QString index = QString::number(o.measurementSystem) + QLatin1Char(',') + o.axis;
     QStringList l;
     if (o.type != TOnOffSiemensType::_828)

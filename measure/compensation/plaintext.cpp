@@ -36,6 +36,14 @@ int valueDecimals(TKind k, TDystans_Unit u)
     return 4;
 }
 
+// Decimals of the backlash line: whole micrometres; in the coarser units
+// (mm, inch, mils, degrees) whole numbers would read 0 for any backlash a
+// machine has, so those keep the decimals of their value columns.
+int backlashDecimals(TDystans_Unit u)
+{
+    return u == _um ? 0 : 4;
+}
+
 // The position column of the full tables: millimetres beside micrometre
 // values, inches beside mils.
 double fullPosition(double p, TDystans_Unit u)
@@ -100,8 +108,9 @@ TCompensationText write(const TCompensationInput& in, const TCompensationOptions
     TPunkt copy;
     copy.Assign(in.curve(o.curve));
     if (simple && copy.Count() < 2)
-        throw CompensationError("A simple table needs at least two target positions: "
-                                "its interval is the spacing of the first two.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompProstaDwaPunkty"),
+                                               QStringLiteral("A simple table needs at least two target positions: "
+                                                              "its interval is the spacing of the first two.")));
 
     // Before reversal and base point: the shift would move the backlash. The
     // full tables write it as a deviation in machine units, signed like one.
@@ -131,13 +140,13 @@ TCompensationText write(const TCompensationInput& in, const TCompensationOptions
         lines << QStringLiteral("End position: ") + position(copy[n - 1].Dystans) + p;
         lines << QStringLiteral("Interval: ") + position(std::fabs(copy[1].Dystans - copy[0].Dystans)) + p;
         lines << QStringLiteral("Number of Target Positions: ") + QString::number(n);
-        lines << QStringLiteral("Mean Backlash: ") + FixedText(ToErrorUnit(B, u), decimals) + QLatin1Char(' ') + U;
+        lines << QStringLiteral("Mean Backlash: ") + FixedText(ToErrorUnit(B, u), backlashDecimals(u)) + QLatin1Char(' ') + U;
         header += right(QStringLiteral("Pos.Value [") + U + QLatin1Char(']'), 20)
                   + right(QStringLiteral("Average compensating value [") + U + QLatin1Char(']'), 12);
     } else {
         lines << QStringLiteral("Machine unit [MU] - ") + machineUnitText(mu) + QLatin1Char(' ') + U;
         lines << QStringLiteral("Number of Target Positions: ") + QString::number(n);
-        lines << QStringLiteral("Mean Backlash: ") + FixedText(ToErrorUnit(B, u), decimals)
+        lines << QStringLiteral("Mean Backlash: ") + FixedText(ToErrorUnit(B, u), backlashDecimals(u))
                      + QStringLiteral(" Machine Units");
         header += right(QStringLiteral("Pos.Value [") + fullPositionUnit(u, in.rotary) + QLatin1Char(']'), 20)
                   + right(QStringLiteral("Fwd. [MU]"), 12) + right(QStringLiteral("Rev. [MU]"), 12)

@@ -30,7 +30,7 @@ std::optional<TSpan> span(double a, double b, const TResamplingGrid& g)
     const double hi = std::max(a, b);
     const double step = g.byStep ? g.step : (hi - lo) / (std::trunc(g.pointCount) - 1.0);
     if (!std::isfinite(step) || !((hi - lo) / std::fabs(step) < kMaxGridPoints))
-        throw CompensationError("The grid asks for too many compensation points: choose a larger step.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompZaDuzoPunktow"), QStringLiteral("The grid asks for too many compensation points: choose a larger step.")));
     return TSpan{lo, hi, step};
 }
 
@@ -42,7 +42,7 @@ public:
     void next()
     {
         if (++m_k >= kMaxGridPoints)
-            throw CompensationError("The grid asks for too many compensation points: choose a larger step.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompZaDuzoPunktow"), QStringLiteral("The grid asks for too many compensation points: choose a larger step.")));
         m_cur = m_start + m_k * m_step;
     }
 
@@ -103,7 +103,7 @@ TPunkt FillSredniaUsingDPData(double start, double end, double step, TDoubleRela
         return r;
     const int n = forward.Count();
     if (backward && backward->Count() < n)
-        throw CompensationError("The backward average of the continuous test is shorter than the forward one.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompWsteczKrotsza"), QStringLiteral("The backward average of the continuous test is shorter than the forward one.")));
     auto back = [&](int i) { return backward ? (*backward)[backward->Count() - 1 - i].Y : forward[i].Y; };
     TGridWalk g(start, step);
     int i = 0;
@@ -141,7 +141,7 @@ std::optional<TCompensationCurves> PrepareDPSrednia(const TDPCompensationSource&
     if (!s)
         return std::nullopt;
     if (dp.forward.isEmpty())
-        throw CompensationError("The continuous test has no forward average to build the table from.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompBrakSredniejDP"), QStringLiteral("The continuous test has no forward average to build the table from.")));
     double start = s->lo, end = s->hi, step = s->step;
     Rel rel = Rel::GreaterOrEqual;
     if (cmp(dp.forward[0].X, dp.forward[dp.forward.Count() - 1].X, Rel::GreaterThanValue)) {
@@ -170,7 +170,7 @@ std::optional<TPunkt> PrepareExtSrednia(const TPunkt& source, const TResamplingG
         return std::nullopt;
     const int n = source.Count();
     if (n < 2)
-        throw CompensationError("The curve needs at least two points to be laid on a grid from start to end.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompDwaPunktySiatki"), QStringLiteral("The curve needs at least two points to be laid on a grid from start to end.")));
     double start = s->lo, end = s->hi, step = s->step;
     Rel before = Rel::GreaterThanValue;   // the end lies strictly beyond cur
     Rel passed = Rel::LessThanValue;      // cur has passed the end

@@ -47,8 +47,9 @@ TRange RangeOf(const TPunkt& copy, double k)
     const double pn = copy[copy.Count() - 1].Dystans;
     if (!(p0 <= pn))
         throw CompensationError(
-            "The Siemens table must be written from the smallest position up: tick or clear "
-            "the reverse order so that the points ascend.");
+            WyswietlString(QStringLiteral("ErrTabKompSiemensKolejnosc"),
+                           QStringLiteral("The Siemens table must be written from the smallest position up: tick or "
+                                          "clear the reverse order so that the points ascend.")));
     return {p0 / k, pn / k, std::fabs(copy[1].Dystans - p0) / k};
 }
 
@@ -80,7 +81,7 @@ struct T840c {
 T840c Params840c(const TSiemens840cOptions& p, double c)
 {
     if (!(p.MS >= 1.0 && p.MS <= 100.0))
-        throw CompensationError("The MS unit lies outside 1 to 100 \u00B5m.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompMS"), QStringLiteral("The MS unit lies outside 1 to 100 \u00B5m.")));
     const double ms = p.MS / 1000.0;
     return {ms, c * ms};
 }
@@ -126,7 +127,7 @@ TCompensationText TabelaKompensacjiSiemens(const TCompensationInput& in, const T
     const bool t828 = type == QLatin1String("828");
     const bool t840d = type == QLatin1String("840d");
     if (!t810 && !t828 && !t840d)
-        throw CompensationError("Unknown Siemens controller type.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompSiemensTyp"), QStringLiteral("Unknown Siemens controller type.")));
     comptext::RequirePoints(in.Srednia, 2);
 
     const double s = o.negative ? -1.0 : 1.0;
@@ -277,12 +278,13 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, cons
         auto reverse = [](const TP& p) { return p.Xr; };
         // The straightness curves lie on the main curve's targets: MIN, MAX
         // and STEP are the main curve's.
-        auto transverse = [&](const TPunkt& curve, const char* what) {
+        auto transverse = [&](const TPunkt& curve, const QString& what) {
             if (curve.Count() != in.Srednia.Count())
-                throw CompensationError(QStringLiteral("The %1 straightness curve does not hold a value "
-                                                       "at every target of the main curve.")
-                                            .arg(QLatin1String(what))
-                                            .toStdString());
+                throw CompensationError(
+                    FormatTextV(WyswietlString(QStringLiteral("ErrTabKompCECProstoliniowosc"),
+                                               QStringLiteral("The %s straightness curve does not hold a value at "
+                                                              "every target of the main curve.")),
+                                what));
             return WrittenCopy(curve, o, o.basePoint);
         };
 
@@ -291,10 +293,10 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TCompensationInput& in, cons
         if (bidirectional && !t2.isEmpty())
             block(t2, main, reverse, x, d2);
         if (!t4.isEmpty())
-            block(t4, transverse(in.SredniaYy, "vertical"), forward, AxisText(c.AxisVertical),
+            block(t4, transverse(in.SredniaYy, WyswietlString(QStringLiteral("InfoCECPionowa"), QStringLiteral("vertical"))), forward, AxisText(c.AxisVertical),
                   QStringLiteral("0"));
         if (!t3.isEmpty())
-            block(t3, transverse(in.SredniaXx, "horizontal"), forward, AxisText(c.AxisHorizontal),
+            block(t3, transverse(in.SredniaXx, WyswietlString(QStringLiteral("InfoCECPozioma"), QStringLiteral("horizontal"))), forward, AxisText(c.AxisHorizontal),
                   QStringLiteral("0"));
     }
 

@@ -24,7 +24,7 @@ bool Compare(double a, double b, TDoubleRelationship r) { return TUtils::Compare
 void RequireResolution(int resolution)
 {
     if (resolution < 1 || resolution > kProstResolutionCount)
-        throw CompensationError("The resolution lies outside 1 to 20.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompRozdzielczosc"), QStringLiteral("The resolution lies outside 1 to 20.")));
 }
 
 QString FileNameOf(const TProstCompensationInput& in)
@@ -56,14 +56,14 @@ comptext::TLine& HeidenhainValue(comptext::TLine& l, double x)
 TPunkt PrepareAvg(const TCykl& runs)
 {
     if (runs.Count() == 0)
-        throw CompensationError("The measurement holds no straightness run.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompProstBrakPrzebiegow"), QStringLiteral("The measurement holds no straightness run.")));
     // A run stopped early still counts: the mean covers the points every
     // run has.
     int n = runs[0].Punkt.Count();
     for (int r = 1; r < runs.Count(); ++r)
         n = std::min(n, runs[r].Punkt.Count());
     if (n == 0)
-        throw CompensationError("A straightness run holds no point.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompProstPustyPrzebieg"), QStringLiteral("A straightness run holds no point.")));
     const double count = runs.Count();
     TPunkt mean;
     mean.Reserve(n);
@@ -177,13 +177,13 @@ TCompensationText TabelaKompensacjiHeidenhainCross(const TProstCompensationInput
     const THeidenhainCrossOptions& x = o.hhCross;
     for (int axis : {x.MainAxis, x.Aux1Axis, x.Aux2Axis})
         if (axis < 0 || axis > 2)
-            throw CompensationError("Unknown Heidenhain 3D column.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompHeidenhainKolumna"), QStringLiteral("Unknown Heidenhain 3D column.")));
     TPunkt copy;
     copy.Assign(in.Srednia);
     const int n = copy.Count();
     int b = x.MainBasePoint;
     if (b < 0 || b >= n)
-        throw CompensationError("The base point lies outside the list of points.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPunktBazowy"), QStringLiteral("The base point lies outside the list of targets.")));
     if (copy[1].Dystans < copy[0].Dystans) {
         ReverseOrder(copy);
         // The base-point list shows the profile's order.
@@ -230,10 +230,10 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
     RequireResolution(o.resolution);
     for (int axis : {o.cecAxis, o.cecAxisHorizontal, o.cecAxisVertical})
         if (axis < 0 || axis >= kProstCecAxisCount)
-            throw CompensationError("The CEC axis lies outside AX1 to AX40.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompCECOs"), QStringLiteral("The CEC axis lies outside AX1 to AX40.")));
     for (int table : {o.cecTableHorizontal, o.cecTableVertical})
         if (table < 0 || table >= kProstCecTableCount)
-            throw CompensationError("The CEC table number lies outside 0 to 12.");
+            throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompCECTabela"), QStringLiteral("The CEC table number lies outside 0 to 12.")));
 
     CheckCecTables(o.cecAxis, {{o.cecTableVertical, true, true, o.cecAxisVertical},
                                {o.cecTableHorizontal, true, false, o.cecAxisHorizontal}});
@@ -300,7 +300,7 @@ TCompensationText WriteStraightnessTable(const TProstCompensationInput& in,
     case TProstFormat_Danych::_heidenhain_3D: return TabelaKompensacjiHeidenhainCross(in, o);
     case TProstFormat_Danych::_siemens_cec: return TabelaKompensacjiSiemensCEC(in, o);
     }
-    throw CompensationError("Unknown straightness table format.");
+    throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompProstFormat"), QStringLiteral("Unknown straightness table format.")));
 }
 
 } // namespace zyl

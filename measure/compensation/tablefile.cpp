@@ -20,17 +20,28 @@ QString BlankTableReason()
     return WyswietlString(QStringLiteral("ErrTabKompPusta"), QStringLiteral("There is nothing to save: the text is empty."));
 }
 
+QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    if (utf8Bom)
+        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    bool lossless = true;
+    QByteArray bytes = EncodeWindows1250(text, &lossless);
+    if (!lossless) {
+        qCWarning(zylMeasure) << "table text outside Windows-1250, written as UTF-8";
+        return text.toUtf8();
+    }
+    return bytes;
+}
+
 bool SaveTableLines(const QString& path, const QStringList& lines)
 {
     // No controller reads an empty file as a table.
     if (TableTextBlank(lines))
         return RefuseSave(path, BlankTableReason());
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes.append(EncodeWindows1250(line));
-        bytes.append("\r\n", 2);
-    }
-    return SaveFileWhole(path, bytes).ok;
+    return SaveFileWhole(path, TableFileBytes(lines)).ok;
 }
 
 } // namespace zyl

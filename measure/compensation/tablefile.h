@@ -1,13 +1,20 @@
 #pragma once
 // Writing a table or part program as the controllers read it: one line per
 // entry, each ended by CR LF, in the 8-bit code page the program's files use
-// (Windows-1250, plain ASCII for every table this program writes). Through
-// QSaveFile, so a failed save leaves any earlier file whole.
+// (Windows-1250). Through QSaveFile, so a failed save leaves any earlier file
+// whole.
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 namespace zyl {
+
+// The bytes of a table file: each line ended by CR LF; UTF-8 behind a
+// byte-order mark when `utf8Bom`, else Windows-1250, or UTF-8 when a
+// character of the text (a name typed in the machine data) has no
+// Windows-1250 byte, so that no character becomes '?'.
+QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom = false);
 
 // False, with the reason logged, when the file cannot be written. A text of
 // blank lines only is refused (RefuseSave, BlankTableReason): nothing is

@@ -104,7 +104,7 @@ TCompensationText WriteCompensationTable(const TCompensationInput& in,
     case TFormat_Danych::_deltaChinaIncrement: return TabelaKompensacjiDeltaChinaIncremental(in, o);
     case TFormat_Danych::_fagor: return TabelaKompensacjiFagor(in, o);
     }
-    throw CompensationError("This controller format is not available yet.");
+    throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompFormat"), QStringLiteral("This controller format is not available yet.")));
 }
 
 } // namespace zyl

@@ -46,7 +46,7 @@ inline QString Right(const QString& s, int width)
 inline std::int64_t TruncWhole(double x)
 {
     if (!std::isfinite(x) || std::fabs(x) > 9.0e15)
-        throw CompensationError("A value of the table is out of range.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPozaZakresem"), QStringLiteral("A value of the table is out of range.")));
     const double nearest = std::nearbyint(x);
     if (std::fabs(x - nearest) <= 1e-12 * std::max(1.0, std::fabs(x)))
         return static_cast<std::int64_t>(nearest);
@@ -57,7 +57,7 @@ inline std::int64_t TruncWhole(double x)
 inline std::int64_t RoundEven(double x)
 {
     if (!std::isfinite(x) || std::fabs(x) > 9.0e15)
-        throw CompensationError("A value of the table is out of range.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompPozaZakresem"), QStringLiteral("A value of the table is out of range.")));
     const double r = std::nearbyint(x);   // default mode: to nearest, ties to even
     return static_cast<std::int64_t>(r);
 }
@@ -71,11 +71,18 @@ inline QString Fixed(double v, int decimals, int precision = 18)
     return formatFixed(v, decimals, precision, QLatin1Char('.'));
 }
 
+// The refusal of a curve without targets.
+inline QString NoTargetsText()
+{
+    return WyswietlString(QStringLiteral("ErrTabKompBrakCelow"),
+                          QStringLiteral("The curve holds no targets to write a table from."));
+}
+
 // The working copy of the main curve, whatever tab a three-axis table left
 // selected, for the formats that always write the main axis; `needs` is the
 // refusal when the curve holds fewer than `minimum` targets.
 inline TPunkt MainAxisCopy(const TCompensationInput& in, const TCompensationOptions& o, int minimum,
-                           const char* needs)
+                           const QString& needs)
 {
     if (in.Srednia.Count() < minimum)
         throw CompensationError(needs);
@@ -156,10 +163,11 @@ private:
 inline void RequirePoints(const TPunkt& curve, int n)
 {
     if (curve.isEmpty())
-        throw CompensationError("The curve holds no points.");
+        throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompBrakPunktow"), QStringLiteral("The curve holds no points.")));
     if (curve.Count() < n)
-        throw CompensationError(
-            "The table needs the spacing of the targets, and the curve holds a single point.");
+        throw CompensationError(WyswietlString(
+            QStringLiteral("ErrTabKompJedenPunkt"),
+            QStringLiteral("The table needs the spacing of the targets, and the curve holds a single point.")));
 }
 
 } // namespace zyl::comptext

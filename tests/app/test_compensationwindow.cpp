@@ -11,6 +11,7 @@
 #include "app/reports/reportform.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
@@ -126,6 +127,8 @@ struct Fixture {
         form->Dane_Maszyna.Nazwa = QStringLiteral("Mill");
         form->Dane_Maszyna.Nr_Seryjny = QStringLiteral("42");
         form->Dane_Maszyna.Os = QStringLiteral("X");
+        // Polish letters: the files keep them in the system's code page.
+        form->Dane_Maszyna.Operator = QStringLiteral("\u0141ukasz \u017B\u00F3\u0142\u0107");
         form->Katalog_Pozycjonowanie = dir.path();
         runs(form->Cykl, descending);
         form->Is_Zapisane = true;
@@ -185,8 +188,9 @@ private Q_SLOTS:
     }
 
     // Every format of the list chosen, its table shown, saved and read back
-    // byte for byte as shown: CR LF, one byte a character, UTF-8 with a
-    // byte-order mark where the format asks; the multi-file formats each
+    // byte for byte as shown: CR LF, one Windows-1250 byte a character (the
+    // operator's Polish name included), UTF-8 with a byte-order mark where
+    // the format asks; the multi-file formats each
     // file under its own name, as its tab shows it.
     void everyFormatIsShownSavedAndReadBack_data()
     {
@@ -264,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(zapis.isEnabled());
         auto bytesOf = [&](const QString& text) {
             const QString crlf = QString(text).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-            return bom ? QByteArrayLiteral("\xEF\xBB\xBF") + crlf.toUtf8() : crlf.toLatin1();
+            return bom ? QByteArrayLiteral("\xEF\xBB\xBF") + crlf.toUtf8() : EncodeWindows1250(crlf);
         };
         auto fileBytes = [&](const QString& name) {
             QFile f(QDir(fx.dir.path()).filePath(name));

@@ -6,6 +6,7 @@
 #include "measure/compensation/compensation.h"
 
 #include <QtCore/QTimeZone>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,47 @@ TEST(Compensation, EveryFormatIsWrittenByItsOwnWriter)
     TCompensationOptions o;
     o.format = TFormat_Danych(kFormatCount);
     EXPECT_THROW(WriteCompensationTable(in, o), CompensationError);
+}
+
+TEST(Compensation, RefusalsSpeakTheLanguageOfTheProgram)
+{
+    // Each refusal is the language file's text, not a fixed English one: a
+    // table of refusals of several writers with their keys translated.
+    struct Case {
+        const char* key;
+        TFormat_Danych format;
+        std::function<void(TCompensationInput&, TCompensationOptions&)> set;
+    };
+    const Case cases[] = {
+        {"ErrTabKompProstaDwaPunkty", TFormat_Danych::_linear_simple,
+         [](TCompensationInput& in, TCompensationOptions&) { in.Srednia.Delete(1); in.Srednia.Delete(1); in.Srednia.Delete(1); }},
+        {"ErrTabKompPunktBazowy", TFormat_Danych::_linear, [](TCompensationInput&, TCompensationOptions& o) { o.basePoint = 9; }},
+        {"ErrTabKompOsFidia", TFormat_Danych::_fidia, [](TCompensationInput&, TCompensationOptions& o) { o.axis = 6; }},
+        {"ErrTabKompOSAIJednostka", TFormat_Danych::_osai,
+         [](TCompensationInput&, TCompensationOptions& o) { o.errorUnit = _asec; }},
+        {"ErrTabKompSiemensTyp", TFormat_Danych::_siemens,
+         [](TCompensationInput&, TCompensationOptions& o) { o.siemensType = QStringLiteral("850"); }},
+        {"ErrTabKompRenishawBrakPrzebiegow", TFormat_Danych::_renishaw, [](TCompensationInput&, TCompensationOptions&) {}},
+        {"ErrTabKompMitsubishiOs", TFormat_Danych::_Mitsubishi,
+         [](TCompensationInput&, TCompensationOptions& o) { o.mitsubishi.Axis = 3; }},
+        {"ErrTabKompFormat", TFormat_Danych(kFormatCount), [](TCompensationInput&, TCompensationOptions&) {}},
+    };
+    TLista_Jezyk texts;
+    for (const Case& c : cases)
+        texts.Add(QLatin1String(c.key), QStringLiteral("przet\u0142umaczone ") + QLatin1String(c.key));
+    Lista_Jezyk().Merge(texts);
+    for (const Case& c : cases) {
+        TCompensationInput in;
+        in.Srednia = fourTargets();
+        TCompensationOptions o;
+        o.format = c.format;
+        c.set(in, o);
+        try {
+            WriteCompensationTable(in, o);
+            ADD_FAILURE() << c.key << ": not refused";
+        } catch (const CompensationError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("przet\u0142umaczone ") + QLatin1String(c.key));
+        }
+    }
+    Lista_Jezyk().Clear();
 }

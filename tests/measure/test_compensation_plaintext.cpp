@@ -122,7 +122,8 @@ TEST_F(CompensationPlainText, SimpleAbsoluteReversedWithTheBaseInTheMiddle)
 {
     // Reversed: 30, 20, 10, 0; base index 1 is the target 20 mm, so Xa and
     // Xr are each shifted by their own value there. The title block shows the
-    // copy after reversal; the mean backlash is not rounded (1.8 um).
+    // copy after reversal; the mean backlash is not rounded to the machine
+    // unit, only written in whole micrometres (1.8 um reads 2).
     TCompensationOptions o = options(TFormat_Danych::_linear_simple, _um);
     o.reverse = true;
     o.basePoint = 1;
@@ -140,7 +141,7 @@ TEST_F(CompensationPlainText, SimpleAbsoluteReversedWithTheBaseInTheMiddle)
         "End position: 0.0000 mm",
         "Interval: 10.0000 mm",
         "Number of Target Positions: 4",
-        "Mean Backlash: 1.8 \u00B5m",
+        "Mean Backlash: 2 \u00B5m",
         "",
         "Pos. #      Pos.Value [\u00B5m]Average compensating value [\u00B5m]",
         "",

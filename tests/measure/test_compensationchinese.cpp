@@ -218,17 +218,17 @@ TEST(CompDeltaChina, TablesByOption)
          {"     1              0.0000           0           0", "     2             50.0000       50004       50003",
           "     3            100.0000      100006      100007"}},
         {"reversed: start and end still low to high", kDelta, [](TCompensationOptions& o) { o.reverse = true; },
-         false, DeltaHead(false, "100.0000", "0.0000", "100.0000", "50.0000", "0.0027"),
+         false, DeltaHead(false, "100.0000", "0.000", "100.0000", "50.0000", "0.0027"),
          {"     1            100.0000           0           0", "     2             50.0000          -6          -7",
           "     3              0.0000         -10         -10"}},
         {"base point in the middle", kDelta, [](TCompensationOptions& o) { o.basePoint = 1; }, false,
          DeltaHead(false, "50.0000", "0.0000", "100.0000", "50.0000", "0.0027"),
          {"     1              0.0000          -4          -3", "     2             50.0000           0           0",
           "     3            100.0000           6           7"}},
-        // Measured from 500 down to 0: the start takes four decimals like the
-        // other positions.
+        // Measured from 500 down to 0: the start (the last target) with three
+        // decimals, the end with four.
         {"descending targets", Curve({{500, 0.002, 0.001}, {250, 0.004, 0.003}, {0, 0.001, 0.0}}),
-         [](TCompensationOptions&) {}, false, DeltaHead(false, "500.0000", "0.0000", "500.0000", "250.0000", "-0.0010"),
+         [](TCompensationOptions&) {}, false, DeltaHead(false, "500.0000", "0.000", "500.0000", "250.0000", "-0.0010"),
          {"     1            500.0000           0           0", "     2            250.0000           2           2",
           "     3              0.0000          -1          -1"}},
     };

@@ -512,6 +512,30 @@ TEST(StraightnessTables, SavedWithCrLf)
     EXPECT_FALSE(SaveTableLines(dir.filePath(QStringLiteral("no/such/t.arc")), {QStringLiteral("M17")}));
 }
 
+// The bytes of every table file: the system's code page where it holds the
+// text, UTF-8 where a character has no byte there (never a '?'), UTF-8
+// behind a byte-order mark where the format asks.
+TEST(StraightnessTables, TableFileBytesByText)
+{
+    struct Case {
+        const char* what;
+        QString line;
+        bool bom;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"ASCII", QStringLiteral("N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0"), false,
+         "N32700 $MA_ENC_COMP_ENABLE[0,AX1]=0\r\n"},
+        {"micro sign and Polish letters: one Windows-1250 byte each",
+         QStringLiteral("Operator: \u0141\u00F3d\u017A 5 \u00B5m"), false, "Operator: \xA3\xF3\x64\x9F 5 \xB5m\r\n"},
+        {"a letter without a Windows-1250 byte: UTF-8", QStringLiteral("Operator: \u00C5sa"), false,
+         "Operator: \xC3\x85sa\r\n"},
+        {"byte-order mark", QStringLiteral("\u8865\u507F"), true, "\xEF\xBB\xBF\xE8\xA1\xA5\xE5\x81\xBF\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TableFileBytes({c.line}, c.bom), c.bytes) << c.what;
+}
+
 } // namespace
 
 // Both windows lay a grid point on the measured segment that holds it,
