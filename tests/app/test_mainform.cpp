@@ -24,6 +24,8 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "tests/support/shipped_language.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "ui/controls/display.h"
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
@@ -211,6 +213,39 @@ private Q_SLOTS:
             d->SetPrecision(2);
             d->SetValue(-12.5);
             QCOMPARE(d->DisplayText(), QStringLiteral("-12.50"));
+        }
+    }
+
+    // The live and result charts of the measuring pages follow the mouse
+    // with the dashed cursor and the box of its position in axis units.
+    void measuringChartsHaveTheCursorAndTheReadout()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const std::pair<TPage::Id, const char*> charts[] = {
+            {TPage::DP, "DPChart"},
+            {TPage::DP3D, "DP3DChart"},
+            {TPage::Dynamic, "DynamicChart"},
+            {TPage::Fft, "FFTWykresCzasChart"},
+            {TPage::Fft, "FFTWykresCzestotliwoscChart"},
+            {TPage::Velocity, "PredkoscWykresChart"},
+            {TPage::Positioning, "PozycjonowanieWykresChart"},
+            {TPage::Positioning, "PozycjonowanieWykresXChart"},
+            {TPage::Positioning, "PozycjonowanieWykresYChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresXChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresYChart"},
+            {TPage::Straightness, "ProstoliniowoscWykresPionowyChart"},
+            {TPage::Straightness, "ProstoliniowoscWykresPoziomyChart"},
+        };
+        for (const auto& [id, name] : charts) {
+            TPage* p = f.page(id);
+            QVERIFY(p);
+            auto* c = p->findChild<TChart*>(QString::fromLatin1(name));
+            QVERIFY2(c, name);
+            QVERIFY2(TChartHelper::GetCursorTool(c), name);
+            QVERIFY2(TChartHelper::GetReadoutTool(c), name);
+            QVERIFY2(c->zoomAllowed() && c->zoomPen().color() == QColor(Qt::red), name);
         }
     }
 

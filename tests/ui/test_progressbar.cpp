@@ -45,6 +45,9 @@ void TestProgressBar::defaults()
     QCOMPARE(b.Position(), 0);
     QCOMPARE(b.Direction(), pdLeftToRight);
     QCOMPARE(b.BarColorStyle(), cs3Colors);
+    QCOMPARE(b.BarColor1(), QColor(0, 128, 0));
+    QCOMPARE(b.BarColor2(), QColor(Qt::yellow));
+    QCOMPARE(b.BarColor3(), QColor(Qt::red));
     QVERIFY(b.ShowBorder());
     QVERIFY(b.ShowPosText());
     QVERIFY(!b.Percentage());

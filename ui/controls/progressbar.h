@@ -95,7 +95,7 @@ private:
     int FMax = 100;
     TProgressDirection FDirection = pdLeftToRight;
     TBarColorStyle FBarColorStyle = cs3Colors;
-    QColor FBarColor1 = Qt::green;
+    QColor FBarColor1 = QColor(0, 128, 0);  // green; lime is (0, 255, 0)
     QColor FBarColor2 = Qt::yellow;
     QColor FBarColor3 = Qt::red;
     QPixmap FBarBitmap;
