@@ -254,13 +254,13 @@ void TestProgressBar::signalLevelLook()
     b.SetShowPosText(false); // the text aside, the pixels below are the bar's
     const QImage half = shot(b);
     // Red where the bar starts, black beyond the position, a yellow frame.
-    QCOMPARE(px(half, 1, 10), rgb(TALProgressBar::GradientStep(Qt::red, QColor(0, 255, 0), 2, 202)));
+    QCOMPARE(px(half, 1, 10), rgb(TALProgressBar::GradientStep(Qt::red, Qt::yellow, 2, 101)));
     QCOMPARE(px(half, 150, 10), rgb(Qt::black));
     QCOMPARE(px(half, 201, 10), rgb(Qt::yellow));
     QCOMPARE(px(half, 100, 19), rgb(Qt::yellow));
     b.SetPosition(200);
     const QImage full = shot(b);
-    QCOMPARE(px(full, 200, 10), rgb(TALProgressBar::GradientStep(Qt::red, QColor(0, 255, 0), 201, 202)));
+    QCOMPARE(px(full, 200, 10), rgb(TALProgressBar::GradientStep(Qt::yellow, QColor(0, 255, 0), 100, 101)));
     QVERIFY(qGreen(px(full, 200, 10)) > 250 && qRed(px(full, 200, 10)) < 5);
 
     TALProgressBar beam;

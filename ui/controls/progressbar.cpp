@@ -219,9 +219,10 @@ void TALProgressBar::paintEvent(QPaintEvent*)
 
 void SetSignalLevelLook(TALProgressBar& bar, bool showText)
 {
-    bar.SetBarColorStyle(cs2Colors);
+    bar.SetBarColorStyle(cs3Colors);
     bar.SetBarColor1(Qt::red);
-    bar.SetBarColor2(QColor(0, 255, 0));
+    bar.SetBarColor2(Qt::yellow);
+    bar.SetBarColor3(QColor(0, 255, 0));
     bar.SetBackgroundColor(Qt::black);
     bar.SetShowBorder(true);
     bar.SetBorderColor1(QColor(128, 128, 0));

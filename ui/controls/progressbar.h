@@ -116,7 +116,7 @@ private:
 };
 
 // The look of the laser signal-level gauges: the level in percent ("%")
-// over a red-to-lime ramp on black, framed in yellow; the 3D head's
+// over a red-yellow-lime ramp on black, framed in yellow; the 3D head's
 // beam-quality bars show no text.
 void SetSignalLevelLook(TALProgressBar& bar, bool showText = true);
 
