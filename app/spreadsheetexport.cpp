@@ -175,6 +175,8 @@ TSpreadsheetReadings TSpreadsheetExport::readings() const
     }
     if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweYDisplay")))
         r.y = d->Value();
+    if (const auto* l = m_page->findChild<QLabel*>(QStringLiteral("LinioweXLabel2")))
+        r.xyUnit = l->text();
     auto tekst = [this](const QString& nazwa) {
         const auto* l = m_page->findChild<QLabel*>(nazwa);
         return l ? l->text() : QString();

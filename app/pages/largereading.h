@@ -1,7 +1,7 @@
 #pragma once
 // The live reading of a measuring page as the operator knows it from the
-// linear, positioning and velocity pages: bold yellow figures on black,
-// filling the box the layout gives the control.
+// linear, positioning and velocity pages: bold yellow figures on black with
+// a decimal point, filling the box the layout gives the control.
 
 #include "ui/controls/display.h"
 
@@ -14,6 +14,7 @@ inline void ShowAsLargeReading(TDisplay& d, double fontHeightFraction = 0.8)
 {
     d.SetColor(QColor(Qt::black));
     d.SetFontColor(QColor(255, 255, 0));
+    d.SetDecSep(QLatin1Char('.'));
     QFont f(QStringLiteral("Times New Roman"));
     f.setBold(true);
     d.setFont(f);

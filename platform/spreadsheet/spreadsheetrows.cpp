@@ -67,8 +67,13 @@ QList<TSpreadsheetCell> SpreadsheetRowCells(const TSpreadsheetReadings& r)
     cells.push_back(czas);
     number(SpreadsheetNumber(r.value, r.decimals));
     if (r.head3D) {
-        number(SpreadsheetNumber(r.x, r.xyDecimals));
-        number(SpreadsheetNumber(r.y, r.xyDecimals));
+        for (double v : {r.x, r.y}) {
+            TSpreadsheetCell c;
+            c.col = int(cells.size()) + 1;
+            c.row = row;
+            c.text = formatFixed(v, r.xyDecimals, 10, r.sep) + QLatin1Char(' ') + r.xyUnit;
+            cells.push_back(c);
+        }
     }
     auto weather = [&](const QString& shown, QChar stop) {
         cells.push_back(SpreadsheetWeatherCell(int(cells.size()) + 1, row, shown, stop, r.sep));

@@ -41,6 +41,9 @@ struct TSpreadsheetReadings {
     bool head3D = false;
     double x = 0.0, y = 0.0;
     int xyDecimals = 1;
+    // The unit shown beside the transverse read-outs: their cells carry it
+    // as text, their headings have none.
+    QString xyUnit;
     // The weather read-outs' texts as shown (value, blank, unit; humidity
     // "45.0%").
     QString humidity, pressure, airTemperature, materialTemperature;

@@ -21,8 +21,12 @@
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "tests/support/shipped_language.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
+#include "ui/controls/display.h"
 #include "ui/dialogs/about.h"
 #include "ui/localize.h"
 
@@ -175,6 +179,74 @@ private Q_SLOTS:
         p->WyswietlanieStatus();
         QCOMPARE(p->controller().StatusPanel(0), QStringLiteral("Points generated automatically"));
         QCOMPARE(p->controller().StatusPanel(3), QStringLiteral("Stop cycle"));
+    }
+
+    // The large readings of the measuring pages write a decimal point
+    // whatever separator the program uses elsewhere, as the linear page's.
+    void largeReadingsWriteADecimalPoint()
+    {
+        struct Separator {
+            QChar was = decimalSeparator();
+            ~Separator() { setDecimalSeparator(was); }
+        } restore;
+        setDecimalSeparator(QLatin1Char(','));
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const std::pair<TPage::Id, const char*> readings[] = {
+            {TPage::Linear, "LinioweWyswietlaczDisplay"},
+            {TPage::Positioning, "PozycjonowanieWyswietlaczMierzonaDisplay"},
+            {TPage::Positioning, "PozycjonowanieWyswietlaczZadanaDisplay"},
+            {TPage::Velocity, "PredkoscWyswietlaczDisplay"},
+            {TPage::Straightness, "ProstoliniowoscWyswietlaczDisplay"},
+            {TPage::Straightness, "ProstoliniowoscWykresPionowyDisplay"},
+            {TPage::DP, "DPDistanceDisplay"},
+            {TPage::DC, "DCDistanceDisplay"},
+            {TPage::DC, "DCVelocityDisplay"},
+            {TPage::DP3D, "DP3DDistanceDisplay"},
+            {TPage::DP3D, "DP3DXDisplay"},
+        };
+        for (const auto& [id, name] : readings) {
+            TPage* p = f.page(id);
+            QVERIFY(p);
+            auto* d = p->findChild<TDisplay*>(QString::fromLatin1(name));
+            QVERIFY2(d, name);
+            d->SetPrecision(2);
+            d->SetValue(-12.5);
+            QCOMPARE(d->DisplayText(), QStringLiteral("-12.50"));
+        }
+    }
+
+    // The live and result charts of the measuring pages follow the mouse
+    // with the dashed cursor and the box of its position in axis units.
+    void measuringChartsHaveTheCursorAndTheReadout()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        const std::pair<TPage::Id, const char*> charts[] = {
+            {TPage::DP, "DPChart"},
+            {TPage::DP3D, "DP3DChart"},
+            {TPage::Dynamic, "DynamicChart"},
+            {TPage::Fft, "FFTWykresCzasChart"},
+            {TPage::Fft, "FFTWykresCzestotliwoscChart"},
+            {TPage::Velocity, "PredkoscWykresChart"},
+            {TPage::Positioning, "PozycjonowanieWykresChart"},
+            {TPage::Positioning, "PozycjonowanieWykresXChart"},
+            {TPage::Positioning, "PozycjonowanieWykresYChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresXChart"},
+            {TPage::PositioningReport, "PozycjonowanieRaportWykresYChart"},
+            {TPage::Straightness, "ProstoliniowoscWykresPionowyChart"},
+            {TPage::Straightness, "ProstoliniowoscWykresPoziomyChart"},
+        };
+        for (const auto& [id, name] : charts) {
+            TPage* p = f.page(id);
+            QVERIFY(p);
+            auto* c = p->findChild<TChart*>(QString::fromLatin1(name));
+            QVERIFY2(c, name);
+            QVERIFY2(TChartHelper::GetCursorTool(c), name);
+            QVERIFY2(TChartHelper::GetReadoutTool(c), name);
+            QVERIFY2(c->zoomAllowed() && c->zoomPen().color() == QColor(Qt::red), name);
+        }
     }
 
     void pageTableHasEveryPageAtItsNumber()

@@ -14,6 +14,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QColor>
 #include <QtTest/QtTest>
 
 using namespace zyl;
@@ -99,6 +100,31 @@ private Q_SLOTS:
             QCOMPARE(inne[i]->Min(), inneZakresy[i].first);
             QCOMPARE(inne[i]->Max(), inneZakresy[i].second);
         }
+    }
+
+    // Every level bar shows the level in percent on black, red where it is
+    // weak; the 3D head's beam-quality bars the same without a text.
+    void everyLevelBarShowsPercentOnBlack()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        int beams = 0;
+        int levels = 0;
+        for (TALProgressBar* b : form.findChildren<TALProgressBar*>()) {
+            const bool beam = b->objectName().endsWith(QStringLiteral("BeamALProgressBar"));
+            if (!beam && !isLevelBar(b->objectName()))
+                continue;
+            (beam ? beams : levels) += 1;
+            const QByteArray kto = b->objectName().toLatin1();
+            QVERIFY2(b->BackgroundColor() == QColor(Qt::black), kto.constData());
+            QVERIFY2(b->BarColor1() == QColor(Qt::red), kto.constData());
+            QVERIFY2(b->ShowPosText() != beam, kto.constData());
+            b->SetMin(0);
+            b->SetMax(200);
+            b->SetPosition(50);
+            QVERIFY2(b->PosText() == QStringLiteral("25%"), qPrintable(b->objectName() + u' ' + b->PosText()));
+        }
+        QCOMPARE(beams, 2);
+        QVERIFY(levels >= 2);
     }
 };
 

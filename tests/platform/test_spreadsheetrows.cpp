@@ -19,6 +19,7 @@ TSpreadsheetReadings readings(bool head3D)
     r.x = 3.14159;
     r.y = -2.71828;
     r.xyDecimals = 1;
+    r.xyUnit = QStringLiteral("\u00B5m");
     r.humidity = QStringLiteral("45.5%");
     r.pressure = QStringLiteral("1013.2 hPa");
     r.airTemperature = QStringLiteral("20.12 \u00B0C");
@@ -71,7 +72,7 @@ TEST(SpreadsheetRows, ColumnsWithAndWithoutTheHead3D)
         {false, 2, false, 0, "10:11:12"},  {false, 3, true, 12.346, ""},  {false, 4, true, 45.5, ""},
         {false, 5, true, 1013.2, ""},      {false, 6, true, 20.12, ""},   {false, 7, true, 20.5, ""},
         {false, 8, false, 0, "--"},        {false, 9, true, 21.0, ""},    {false, 10, false, 0, ""},
-        {true, 3, true, 12.346, ""},       {true, 4, true, 3.1, ""},      {true, 5, true, -2.7, ""},
+        {true, 3, true, 12.346, ""},       {true, 4, false, 0, "3.1 \u00B5m"}, {true, 5, false, 0, "-2.7 \u00B5m"},
         {true, 6, true, 45.5, ""},         {true, 7, true, 1013.2, ""},   {true, 12, false, 0, ""},
     };
     for (const Case& k : cases) {

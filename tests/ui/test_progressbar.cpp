@@ -33,6 +33,7 @@ private Q_SLOTS:
     void twoColourAndSolid();
     void borderColours();
     void gradientStepRange();
+    void signalLevelLook();
 };
 
 void TestProgressBar::defaults()
@@ -44,6 +45,9 @@ void TestProgressBar::defaults()
     QCOMPARE(b.Position(), 0);
     QCOMPARE(b.Direction(), pdLeftToRight);
     QCOMPARE(b.BarColorStyle(), cs3Colors);
+    QCOMPARE(b.BarColor1(), QColor(0, 128, 0));
+    QCOMPARE(b.BarColor2(), QColor(Qt::yellow));
+    QCOMPARE(b.BarColor3(), QColor(Qt::red));
     QVERIFY(b.ShowBorder());
     QVERIFY(b.ShowPosText());
     QVERIFY(!b.Percentage());
@@ -236,6 +240,32 @@ void TestProgressBar::gradientStepRange()
         QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("ColorIndex can't be less than 1 or greater than 3"));
     }
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, TALProgressBar::GradientStep(Qt::black, Qt::white, 0, 3));
+}
+
+void TestProgressBar::signalLevelLook()
+{
+    TALProgressBar b;
+    b.resize(202, 20);
+    b.SetMax(200);
+    SetSignalLevelLook(b);
+    b.SetPosition(100);
+    QCOMPARE(b.PosText(), QStringLiteral("50%"));
+    QVERIFY(b.ShowPosText());
+    b.SetShowPosText(false); // the text aside, the pixels below are the bar's
+    const QImage half = shot(b);
+    // Red where the bar starts, black beyond the position, a yellow frame.
+    QCOMPARE(px(half, 1, 10), rgb(TALProgressBar::GradientStep(Qt::red, Qt::yellow, 2, 101)));
+    QCOMPARE(px(half, 150, 10), rgb(Qt::black));
+    QCOMPARE(px(half, 201, 10), rgb(Qt::yellow));
+    QCOMPARE(px(half, 100, 19), rgb(Qt::yellow));
+    b.SetPosition(200);
+    const QImage full = shot(b);
+    QCOMPARE(px(full, 200, 10), rgb(TALProgressBar::GradientStep(Qt::yellow, QColor(0, 255, 0), 100, 101)));
+    QVERIFY(qGreen(px(full, 200, 10)) > 250 && qRed(px(full, 200, 10)) < 5);
+
+    TALProgressBar beam;
+    SetSignalLevelLook(beam, false);
+    QVERIFY(!beam.ShowPosText());
 }
 
 QTEST_MAIN(TestProgressBar)

@@ -217,4 +217,21 @@ void TALProgressBar::paintEvent(QPaintEvent*)
     out.drawImage(0, 0, MainBitmap);
 }
 
+void SetSignalLevelLook(TALProgressBar& bar, bool showText)
+{
+    bar.SetBarColorStyle(cs3Colors);
+    bar.SetBarColor1(Qt::red);
+    bar.SetBarColor2(Qt::yellow);
+    bar.SetBarColor3(QColor(0, 255, 0));
+    bar.SetBackgroundColor(Qt::black);
+    bar.SetShowBorder(true);
+    bar.SetBorderColor1(QColor(128, 128, 0));
+    bar.SetBorderColor2(Qt::yellow);
+    bar.SetPercentage(true);
+    bar.SetPosTextSuffix(QStringLiteral("%"));
+    bar.SetShowPosText(showText);
+    // Read over black and over the ramp alike.
+    bar.SetFontColor(Qt::white);
+}
+
 } // namespace zyl

@@ -95,7 +95,7 @@ private:
     int FMax = 100;
     TProgressDirection FDirection = pdLeftToRight;
     TBarColorStyle FBarColorStyle = cs3Colors;
-    QColor FBarColor1 = Qt::green;
+    QColor FBarColor1 = QColor(0, 128, 0);  // green; lime is (0, 255, 0)
     QColor FBarColor2 = Qt::yellow;
     QColor FBarColor3 = Qt::red;
     QPixmap FBarBitmap;
@@ -114,5 +114,10 @@ private:
     QImage TiledBarBitmap;
     bool RegenerateBitmap = true;
 };
+
+// The look of the laser signal-level gauges: the level in percent ("%")
+// over a red-yellow-lime ramp on black, framed in yellow; the 3D head's
+// beam-quality bars show no text.
+void SetSignalLevelLook(TALProgressBar& bar, bool showText = true);
 
 } // namespace zyl

@@ -5,6 +5,7 @@
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -149,6 +150,7 @@ QWidget* TDPView::buildMeasurementTab()
     left->addWidget(m_notice);
     m_chart = new TChart(tab);
     m_chart->setObjectName(m_prefix + QStringLiteral("Chart"));
+    TChartHelper::DefaultConfig(m_chart);
     SetDPAxisTitles(*m_chart);
     left->addWidget(m_chart, 1);
     m_gauge = new TSpeedGauge(m_chart);

@@ -3,6 +3,7 @@
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QSignalBlocker>
@@ -51,6 +52,7 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     glowny->addLayout(lewy, 4);
     m_chart = new TChart(this);
     m_chart->setObjectName(QStringLiteral("DynamicChart"));
+    TChartHelper::DefaultConfig(m_chart);
     m_chart->setLegendVisible(false);
     m_zero = m_chart->addLineSeries(QStringLiteral("DynamicLiniaZeraSeries"));
     m_zero->setColor(QColor(0x80, 0x80, 0x80));

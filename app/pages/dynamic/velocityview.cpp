@@ -4,6 +4,7 @@
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "ui/controls/display.h"
 
 #include <QtCore/QAbstractTableModel>
@@ -90,6 +91,7 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     glowny->addLayout(lewy, 4);
     m_chart = new TChart(this);
     m_chart->setObjectName(QStringLiteral("PredkoscWykresChart"));
+    TChartHelper::DefaultConfig(m_chart);
     m_chart->setLegendVisible(false);
     m_zero = m_chart->addLineSeries(QStringLiteral("PredkoscLiniaZeraLineSeries"));
     m_zero->setColor(Qt::black);

@@ -159,6 +159,7 @@ void TLinearView::buildTop(QWidget* parent)
     LinioweWyswietlaczPoziomALProgressBar = new TALProgressBar(LiniowePomiarTabSheet);
     LinioweWyswietlaczPoziomALProgressBar->setObjectName(QStringLiteral("LinioweWyswietlaczPoziomALProgressBar"));
     LinioweWyswietlaczPoziomALProgressBar->SetMax(255);
+    SetSignalLevelLook(*LinioweWyswietlaczPoziomALProgressBar);
     LinioweWyswietlaczPoziomALProgressBar->setMinimumHeight(12);
     g->addWidget(LinioweWyswietlaczPoziomALProgressBar, 4, 0, 1, 2);
 
@@ -204,6 +205,7 @@ void TLinearView::buildTop(QWidget* parent)
         auto* b = new TALProgressBar(poprzeczne);
         b->setObjectName(QString::fromLatin1(name));
         b->SetMax(255);
+        SetSignalLevelLook(*b, false);
         b->setMinimumHeight(10);
         return b;
     };
@@ -243,6 +245,7 @@ void TLinearView::buildTop(QWidget* parent)
     LinioweKomunikatALProgressBar = new TALProgressBar(LinioweStatusTabSheet);
     LinioweKomunikatALProgressBar->setObjectName(QStringLiteral("LinioweKomunikatALProgressBar"));
     LinioweKomunikatALProgressBar->SetMax(255);
+    SetSignalLevelLook(*LinioweKomunikatALProgressBar);
     LinioweKomunikatALProgressBar->setMinimumHeight(14);
     LinioweKomunikatALProgressBar->hide();
     sl->addWidget(LinioweKomunikatALProgressBar);

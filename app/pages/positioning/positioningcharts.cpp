@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "measure/positioning/positioningtext.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/gridhelpers.h"
 
@@ -79,6 +80,7 @@ void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
         w->setMinimumSize(200, 160);
         w->setLegendVisible(false);
         w->setContextMenuPolicy(Qt::CustomContextMenu);
+        TChartHelper::DefaultConfig(w);
         const QString litera = QString::fromLatin1(kLitery[i]);
         auto nazwa = [&litera](const char* czesc) -> QString {
             return QStringLiteral("Pozycjonowanie") + QString::fromLatin1(czesc) + litera + QStringLiteral("LineSeries");

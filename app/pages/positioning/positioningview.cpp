@@ -69,7 +69,7 @@ void TPozycjonowanieView::buildTop()
         d->setObjectName(QString::fromLatin1(name));
         d->SetColor(Qt::black);
         d->SetFontColor(QColor(255, 255, 0));
-        d->SetDecSep(decimalSeparator());
+        d->SetDecSep(QLatin1Char('.'));
         d->setMinimumHeight(60);
         QFont f(QStringLiteral("Times New Roman"));
         f.setBold(true);

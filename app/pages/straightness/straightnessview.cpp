@@ -5,6 +5,7 @@
 #include "app/pages/straightness/straightnessviewparts.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -137,6 +138,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_pionowy = new TChart(this);
     m_pionowy->setObjectName(QStringLiteral("ProstoliniowoscWykresPionowyChart"));
     m_pionowy->setLegendVisible(false);
+    TChartHelper::DefaultConfig(m_pionowy);
     m_pionowyZero = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyLiniaZeraLineSeries"));
     m_pionowyZero->setColor(Qt::black);
     m_pionowyPunkty = m_pionowy->addPointSeries(QStringLiteral("ProstoliniowoscPionowyPointSeries"));
@@ -188,6 +190,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_poziomy = new TChart(m_poziomyPanel);
     m_poziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyChart"));
     m_poziomy->setLegendVisible(false);
+    TChartHelper::DefaultConfig(m_poziomy);
     m_poziomyZero = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyLiniaZeraLineSeries"));
     m_poziomyZero->setColor(Qt::black);
     m_poziomyPunkty = m_poziomy->addPointSeries(QStringLiteral("ProstoliniowoscPoziomyPointSeries"));
