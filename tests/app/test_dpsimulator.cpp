@@ -5,7 +5,10 @@
 // can record the axis: the page says so from Start on and, once the run has
 // ended (by the link or by Stop), beside the empty result; it never says
 // that it waits for the machine to move. Every tab the result leads to
-// says it too. The program is closed at the end.
+// says it too, and a notice names only a button on screen (the head's
+// restart brings the start panel back). The simulator's test blocks are
+// nothing to save: no save question, also when the program is closed at
+// the end.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dpcontroller.h"
@@ -87,6 +90,7 @@ private Q_SLOTS:
         start.msg.answer = [](const TScriptedMessenger::Asked& a) {
             return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
         };
+        const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
         // The simulated axis runs at 10 mm/s.
@@ -139,6 +143,16 @@ private Q_SLOTS:
                 };
                 if (!start.msg.asked.isEmpty() && start.msg.asked.last().kind == TMsgKind::Error)
                     fail(QStringLiteral("the program said: ") + start.msg.asked.last().text);
+                // Whatever the page shows, its notice sends the operator to a button that is there.
+                auto* sheets = page->findChild<QTabWidget*>(prefix + QStringLiteral("PageControl"));
+                if (step >= Result && step < Done && sheets && sheets->currentIndex() == 0) {
+                    const QString n = c.notice().text;
+                    const bool newShown = visibleButton(*page, prefix + QStringLiteral("NewMeasurementButton"));
+                    const bool startShown = visibleButton(*page, prefix + QStringLiteral("StartButton"));
+                    if ((n.contains(QStringLiteral("Press New")) && !newShown)
+                        || (n.contains(QStringLiteral("Press Start")) && !startShown))
+                        fail(QStringLiteral("the notice names a button not shown: ") + n);
+                }
                 switch (step) {
                 case Starting:
                     if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
@@ -224,6 +238,8 @@ private Q_SLOTS:
 
         QVERIFY2(failure.isEmpty(), qPrintable(failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
         QCOMPARE(rc, 0);
+        for (const TScriptedMessenger::Asked& a : start.msg.asked)
+            QVERIFY2(a.text != saveQuestion, "the simulator's test blocks were offered for saving");
         const QString seen = notices.join(QStringLiteral(" / "));
         // No promise the run cannot keep.
         QVERIFY2(!seen.contains(waiting), qPrintable(seen));

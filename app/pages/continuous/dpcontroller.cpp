@@ -213,16 +213,23 @@ bool TDPController::recordingMoved() const
 TDPNotice TDPController::noResultNotice() const
 {
     // On the simulator whatever came is not the axis: the reason is the simulator.
+    // The notice names the button on screen: New beside a result, Start once
+    // the head's restart has brought the start panel back.
+    const bool nowy = isShown(TDPControl::PreviewPanel);
     if (m_store.DPRawData.isEmpty() || m_simulatorRun)
-        return {L("InfoDPBrakProbek",
-                  "Nothing was recorded: no samples came from the laser head. Press New to measure again."),
+        return {nowy ? L("InfoDPBrakProbek",
+                         "Nothing was recorded: no samples came from the laser head. Press New to measure again.")
+                     : L("InfoDPBrakProbekStart",
+                         "Nothing was recorded: no samples came from the laser head. Press Start to measure again."),
                 m_simulatorRun
                     ? L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.")
                     : QString(),
                 true};
     if (!recordingMoved())
-        return {L("InfoDPBezRuchu",
-                  "No movement was recorded: the machine stood still. Press New and Start, then start the path program."),
+        return {nowy ? L("InfoDPBezRuchu",
+                         "No movement was recorded: the machine stood still. Press New and Start, then start the path program.")
+                     : L("InfoDPBezRuchuStart",
+                         "No movement was recorded: the machine stood still. Press Start, then start the path program."),
                 QString(), true};
     if (is3D())
         return {L("DP3DErrorIsTooHigh", "The overall error is too high."),
@@ -280,6 +287,9 @@ void TDPController::DPStart()
     setText(TDPControl::StartButton, L("InfoStartBut", "Start"));
     setText(TDPControl::StatusLabel, QStringLiteral("..."));
     setShown(TDPControl::StatusLabel, true);
+    // A result's notice stays through the restart and names the start panel's button.
+    if (!biegnie && m_notice.error)
+        setNotice(noResultNotice());
 
     Typ_Pomiar.store(_dystans);
     Dystans_Unit.store(_mm);

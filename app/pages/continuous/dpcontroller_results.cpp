@@ -336,6 +336,9 @@ void TDPController::DPShowChart()
         m_passChart.errorTooHigh = true;
         // No report of an analysis that gave nothing.
         setEnabledState(TDPControl::ReportButton, false);
+        // The simulator's test blocks are not the axis: nothing to keep or save.
+        if (m_simulatorRun)
+            clearStore();
         setNotice(noResultNotice());
         Q_EMIT passChartChanged(m_passChart);
         if (is3D())
