@@ -153,7 +153,9 @@ const TExportKind Prostoliniowosc{tProstDane, tProstDane, tProst, &TMainStores::
 const TExportKind MapaPlaskosci{tMapPlaskDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
 const TExportKind Rownoleglosc{tRownoleglDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
 const TExportKind Prostopadlosc{tProstopadDane, tMapPlaskDane, tMapPlask, &TMainStores::Katalog_Mapa_Plaskosci};
-const TExportKind FFT{tFFTDane, tFFTDane, tFFT, &TMainStores::Katalog_FFT};
+// The FFT export never opens in the FFT folder: only where the last file was
+// saved, else where the dialog itself starts.
+const TExportKind FFT{tFFTDane, tFFTDane, tFFT, nullptr};
 const TExportKind Dynamic{tDynamicDane, tDynamicDane, tDynamic, &TMainStores::Katalog_Dynamic};
 const TExportKind DP{tDPDane, tDPDane, tDP, &TMainStores::Katalog_DP};
 const TExportKind DC{tDCDane, tDCDane, tDC, &TMainStores::Katalog_DC};

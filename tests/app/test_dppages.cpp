@@ -32,6 +32,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QAction>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -208,6 +209,8 @@ private Q_SLOTS:
     void dp3dChoicesRedrawTheStraightnessCharts();
     void pageShowsPassesInOrderAndTheReportGrid();
     void serviceChartShownAgainDrawsTheSameSteps();
+    void menuItemsAndThePictogram_data();
+    void menuItemsAndThePictogram();
     void tabHeadersFollowTheServicePageBox_data();
     void tabHeadersFollowTheServicePageBox();
     void overheatIsSaidDuringARun_data();
@@ -801,6 +804,52 @@ void TestDPPages::serviceChartShownAgainDrawsTheSameSteps()
 // headers show: unticked (as at every program start), none; ticked, every
 // sheet's but the report's, which its button still shows. Through the
 // service header the service chart of a run is reached.
+void TestDPPages::menuItemsAndThePictogram_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+// The page's menu: print and preview with data, the tolerance limits and the
+// pictogram while idle; the pictogram item puts the set-up picture in front
+// and takes it away again.
+void TestDPPages::menuItemsAndThePictogram()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    const QString pre = Fixture::namePrefix(kind);
+    f.c().DPBitBtnClick();
+    auto item = [&](const char* n) { return f.form->menuItem(QString::fromLatin1(n)); };
+    for (const char* n : {"DrukujMenuItem", "PodgladWydrukuMenuItem"})
+        QVERIFY2(item(n)->isVisible() && !item(n)->isEnabled(), n);  // no run yet
+    for (const char* n : {"DopuszczalneBledyMaszynMenuItem", "PokazPiktogramMenuItem"})
+        QVERIFY2(item(n)->isVisible() && item(n)->isEnabled(), n);
+
+    auto& pages = testsupport::child<QTabWidget>(*f.page, pre + QStringLiteral("PageControl"));
+    QAction* piktogram = item("PokazPiktogramMenuItem");
+    const bool zaznaczony = piktogram->isChecked();
+    piktogram->trigger();
+    QCOMPARE(piktogram->isChecked(), !zaznaczony);
+    const QString pierwszy = piktogram->isChecked() ? QStringLiteral("PictogramTabSheet")
+                                                    : QStringLiteral("MeasurementTabSheet");
+    QCOMPARE(pages.currentWidget()->objectName(), pre + pierwszy);
+    QVERIFY(piktogram->isEnabled());
+    piktogram->trigger();
+    const QString drugi = piktogram->isChecked() ? QStringLiteral("PictogramTabSheet")
+                                                 : QStringLiteral("MeasurementTabSheet");
+    QCOMPARE(pages.currentWidget()->objectName(), pre + drugi);
+    QVERIFY(pierwszy != drugi);
+    auto& obraz = testsupport::child<QLabel>(*f.page, pre + QStringLiteral("PictogramImage"));
+    QVERIFY(!obraz.pixmap().isNull());
+
+    // A run in progress: the item waits.
+    Is_Pomiar_Start.store(true);
+    f.form->UstawMenu();
+    QVERIFY(piktogram->isVisible() && !piktogram->isEnabled());
+    Is_Pomiar_Start.store(false);
+}
+
 void TestDPPages::tabHeadersFollowTheServicePageBox_data()
 {
     QTest::addColumn<TDPKind>("kind");

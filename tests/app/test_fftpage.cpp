@@ -31,6 +31,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -424,6 +425,15 @@ void TestFftPage::menuButtonsReachThePage()
     QCOMPARE(activePageMeasurementIndex.load(), TPage::Fft);
     QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);
     QVERIFY(!Is_cyrkulacja.load());
+    // The time chart item: shown and usable while no run goes, hidden in
+    // circularity (which has no time chart of its own to hide).
+    QAction* czasowy = fx.form->menuItem(QStringLiteral("WykresCzasowyMenuItem"));
+    QVERIFY(czasowy->isVisible() && czasowy->isEnabled());
+    Is_Pomiar_Start.store(true);
+    fx.form->UstawMenu();
+    QVERIFY(czasowy->isVisible() && !czasowy->isEnabled());
+    Is_Pomiar_Start.store(false);
+    fx.form->UstawMenu();
     // Without a head the page says so and offers no Start.
     QVERIFY(!fx.c().isShown(TFftControl::StartButton));
     QVERIFY(fx.c().isShown(TFftControl::FrequencyChart));
@@ -438,6 +448,9 @@ void TestFftPage::menuButtonsReachThePage()
     fx.c().CyrkulacjaBitBtnClick();
     QVERIFY(Is_cyrkulacja.load());
     QCOMPARE(ProgramSettings().Statystyki.FFT, uzycia + 1);  // no usage counted
+    fx.form->UstawMenu();
+    QVERIFY(!czasowy->isVisible());
+    QVERIFY(fx.form->menuItem(QStringLiteral("OtworzMenuItem"))->isVisible());
 }
 
 // Blocks in a row reuse the record, the spectrum and the chart data of the

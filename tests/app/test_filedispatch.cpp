@@ -405,6 +405,46 @@ private Q_SLOTS:
         }
     }
 
+    // Export starts in the folder of the last file saved, else in the kind's
+    // folder; the FFT export has no folder of its own.
+    void exportStartFolder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("savedBefore");
+        QTest::addColumn<QString>("expected");  // "kind": the kind's folder, "saved": the last file's
+        QTest::newRow("velocity, nothing saved") << int(TPage::Velocity) << false << "kind";
+        QTest::newRow("velocity, saved before") << int(TPage::Velocity) << true << "saved";
+        QTest::newRow("FFT, nothing saved") << int(TPage::Fft) << false << "";
+        QTest::newRow("FFT, saved before") << int(TPage::Fft) << true << "saved";
+        QTest::newRow("DP, nothing saved") << int(TPage::DP) << false << "kind";
+    }
+
+    void exportStartFolder()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, savedBefore);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.machine(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("X"));
+        QTemporaryDir kindFolder, savedFolder;
+        const TExportKind* kind = page == TPage::Fft        ? &ExportKinds::FFT
+                                  : page == TPage::Velocity ? &ExportKinds::Predkosc
+                                                            : &ExportKinds::DP;
+        for (QString* k : {&f.form.Katalog_FFT, &f.form.Katalog_Predkosc, &f.form.Katalog_DP})
+            *k = kindFolder.path() + u'/';
+        if (savedBefore)
+            f.dispatch.SaveDialog.FileName = savedFolder.filePath(QStringLiteral("last.dt3"));
+        f.show(TPage::Id(page), nullptr, kind);
+        f.dialogs.onSave = [](const TFileRequest&) { return QString(); };
+
+        QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        QCOMPARE(f.dialogs.saves.size(), 1);
+        const QString want = expected == QLatin1String("kind")    ? kindFolder.path() + u'/'
+                             : expected == QLatin1String("saved") ? savedFolder.path()
+                                                                  : QString();
+        QCOMPARE(f.dialogs.saves[0].StartFolder, want);
+    }
+
     void openAndRecentFileAskTheSavedCheckOfThePageOnScreen()
     {
         Fixture f;

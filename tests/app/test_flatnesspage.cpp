@@ -35,6 +35,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
@@ -239,6 +240,36 @@ private Q_SLOTS:
         QVERIFY2(tytul.endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))),
                  qPrintable(tytul));
         QCOMPARE(fx.form->Pliki().OpenDialog.FileName, QFileInfo(zapisany).absolutePath() + QLatin1Char('/'));
+    }
+
+    // The File menu and its neighbours serve the flatness map only: in
+    // parallelism and squareness the whole menu bar is hidden.
+    void menuBarOnlyInFlatnessMode_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("flatness") << int(TMenuKlawisz::MapaPlaskosci) << true;
+        QTest::newRow("parallelism") << int(TMenuKlawisz::Rownoleglosc) << false;
+        QTest::newRow("squareness") << int(TMenuKlawisz::Prostopadlosc) << false;
+    }
+    void menuBarOnlyInFlatnessMode()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(bool, menu);
+        Fixture fx;
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz(klawisz));
+        QCOMPARE(fx.form->activePage(), fx.page);
+        fx.form->UstawMenu();
+        QStringList widoczne;
+        for (const char* n : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem", "WidokMenuItem",
+                              "PomocMenuItem"})
+            if (fx.form->menuItem(QLatin1String(n))->isVisible())
+                widoczne << QLatin1String(n);
+        const QStringList oczekiwane = menu ? QStringList{QStringLiteral("PlikMenuItem"), QStringLiteral("EdycjaMenuItem"),
+                                                          QStringLiteral("PomocMenuItem")}
+                                            : QStringList{};
+        QCOMPARE(widoczne, oczekiwane);
     }
 
     // Both axes' charts of squareness show their error title whole in the

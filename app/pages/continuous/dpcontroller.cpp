@@ -112,8 +112,17 @@ void TDPController::showTab(TDPTab t)
 {
     if (m_tab == TDPTab::Service && t != TDPTab::Service)
         DPServiceTabShown(false);
+    const TDPTab przed = m_tab;
     m_tab = t;
     Q_EMIT tabShown(t);
+    // The pictogram item depends on the tab in front.
+    if (przed != t && activePageMeasurementIndex.load() == pageNumber())
+        m_form.UstawMenu();
+}
+
+void TDPController::PokazPiktogram(bool piktogram)
+{
+    showTab(piktogram ? TDPTab::Pictogram : TDPTab::Measurement);
 }
 
 bool TDPController::send(int cel, int rozkaz, int h, int l)

@@ -72,7 +72,9 @@ enum class TDPControl {
     Count
 };
 
-enum class TDPTab { Measurement, Report, Service, XY, Velocity };
+// Pictogram: the picture of the set-up the View menu puts in front of the
+// measurement.
+enum class TDPTab { Measurement, Report, Service, XY, Velocity, Pictogram };
 
 // One line or point series of a chart.
 struct TDPSeries {
@@ -222,6 +224,9 @@ public:
     bool isEnabled(TDPControl k) const { return m_enabled[std::size_t(k)]; }
     QString text(TDPControl k) const { return m_text[std::size_t(k)]; }
     TDPTab tab() const { return m_tab; }
+    // The View menu's pictogram item: the set-up picture in front, or the
+    // measurement again.
+    void PokazPiktogram(bool piktogram);
     int digits() const { return m_digits; }
     int standard() const { return m_standard; }
     int statistics() const { return m_statistics; }

@@ -45,12 +45,17 @@ void TDPController::UstawMenu()
     on("OtworzMenuItem", idle);
     on("ZapiszMenuItem", dane);
     on("ZapiszJakoMenuItem", dane);
+    on("DrukujMenuItem", dane);
+    on("PodgladWydrukuMenuItem", dane);
     on("EksportMenuItem", dane);
     on("KoniecMenuItem", true);
     on("EdycjaMenuItem", true);
+    on("DopuszczalneBledyMaszynMenuItem", idle);
     on("DaneMaszynyMenuItem", idle);
     on("KonfiguracjaMenuItem", idle);
     on("WidokMenuItem", true);
+    // Also while the pictogram is in front: the item takes it away again.
+    on("PokazPiktogramMenuItem", idle && (m_tab == TDPTab::Measurement || m_tab == TDPTab::Pictogram));
     on("CNCMenuItem", true);
     on("GenerujTraseMenuItem", idle);
     on("TabelaKompensacjiMenuItem", dane);

@@ -109,7 +109,7 @@ bool TDPPage::HasPrint() const
 
 void TDPPage::PokazPiktogram(bool piktogram)
 {
-    Q_UNUSED(piktogram);
+    m_controller->PokazPiktogram(piktogram);
 }
 
 TReportSource TDPPage::reportSource() const

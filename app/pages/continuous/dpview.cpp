@@ -3,6 +3,7 @@
 #include "app/pages/continuous/dp3dview.h"
 #include "app/pages/largereading.h"
 #include "app/pages/positioninggrid.h"
+#include "app/picturelibrary.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
@@ -36,7 +37,7 @@ namespace zyl {
 namespace {
 
 // The tabs in the order they are added: measurement, report, service (then
-// the two DP3D tabs).
+// the two DP3D tabs), the pictogram last.
 constexpr int kReportTab = 1;
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text)
@@ -116,6 +117,7 @@ TDPView::TDPView(TDPKind kind, QWidget* parent)
         connect(m_tabs3D, &TDP3DTabs::backClicked, this, &TDPView::backClicked);
         connect(m_tabs3D, &TDP3DTabs::reportClicked, this, &TDPView::reportClicked);
     }
+    m_pictogramIndex = m_pages->addTab(buildPictogramTab(), tr("Pictogram"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_lastTab == m_serviceIndex && i != m_serviceIndex)
             Q_EMIT serviceTabShown(false);
@@ -127,6 +129,20 @@ TDPView::TDPView(TDPKind kind, QWidget* parent)
 }
 
 TDPView::~TDPView() = default;
+
+QWidget* TDPView::buildPictogramTab()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(m_prefix + QStringLiteral("PictogramTabSheet"));
+    auto* lay = new QVBoxLayout(tab);
+    auto* obraz = new QLabel(tab);
+    obraz->setObjectName(m_prefix + QStringLiteral("PictogramImage"));
+    obraz->setAlignment(Qt::AlignCenter);
+    // The test runs the linear method's travel between two points.
+    WyswietlMetafile(obraz, QStringLiteral("liniowe"));
+    lay->addWidget(obraz, 1);
+    return tab;
+}
 
 QWidget* TDPView::buildMeasurementTab()
 {
@@ -418,14 +434,18 @@ void TDPView::showTab(TDPTab tab)
     case TDPTab::Service: i = m_serviceIndex; break;
     case TDPTab::XY: i = m_tabs3D ? 3 : 0; break;
     case TDPTab::Velocity: i = m_tabs3D ? 4 : 0; break;
+    case TDPTab::Pictogram: i = m_pictogramIndex; break;
     }
     m_pages->setCurrentIndex(i);
 }
 
 void TDPView::showTabHeaders(bool on)
 {
-    // The report keeps no header of its own: its buttons lead there.
+    // The report and the pictogram keep no header of their own: their
+    // buttons and the View menu lead there.
     m_pages->setTabVisible(kReportTab, !on);
+    if (m_pictogramIndex >= 0)
+        m_pages->setTabVisible(m_pictogramIndex, !on);
     m_pages->tabBar()->setVisible(on);
 }
 

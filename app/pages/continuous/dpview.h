@@ -92,6 +92,7 @@ Q_SIGNALS:
 
 private:
     QWidget* buildMeasurementTab();
+    QWidget* buildPictogramTab();
     QWidget* buildReportTab();
     QWidget* buildServiceTab();
     QWidget* control(TDPControl k) const;
@@ -129,6 +130,7 @@ private:
     TDP3DTabs* m_tabs3D = nullptr;
     QList<QPushButton*> m_druk;  // print, preview
     int m_serviceIndex = -1;
+    int m_pictogramIndex = -1;
     int m_lastTab = 0;
 };
 

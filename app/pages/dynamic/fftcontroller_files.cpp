@@ -318,7 +318,9 @@ void TFftController::UstawMenu()
     auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
     on("PrzytnijPomiarMenuItem", dane && m_przegladanie);
     on("WidokMenuItem", true);
-    on("WykresCzasowyMenuItem", true);
+    // The circularity chart has no time chart to hide.
+    if (!zyl::Is_cyrkulacja.load())
+        on("WykresCzasowyMenuItem", idle);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_FFT);
 }

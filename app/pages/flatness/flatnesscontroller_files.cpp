@@ -233,8 +233,12 @@ void TFlatnessController::UstawMenu()
 {
     TMainForm& f = m_form;
     f.MenuItemsOff();
+    // Parallelism and squareness work through their frame's own controls:
+    // the menu bar stays empty there.
+    if (typ_pomiaru_rownoleglosc != _plaskosc)
+        return;
     const bool idle = !Is_Pomiar_Start.load();
-    const bool dane = idle && (typ_pomiaru_rownoleglosc == _plaskosc ? Is_PomiarMapaPlaskosci_OK() : m_wynik.ok);
+    const bool dane = idle && Is_PomiarMapaPlaskosci_OK();
     ShowMeasurementMenuItems(f, idle, dane, dane);
     f.MenuBelkaOn();
     if (TRecentFileList* lista = RecentList())
