@@ -1,4 +1,5 @@
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/formresizer.h"
 
 #include "core/numberformat.h"
 
@@ -120,6 +121,8 @@ private Q_SLOTS:
     void wholeNumbers_data();
     void wholeNumbers();
     void layoutKeepsTextBetweenButtons();
+    void buttonsFollowEveryResizeInAScaledWindow_data();
+    void buttonsFollowEveryResizeInAScaledWindow();
 };
 
 void TestRealSpinEdit::typedCharacters_data()
@@ -568,6 +571,71 @@ void TestRealSpinEdit::layoutKeepsTextBetweenButtons()
     QCOMPARE(b.width(), 23); // (2 x 40 - 10) / 3 rounded
     QVERIFY(b.right() < old.width());
     QCOMPARE(old.textMargins().right(), 25);
+}
+
+// The window's resizer scales every widget it finds; the step buttons are
+// the edit's own and sit at its edges for whatever size the window gives it,
+// however often and in whichever direction the window changes.
+void TestRealSpinEdit::buttonsFollowEveryResizeInAScaledWindow_data()
+{
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("shownFirst");
+    QTest::newRow("up/down, shown") << true << true;
+    QTest::newRow("up/down, hidden while scaled") << true << false;
+    QTest::newRow("-/+, shown") << false << true;
+    QTest::newRow("-/+, hidden while scaled") << false << false;
+}
+
+void TestRealSpinEdit::buttonsFollowEveryResizeInAScaledWindow()
+{
+    QFETCH(bool, old);
+    QFETCH(bool, shownFirst);
+    QWidget window;
+    window.resize(400, 200);
+    TCustomRealSpinEdit* edit = old ? static_cast<TCustomRealSpinEdit*>(new TOldRealSpinEdit(&window))
+                                    : new TRealSpinEdit(&window);
+    edit->setGeometry(10, 10, 90, 24);
+    if (shownFirst)
+        window.show();
+    TFormResizer resizer(&window);
+    resizer.InitializeForm();
+
+    // The two buttons in the edit's own coordinates.
+    auto buttons = [&]() -> std::pair<QRect, QRect> {
+        QWidget* a = old ? static_cast<QWidget*>(static_cast<TOldRealSpinEdit*>(edit)->UpButton())
+                         : static_cast<TRealSpinEdit*>(edit)->MinusButton();
+        QWidget* b = old ? static_cast<QWidget*>(static_cast<TOldRealSpinEdit*>(edit)->DownButton())
+                         : static_cast<TRealSpinEdit*>(edit)->PlusButton();
+        return {QRect(a->mapTo(edit, QPoint(0, 0)), a->size()), QRect(b->mapTo(edit, QPoint(0, 0)), b->size())};
+    };
+    const int fw = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    for (const QSize size : {QSize(1366, 740), QSize(1920, 1050), QSize(700, 400), QSize(1920, 1050)}) {
+        window.resize(size);
+        resizer.ResizeAll();
+        if (!shownFirst)
+            window.show();
+        QApplication::processEvents();
+        const int w = edit->width();
+        const int h = edit->height();
+        const QString at = QStringLiteral("window %1x%2, edit %3x%4").arg(size.width()).arg(size.height()).arg(w).arg(h);
+        QVERIFY2(w > 90 || size.width() < 1366, qPrintable(at));
+        const auto [first, second] = buttons();
+        if (old) {
+            // One column at the right edge, split evenly: the down arrow is
+            // as tall as the up arrow.
+            QVERIFY2(first.right() == w - fw - 1 && second.right() == w - fw - 1, qPrintable(at));
+            QVERIFY2(first.top() == fw && second.bottom() == h - fw - 1, qPrintable(at));
+            QVERIFY2(second.top() == first.bottom() + 1, qPrintable(at));
+            QVERIFY2(qAbs(first.height() - second.height()) <= 1, qPrintable(at));
+            QVERIFY2(first.width() == second.width() && first.width() >= 8, qPrintable(at));
+        } else {
+            // Squares as high as the edit at its two ends.
+            QCOMPARE(first, QRect(0, 0, h, h));
+            QCOMPARE(second, QRect(w - h, 0, h, h));
+        }
+        if (!shownFirst)
+            window.hide();
+    }
 }
 
 // A character the edit does not take is said beside it, with the range when

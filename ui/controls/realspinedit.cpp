@@ -511,6 +511,9 @@ TOldRealSpinEdit::TOldRealSpinEdit(QWidget* parent)
     : TCustomRealSpinEdit(parent)
 {
     m_button = new QWidget(this);
+    // A "qt_" part is placed by its parent: the window's resizer leaves the
+    // buttons to LayoutButton instead of scaling them after it.
+    m_button->setObjectName(QStringLiteral("qt_spinedit_buttons"));
     m_button->setCursor(Qt::ArrowCursor);
     auto* lay = new QVBoxLayout(m_button);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -604,6 +607,9 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent)
     setAlignment(Qt::AlignCenter);
     m_minus = new QPushButton(QStringLiteral("-"), this);
     m_plus = new QPushButton(QStringLiteral("+"), this);
+    // Placed by LayoutButtons alone, never scaled by the window's resizer.
+    m_minus->setObjectName(QStringLiteral("qt_spinedit_minus"));
+    m_plus->setObjectName(QStringLiteral("qt_spinedit_plus"));
     QFont bf = QApplication::font();
     bf.setPointSize(11);
     for (QPushButton* b : {m_minus, m_plus}) {
