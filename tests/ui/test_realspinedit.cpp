@@ -120,6 +120,8 @@ private Q_SLOTS:
     void aDialogShowsTheChangedNumberBeforeItCloses();
     void wholeNumbers_data();
     void wholeNumbers();
+    void hexNumbers_data();
+    void hexNumbers();
     void layoutKeepsTextBetweenButtons();
     void buttonsFollowEveryResizeInAScaledWindow_data();
     void buttonsFollowEveryResizeInAScaledWindow();
@@ -954,6 +956,57 @@ void TestRealSpinEdit::wholeNumbers()
     QCOMPARE(h.edit->Value(), text.toDouble());
     const QString note = whileTyping.isEmpty() ? shownHint(h.window) : whileTyping;
     QCOMPARE(note, said);
+}
+
+// A byte in hexadecimal: hex digits typed and shown, "e" a digit and no
+// exponent, the range said in hex; the value read is the one shown.
+void TestRealSpinEdit::hexNumbers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");  // after leaving
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("said");
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        const QByteArray n = k.toLatin1();
+        // The newer edit shows its value anew on leaving, the older keeps a
+        // text in range as typed.
+        const bool old = k == QLatin1String("old");
+        QTest::addRow("%s digits", n.constData()) << k << "aF" << (old ? "aF" : "AF") << 175.0 << QString();
+        QTest::addRow("%s e is a digit", n.constData()) << k << "1e" << (old ? "1e" : "1E") << 30.0 << QString();
+        QTest::addRow("%s past a byte", n.constData()) << k << "1FF" << "FF" << 255.0 << "1FF lies outside 00 .. FF: FF is taken.";
+        QTest::addRow("%s negative", n.constData()) << k << "-5" << "00" << 0.0 << "-05 lies outside 00 .. FF: 00 is taken.";
+        QTest::addRow("%s no hex digit", n.constData()) << k << "1g" << (old ? "1" : "01") << 1.0 << "This field takes a number in 00 .. FF: \"g\" is not taken.";
+        QTest::addRow("%s no separator", n.constData()) << k << "1.5" << "15" << 21.0 << "This field takes a number in 00 .. FF: \".\" is not taken.";
+    }
+}
+
+void TestRealSpinEdit::hexNumbers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(QString, said);
+    Host h(kind);
+    h.edit->SetHexDigits(2);
+    h.edit->SetMinValue(0);
+    h.edit->SetMaxValue(255);
+    h.edit->SetValue(10);
+    QCOMPARE(h.edit->text(), QStringLiteral("0A"));
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    const QString whileTyping = shownHint(h.window);
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), value);
+    const QString note = whileTyping.isEmpty() ? shownHint(h.window) : whileTyping;
+    QCOMPARE(note, said);
+    // Set by code: shown in hex with its digits.
+    h.edit->SetValue(171);
+    QCOMPARE(h.edit->text(), QStringLiteral("AB"));
+    QCOMPARE(h.edit->Value(), 171.0);
 }
 
 QTEST_MAIN(TestRealSpinEdit)
