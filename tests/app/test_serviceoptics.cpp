@@ -451,17 +451,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("unit, exponent") << "SerwisXYZOptykaAdresEdit" << "1e2" << "100";
-        QTest::newRow("unit past a byte") << "SerwisXYZOptykaAdresEdit" << "1e9" << "255";
-        QTest::newRow("unit below 0") << "SerwisXYZOptykaAdresEdit" << "-5" << "0";
-        QTest::newRow("address, hex digits") << "SerwisXYZOptykaAdres1Edit" << "aE" << "aE";
-        QTest::newRow("address past a byte") << "SerwisXYZOptykaAdres2Edit" << "1FF" << "FF";
-        QTest::newRow("address, no hex digit") << "SerwisXYZOptykaAdres3Edit" << "1G" << "1";
-        QTest::newRow("optics type past a word") << "SerwisOptykaKalibracjaTypEdit" << "1e9" << "65535";
-        QTest::newRow("optics pair, exponent") << "SerwisXYZOptykaData2Edit" << "2e3" << "2000";
-        QTest::newRow("sample rate below 0") << "SerwisXY3DFreqSpinEdit" << "-5" << "0";
-        QTest::newRow("chart period below its least") << "SerwisNewXYAutoGetChartDataOldRealSpinEdit" << "5" << "100";
+        QTest::addColumn<QString>("shown");  // the edit's text once left
+        QTest::addColumn<QString>("held");   // the controller's number
+        QTest::newRow("unit, exponent") << "SerwisXYZOptykaAdresEdit" << "1e2" << "1e2" << "100";
+        QTest::newRow("unit past a byte") << "SerwisXYZOptykaAdresEdit" << "1e9" << "255" << "255";
+        QTest::newRow("unit below 0") << "SerwisXYZOptykaAdresEdit" << "-5" << "0" << "0";
+        QTest::newRow("address, hex digits") << "SerwisXYZOptykaAdres1Edit" << "aE" << "aE" << "AE";
+        QTest::newRow("address past a byte") << "SerwisXYZOptykaAdres2Edit" << "1FF" << "FF" << "FF";
+        QTest::newRow("address, no hex digit") << "SerwisXYZOptykaAdres3Edit" << "1G" << "1" << "01";
+        QTest::newRow("optics type past a word") << "SerwisOptykaKalibracjaTypEdit" << "1e9" << "65535" << "65535";
+        QTest::newRow("optics pair, exponent") << "SerwisXYZOptykaData2Edit" << "2e3" << "2e3" << "2000";
+        QTest::newRow("sample rate below 0") << "SerwisXY3DFreqSpinEdit" << "-5" << "0" << "0";
+        QTest::newRow("chart period below its least") << "SerwisNewXYAutoGetChartDataOldRealSpinEdit" << "5" << "100" << "100";
     }
 
     void typedNumbersActAsShown()
@@ -469,6 +470,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
+        QFETCH(QString, held);
         TMainForm form{testsupport::quietHooks()};
         auto* s = form.pageOf<TServicePage>();
         QVERIFY(s);
@@ -480,18 +482,13 @@ private Q_SLOTS:
         auto& edit = child<QLineEdit>(*s, qPrintable(field));
         edit.selectAll();
         QTest::keyClicks(&edit, typed);
-        auto& get = child<QPushButton>(*s, "SerwisXYZOptykaPobierzAdresButton");
-        get.click();  // takes no focus from the edit
+        child<QPushButton>(*s, "SerwisXYZOptykaPobierzAdresButton").click();  // takes no focus from the edit
         QCOMPARE(edit.text(), shown);
-        // The controller holds that number.
-        const int base = field.contains(QLatin1String("Adres")) && field != QLatin1String("SerwisXYZOptykaAdresEdit") ? 16 : 10;
-        bool held = false, onScreen = false;
-        QCOMPARE(s->optics().text(field).toLongLong(&held, base), shown.toLongLong(&onScreen, base));
-        QVERIFY(held && onScreen);
+        QCOMPARE(s->optics().text(field), held);
         auto* note = s->window()->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
         const bool said = note && note->isVisibleTo(s->window()) && !note->text().isEmpty();
         QCOMPARE(said, typed != shown);
-        // The unit asked for is the number shown.
+        // The unit asked for is the number held.
         const int nr = s->optics().text(QStringLiteral("SerwisXYZOptykaAdresEdit")).toInt();
         QCOMPARE(frames, (std::vector<Frame>{{TargetSYS, 68, nr * 256, 0}}));
         serviceOpticsUnitNumber().store(4);

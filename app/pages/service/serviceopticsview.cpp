@@ -2,6 +2,7 @@
 
 #include "app/pages/service/serviceoptics.h"
 #include "app/pages/service/serviceview.h"
+#include "core/numberformat.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 
@@ -79,8 +80,20 @@ TOldRealSpinEdit* TServiceOpticsWidgets::edit(QWidget* parent, const char* name,
     // The controller holds the number in force, in the field's own form:
     // "1e2" typed is 100, a text being typed that is no number yet keeps
     // the last one.
-    connect(e, &QLineEdit::textChanged, this, [this, n, e, kind] {
-        const double v = e->Value();
+    connect(e, &QLineEdit::textChanged, this, [this, n, e, kind](const QString& shown) {
+        // Read without touching the text: the operator may be typing.
+        bool ok = false;
+        QString typed = shown.trimmed();
+        double v = 0;
+        if (kind.hexDigits > 0) {
+            v = double(typed.toLongLong(&ok, 16));
+        } else {
+            typed.replace(QLatin1Char(','), decimalSeparator()).replace(QLatin1Char('.'), decimalSeparator());
+            v = parseDouble(typed, decimalSeparator(), &ok);
+        }
+        if (!ok || !std::isfinite(v))
+            return;
+        v = e->CheckValue(kind.decimals > 0 ? v : std::round(v));
         QString t;
         if (kind.hexDigits > 0)
             t = QString::number(qint64(std::llround(v)), 16).toUpper().rightJustified(kind.hexDigits, QLatin1Char('0'));
