@@ -27,6 +27,8 @@
 #include "app/servicewiring.h"
 #include "app/calibrationwiring.h"
 #include "app/splash.h"
+#include "app/log.h"
+#include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/progress.h"
@@ -146,19 +148,47 @@ std::optional<TPage::Id> StartupFilePage(TStartupFileKind rodzaj)
     return std::nullopt;
 }
 
+namespace {
+
+// The menu page's button to the page a file kind opens on.
+std::optional<TMenuKlawisz> StartupFileMenuKey(TStartupFileKind rodzaj)
+{
+    switch (rodzaj) {
+    case TStartupFileKind::Pozycjonowanie: return TMenuKlawisz::Pozycjonowanie;
+    case TStartupFileKind::Rotary: return TMenuKlawisz::Rotary;
+    case TStartupFileKind::Predkosc: return TMenuKlawisz::Predkosc;
+    case TStartupFileKind::Prostoliniowosc: return TMenuKlawisz::Prostoliniowosc;
+    case TStartupFileKind::MapaPlaskosci: return TMenuKlawisz::MapaPlaskosci;
+    case TStartupFileKind::Prostopadlosc: return TMenuKlawisz::Prostopadlosc;
+    case TStartupFileKind::Rownoleglosc: return TMenuKlawisz::Rownoleglosc;
+    case TStartupFileKind::FFT: return TMenuKlawisz::FFT;
+    case TStartupFileKind::Dynamic: return TMenuKlawisz::Dynamic;
+    case TStartupFileKind::NoneSet: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik)
 {
     const std::optional<TPage::Id> strona = StartupFilePage(rodzaj);
     if (!strona)
         return;
-    // The positioning page opens for its axis kind before the file is read.
-    auto* pozycjonowanie = m_form.pageOf<TPositioningPage>();
-    if (*strona == TPage::Positioning && pozycjonowanie) {
-        if (rodzaj == TStartupFileKind::Rotary)
-            pozycjonowanie->RotaryBitBtnClick();
-        else
-            pozycjonowanie->MenuPozycjonowanieBitBtnClick();
-    } else {
+    // Every page opens through its own menu routine, as the operator opens
+    // it before File > Open: a bare page switch leaves the page's controls
+    // hidden and its layout for another size.
+    auto* prostoliniowosc = m_form.pageOf<TStraightnessPage>();
+    auto* menu = m_form.pageOf<TMenuPage>();
+    const std::optional<TMenuKlawisz> klawisz = StartupFileMenuKey(rodzaj);
+    if (rodzaj == TStartupFileKind::Prostoliniowosc && prostoliniowosc) {
+        // The file names its method: no parameters dialog before it is read.
+        prostoliniowosc->controller().MenuProstoliniowoscBitBtnClick(false);
+    } else if (menu && klawisz) {
+        menu->Kliknij(*klawisz);
+    }
+    if (activePageMeasurementIndex.load() != *strona) {
+        qCWarning(zylApp) << "start-up file: the page's menu routine did not open page" << int(*strona);
         m_form.ChangeMeasurementPage(*strona);
     }
     // The page names the file it reads (the window caption), as after File

@@ -3,6 +3,7 @@
 // the controllers' readers expect them, and whole numbers that binary
 // rounding cannot knock one below the value meant.
 
+#include "core/language.h"
 #include "core/numberformat.h"
 #include "measure/compensation/compensation.h"
 
@@ -15,13 +16,14 @@
 
 namespace zyl {
 
-// The measurement's file as a title block names it: its name, or
-// "(not saved)" for a measurement no file holds, so the line never ends on
+// The measurement's file as a title block names it: its name, or the
+// language's word for a measurement no file holds, so the line never ends on
 // its label.
 inline QString MeasurementNameText(const QString& measurementName)
 {
     const QString name = measurementName.trimmed();
-    return name.isEmpty() ? QStringLiteral("(not saved)") : name;
+    return name.isEmpty() ? WyswietlString(QStringLiteral("InfoTabKompNiezapisany"), QStringLiteral("(not saved)"))
+                          : name;
 }
 
 } // namespace zyl

@@ -41,14 +41,6 @@ Q_DECLARE_METATYPE(zyl::TDPKind)
 
 namespace {
 
-QAbstractButton* visibleButton(const QWidget& w, const QString& name)
-{
-    for (QAbstractButton* b : w.findChildren<QAbstractButton*>(name))
-        if (b->isVisible() && b->isEnabled())
-            return b;
-    return nullptr;
-}
-
 // What the operator reads on the tab on screen: its visible labels.
 QString shownText(QWidget* tab)
 {
@@ -87,9 +79,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
                                            std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = [](const TScriptedMessenger::Asked& a) {
-            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
-        };
+        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
@@ -107,7 +97,8 @@ private Q_SLOTS:
         const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
         const QString simulatorReason =
             L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.");
-        QString failure;
+        enum Step { Starting, OpenPage, PressStart, Running, Result, Tabs, Done };
+        testsupport::TWalk<Step> walk(Starting);
         QStringList notices;       // every notice the page showed
         TDPNotice atStart;         // the notice once the run had started
         TDPNotice atEnd;           // the notice of the result
@@ -124,48 +115,39 @@ private Q_SLOTS:
                 if (!n.text.isEmpty())
                     notices << n.text + QLatin1Char('|') + n.detail;
             });
-            auto later = [](QAbstractButton* b) { QTimer::singleShot(0, b, [b] { b->click(); }); };
-            auto fail = [&](const QString& why) {
-                if (failure.isEmpty())
-                    failure = why;
+            using testsupport::ClickLater;
+            auto visibleButton = [](const QWidget& w, const QString& name) {
+                return testsupport::VisibleButton(w, {name});
             };
-            enum Step { Starting, OpenPage, PressStart, Running, Result, Tabs, Done };
-            Step step = Starting;
-            int waited = 0;
+            int& waited = walk.waited;
             int tab = 0;
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
                 ++waited;
-                auto next = [&](Step s) {
-                    step = s;
-                    waited = 0;
-                };
-                if (!start.msg.asked.isEmpty() && start.msg.asked.last().kind == TMsgKind::Error)
-                    fail(QStringLiteral("the program said: ") + start.msg.asked.last().text);
+                auto next = [&](Step s) { walk.next(s); };
+                walk.failOnError(start.msg);
                 // Whatever the page shows, its notice sends the operator to a button that is there.
                 auto* sheets = page->findChild<QTabWidget*>(prefix + QStringLiteral("PageControl"));
-                if (step >= Result && step < Done && sheets && sheets->currentIndex() == 0) {
+                if (walk.step >= Result && walk.step < Done && sheets && sheets->currentIndex() == 0) {
                     const QString n = c.notice().text;
                     const bool newShown = visibleButton(*page, prefix + QStringLiteral("NewMeasurementButton"));
                     const bool startShown = visibleButton(*page, prefix + QStringLiteral("StartButton"));
                     if ((n.contains(QStringLiteral("Press New")) && !newShown)
                         || (n.contains(QStringLiteral("Press Start")) && !startShown))
-                        fail(QStringLiteral("the notice names a button not shown: ") + n);
+                        walk.fail(QStringLiteral("the notice names a button not shown: ") + n);
                 }
-                switch (step) {
+                switch (walk.step) {
                 case Starting:
-                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow()
-                        && testsupport::SimulatorWindow()->isVisible()) {
-                        later(form.page(TPage::Menu)->findChild<QAbstractButton*>(prefix + QStringLiteral("BitBtn")));
+                    if (testsupport::SimulatorStartOver(form)) {
+                        ClickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(prefix + QStringLiteral("BitBtn")));
                         next(OpenPage);
                     }
                     break;
                 case OpenPage:
                     if (activePageMeasurementIndex.load() == page->number() && visibleButton(*page, prefix + QStringLiteral("StartButton"))) {
                         c.ShowPathPoints(0.0, 100.0);
-                        later(visibleButton(*page, prefix + QStringLiteral("StartButton")));
+                        ClickLater(visibleButton(*page, prefix + QStringLiteral("StartButton")));
                         next(PressStart);
                     }
                     break;
@@ -174,7 +156,7 @@ private Q_SLOTS:
                         atStart = c.notice();
                         next(Running);
                     } else if (waited > 250) {
-                        fail(QStringLiteral("the run did not start"));
+                        walk.fail(QStringLiteral("the run did not start"));
                     }
                     break;
                 case Running:
@@ -184,10 +166,10 @@ private Q_SLOTS:
                         next(Result);
                     } else if (pressStop && waited == 100) {
                         if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
-                            later(b);
+                            ClickLater(b);
                     } else if (waited > 300) {
                         if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
-                            later(b);
+                            ClickLater(b);
                     }
                     break;
                 case Result:
@@ -220,23 +202,16 @@ private Q_SLOTS:
                     break;
                 }
                 // Generous: a start on a loaded machine, then 10 s a step.
-                if (step != Done && step != Running && waited > (step == Starting ? 1500 : 500))
-                    fail(QStringLiteral("stuck at step %1").arg(int(step)));
-                if (!failure.isEmpty() && step != Done) {
-                    if (QWidget* m = QApplication::activeModalWidget()) {
-                        m->close();
-                    } else {
-                        next(Done);
-                        form.close();
-                    }
-                }
+                if (walk.step != Done && walk.step != Running && waited > (walk.step == Starting ? 1500 : 500))
+                    walk.fail(QStringLiteral("stuck at step %1").arg(int(walk.step)));
+                walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, 60000);
         }
         os.request_stop();
         Symulator().stop();
 
-        QVERIFY2(failure.isEmpty(), qPrintable(failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
+        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
         QCOMPARE(rc, 0);
         for (const TScriptedMessenger::Asked& a : start.msg.asked)
             QVERIFY2(a.text != saveQuestion, "the simulator's test blocks were offered for saving");

@@ -19,6 +19,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pagescene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/validfiles.h"
 
@@ -123,42 +124,16 @@ QStringList snapshot(TMainForm& f)
 }
 
 struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
+    testsupport::TPageScene scene;
+    TScriptedMessenger& msg = scene.msg;
     testsupport::TFakeFileDialogs dialogs;
     std::unique_ptr<TMainForm> form;
-    QTimer closer;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
-        globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
-        globals.set(Is_cyrkulacja, false);
-        globals.set(activePageMeasurementIndex, TPage::Menu);
-        // The first angular entry's optics dialog would wait for an operator.
-        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
-        globals.keep(typ_pomiaru_rownoleglosc);
-        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
-        globals.keep(Kat_Unit);
-        globals.keep(Is_Rotary_Pomiar);
-        globals.keep(wspOptykiQV1ZPomiaru);
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
         form->Pliki().setDialogs(&dialogs);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
-        // A modal window a page may open is closed again at once.
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        closer.start(50);
-    }
-    ~Fixture()
-    {
-        form.reset();
-        setMessenger(nullptr);
     }
 
     bool open(const QString& path)

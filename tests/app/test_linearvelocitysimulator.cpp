@@ -34,16 +34,6 @@ using namespace zyl;
 
 namespace {
 
-// The page's button of that name the operator sees, if any.
-QAbstractButton* visibleButton(const QWidget& form, const QStringList& names)
-{
-    for (const QString& n : names)
-        for (QAbstractButton* b : form.findChildren<QAbstractButton*>(n))
-            if (b->isVisible() && b->isEnabled())
-                return b;
-    return nullptr;
-}
-
 // One other page: the menu key that opens it, its recording's start button
 // (none: it is only visited) and the buttons that lead back to the menu.
 struct TOtherPage {
@@ -92,12 +82,11 @@ private Q_SLOTS:
         testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
                                            std::make_shared<testsupport::TNoSplashDevices>());
         // The recordings are left unsaved; everything else is agreed to.
-        start.msg.answer = [](const TScriptedMessenger::Asked& a) {
-            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
-        };
+        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
         TSplashScreen* splash = start.splash;
 
-        QString failure;
+        enum Step { Starting, ChooseVelocity, Reading, OtherPage, Recording, Stopped, BackToMenu, Done };
+        testsupport::TWalk<Step> walk(Starting);
         QList<TEntry> entries;
         int rc = -1;
         {
@@ -116,38 +105,27 @@ private Q_SLOTS:
                     inBand = true;
             });
 
-            auto later = [](QAbstractButton* b) { QTimer::singleShot(0, b, [b] { b->click(); }); };
-            auto fail = [&](const QString& why) {
-                if (failure.isEmpty())
-                    failure = why;
-            };
+            using testsupport::ClickLater;
+            using testsupport::VisibleButton;
             auto menuKey = [&](const char* name) {
                 return form.page(TPage::Menu)->findChild<QAbstractButton*>(QLatin1String(name));
             };
             auto active = [] { return activePageMeasurementIndex.load(); };
 
-            enum Step { Starting, ChooseVelocity, Reading, OtherPage, Recording, Stopped, BackToMenu, Done };
-            Step step = Starting;
             int other = -1;  // the page visited last
-            int waited = 0;
+            int& waited = walk.waited;
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
                 ++waited;
-                auto next = [&](Step s) {
-                    step = s;
-                    waited = 0;
-                };
-                // An error message of the program: nothing to wait for.
-                if (!start.msg.asked.isEmpty() && start.msg.asked.last().kind == TMsgKind::Error)
-                    fail(QStringLiteral("the program said: ") + start.msg.asked.last().text);
-                switch (step) {
+                auto next = [&](Step s) { walk.next(s); };
+                walk.failOnError(start.msg);
+                switch (walk.step) {
                 case Starting:  // start-up over, the simulator window up
-                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow() && testsupport::SimulatorWindow()->isVisible()) {
+                    if (testsupport::SimulatorStartOver(form)) {
                         // After the window's creation, which parks the axis at 0.
                         Symulator().state().SymulowanyDystans = 100000;
-                        later(menuKey("MenuLinioweBitBtn"));
+                        ClickLater(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
                     break;
@@ -177,13 +155,13 @@ private Q_SLOTS:
                             next(Done);
                             break;
                         }
-                        later(visibleButton(form, {QStringLiteral("LinioweMenuButton")}));
+                        ClickLater(VisibleButton(form, {QStringLiteral("LinioweMenuButton")}));
                         next(OtherPage);
                     }
                     break;
                 case OtherPage:  // Menu, then the other page at once
                     if (active() == TPage::Menu && waited > 1) {
-                        later(menuKey(kOtherPages[other].menuKey));
+                        ClickLater(menuKey(kOtherPages[other].menuKey));
                         next(Recording);
                     }
                     break;
@@ -194,19 +172,19 @@ private Q_SLOTS:
                         next(Stopped);
                     } else if (!Is_Pomiar_Start.load() && waited % 50 == 1) {
                         // Once a second until the page takes it: it may not be ready yet.
-                        if (QAbstractButton* b = visibleButton(form, {QLatin1String(kOtherPages[other].start)}))
+                        if (QAbstractButton* b = VisibleButton(form, {QLatin1String(kOtherPages[other].start)}))
                             b->click();
                     } else if (Is_Pomiar_Start.load()) {
-                        visibleButton(form, {QLatin1String(kOtherPages[other].start)})->click();
+                        VisibleButton(form, {QLatin1String(kOtherPages[other].start)})->click();
                         next(Stopped);
                     } else if (waited > 400) {
-                        fail(QStringLiteral("the %1 recording did not start").arg(kOtherPages[other].name));
+                        walk.fail(QStringLiteral("the %1 recording did not start").arg(kOtherPages[other].name));
                     }
                     break;
                 case Stopped:  // back to the menu, then the linear page at once
                     if (!Is_Pomiar_Start.load()) {
-                        if (QAbstractButton* b = visibleButton(form, kOtherPages[other].back)) {
-                            later(b);
+                        if (QAbstractButton* b = VisibleButton(form, kOtherPages[other].back)) {
+                            ClickLater(b);
                             next(BackToMenu);
                         }
                     }
@@ -215,7 +193,7 @@ private Q_SLOTS:
                     if (active() == TPage::Menu && waited > 1) {
                         readings = 0;
                         inBand = false;
-                        later(menuKey("MenuLinioweBitBtn"));
+                        ClickLater(menuKey("MenuLinioweBitBtn"));
                         next(Reading);
                     }
                     break;
@@ -223,16 +201,9 @@ private Q_SLOTS:
                     break;
                 }
                 // Generous: 10 s for one step on a loaded machine.
-                if (step != Done && step != Reading && waited > 500)
-                    fail(QStringLiteral("stuck at step %1 of the %2 page").arg(int(step)).arg(other));
-                if (!failure.isEmpty() && step != Done) {
-                    if (QWidget* m = QApplication::activeModalWidget()) {
-                        m->close();
-                    } else {
-                        next(Done);
-                        form.close();
-                    }
-                }
+                if (walk.step != Done && walk.step != Reading && waited > 500)
+                    walk.fail(QStringLiteral("stuck at step %1 of the %2 page").arg(int(walk.step)).arg(other));
+                walk.endOnFailure(form, Done);
             });
             // Without an end the loop is stopped after a while, with another code.
             rc = testsupport::RunProgramLoop(driver, 60000);
@@ -240,7 +211,7 @@ private Q_SLOTS:
         Symulator().stop();
         Symulator().state().SymulowanyDystans = 0;
 
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
         QCOMPARE(rc, 0);
         QCOMPARE(entries.size(), kOtherPageCount + 1);
         for (const TEntry& e : entries) {

@@ -27,6 +27,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -441,6 +442,56 @@ private Q_SLOTS:
         QCOMPARE(x.c->chartTimerInterval(), 750);
         x.tick("SerwisNewXYAutoGetChartDataCheckBox", false);
         QVERIFY(!x.c->chartTimerActive());
+    }
+
+    // Numbers typed into the page's own fields: a button that takes no focus
+    // acts on the number shown, brought into the field's range and said in a
+    // note; the address fields read and show hexadecimal.
+    void typedNumbersActAsShown_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // the edit's text once left
+        QTest::addColumn<QString>("held");   // the controller's number
+        QTest::newRow("unit, exponent") << "SerwisXYZOptykaAdresEdit" << "1e2" << "1e2" << "100";
+        QTest::newRow("unit past a byte") << "SerwisXYZOptykaAdresEdit" << "1e9" << "255" << "255";
+        QTest::newRow("unit below 0") << "SerwisXYZOptykaAdresEdit" << "-5" << "0" << "0";
+        QTest::newRow("address, hex digits") << "SerwisXYZOptykaAdres1Edit" << "aE" << "aE" << "AE";
+        QTest::newRow("address past a byte") << "SerwisXYZOptykaAdres2Edit" << "1FF" << "FF" << "FF";
+        QTest::newRow("address, no hex digit") << "SerwisXYZOptykaAdres3Edit" << "1G" << "1" << "01";
+        QTest::newRow("optics type past a word") << "SerwisOptykaKalibracjaTypEdit" << "1e9" << "65535" << "65535";
+        QTest::newRow("optics pair, exponent") << "SerwisXYZOptykaData2Edit" << "2e3" << "2e3" << "2000";
+        QTest::newRow("sample rate below 0") << "SerwisXY3DFreqSpinEdit" << "-5" << "0" << "0";
+        QTest::newRow("chart period below its least") << "SerwisNewXYAutoGetChartDataOldRealSpinEdit" << "5" << "100" << "100";
+    }
+
+    void typedNumbersActAsShown()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, held);
+        TMainForm form{testsupport::quietHooks()};
+        auto* s = form.pageOf<TServicePage>();
+        QVERIFY(s);
+        std::vector<Frame> frames;
+        s->controller().hooks().sendFrame = [&frames](int a, int b, int c, int d) {
+            frames.emplace_back(a, b, c, d);
+            return true;
+        };
+        auto& edit = child<QLineEdit>(*s, qPrintable(field));
+        edit.selectAll();
+        QTest::keyClicks(&edit, typed);
+        child<QPushButton>(*s, "SerwisXYZOptykaPobierzAdresButton").click();  // takes no focus from the edit
+        QCOMPARE(edit.text(), shown);
+        QCOMPARE(s->optics().text(field), held);
+        auto* note = s->window()->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+        const bool said = note && note->isVisibleTo(s->window()) && !note->text().isEmpty();
+        QCOMPARE(said, typed != shown);
+        // The unit asked for is the number held.
+        const int nr = s->optics().text(QStringLiteral("SerwisXYZOptykaAdresEdit")).toInt();
+        QCOMPARE(frames, (std::vector<Frame>{{TargetSYS, 68, nr * 256, 0}}));
+        serviceOpticsUnitNumber().store(4);
     }
 
     void linkDisplaysReachTheControlsOnThePage()

@@ -269,6 +269,43 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(s, "SerwisHexEdit").text(), QStringLiteral("2C"));
     }
 
+    // The converter reads the number typed, a 32-bit number both ways: the
+    // decimal side's low byte in hex, the hex side's value in decimal.
+    void converterReadsTheNumberTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("dec");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("exponent") << "SerwisDecEdit" << "1e3" << "1000" << "E8";
+        QTest::newRow("negative") << "SerwisDecEdit" << "-5" << "-5" << "FB";
+        QTest::newRow("past 32 bits") << "SerwisDecEdit" << "5e9" << "2147483647" << "FF";
+        QTest::newRow("hex, lower case") << "SerwisHexEdit" << "1ff" << "511" << "1FF";
+        QTest::newRow("hex, e is a digit") << "SerwisHexEdit" << "1e3" << "483" << "1E3";
+        QTest::newRow("hex, all ones") << "SerwisHexEdit" << "FFFFFFFF" << "-1" << "FFFFFFFF";
+        QTest::newRow("hex past 32 bits") << "SerwisHexEdit" << "123456789" << "-1" << "FFFFFFFF";
+    }
+
+    void converterReadsTheNumberTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, dec);
+        QFETCH(QString, hex);
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        auto& edit = child<QLineEdit>(s, qPrintable(field));
+        edit.selectAll();
+        QTest::keyClicks(&edit, typed);
+        // A number brought into the range takes the first Enter (the note is
+        // seen); the next converts.
+        QTest::keyClick(&edit, Qt::Key_Return);
+        if (edit.text() != typed)
+            QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(s, "SerwisDecEdit").text(), dec);
+        QCOMPARE(child<QLineEdit>(s, "SerwisHexEdit").text(), hex);
+    }
+
     void beamStrengthPollFollowsTheWindow()
     {
         // The window's page changes and the notebook's tab changes reach

@@ -23,6 +23,8 @@
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
 
+#include <functional>
+
 using namespace zyl;
 
 namespace {
@@ -47,7 +49,9 @@ QString describe(const QRect& r)
 // only), one window at a time, and then tells the window (a move to where it
 // is) and activates it. Until then a window keeps the frame it had, none
 // when new: what the program reads of a frame is late, and for one window
-// later than for the other.
+// later than for the other. A window whose state changed keeps the size and
+// place it had then until the manager is done with it: a move or size the
+// program asks for meanwhile is taken only then.
 class TLateFrames final : public QObject {
 public:
     TLateFrames()
@@ -76,13 +80,32 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        auto* w = static_cast<QWidget*>(o);
         switch (e->type()) {
         case QEvent::Show:
+            enqueue(w);
+            break;
         case QEvent::WindowStateChange:
-            enqueue(static_cast<QWidget*>(o));
+            // Held where the state change leaves it: the maximised area, or
+            // the place it had before.
+            if (!m_held.contains(o) && w->isVisible())
+                m_held.insert(o, heldGeometry(*w, static_cast<QWindowStateChangeEvent*>(e)->oldState()));
+            enqueue(w);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!m_holding && m_held.contains(o) && w->geometry() != m_held.value(o)) {
+                // Asked for meanwhile: taken once the manager is done.
+                m_asked.insert(o, w->geometry());
+                m_holding = true;
+                w->setGeometry(m_held.value(o));
+                m_holding = false;
+            }
             break;
         case QEvent::Hide:
             m_margins.remove(o);
+            m_held.remove(o);
+            m_asked.remove(o);
             break;
         default:
             break;
@@ -109,12 +132,23 @@ private:
         if (!m_timer.isActive())
             m_timer.start();
     }
+    // The window's size and place while the manager changes its state: the
+    // whole available area when it maximises it, else what it has now.
+    static QRect heldGeometry(const QWidget& w, Qt::WindowStates before)
+    {
+        if ((w.windowState() & Qt::WindowMaximized) && !(before & Qt::WindowMaximized) && w.screen())
+            return w.screen()->availableGeometry().marginsRemoved(QMargins(0, 20, 0, 0));
+        return w.geometry();
+    }
     void frameNext()
     {
         while (!m_queue.isEmpty()) {
             QPointer<QWidget> w = m_queue.takeFirst();
             if (!w || !w->isVisible())
                 continue;
+            m_held.remove(w.data());
+            if (m_asked.contains(w.data()))
+                w->setGeometry(m_asked.take(w.data()));
             m_margins[w.data()] = wanted(*w);
             QCoreApplication::postEvent(w, new QMoveEvent(w->pos(), w->pos()));
             w->activateWindow();
@@ -125,8 +159,28 @@ private:
     }
 
     QHash<const QObject*, QMargins> m_margins;
+    QHash<const QObject*, QRect> m_held;   // kept while the manager changes the window's state
+    QHash<const QObject*, QRect> m_asked;  // the program's move or size meanwhile
+    bool m_holding = false;
     QList<QPointer<QWidget>> m_queue;
     QTimer m_timer;
+};
+
+// Calls `f` at every move and size of a window.
+class TWatch final : public QObject {
+public:
+    TWatch(QWidget& w, std::function<void()> f) : m_f(std::move(f)) { w.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
 };
 
 enum class Path {
@@ -256,10 +310,18 @@ private Q_SLOTS:
         // button), and once more (a double click on its title bar): the
         // simulator keeps its strip.
         const QRect pas = ramki.frame(*sym);
+        // Every place the simulator takes meanwhile: it never leaves its strip.
+        QStringList elsewhere;
+        TWatch miejsca(*sym, [&] {
+            if (ramki.frame(*sym) != pas)
+                elsewhere << opis();
+        });
         for (const char* jak : {"maximise button", "double click on the title bar"}) {
             ramki.maximise(form);
             QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas,
                          qPrintable(QLatin1String(jak) + QStringLiteral(": ") + opis()));
+            QVERIFY2(elsewhere.isEmpty(), qPrintable(QLatin1String(jak) + QStringLiteral(": the simulator went to ")
+                                                     + elsewhere.join(QStringLiteral("; "))));
             // Still so once the manager has done with both windows.
             QTRY_VERIFY(ramki.idle());
             QCoreApplication::sendPostedEvents();

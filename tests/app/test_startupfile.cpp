@@ -20,6 +20,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pagescene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/startupfixture.h"
 #include "tests/support/validfiles.h"
@@ -57,9 +58,12 @@ QList<KindCase> kindCases()
 {
     return {
         {"positioning", TStartupFileKind::Pozycjonowanie, "dt2", TPage::PositioningReport, true, "MenuPozycjonowanieBitBtn"},
+        {"rotary", TStartupFileKind::Rotary, "dt11", TPage::PositioningReport, true, "RotaryBitBtn"},
         {"velocity", TStartupFileKind::Predkosc, "dt3", TPage::Velocity, true, "MenuPredkoscBitBtn"},
         {"straightness", TStartupFileKind::Prostoliniowosc, "dt4", TPage::Straightness, false, "MenuProstoliniowoscBitBtn"},
         {"flatness", TStartupFileKind::MapaPlaskosci, "dt5", TPage::Flatness, true, "MenuMapaPlaskosciBitBtn"},
+        {"squareness", TStartupFileKind::Prostopadlosc, "dt6", TPage::Flatness, true, "ProstopadloscBitBtn"},
+        {"parallelism", TStartupFileKind::Rownoleglosc, "dt8", TPage::Flatness, true, "RownolegloscBitBtn"},
         {"vibration", TStartupFileKind::FFT, "dt7", TPage::Fft, true, "MenuFFTBitBtn"},
         {"dynamic", TStartupFileKind::Dynamic, "dt10", TPage::Dynamic, true, "DynamicBitBtn"},
     };
@@ -128,27 +132,9 @@ private Q_SLOTS:
         else if (content == u"text")
             QVERIFY(writeBytes(path, QByteArray("not a measurement\r\n")));
 
-        testsupport::TGlobalState globals;
-        globals.keep(ProgramSettings());
-        globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
-        globals.set(activePageMeasurementIndex, TPage::Menu);
-        globals.keep(typ_pomiaru_rownoleglosc);
-        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
-        globals.keep(Kat_Unit);
-        globals.keep(Is_Rotary_Pomiar);
-        globals.keep(wspOptykiQV1ZPomiaru);
-        TScriptedMessenger msg;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        setMessenger(&msg);
+        testsupport::TPageScene scene;
+        TScriptedMessenger& msg = scene.msg;
         auto form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        // A modal window a page may open on its way is closed again at once.
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        closer.start(50);
         form->ChangeMeasurementPage(TPage::Menu);
 
         TStartupShell shell(*form);
@@ -174,7 +160,6 @@ private Q_SLOTS:
             QVERIFY(form->Pliki().OpenDialog.FileName.isEmpty());
         }
         form.reset();
-        setMessenger(nullptr);
     }
 
     // A file named on the command line lays its page out as File > Open of
@@ -199,25 +184,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("named.") + QString::fromLatin1(c.extension));
         QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), path));
 
-        testsupport::TGlobalState globals;
-        globals.keep(ProgramSettings());
-        globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
-        globals.set(activePageMeasurementIndex, TPage::Menu);
-        globals.keep(typ_pomiaru_rownoleglosc);
-        globals.keep(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc);
-        globals.keep(Kat_Unit);
-        globals.keep(Is_Rotary_Pomiar);
-        globals.keep(wspOptykiQV1ZPomiaru);
-        TScriptedMessenger msg;
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        setMessenger(&msg);
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        closer.start(50);
+        testsupport::TPageScene scene;
 
         auto uklad = [&](bool zMenu) {
             auto form = std::make_unique<TMainForm>(testsupport::quietHooks());
@@ -252,7 +219,6 @@ private Q_SLOTS:
         };
         const QStringList zMenu = uklad(true);
         const QStringList zLinii = uklad(false);
-        setMessenger(nullptr);
         QCOMPARE(zMenu.value(0), QString::number(int(c.page)));
         for (const QString& w : zMenu)
             if (!zLinii.contains(w))

@@ -4,7 +4,11 @@
 // name and the number texts.
 
 #include "measure/compensation/compensation.h"
+#include "measure/compensation/straightnesscomp.h"
 
+#include "core/language.h"
+
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimeZone>
 #include <functional>
 
@@ -270,4 +274,62 @@ TEST(Compensation, RefusalsSpeakTheLanguageOfTheProgram)
         }
     }
     Lista_Jezyk().Clear();
+}
+
+TEST(Compensation, AnUnsavedMeasurementIsNamedInTheProgramsLanguage)
+{
+    // Every table that names the measurement's file says "no file" in the
+    // program's language, the straightness tables as the positioning ones.
+    TLista_Jezyk texts;
+    texts.Add(QStringLiteral("InfoTabKompNiezapisany"), QStringLiteral("(ungespeichert)"));
+    Lista_Jezyk().Merge(texts);
+    const auto clear = qScopeGuard([] { Lista_Jezyk().Clear(); });
+
+    TCykl cykl;
+    cykl.Add().Punkt.Assign(fourTargets());
+    TCompensationInput in;
+    in.Srednia = fourTargets();
+    in.SredniaXx = fourTargets();
+    in.SredniaYy = fourTargets();
+    in.is3D = true;
+    in.Cykl = &cykl;
+    in.now = QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC);
+    TProstCompensationInput prost;
+    prost.Srednia.Assign(fourTargets());
+    prost.now = in.now;
+
+    std::vector<std::pair<std::string, QStringList>> tables;
+    auto add = [&](const char* name, const TCompensationText& t) {
+        QStringList all = t.lines;
+        for (const TCompensationFile& file : t.files)
+            all << file.lines;
+        tables.emplace_back(name, all);
+    };
+    for (int f = 0; f < kFormatCount; ++f) {
+        TCompensationOptions o;
+        o.format = TFormat_Danych(f);
+        o.siemensType = QStringLiteral("840d");
+        add(FORMAT_DANYCH_STRING[std::size_t(f)], WriteCompensationTable(in, o));
+    }
+    for (int f = 0; f < kProstFormatCount; ++f) {
+        TProstCompensationOptions o;
+        o.format = TProstFormat_Danych(f);
+        o.cecTableHorizontal = 3;
+        o.cecTableVertical = 4;
+        o.cecAxisHorizontal = 1;
+        o.cecAxisVertical = 2;
+        add(PROST_FORMAT_DANYCH_STRING[std::size_t(f)], WriteStraightnessTable(prost, o));
+    }
+    int named = 0;
+    for (const auto& [name, lines] : tables) {
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.contains(QLatin1String("not saved"))) << name << ": " << line.toStdString();
+            if (line.startsWith(QLatin1String("Filename:")) || line.startsWith(QLatin1String("File:"))) {
+                EXPECT_TRUE(line.endsWith(QLatin1String(": (ungespeichert)"))) << name << ": " << line.toStdString();
+                ++named;
+            }
+        }
+    }
+    // The plain-text, Renishaw, Chinese and straightness "Absolute" tables.
+    EXPECT_GE(named, 4);
 }

@@ -20,9 +20,11 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 #include <memory>
+#include <utility>
 
 namespace zyl::testsupport {
 
@@ -104,5 +106,76 @@ inline int RunProgramLoop(QTimer& driver, int limitMs)
     UninstallProgramLinks();
     return rc;
 }
+
+// The start on the simulator is over: the window up, the splash gone, the
+// program loaded and the simulator's window shown.
+inline bool SimulatorStartOver(const TMainForm& form)
+{
+    return form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
+           && !LastLoadProgramThread()->running() && SimulatorWindow() && SimulatorWindow()->isVisible();
+}
+
+// The program's questions answered as by an operator who leaves his
+// recordings unsaved and agrees to everything else.
+inline TMsgAnswer LeaveRecordingsUnsaved(const TScriptedMessenger::Asked& a)
+{
+    return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
+}
+
+// The button of one of `names` the operator sees and may press, if any.
+inline QAbstractButton* VisibleButton(const QWidget& w, const QStringList& names)
+{
+    for (const QString& n : names)
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>(n))
+            if (b->isVisible() && b->isEnabled())
+                return b;
+    return nullptr;
+}
+
+// Pressed from the event loop, as the operator's click comes.
+inline void ClickLater(QAbstractButton* b)
+{
+    QTimer::singleShot(0, b, [b] { b->click(); });
+}
+
+// An operator's walk through the running program, a step a tick of the
+// driver: the step, the ticks it has waited, the first failure. A failed
+// walk ends: a modal window is closed first, then the main window.
+template <class Step>
+struct TWalk {
+    explicit TWalk(Step first) : step(first) {}
+
+    Step step;
+    int waited = 0;
+    QString failure;
+
+    void next(Step s)
+    {
+        step = s;
+        waited = 0;
+    }
+    void fail(const QString& why)
+    {
+        if (failure.isEmpty())
+            failure = why;
+    }
+    // An error message of the program: nothing more to wait for.
+    void failOnError(const TScriptedMessenger& msg)
+    {
+        if (!msg.asked.isEmpty() && msg.asked.last().kind == TMsgKind::Error)
+            fail(QStringLiteral("the program said: ") + msg.asked.last().text);
+    }
+    void endOnFailure(QWidget& form, Step done)
+    {
+        if (failure.isEmpty() || step == done)
+            return;
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            m->close();
+        } else {
+            next(done);
+            form.close();
+        }
+    }
+};
 
 } // namespace zyl::testsupport

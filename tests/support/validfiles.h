@@ -1,6 +1,8 @@
 #pragma once
 // A small file that reads, for each kind of measurement file a page opens:
-// "positioning", "velocity", "straightness", "flatness", "vibration", "dynamic".
+// "positioning", "velocity", "straightness", "flatness", "vibration", "dynamic",
+// and "rotary", "squareness", "parallelism" (the same content under another
+// kind's name).
 
 #include "core/machinedata.h"
 #include "measure/dynamic/velocityfiles.h"
@@ -36,7 +38,7 @@ inline TCykl validFileRuns(int count, int points, double step, double scale)
 inline bool writeValidFile(const QString& kind, const QString& path)
 {
     const TDane_Maszyna machine = validFileMachine();
-    if (kind == u"positioning") {
+    if (kind == u"positioning" || kind == u"rotary") {
         TDane_Maszyna d = machine;
         d.Dane = QStringLiteral("0");
         return ZapisDaneCykl(validFileRuns(2, 4, 100.0, 1.0), path, QString(), d,
@@ -48,7 +50,7 @@ inline bool writeValidFile(const QString& kind, const QString& path)
         TStraightnessFileInfo info;
         return ProstoliniowoscZapiszPlik(path, validFileRuns(2, 6, 100.0, 0.001), machine, info, -1);
     }
-    if (kind == u"flatness")
+    if (kind == u"flatness" || kind == u"squareness" || kind == u"parallelism")
         return ZapisDaneCykl(validFileRuns(6, 3, 50.0, 1.0), path,
                              QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), machine,
                              RunLayout{TCaptureMode::none, false});

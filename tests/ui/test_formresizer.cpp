@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void enforceMinSize();
     void destroyedControlIsSkipped();
     void flexFlagsAndLayouts();
+    void widgetsOfNestedLayoutsAreLeftToTheirLayout_data();
+    void widgetsOfNestedLayoutsAreLeftToTheirLayout();
 };
 
 void TestFormResizer::construction()
@@ -248,6 +251,48 @@ void TestFormResizer::flexFlagsAndLayouts()
     QCOMPARE(laid->geometry(), laidBefore);
     QCOMPARE(autoLabel->width(), autoLabel->fontMetrics().horizontalAdvance(autoLabel->text()));
     QVERIFY(autoLabel->width() > 40);
+}
+
+// A panel built while the window is hidden is recorded before its layout
+// ran; scaling its widgets from that would leave them small in a corner.
+// However deep the layout that holds a widget, the layout alone places it.
+void TestFormResizer::widgetsOfNestedLayoutsAreLeftToTheirLayout_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("the panel's own layout") << 0;
+    QTest::newRow("a nested layout") << 1;
+    QTest::newRow("two levels down") << 2;
+}
+
+void TestFormResizer::widgetsOfNestedLayoutsAreLeftToTheirLayout()
+{
+    QFETCH(int, depth);
+    SmallForm f;
+    TFormResizer r(&f.form);
+    r.InitializeForm();
+    auto* panel = new QWidget(&f.form);
+    QLabel* laid = nullptr;
+    r.AddControls(panel, [&] {
+        panel->setGeometry(0, 0, 200, 100);
+        QBoxLayout* lay = new QVBoxLayout(panel);
+        lay->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < depth; ++i) {
+            auto* inner = new QHBoxLayout;
+            inner->setContentsMargins(0, 0, 0, 0);
+            lay->addLayout(inner);
+            lay = inner;
+        }
+        laid = new QLabel(QStringLiteral("laid"), panel);
+        laid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        lay->addWidget(laid);
+    });
+    QVERIFY(laid);
+    f.form.show();
+    for (const QSize size : {QSize(400, 200), QSize(300, 150), QSize(400, 200)}) {
+        f.form.resize(size);
+        r.ResizeAll();
+        QTRY_COMPARE(laid->geometry(), panel->rect());
+    }
 }
 
 QTEST_MAIN(TestFormResizer)

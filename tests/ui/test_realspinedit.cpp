@@ -1,4 +1,5 @@
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/formresizer.h"
 
 #include "core/numberformat.h"
 
@@ -119,7 +120,11 @@ private Q_SLOTS:
     void aDialogShowsTheChangedNumberBeforeItCloses();
     void wholeNumbers_data();
     void wholeNumbers();
+    void hexNumbers_data();
+    void hexNumbers();
     void layoutKeepsTextBetweenButtons();
+    void buttonsFollowEveryResizeInAScaledWindow_data();
+    void buttonsFollowEveryResizeInAScaledWindow();
 };
 
 void TestRealSpinEdit::typedCharacters_data()
@@ -570,6 +575,71 @@ void TestRealSpinEdit::layoutKeepsTextBetweenButtons()
     QCOMPARE(old.textMargins().right(), 25);
 }
 
+// The window's resizer scales every widget it finds; the step buttons are
+// the edit's own and sit at its edges for whatever size the window gives it,
+// however often and in whichever direction the window changes.
+void TestRealSpinEdit::buttonsFollowEveryResizeInAScaledWindow_data()
+{
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<bool>("shownFirst");
+    QTest::newRow("up/down, shown") << true << true;
+    QTest::newRow("up/down, hidden while scaled") << true << false;
+    QTest::newRow("-/+, shown") << false << true;
+    QTest::newRow("-/+, hidden while scaled") << false << false;
+}
+
+void TestRealSpinEdit::buttonsFollowEveryResizeInAScaledWindow()
+{
+    QFETCH(bool, old);
+    QFETCH(bool, shownFirst);
+    QWidget window;
+    window.resize(400, 200);
+    TCustomRealSpinEdit* edit = old ? static_cast<TCustomRealSpinEdit*>(new TOldRealSpinEdit(&window))
+                                    : new TRealSpinEdit(&window);
+    edit->setGeometry(10, 10, 90, 24);
+    if (shownFirst)
+        window.show();
+    TFormResizer resizer(&window);
+    resizer.InitializeForm();
+
+    // The two buttons in the edit's own coordinates.
+    auto buttons = [&]() -> std::pair<QRect, QRect> {
+        QWidget* a = old ? static_cast<QWidget*>(static_cast<TOldRealSpinEdit*>(edit)->UpButton())
+                         : static_cast<TRealSpinEdit*>(edit)->MinusButton();
+        QWidget* b = old ? static_cast<QWidget*>(static_cast<TOldRealSpinEdit*>(edit)->DownButton())
+                         : static_cast<TRealSpinEdit*>(edit)->PlusButton();
+        return {QRect(a->mapTo(edit, QPoint(0, 0)), a->size()), QRect(b->mapTo(edit, QPoint(0, 0)), b->size())};
+    };
+    const int fw = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    for (const QSize size : {QSize(1366, 740), QSize(1920, 1050), QSize(700, 400), QSize(1920, 1050)}) {
+        window.resize(size);
+        resizer.ResizeAll();
+        if (!shownFirst)
+            window.show();
+        QApplication::processEvents();
+        const int w = edit->width();
+        const int h = edit->height();
+        const QString at = QStringLiteral("window %1x%2, edit %3x%4").arg(size.width()).arg(size.height()).arg(w).arg(h);
+        QVERIFY2(w > 90 || size.width() < 1366, qPrintable(at));
+        const auto [first, second] = buttons();
+        if (old) {
+            // One column at the right edge, split evenly: the down arrow is
+            // as tall as the up arrow.
+            QVERIFY2(first.right() == w - fw - 1 && second.right() == w - fw - 1, qPrintable(at));
+            QVERIFY2(first.top() == fw && second.bottom() == h - fw - 1, qPrintable(at));
+            QVERIFY2(second.top() == first.bottom() + 1, qPrintable(at));
+            QVERIFY2(qAbs(first.height() - second.height()) <= 1, qPrintable(at));
+            QVERIFY2(first.width() == second.width() && first.width() >= 8, qPrintable(at));
+        } else {
+            // Squares as high as the edit at its two ends.
+            QCOMPARE(first, QRect(0, 0, h, h));
+            QCOMPARE(second, QRect(w - h, 0, h, h));
+        }
+        if (!shownFirst)
+            window.hide();
+    }
+}
+
 // A character the edit does not take is said beside it, with the range when
 // there is one: "-5" never reads as 5 and "1e9" never as 19 without a word.
 void TestRealSpinEdit::refusedCharactersAreSaid_data()
@@ -886,6 +956,57 @@ void TestRealSpinEdit::wholeNumbers()
     QCOMPARE(h.edit->Value(), text.toDouble());
     const QString note = whileTyping.isEmpty() ? shownHint(h.window) : whileTyping;
     QCOMPARE(note, said);
+}
+
+// A byte in hexadecimal: hex digits typed and shown, "e" a digit and no
+// exponent, the range said in hex; the value read is the one shown.
+void TestRealSpinEdit::hexNumbers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");  // after leaving
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("said");
+    for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
+        const QByteArray n = k.toLatin1();
+        // The newer edit shows its value anew on leaving, the older keeps a
+        // text in range as typed.
+        const bool old = k == QLatin1String("old");
+        QTest::addRow("%s digits", n.constData()) << k << "aF" << (old ? "aF" : "AF") << 175.0 << QString();
+        QTest::addRow("%s e is a digit", n.constData()) << k << "1e" << (old ? "1e" : "1E") << 30.0 << QString();
+        QTest::addRow("%s past a byte", n.constData()) << k << "1FF" << "FF" << 255.0 << "1FF lies outside 00 .. FF: FF is taken.";
+        QTest::addRow("%s negative", n.constData()) << k << "-5" << "00" << 0.0 << "-05 lies outside 00 .. FF: 00 is taken.";
+        QTest::addRow("%s no hex digit", n.constData()) << k << "1g" << (old ? "1" : "01") << 1.0 << "This field takes a number in 00 .. FF: \"g\" is not taken.";
+        QTest::addRow("%s no separator", n.constData()) << k << "1.5" << "15" << 21.0 << "This field takes a number in 00 .. FF: \".\" is not taken.";
+    }
+}
+
+void TestRealSpinEdit::hexNumbers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(QString, said);
+    Host h(kind);
+    h.edit->SetHexDigits(2);
+    h.edit->SetMinValue(0);
+    h.edit->SetMaxValue(255);
+    h.edit->SetValue(10);
+    QCOMPARE(h.edit->text(), QStringLiteral("0A"));
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    const QString whileTyping = shownHint(h.window);
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), value);
+    const QString note = whileTyping.isEmpty() ? shownHint(h.window) : whileTyping;
+    QCOMPARE(note, said);
+    // Set by code: shown in hex with its digits.
+    h.edit->SetValue(171);
+    QCOMPARE(h.edit->text(), QStringLiteral("AB"));
+    QCOMPARE(h.edit->Value(), 171.0);
 }
 
 QTEST_MAIN(TestRealSpinEdit)

@@ -19,10 +19,24 @@ namespace {
 int roundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // A widget a layout places: scaling it would only fight the layout.
+// QLayout::indexOf looks at the layout's own items only: a widget in a
+// nested layout is placed by the parent's layout all the same.
+bool inLayout(const QLayout* l, const QWidget* w)
+{
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (const QLayout* inner = item->layout(); inner && inLayout(inner, w))
+            return true;
+    }
+    return false;
+}
+
 bool placedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    return parent && parent->layout() && inLayout(parent->layout(), w);
 }
 
 // A part its parent places itself: the inner widgets of Qt's composite

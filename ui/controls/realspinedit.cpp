@@ -28,9 +28,19 @@ namespace zyl {
 
 namespace {
 
+// A whole number in hexadecimal, upper case, at least `digits` digits.
+QString hexText(double v, int digits)
+{
+    const qint64 n = qint64(std::llround(v));
+    const QString h = QString::number(n < 0 ? -n : n, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + h : h;
+}
+
 // The value as the edit shows it.
 QString shown(const TCustomRealSpinEdit& e, double v)
 {
+    if (e.HexDigits() > 0)
+        return hexText(v, e.HexDigits());
     return formatFixed(v, e.Precision(), 15, decimalSeparator());
 }
 
@@ -235,11 +245,26 @@ QChar TCustomRealSpinEdit::MapSeparator(QChar c)
 
 QString TCustomRealSpinEdit::Format(double v) const
 {
+    if (FHexDigits > 0)
+        return hexText(v, FHexDigits);
     return formatFixed(v, FPrecision, 15, decimalSeparator());
 }
 
 bool TCustomRealSpinEdit::ParseText(double* v) const
 {
+    if (FHexDigits > 0) {
+        QString t = text().trimmed();
+        const bool negative = t.startsWith(QLatin1Char('-'));
+        if (negative)
+            t.remove(0, 1);
+        bool ok = false;
+        const qulonglong n = t.toULongLong(&ok, 16);
+        // Past 2^53 a double no longer holds every whole number.
+        if (!ok || t.startsWith(QLatin1Char('+')) || n > (1ULL << 53))
+            return false;
+        *v = negative ? -double(n) : double(n);
+        return true;
+    }
     const QChar sep = decimalSeparator();
     QString t = text();
     for (QChar& c : t)
@@ -320,6 +345,18 @@ void TCustomRealSpinEdit::SetWholeNumbers(bool on)
     FWholeNumbers = on;
     if (on)
         SetPrecision(0);
+}
+
+void TCustomRealSpinEdit::SetHexDigits(int digits)
+{
+    double v = m_committed;
+    ParseText(&v);
+    FHexDigits = std::clamp(digits, 0, 16);
+    if (FHexDigits > 0) {
+        FWholeNumbers = true;
+        FPrecision = 0;
+    }
+    SetValue(FHexDigits > 0 ? std::round(v) : v);
 }
 
 void TCustomRealSpinEdit::SetValue(double v)
@@ -511,6 +548,9 @@ TOldRealSpinEdit::TOldRealSpinEdit(QWidget* parent)
     : TCustomRealSpinEdit(parent)
 {
     m_button = new QWidget(this);
+    // A "qt_" part is placed by its parent: the window's resizer leaves the
+    // buttons to LayoutButton instead of scaling them after it.
+    m_button->setObjectName(QStringLiteral("qt_spinedit_buttons"));
     m_button->setCursor(Qt::ArrowCursor);
     auto* lay = new QVBoxLayout(m_button);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -544,6 +584,10 @@ bool TOldRealSpinEdit::IsValidChar(QChar c) const
         return true;
     if (u >= '0' && u <= '9')
         return true;
+    if (HexDigits() > 0 && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+        return true;
+    if (HexDigits() > 0 && u != '-')
+        return false;
     if (u == '.' || u == ',')
         return !WholeNumbers();
     // "1e9" reads as the number typed, never as 19.
@@ -604,6 +648,9 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent)
     setAlignment(Qt::AlignCenter);
     m_minus = new QPushButton(QStringLiteral("-"), this);
     m_plus = new QPushButton(QStringLiteral("+"), this);
+    // Placed by LayoutButtons alone, never scaled by the window's resizer.
+    m_minus->setObjectName(QStringLiteral("qt_spinedit_minus"));
+    m_plus->setObjectName(QStringLiteral("qt_spinedit_plus"));
     QFont bf = QApplication::font();
     bf.setPointSize(11);
     for (QPushButton* b : {m_minus, m_plus}) {
@@ -638,6 +685,11 @@ bool TRealSpinEdit::TextMatches(const QString& text) const
     // An empty match does not count: the empty text is no number.
     if (text.isEmpty())
         return false;
+    if (HexDigits() > 0) {
+        const QRegularExpression hex(QRegularExpression::anchoredPattern(
+            (minusTypeable(*this) ? QStringLiteral("[-]?") : QString()) + QStringLiteral("[0-9A-Fa-f]*")));
+        return hex.match(text).hasMatch();
+    }
     const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
     const QString fraction = WholeNumbers() ? QString() : QStringLiteral("[") + sep + QStringLiteral("]?[0-9]*");
     const QString pattern = (minusTypeable(*this) ? QStringLiteral("[-]?") : QString())

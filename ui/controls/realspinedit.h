@@ -12,6 +12,8 @@
 // TRealSpinEdit: a "-" button at the left and a "+" button at the right; every
 // typed or pasted text is checked as a whole by a regular expression.
 //
+// Either may hold a whole number in hexadecimal instead (SetHexDigits).
+//
 // A character refused, a value brought into the range and a text that is no
 // number put back are each said in a note beside the edit.
 //
@@ -89,6 +91,11 @@ public:
     // value with a fraction (1e-1) is rounded to a whole number, said.
     bool WholeNumbers() const { return FWholeNumbers; }
     void SetWholeNumbers(bool on);
+    // A whole number typed and shown in hexadecimal (upper case, at least
+    // `digits` digits); 0 returns to decimal. Hex digits are the only
+    // characters taken, so "e" is a digit here, never an exponent.
+    int HexDigits() const { return FHexDigits; }
+    void SetHexDigits(int digits);
 
     // Brings the text to the value in force as leaving the edit does (into
     // the range, a whole number where asked, a non-number put back), saying
@@ -171,6 +178,7 @@ private:
     int FPrecision = 3;
     bool FAutoSelect = true;
     bool FWholeNumbers = false;
+    int FHexDigits = 0;
     int m_ownEvent = 0;           // depth of the edit's own event handling
     bool m_menuChange = false;    // a change from the edit's context menu
 

@@ -2,7 +2,9 @@
 
 #include "app/pages/service/serviceoptics.h"
 #include "app/pages/service/serviceview.h"
+#include "core/numberformat.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
@@ -17,9 +19,20 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zyl {
 
 namespace {
+
+// The numbers the fields hold: frame words, the unit's number and address
+// bytes, the optics pairs as ints, the detector's floats.
+constexpr TServiceOpticsWidgets::TNumber kWord{0, 65535};
+constexpr TServiceOpticsWidgets::TNumber kByte{0, 255};
+constexpr TServiceOpticsWidgets::TNumber kHexByte{0, 255, 2};
+constexpr TServiceOpticsWidgets::TNumber kInt{-2147483648.0, 2147483647.0};
+constexpr TServiceOpticsWidgets::TNumber kReal{0, 0, 0, 3};
 
 QGroupBox* grupa(QWidget* rodzic, const char* nazwa, const QString& tytul)
 {
@@ -41,19 +54,63 @@ QPushButton* TServiceOpticsWidgets::button(QWidget* parent, const char* name, co
     const QString n = QLatin1String(name);
     b->setObjectName(n);
     m_buttons.insert(n, b);
-    connect(b, &QPushButton::clicked, this, [this, n] { Q_EMIT clicked(n); });
+    connect(b, &QPushButton::clicked, this, [this, n] {
+        settleEdits();
+        Q_EMIT clicked(n);
+    });
     return b;
 }
 
-QLineEdit* TServiceOpticsWidgets::edit(QWidget* parent, const char* name, int width)
+TOldRealSpinEdit* TServiceOpticsWidgets::edit(QWidget* parent, const char* name, TNumber kind, int width)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TOldRealSpinEdit(parent);
     const QString n = QLatin1String(name);
     e->setObjectName(n);
     e->setMaximumWidth(width);
+    if (kind.hexDigits > 0)
+        e->SetHexDigits(kind.hexDigits);
+    else if (kind.decimals > 0)
+        e->SetPrecision(kind.decimals);
+    else
+        e->SetWholeNumbers(true);
+    e->SetMinValue(kind.lo);
+    e->SetMaxValue(kind.hi);
+    e->SetValue(std::clamp(0.0, kind.lo, std::max(kind.lo, kind.hi)));
     m_edits.insert(n, e);
-    connect(e, &QLineEdit::textEdited, this, [this, n](const QString& t) { Q_EMIT textEdited(n, t); });
+    // The controller holds the number in force, in the field's own form:
+    // "1e2" typed is 100, a text being typed that is no number yet keeps
+    // the last one.
+    connect(e, &QLineEdit::textChanged, this, [this, n, e, kind](const QString& shown) {
+        // Read without touching the text: the operator may be typing.
+        bool ok = false;
+        QString typed = shown.trimmed();
+        double v = 0;
+        if (kind.hexDigits > 0) {
+            v = double(typed.toLongLong(&ok, 16));
+        } else {
+            typed.replace(QLatin1Char(','), decimalSeparator()).replace(QLatin1Char('.'), decimalSeparator());
+            v = parseDouble(typed, decimalSeparator(), &ok);
+        }
+        if (!ok || !std::isfinite(v))
+            return;
+        v = e->CheckValue(kind.decimals > 0 ? v : std::round(v));
+        QString t;
+        if (kind.hexDigits > 0)
+            t = QString::number(qint64(std::llround(v)), 16).toUpper().rightJustified(kind.hexDigits, QLatin1Char('0'));
+        else if (kind.decimals > 0)
+            t = QString::number(v, 'f', kind.decimals);
+        else
+            t = QString::number(qint64(std::llround(v)));
+        Q_EMIT textEdited(n, t);
+    });
     return e;
+}
+
+void TServiceOpticsWidgets::settleEdits()
+{
+    for (TOldRealSpinEdit* e : std::as_const(m_edits))
+        if (e->isEnabled())
+            e->Settle();
 }
 
 QCheckBox* TServiceOpticsWidgets::check(QWidget* parent, const char* name, const QString& caption)
@@ -62,7 +119,10 @@ QCheckBox* TServiceOpticsWidgets::check(QWidget* parent, const char* name, const
     const QString n = QLatin1String(name);
     c->setObjectName(n);
     m_checks.insert(n, c);
-    connect(c, &QCheckBox::clicked, this, [this, n](bool on) { Q_EMIT checkClicked(n, on); });
+    connect(c, &QCheckBox::clicked, this, [this, n](bool on) {
+        settleEdits();
+        Q_EMIT checkClicked(n, on);
+    });
     return c;
 }
 
@@ -100,9 +160,9 @@ void TServiceOpticsWidgets::buildXY(QWidget* tab, QVBoxLayout* col)
     QGroupBox* g = grupa(tab, "SerwisXY3DFreqGroupBox", QStringLiteral("3D sample rate"));
     auto* gl = new QGridLayout(g);
     gl->addWidget(serviceCaption(g, QStringLiteral("SerwisXY3DFreqSpinEdit"), QStringLiteral("sample rate")), 0, 0);
-    gl->addWidget(edit(g, "SerwisXY3DFreqSpinEdit"), 0, 1);
+    gl->addWidget(edit(g, "SerwisXY3DFreqSpinEdit", kWord), 0, 1);
     gl->addWidget(serviceCaption(g, QStringLiteral("SerwisXY3DFiltrationCoeffSpinEdit"), QStringLiteral("filtration coeff.")), 1, 0);
-    gl->addWidget(edit(g, "SerwisXY3DFiltrationCoeffSpinEdit"), 1, 1);
+    gl->addWidget(edit(g, "SerwisXY3DFiltrationCoeffSpinEdit", kWord), 1, 1);
     gl->addWidget(button(g, "SerwisXY3DReadFreqButton", QStringLiteral("Read")), 0, 2);
     gl->addWidget(button(g, "SerwisXY3DWriteFreqButton", QStringLiteral("Write")), 1, 2);
     auto* row = new QHBoxLayout;
@@ -156,12 +216,12 @@ void TServiceOpticsWidgets::buildNewXY(QWidget* tab)
     QGroupBox* kal = grupa(tab, "SerwisNewXYOffsetScaleGroupBox", QStringLiteral("Offset / Scale"));
     auto* kl = new QGridLayout(kal);
     kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisNewXYOffsetOldRealSpinEdit"), QStringLiteral("Offset")), 0, 0);
-    kl->addWidget(edit(kal, "SerwisNewXYOffsetOldRealSpinEdit", 110), 0, 1);
+    kl->addWidget(edit(kal, "SerwisNewXYOffsetOldRealSpinEdit", kReal, 110), 0, 1);
     kl->addWidget(button(kal, "SerwisNewXYOffsetReadButton", QStringLiteral("read")), 0, 2);
     kl->addWidget(button(kal, "SerwisNewXYOffsetWriteButton", QStringLiteral("write")), 0, 3);
     kl->addWidget(button(kal, "SerwisNewXYOffsetResetButton", QStringLiteral("reset")), 0, 4);
     kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisNewXYScaleOldRealSpinEdit"), QStringLiteral("Scale")), 1, 0);
-    kl->addWidget(edit(kal, "SerwisNewXYScaleOldRealSpinEdit", 110), 1, 1);
+    kl->addWidget(edit(kal, "SerwisNewXYScaleOldRealSpinEdit", kReal, 110), 1, 1);
     kl->addWidget(button(kal, "SerwisNewXYScaleReadButton", QStringLiteral("read")), 1, 2);
     kl->addWidget(button(kal, "SerwisNewXYScaleWriteButton", QStringLiteral("write")), 1, 3);
     kl->addWidget(button(kal, "SerwisNewXYScaleResetButton", QStringLiteral("reset")), 1, 4);
@@ -201,7 +261,7 @@ void TServiceOpticsWidgets::buildNewXY(QWidget* tab)
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(button(tab, "SerwisNewXYGetChartButton", QStringLiteral("send")));
     chartRow->addWidget(check(tab, "SerwisNewXYAutoGetChartDataCheckBox", QStringLiteral("on/off")));
-    chartRow->addWidget(edit(tab, "SerwisNewXYAutoGetChartDataOldRealSpinEdit"));
+    chartRow->addWidget(edit(tab, "SerwisNewXYAutoGetChartDataOldRealSpinEdit", {100, 3600000}));
     chartRow->addWidget(new QLabel(QStringLiteral("ms"), tab));
     chartRow->addWidget(button(tab, "SerwisNewXYSaveChartButton", QStringLiteral("save chart")));
     chartRow->addStretch(1);
@@ -226,15 +286,15 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
     QGroupBox* adres = grupa(tab, "SerwisXYZOptykaAdresGroupBox", QStringLiteral("get/set address"));
     auto* al = new QGridLayout(adres);
     al->addWidget(serviceCaption(adres, QStringLiteral("SerwisXYZOptykaAdresEdit"), QStringLiteral("Nr:")), 0, 0);
-    al->addWidget(edit(adres, "SerwisXYZOptykaAdresEdit", 50), 0, 1);
+    al->addWidget(edit(adres, "SerwisXYZOptykaAdresEdit", kByte, 60), 0, 1);
     al->addWidget(button(adres, "SerwisXYZOptykaPobierzAdresButton", QStringLiteral("Pobierz")), 0, 2);
     al->addWidget(button(adres, "SerwisXYZOptykaKalibracjaZarejestrowaneButton", QStringLiteral("Zarejestrowane")),
                   0, 3);
     al->addWidget(serviceCaption(adres, QStringLiteral("SerwisXYZOptykaAdres1Edit"), QStringLiteral("Adres (hex):")), 1, 0);
     auto* trzy = new QHBoxLayout;
-    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres1Edit", 40));
-    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres2Edit", 40));
-    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres3Edit", 40));
+    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres1Edit", kHexByte, 50));
+    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres2Edit", kHexByte, 50));
+    trzy->addWidget(edit(adres, "SerwisXYZOptykaAdres3Edit", kHexByte, 50));
     al->addLayout(trzy, 1, 1, 1, 3);
     al->addWidget(button(adres, "SerwisXYZOptykaUstawAdresButton", QStringLiteral("Ustaw")), 2, 1);
     al->addWidget(button(adres, "SerwisXYZOptykaRejestrujAdresButton", QStringLiteral("Rejestruj")), 2, 2);
@@ -250,13 +310,13 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
     kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisXYZOptykaHigh"), QStringLiteral("high")), 0, 2);
     for (int k = 0; k < 3; ++k) {
         kl->addWidget(new QLabel(QLatin1String(osie[k]), kal), k + 1, 0);
-        kl->addWidget(edit(kal, nazwy[2 * k]), k + 1, 1);
-        kl->addWidget(edit(kal, nazwy[2 * k + 1]), k + 1, 2);
+        kl->addWidget(edit(kal, nazwy[2 * k], kInt), k + 1, 1);
+        kl->addWidget(edit(kal, nazwy[2 * k + 1], kInt), k + 1, 2);
     }
     kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisOptykaKalibracjaTypEdit"), QStringLiteral("typ optyki:")), 4, 0);
-    kl->addWidget(edit(kal, "SerwisOptykaKalibracjaTypEdit"), 4, 1);
+    kl->addWidget(edit(kal, "SerwisOptykaKalibracjaTypEdit", kWord), 4, 1);
     kl->addWidget(serviceCaption(kal, QStringLiteral("SerwisOptykaKalibracjaWspolczynnikEdit"), QStringLiteral("Wsp.")), 5, 0);
-    kl->addWidget(edit(kal, "SerwisOptykaKalibracjaWspolczynnikEdit"), 5, 1);
+    kl->addWidget(edit(kal, "SerwisOptykaKalibracjaWspolczynnikEdit", kWord), 5, 1);
     auto* kb = new QHBoxLayout;
     kb->addWidget(button(kal, "SerwisXYZOptykaKalibracjaPobierzButton", QStringLiteral("Pobierz")));
     kb->addWidget(button(kal, "SerwisXYZOptykaKalibracjaUstawButton", QStringLiteral("Ustaw")));
@@ -277,7 +337,7 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
 
 void TServiceOpticsWidgets::showText(const QString& name, const QString& text)
 {
-    if (QLineEdit* e = m_edits.value(name))
+    if (TOldRealSpinEdit* e = m_edits.value(name))
         e->setText(text);
     else if (QLabel* l = m_labels.value(name))
         l->setText(text);
@@ -318,6 +378,13 @@ void TServiceOpticsWidgets::showProfiles(const std::array<std::vector<QPointF>, 
 
 // ---------------------------------------------------------------- wiring
 
+void TServiceOpticsWidgets::tellShownNumbers(TServiceOpticsController& c)
+{
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        if (c.text(it.key()).isEmpty())
+            c.textEdited(it.key(), it.value()->text());
+}
+
 void ConnectServiceOptics(TServiceOpticsWidgets& v, TServiceOpticsController& c)
 {
     QObject::connect(&c, &TServiceOpticsController::textShown, &v, &TServiceOpticsWidgets::showText);
@@ -332,6 +399,9 @@ void ConnectServiceOptics(TServiceOpticsWidgets& v, TServiceOpticsController& c)
     QObject::connect(&v, &TServiceOpticsWidgets::checkClicked, &c, &TServiceOpticsController::checkClicked);
     QObject::connect(&v, &TServiceOpticsWidgets::axisChosen, &c, &TServiceOpticsController::axisChosen);
     c.showAll();
+    // An edit the controller has no text for yet shows a number all the
+    // same: that number is the one in force.
+    v.tellShownNumbers(c);
 }
 
 } // namespace zyl

@@ -17,7 +17,6 @@ class QButtonGroup;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -28,12 +27,21 @@ namespace zyl {
 
 class TChart;
 class TLineSeries;
+class TOldRealSpinEdit;
 class TServiceOpticsController;
 
 class TServiceOpticsWidgets : public QObject {
     Q_OBJECT
 public:
     explicit TServiceOpticsWidgets(QObject* parent);
+
+    // What a number edit holds: whole numbers in lo..hi, `hexDigits`
+    // hexadecimal digits, or `decimals` decimals (no bounds when lo equals hi).
+    struct TNumber {
+        double lo = 0, hi = 0;
+        int hexDigits = 0;
+        int decimals = 0;
+    };
 
     // "XY": auto read-out, the 3D sample rate, the rangefinder mode.
     void buildXY(QWidget* tab, QVBoxLayout* col);
@@ -51,6 +59,8 @@ public Q_SLOTS:
     void showAxis(int index);
     void showProgress(const QString& name, int value, int maximum);
     void showProfiles(const std::array<std::vector<QPointF>, 4>& series);
+    // Gives the controller the number each edit shows where it has none.
+    void tellShownNumbers(TServiceOpticsController& c);
 
 Q_SIGNALS:
     void clicked(const QString& name);
@@ -60,13 +70,16 @@ Q_SIGNALS:
 
 private:
     QPushButton* button(QWidget* parent, const char* name, const QString& caption);
-    QLineEdit* edit(QWidget* parent, const char* name, int width = 80);
+    TOldRealSpinEdit* edit(QWidget* parent, const char* name, TNumber kind, int width = 80);
+    // Every edit brought to the value in force, as leaving it does, before a
+    // button acts: a button that takes no focus reads no text as typed.
+    void settleEdits();
     QCheckBox* check(QWidget* parent, const char* name, const QString& caption);
     QLabel* label(QWidget* parent, const char* name, const QString& text = QString());
     QProgressBar* progress(QWidget* parent, const char* name);
 
     QHash<QString, QPushButton*> m_buttons;
-    QHash<QString, QLineEdit*> m_edits;
+    QHash<QString, TOldRealSpinEdit*> m_edits;
     QHash<QString, QCheckBox*> m_checks;
     QHash<QString, QLabel*> m_labels;
     QHash<QString, QProgressBar*> m_bars;

@@ -242,14 +242,23 @@ void TServiceView::buildPanel(QWidget* top)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_w.label(top, TServiceLabel::SerwisNazwaKatalogLabel, QStringLiteral("Program:")), 1);
     row->addWidget(new QLabel(QStringLiteral("DEC"), top));
-    SerwisDecEdit = new QLineEdit(QStringLiteral("0"), top);
+    // A 32-bit number both ways: the hexadecimal side reads and shows hex.
+    SerwisDecEdit = new TOldRealSpinEdit(top);
     SerwisDecEdit->setObjectName(QStringLiteral("SerwisDecEdit"));
-    SerwisDecEdit->setMaximumWidth(90);
+    SerwisDecEdit->SetWholeNumbers(true);
+    SerwisDecEdit->SetMinValue(-2147483648.0);
+    SerwisDecEdit->SetMaxValue(2147483647.0);
+    SerwisDecEdit->SetValue(0);
+    SerwisDecEdit->setMaximumWidth(110);
     row->addWidget(SerwisDecEdit);
     row->addWidget(new QLabel(QStringLiteral("HEX"), top));
-    SerwisHexEdit = new QLineEdit(QStringLiteral("0"), top);
+    SerwisHexEdit = new TOldRealSpinEdit(top);
     SerwisHexEdit->setObjectName(QStringLiteral("SerwisHexEdit"));
-    SerwisHexEdit->setMaximumWidth(90);
+    SerwisHexEdit->SetHexDigits(1);
+    SerwisHexEdit->SetMinValue(0);
+    SerwisHexEdit->SetMaxValue(4294967295.0);
+    SerwisHexEdit->SetValue(0);
+    SerwisHexEdit->setMaximumWidth(110);
     row->addWidget(SerwisHexEdit);
     QLabel* uwaga = m_w.label(top, TServiceLabel::Wsp3DUwagaLabel,
                               QStringLiteral("Współczynniki XY - 3D nie są ustawione!"));
@@ -293,8 +302,11 @@ void TServiceView::connectWidgets()
             connect(b, &QPushButton::clicked, this, [this, i] { Q_EMIT commandClicked(TServiceCommand(i)); });
     if (m_w.stateCombo)
         connect(m_w.stateCombo, &QComboBox::activated, this, &TServiceView::stateChosen);
-    connect(SerwisDecEdit, &QLineEdit::editingFinished, this, [this] { Q_EMIT decEntered(SerwisDecEdit->text()); });
-    connect(SerwisHexEdit, &QLineEdit::editingFinished, this, [this] { Q_EMIT hexEntered(SerwisHexEdit->text()); });
+    // The value in force once the edit has brought the text to it, never the
+    // text as typed ("1e9" is a number, "-5" is no 5).
+    OnValueConfirmed(SerwisDecEdit, this, [this](double v) { Q_EMIT decEntered(QString::number(qint64(v))); });
+    OnValueConfirmed(SerwisHexEdit, this,
+                     [this](double v) { Q_EMIT hexEntered(QString::number(qint64(v), 16).toUpper()); });
     connect(SerwisPageControl, &QTabWidget::currentChanged, this, [this] { Q_EMIT tabChanged(currentTab()); });
 }
 

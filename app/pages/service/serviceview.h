@@ -33,6 +33,7 @@ namespace zyl {
 
 class TChart;
 class TLineSeries;
+class TOldRealSpinEdit;
 class TRealSpinEdit;
 class TAlignmentView;
 class TServiceOpticsWidgets;
@@ -188,8 +189,8 @@ private:
     QTabWidget* SerwisTerminalPageControl = nullptr;
     QTabWidget* Serwis2PageControl = nullptr;
     QStatusBar* SerwisStatusBar = nullptr;
-    QLineEdit* SerwisDecEdit = nullptr;
-    QLineEdit* SerwisHexEdit = nullptr;
+    TOldRealSpinEdit* SerwisDecEdit = nullptr;  // a 32-bit number
+    TOldRealSpinEdit* SerwisHexEdit = nullptr;  // the same in hexadecimal
 
     QWidget* SerwisPolaczenieTabSheet = nullptr;
     QListWidget* SerwisPolaczenieListBox = nullptr;
