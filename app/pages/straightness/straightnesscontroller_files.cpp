@@ -453,6 +453,17 @@ QString angularImportError(const TAngularDeviceImport& imp)
     }
 }
 
+// The optics sign and coefficient a file was measured with, and its machine.
+void TakeFileOpticsAndMachine(const TStraightnessFileContent& w, TMainForm& f)
+{
+    if (w.dane.znakKorekty)
+        ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+    if (w.dane.katUnit)
+        Kat_Unit.store(*w.dane.katUnit);
+    wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
+    f.Dane_Maszyna = w.header;
+}
+
 } // namespace
 
 bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
@@ -519,12 +530,7 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
             measurement3DWithInterferometer.store(*w.dane.withInterferometer);
         if (w.dane.typKorekty)
             ProstoliniowoscTypKorekty.store(*w.dane.typKorekty);
-        if (w.dane.znakKorekty)
-            ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
-        if (w.dane.katUnit)
-            Kat_Unit.store(*w.dane.katUnit);
-        wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
-        f.Dane_Maszyna = w.header;
+        TakeFileOpticsAndMachine(w, f);
         if (w.dlugoscPodstawki) {
             f.Dlugosc_Podstawka = *w.dlugoscPodstawki;
             m_dlugoscZPliku = true;
@@ -561,14 +567,8 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
         ObliczProstoliniowoscSrednia(w.runs, srednia);
         f.Cykl[linia].Punkt = srednia;
         f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
-        // The file's optics sign and coefficient, and the machine it was
-        // measured on; the base length stays the map's.
-        if (w.dane.znakKorekty)
-            ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
-        if (w.dane.katUnit)
-            Kat_Unit.store(*w.dane.katUnit);
-        wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
-        f.Dane_Maszyna = w.header;
+        // The base length stays the map's.
+        TakeFileOpticsAndMachine(w, f);
         f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     }
     // The lines of a map are measured with the right VX2 optics.
