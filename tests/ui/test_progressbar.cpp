@@ -263,6 +263,22 @@ void TestProgressBar::signalLevelLook()
     QCOMPARE(px(full, 200, 10), rgb(TALProgressBar::GradientStep(Qt::yellow, QColor(0, 255, 0), 100, 101)));
     QVERIFY(qGreen(px(full, 200, 10)) > 250 && qRed(px(full, 200, 10)) < 5);
 
+    // A full bar puts its white "100%" on the ramp's yellow middle: a dark
+    // ring keeps it readable there.
+    b.resize(402, 24);
+    b.SetShowPosText(true);
+    const QImage text = shot(b);
+    int white = 0, dark = 0;
+    for (int x = 150; x < 252; ++x)
+        for (int y = 2; y < 22; ++y) {
+            const QRgb c = px(text, x, y);
+            if (qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240)
+                ++white;
+            else if (qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60)
+                ++dark;
+        }
+    QVERIFY2(white > 0 && dark > 0, qPrintable(QStringLiteral("white %1, dark %2").arg(white).arg(dark)));
+
     TALProgressBar beam;
     SetSignalLevelLook(beam, false);
     QVERIFY(!beam.ShowPosText());

@@ -206,10 +206,17 @@ void TALProgressBar::paintEvent(QPaintEvent*)
     if (FShowPosText) {
         const QString t = PosText();
         p.setFont(font());
-        p.setPen(FFontColor);
         const QFontMetrics fm(font());
         const int x = w / 2 - fm.horizontalAdvance(t) / 2;
         const int y = h / 2 - fm.height() / 2;
+        if (FTextOutline.isValid()) {
+            p.setPen(FTextOutline);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0)
+                        p.drawText(x + dx, y + fm.ascent() + dy, t);
+        }
+        p.setPen(FFontColor);
         p.drawText(x, y + fm.ascent(), t);
     }
     p.end();
@@ -230,8 +237,9 @@ void SetSignalLevelLook(TALProgressBar& bar, bool showText)
     bar.SetPercentage(true);
     bar.SetPosTextSuffix(QStringLiteral("%"));
     bar.SetShowPosText(showText);
-    // Read over black and over the ramp alike.
+    // Read over black and over the ramp's yellow alike.
     bar.SetFontColor(Qt::white);
+    bar.SetTextOutline(Qt::black);
 }
 
 } // namespace zyl

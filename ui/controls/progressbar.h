@@ -71,6 +71,10 @@ public:
     // Colour of the value text.
     QColor FontColor() const { return FFontColor; }
     void SetFontColor(const QColor& c);
+    // A ring of this colour around the text keeps it readable over any part
+    // of the bar; none when invalid (the default).
+    void SetTextOutline(const QColor& c) { FTextOutline = c; update(); }
+    QColor TextOutline() const { return FTextOutline; }
 
     // The text drawn over the bar (prefix + value + suffix, or Text).
     QString PosText() const;
@@ -109,6 +113,7 @@ private:
     QString FPosTextSuffix;
     QString FText;
     QColor FFontColor;
+    QColor FTextOutline;
 
     QImage MainBitmap;
     QImage TiledBarBitmap;
