@@ -308,9 +308,11 @@ void TSimulatorPlacement::settle()
             giveRoom(*r);
         else if (frameOf(form) != *m_ownerFrame)
             fitOwner();
-    } else if (m_ownerFrame && !pelne && frameOf(form) == *m_ownerFrame && m_lent) {
-        // Settled where it was meant to be: the geometry the settings
-        // recognise as the one given.
+    }
+    if (m_ownerFrame && !pelne && m_lent && frameOf(form) == *m_ownerFrame) {
+        // Where it was meant to be: the geometry the settings recognise as
+        // the one given. A manager still busy with the window's state held it
+        // elsewhere when it was asked, so what it had then is not that.
         m_lent->given = form->geometry();
     }
     // Moved by the operator meanwhile: it stays where it was put.
