@@ -540,6 +540,11 @@ public:
     explicit TChart(QWidget* parent = nullptr);
     ~TChart() override;
 
+    // The same whatever the chart was last drawn at: the view's own hint
+    // follows its scene, so a layout would split its room by the chart's
+    // history (a page laid out before its window was shown differed).
+    QSize sizeHint() const override { return {400, 250}; }
+
     TChartAxis* bottomAxis() const { return axes_[0]; }
     TChartAxis* leftAxis() const { return axes_[1]; }
     TChartAxis* rightAxis() const { return axes_[2]; } // shown once a series uses it

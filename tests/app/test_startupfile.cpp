@@ -7,6 +7,7 @@
 #include "app/commandline.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/shellwiring.h"
 #include "app/splash.h"
 #include "core/global.h"
@@ -177,8 +178,6 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         const KindCase c = kindCases().at(index);
-        if (c.kind == TStartupFileKind::Prostoliniowosc)
-            QSKIP("the menu's way to this page goes through its parameters dialog");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("named.") + QString::fromLatin1(c.extension));
@@ -201,6 +200,13 @@ private Q_SLOTS:
                 auto* b = form->page(TPage::Menu)->findChild<QPushButton*>(QLatin1String(c.menuButton));
                 if (!b)
                     return QStringList{QStringLiteral("no menu button")};
+                // The operator accepts the straightness parameters as they stand.
+                if (auto* prosta = form->pageOf<TStraightnessPage>()) {
+                    TStraightnessPageHooks h;
+                    h.parametersDialog = [](int) { return true; };
+                    h.opticsCoefficientDialog = [] { return true; };
+                    prosta->setHooks(std::move(h));
+                }
                 b->click();
                 form->Pliki().OtworzMenuItemClick();
             } else {
@@ -208,7 +214,8 @@ private Q_SLOTS:
                 shell.OpenStartupFile(c.kind, path);
                 form->show();
             }
-            QTest::qWait(1);
+            // Every layout request the page's show and file posted, taken.
+            QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
             QStringList w{QString::number(activePageMeasurementIndex.load()), form->Pliki().OpenDialog.FileName};
             if (TPage* p = form->activePage())
@@ -226,8 +233,6 @@ private Q_SLOTS:
         for (const QString& w : zLinii)
             if (!zMenu.contains(w))
                 qWarning("from the command line only: %s", qPrintable(w));
-        if (c.kind == TStartupFileKind::FFT)
-            QEXPECT_FAIL("vibration", "read before the window is shown, the two charts split the height otherwise", Continue);
         QCOMPARE(zLinii, zMenu);
     }
 

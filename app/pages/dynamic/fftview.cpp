@@ -205,6 +205,9 @@ void TFftView::buildParameters(QWidget* czasPanel, QWidget* czestPanel)
     m_memo->setReadOnly(true);
     m_memo->setMaximumBlockCount(200);
     m_memo->setMaximumWidth(160);
+    // A log that grows: its bar stays, so the text never reflows as it fills
+    // (and a few lines read the same whether the file came before the show).
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     f->addWidget(m_memo, 1);
 }
 
