@@ -8,11 +8,14 @@
 #include "link/headstreams.h"
 #include "link/sendtable.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace zyl {
 
@@ -71,9 +74,19 @@ void TSymulator::SymulujWyslijRamke(std::uint8_t cel, std::uint8_t rozkaz, std::
 {
     {
         std::lock_guard lk(m_mx);
-        QueueLocked(cel, rozkaz, dane);
+        OrAfterBurstLocked([this, cel, rozkaz, d = std::vector<std::uint8_t>(dane.begin(), dane.end())] {
+            QueueLocked(cel, rozkaz, d);
+        });
     }
     WakeReaders();
+}
+
+void TSymulator::OrAfterBurstLocked(std::function<void()> f)
+{
+    if (m_inBurst)
+        m_afterBurst.push_back(std::move(f));
+    else
+        f();
 }
 
 namespace {
@@ -104,7 +117,9 @@ void TSymulator::SymulujWyslijRamkeDanePM(std::uint8_t start, std::uint8_t cel, 
 {
     {
         std::lock_guard lk(m_mx);
-        cutBlock(start, cel, rozkaz, dane, [this](const TSimFrame& r) { PushLocked(r); });
+        OrAfterBurstLocked([this, start, cel, rozkaz, d = std::vector<std::uint8_t>(dane.begin(), dane.end())] {
+            cutBlock(start, cel, rozkaz, d, [this](const TSimFrame& r) { PushLocked(r); });
+        });
     }
     WakeReaders();
 }
@@ -194,7 +209,9 @@ std::int64_t TSymulator::write(const std::uint8_t* data, std::int64_t n)
             // The samples due before the command go out before its reply.
             if (m_batchClock)
                 CatchUpLocked(m_batchClock->nowMs());
-            AnswerLocked(data[1], data[2]);
+            const std::uint8_t cel = data[1];
+            const std::uint8_t rozkaz = data[2];
+            OrAfterBurstLocked([this, cel, rozkaz] { AnswerLocked(cel, rozkaz); });
         }
         WakeReaders();
     }
@@ -209,7 +226,7 @@ std::int64_t TSymulator::pendingBytesLocked() const
 std::int64_t TSymulator::queueStatus()
 {
     std::lock_guard lk(m_mx);
-    return m_cursorPos == 0 ? -1 : pendingBytesLocked();
+    return m_cursorPos == 0 || m_inBurst ? -1 : pendingBytesLocked();
 }
 
 int TSymulator::queuedFrames() const
@@ -223,7 +240,7 @@ std::int64_t TSymulator::read(std::uint8_t* buf, std::int64_t maxLen)
     if (!buf || maxLen <= 0)
         return 0;
     std::lock_guard lk(m_mx);
-    const std::int64_t n = std::min(pendingBytesLocked(), maxLen);
+    const std::int64_t n = m_inBurst ? 0 : std::min(pendingBytesLocked(), maxLen);
     if (n <= 0)
         return 0;
     // The pending bytes are contiguous in the entry array from m_offset.
@@ -250,7 +267,7 @@ std::vector<std::uint8_t> TSymulator::takeQueued()
 bool TSymulator::waitForReplies(int timeoutMs, const std::stop_token& st)
 {
     std::unique_lock lk(m_mx);
-    m_cv.wait_for(lk, st, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_cursorPos > 0; });
+    m_cv.wait_for(lk, st, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return m_cursorPos > 0 && !m_inBurst; });
     return true;
 }
 
@@ -273,7 +290,7 @@ void TSymulator::seed(std::uint32_t s)
     m_rng.seed(s);
 }
 
-std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bool burst)
+std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst)
 {
     const std::uint8_t flags = m_dataFlag;
     if (flags & SampleStream) {
@@ -289,16 +306,8 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bo
         p[11] = 0xFF;
         QueueLocked(kSYS, 21, p);
     }
-    if ((flags & DynamicStream) && burst) {
-        // The lock stays taken during the burst, as a head sends the ten
-        // blocks back to back.
-        std::array<std::uint8_t, DynamicBlockLen - 3> ff;
-        ff.fill(0xFF);
-        for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-            cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
-            clock.sleepMs(DynamicPauseMs);
-        }
-    }
+    if ((flags & DynamicStream) && burst)
+        BurstLocked(clock, st, *burst);
     if ((flags & XYStream) && m_beamCounter == 0) {
         m_beamCounter = BeamPasses;
         std::uniform_int_distribution<int> dist(0, 199);
@@ -313,12 +322,36 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, bo
     return flags;
 }
 
+// A head sends the ten blocks back to back: a reader gets them whole, and a
+// reply or a window's frame due meanwhile goes out after them. The lock is
+// let go between blocks, so the writer (the main thread) never waits out the
+// burst.
+void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk)
+{
+    std::array<std::uint8_t, DynamicBlockLen - 3> ff;
+    ff.fill(0xFF);
+    m_inBurst = true;
+    auto koniec = qScopeGuard([&] {
+        if (!lk.owns_lock())
+            lk.lock();
+        m_inBurst = false;
+        for (std::function<void()>& f : std::exchange(m_afterBurst, {}))
+            f();
+    });
+    for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
+        cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
+        lk.unlock();
+        clock.sleepMs(DynamicPauseMs);
+        lk.lock();
+    }
+}
+
 void TSymulator::DataPass(IClock& clock, std::stop_token st)
 {
     std::uint8_t flags = 0;
     {
-        std::lock_guard lk(m_mx);
-        flags = PassLocked(clock, st, true);
+        std::unique_lock lk(m_mx);
+        flags = PassLocked(clock, st, &lk);
     }
     WakeReaders();
     clock.sleepMs(PassSleepMs);
@@ -342,7 +375,7 @@ void TSymulator::CatchUpLocked(std::int64_t now)
     // catch-up made the passes before it, and none is made after it here
     // when it left no stream on or started the burst.
     for (std::int64_t k = 0; k < due && batchable(m_dataFlag); ++k)
-        PassLocked(*m_batchClock, {}, false);
+        PassLocked(*m_batchClock, {}, nullptr);
     m_batchSince = std::max(m_batchSince, now);
 }
 

@@ -9,8 +9,9 @@
 // Replies wait in a queue of 16-byte entries that the frame reader takes as a
 // whole. The USB routines reach the simulator as their ISimulatedHead. One
 // mutex guards the queue and the stream bits; the writer, the reader and the
-// data thread all take it. A reader may wait for the queue (waitForReplies)
-// instead of polling it.
+// data thread all take it, briefly: the dynamic burst lets it go between its
+// blocks, a reader gets the ten blocks whole, and a reply or window frame due
+// meanwhile is queued after the tenth. A reader may wait for the queue (waitForReplies) instead of polling it.
 //
 // The data thread's timing model is one pass per millisecond with a stream
 // on (11 ms with none). Its sample frames carry the simulated distance in
@@ -29,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -174,8 +176,12 @@ private:
     void QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
     void PushLocked(const TSimFrame& r);
     // The frames of one pass; the dynamic burst (with `clock`) only when
-    // `burst`. Returns the stream bits it found.
-    std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, bool burst);
+    // `burst` holds the lock, which it lets go between blocks. Returns the
+    // stream bits it found.
+    std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst);
+    void BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk);
+    // Now, or after the dynamic burst under way (with m_mx).
+    void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,
     // counting the idle passes of the time it waited.
     void WaitForStream(IClock& clock, const std::stop_token& st);
@@ -203,6 +209,10 @@ private:
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).
     std::condition_variable_any m_cv;
+    // The dynamic burst under way: nothing comes between its blocks, what
+    // would is queued after them (with m_mx).
+    bool m_inBurst = false;
+    std::vector<std::function<void()>> m_afterBurst;
     // While the data thread sleeps in a batch: its clock and the time up to
     // which its passes are made.
     IClock* m_batchClock = nullptr;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -468,6 +469,45 @@ TEST(SimulatorData, DynamicBurstTakesHalfASecond)
     block.resize(128, 0x00);
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(std::equal(block.begin(), block.end(), q.begin() + i * 128)) << i;
+}
+
+// A command written during the dynamic burst: the writer (the main thread)
+// does not wait out the half second, and the reply follows the ten blocks,
+// as a head's does; a reader gets them whole.
+TEST(SimulatorData, ACommandDuringTheBurstIsAnsweredAfterItsBlocksWithoutWaiting)
+{
+    TFakeClock clock(0, true);
+    TSymulator s;
+    send(s, 176, 174);
+    std::atomic<bool> done{false};
+    std::thread data([&] {
+        s.DataPass(clock);
+        done = true;
+    });
+    // Bounded only so that a writer held by the burst fails instead of hanging.
+    auto writer = std::async(std::launch::async, [&] {
+        while (s.queuedFrames() < 8)
+            std::this_thread::yield();
+        const Bytes f = cmd(176, 56);
+        return s.write(f.data(), std::int64_t(f.size()));
+    });
+    const bool wrote = writer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    std::uint8_t probe[16];
+    EXPECT_EQ(s.read(probe, 16), 0) << "a block read before the burst ended";
+    while (!done) {
+        clock.advance(50);
+        std::this_thread::yield();
+    }
+    data.join();
+    EXPECT_TRUE(wrote) << "the write waited for the burst";
+    EXPECT_EQ(writer.get(), 8);
+
+    const std::vector<Frame> q = frames(s.takeQueued());
+    ASSERT_GT(q.size(), 80u);
+    for (std::size_t i = 0; i < 80; i += 8)
+        EXPECT_EQ(q[i][0], 0xAB) << i;
+    EXPECT_EQ(q[80][0], 0xAA);
+    EXPECT_EQ(q[80][2], 56);
 }
 
 namespace {
