@@ -17,6 +17,7 @@
 #include "measure/straightness/flatnessmap.h"
 #include "measure/straightness/straightfile.h"
 #include "ui/controls/flatnesspicture.h"
+#include "app/pages/straightness/mpkarrow.h"
 #include "app/pages/straightness/straightnessview.h"
 #include "app/pages/straightness/straightnessviewparts.h"
 #include "ui/controls/display.h"
@@ -961,23 +962,100 @@ private Q_SLOTS:
         v.redrawCharts(d, false);
         TChart* w = v.verticalChart();
         w->refresh();
-        QTest::qWait(50);
+        QWidget* vp = w->viewport();
+        // Both arrows stand along the chart's bottom edge, each centred under
+        // its point, once the chart has painted.
+        for (int k : {0, 1}) {
+            const TMPKArrow& a = v.arrow(k);
+            const int x = int(std::trunc(w->pixelOf(d.pionowy[k == 0 ? 0 : 4]).x())) - a.Picture().width() / 2;
+            vp->update();
+            QTRY_VERIFY2(a.Top() == vp->height() - 25 && a.Left() == x, qPrintable(QString::number(k)));
+        }
+        QCOMPARE(v.shownArrows(), 2);
         QSignalSpy przeciagniete(&v, &TProstoliniowoscView::arrowsDragged);
         const QPoint cel = w->pixelOf(QPointF(21.0, 0.0)).toPoint();
-        QWidget* vp = w->viewport();
-        // A press beside the arrows starts no drag.
-        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
-        QTest::mouseRelease(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(25.0, 1.0)).toPoint());
-        QCOMPARE(przeciagniete.size(), 0);
-        // The shaft of the second arrow, a little below its point.
-        QTest::mousePress(vp, Qt::LeftButton, {}, w->pixelOf(QPointF(40.0, -1.2)).toPoint());
+        const QRect r = v.arrow(1).PosRect();
+        // Presses beside the arrows start no drag: at a point of the profile,
+        // and just right of and just below the second arrow's picture.
+        for (const QPoint obok : {w->pixelOf(QPointF(40.0, -1.0)).toPoint(), QPoint(r.left() + r.width(), r.top()),
+                                  QPoint(r.left(), r.top() + r.height())}) {
+            QTest::mousePress(vp, Qt::LeftButton, {}, obok);
+            QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), vp->mapToGlobal(QPointF(cel)), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &ruch);
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, cel);
+            QCOMPARE(przeciagniete.size(), 0);
+            QCOMPARE(v.arrow(1).PointId(), 4);
+        }
+        // The picture's top left corner is inside it.
+        QTest::mousePress(vp, Qt::LeftButton, {}, r.topLeft());
         QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), vp->mapToGlobal(QPointF(cel)), Qt::LeftButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &ruch);
+        QCOMPARE(przeciagniete.size(), 0);
+        QCOMPARE(v.arrow(1).PointId(), 2);
         QTest::mouseRelease(vp, Qt::LeftButton, {}, cel);
         QCOMPARE(przeciagniete.size(), 1);
         QCOMPARE(przeciagniete[0][0].toInt(), 0);
         QCOMPARE(przeciagniete[0][1].toInt(), 2);
+        // The picture follows at the next paint.
+        const int x2 = int(std::trunc(w->pixelOf(d.pionowy[2]).x())) - v.arrow(1).Picture().width() / 2;
+        QTRY_COMPARE(v.arrow(1).Left(), x2);
+    }
+
+    // The nearest point of an arrow is sought among the points in view only;
+    // the lower index wins a tie; no point gives 0 and leaves the arrow where
+    // it stood, as does an arrow without a point.
+    void endPointArrowSnapsToVisiblePoints()
+    {
+        TChart w;
+        w.resize(500, 360);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.bottomAxis()->setMinMax(0.0, 25.0);
+        w.leftAxis()->setMinMax(-1.0, 1.0);
+        w.refresh();
+        QVector<QPointF> punkty{{0.0, 0.0}, {10.0, 0.0}, {20.0, 0.0}, {30.0, 0.0}, {40.0, 0.0}};
+        int zwolnienia = 0;
+        TMPKArrow a(TMPKArrow::DefaultPicture(), [&] { ++zwolnienia; }, &w, &punkty);
+        const struct {
+            double x;
+            int id;
+        } przypadki[] = {{-100.0, 0}, {5.0, 0}, {5.1, 1}, {15.0, 1}, {24.0, 2}, {35.0, 2}, {1e9, 2}};
+        for (const auto& c : przypadki)
+            QCOMPARE(a.GetNearestPointId(c.x), c.id);
+        // A move without a drag changes nothing; a release without one calls
+        // nothing.
+        QVERIFY(!a.MouseMove(10, 10));
+        a.MouseUp(10, 10);
+        QCOMPARE(zwolnienia, 0);
+
+        QImage obraz(w.viewport()->size(), QImage::Format_ARGB32);
+        QPainter p(&obraz);
+        a.SetPointId(1);
+        a.Paint(&p);
+        const int x1 = int(std::trunc(w.pixelOf(punkty[1]).x())) - a.Picture().width() / 2;
+        QCOMPARE(a.Left(), x1);
+        QCOMPARE(a.Top(), w.viewport()->height() - 25);
+        QCOMPARE(a.PosRect(), QRect(x1, a.Top(), a.Picture().width(), a.Picture().height()));
+        a.ResetPointId();
+        a.Paint(&p);
+        QCOMPARE(a.Left(), x1);
+        a.SetPointId(7);  // beyond the series
+        a.Paint(&p);
+        QCOMPARE(a.Left(), x1);
+        punkty.clear();
+        QCOMPARE(a.GetNearestPointId(12.0), 0);
+        a.SetPointId(0);
+        a.Paint(&p);
+        QCOMPARE(a.Left(), x1);
+        // A drag ends once: the second release calls nothing.
+        a.MouseDown(x1, a.Top());
+        QVERIFY(a.Dragging());
+        QVERIFY(a.MouseMove(x1, a.Top()));
+        a.MouseUp(x1, a.Top());
+        a.MouseUp(x1, a.Top());
+        QCOMPARE(zwolnienia, 1);
     }
 
     // The travel time of one base length at the feed, half to even.
@@ -1186,9 +1264,8 @@ private Q_SLOTS:
         QVERIFY(!d.dsPionowy.isEmpty());
         auto* pomiar = p.view().verticalChart()->findChild<TChartSeries*>(
             QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries"));
-        auto* strzalki = p.view().verticalChart()->findChild<TArrowSeries*>(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
-        QVERIFY(pomiar && strzalki);
-        QCOMPARE(strzalki->count(), 2);
+        QVERIFY(pomiar);
+        QCOMPARE(p.view().shownArrows(), 2);
         auto* podglad = &testsupport::child<QPushButton>(p, "ProstoliniowoscCyklPodgladButton");
         auto* drukuj = &testsupport::child<QPushButton>(p, "ProstoliniowoscCyklDrukujButton");
 
@@ -1207,7 +1284,7 @@ private Q_SLOTS:
         p.setChartReport([&](bool dr, const QList<TChart*>& w, const QStringList& t, const QStringList& par,
                              const TReportSource& zrodlo) {
             QPushButton* b = dr ? drukuj : podglad;
-            wywolania.append({dr, w, t, par, b->isEnabled(), pomiar->active(), strzalki->count(), zrodlo.page,
+            wywolania.append({dr, w, t, par, b->isEnabled(), pomiar->active(), p.view().shownArrows(), zrodlo.page,
                               zrodlo.results[0].captions});
             if (rzuc)
                 throw std::runtime_error("printer gone");
@@ -1251,7 +1328,7 @@ private Q_SLOTS:
                                             QStringLiteral("Ds:"), QString(), L("ReportStatistics") + QLatin1Char(':')}));
             QVERIFY(podglad->isEnabled() && drukuj->isEnabled());
             QVERIFY(pomiar->active());
-            QCOMPARE(strzalki->count(), 2);
+            QCOMPARE(p.view().shownArrows(), 2);
             QCOMPARE(fx.msg.asked.size(), k.komunikat ? 1 : 0);
             if (k.komunikat) {
                 QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);

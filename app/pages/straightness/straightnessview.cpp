@@ -1,6 +1,7 @@
 #include "app/pages/straightness/straightnessview.h"
 
 #include "app/pages/largereading.h"
+#include "app/pages/straightness/mpkarrow.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/straightness/straightnessviewparts.h"
 #include "core/language.h"
@@ -149,9 +150,15 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_pionowyPomiar = m_pionowy->addLineSeries(QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries"));
     m_pionowyPomiar->setColor(Qt::blue);
     m_pionowyPomiar->setPointerVisible(true);
-    m_strzalki = m_pionowy->addArrowSeries(QStringLiteral("ProstoliniowoscStrzalkiSeries"));
-    m_strzalki->setColor(Qt::red);
-    m_strzalki->setPenWidth(2);
+    // The end-point arrows stand along the chart's bottom edge, under their
+    // points; releasing one re-evaluates with both arrows' points.
+    m_strzalkiWarstwa = new TMPKArrowLayer(m_pionowy->viewport());
+    for (auto& a : m_strzalki) {
+        a = std::make_unique<TMPKArrow>(
+            TMPKArrow::DefaultPicture(), [this] { Q_EMIT arrowsDragged(m_dane.strzalka1, m_dane.strzalka2); },
+            m_pionowy, &m_dane.pionowy);
+        m_strzalkiWarstwa->addArrow(a.get());
+    }
     // The series keeps its points sorted by x: the point clicked is found by
     // its position, which also holds for a run measured backwards.
     m_pionowy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
@@ -162,7 +169,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     // A zoomed chart hides the arrows until the next full redraw.
     connect(m_pionowy, &TChart::zoomed, this, [this] {
         m_dane.strzalkiWidoczne = false;
-        m_strzalki->clear();
+        drawArrows();
     });
     lewy->addWidget(m_pionowy, 3);
     auto* dsPionowyWiersz = new QHBoxLayout;
@@ -619,7 +626,10 @@ void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const
     m_dane.wiersze.append(wiersz);
     m_model->rowAdded();
     m_siatka->scrollToBottom();
-    m_strzalki->clear();
+    // A run being measured shows no arrows.
+    for (auto& a : m_strzalki)
+        a->SetVisible(false);
+    m_strzalkiWarstwa->update();
 }
 
 void TProstoliniowoscView::showChartTitle(const QString& pionowy, const QString& poziomy)
@@ -710,66 +720,77 @@ bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched != m_pionowy->viewport() || !m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
-        return QWidget::eventFilter(watched, event);
+    if (watched == m_pionowy->viewport() && event->type() == QEvent::Resize)
+        m_strzalkiWarstwa->setGeometry(m_pionowy->viewport()->rect());
     const auto t = event->type();
-    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+    if (watched != m_pionowy->viewport()
+        || (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
     const auto* e = static_cast<QMouseEvent*>(event);
-    const QPointF px = e->position();
-    if (t == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
-        // A press on an arrow's shaft starts its drag (and no zoom).
-        // drawArrows adds the first arrow, then the second.
-        for (int k = 0; k < m_strzalki->count() && k < 2; ++k) {
-            const TArrowSeries::Arrow a = m_strzalki->arrow(k);
-            const QPointF p0 = m_pionowy->pixelOf(a.start);
-            const QPointF p1 = m_pionowy->pixelOf(a.end);
-            const double gora = std::min(p0.y(), p1.y()) - 4, dol = std::max(p0.y(), p1.y()) + 4;
-            if (std::abs(px.x() - p0.x()) <= 6 && px.y() >= gora && px.y() <= dol) {
-                m_przeciagana = k;
-                return true;
-            }
+    const QPoint px = e->position().toPoint();
+    bool ciagnie = false;
+    for (const auto& a : m_strzalki)
+        ciagnie = ciagnie || a->Dragging();
+    // A release ends a drag even when the arrows went away meanwhile.
+    if (t == QEvent::MouseButtonRelease && ciagnie) {
+        for (auto& a : m_strzalki)
+            a->MouseUp(px.x(), px.y());
+        return true;
+    }
+    if (!m_dane.strzalkiWidoczne || m_dane.pionowy.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    if (t == QEvent::MouseButtonPress) {
+        if (e->button() != Qt::LeftButton)
+            return QWidget::eventFilter(watched, event);
+        // A press on an arrow starts its drag (and no zoom).
+        ciagnie = false;
+        for (auto& a : m_strzalki) {
+            a->MouseDown(px.x(), px.y());
+            ciagnie = ciagnie || a->Dragging();
         }
+        return ciagnie || QWidget::eventFilter(watched, event);
+    }
+    if (!ciagnie || t != QEvent::MouseMove)
         return QWidget::eventFilter(watched, event);
+    bool ruch = false;
+    for (auto& a : m_strzalki)
+        ruch = a->MouseMove(px.x(), px.y()) || ruch;
+    if (ruch) {
+        m_dane.strzalka1 = m_strzalki[0]->PointId();
+        m_dane.strzalka2 = m_strzalki[1]->PointId();
+        m_strzalkiWarstwa->update();
     }
-    if (m_przeciagana < 0)
-        return QWidget::eventFilter(watched, event);
-    if (t == QEvent::MouseMove) {
-        const int i = NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(px).x());
-        (m_przeciagana == 0 ? m_dane.strzalka1 : m_dane.strzalka2) = i;
-        drawArrows();
-        return true;
-    }
-    if (t == QEvent::MouseButtonRelease) {
-        m_przeciagana = -1;
-        Q_EMIT arrowsDragged(m_dane.strzalka1, m_dane.strzalka2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return true;
 }
 
 void TProstoliniowoscView::drawArrows()
 {
-    m_strzalki->clear();
     const TStraightnessChartData& d = m_dane;
-    if (!d.strzalkiWidoczne || d.pionowy.isEmpty())
-        return;
-    // Each arrow points up at its end point from below the profile.
-    const double mn = std::min(d.minA, 0.0), mx = std::max(d.maxA, 0.0);
-    const double krok = (mx - mn) > 0 ? (mx - mn) * 0.15 : 1.0;
-    for (int i : {d.strzalka1, d.strzalka2}) {
-        if (i < 0 || i >= d.pionowy.size())
-            continue;
-        const QPointF p = d.pionowy[i];
-        m_strzalki->addArrow(p.x(), p.y() - krok, p.x(), p.y());
+    const bool widoczne = d.strzalkiWidoczne && !d.pionowy.isEmpty();
+    const int punkty[] = {d.strzalka1, d.strzalka2};
+    for (int k = 0; k < 2; ++k) {
+        m_strzalki[k]->SetVisible(widoczne);
+        // An index with no point behind it leaves the arrow where it stood.
+        m_strzalki[k]->SetPointId(punkty[k] >= 0 && punkty[k] < d.pionowy.size() ? punkty[k] : -1);
     }
+    m_strzalkiWarstwa->update();
 }
+
+int TProstoliniowoscView::shownArrows() const
+{
+    int n = 0;
+    for (const auto& a : m_strzalki)
+        n += a->Visible() && a->PointId() >= 0 ? 1 : 0;
+    return n;
+}
+
+const TMPKArrow& TProstoliniowoscView::arrow(int k) const { return *m_strzalki[std::size_t(k)]; }
 
 void TProstoliniowoscView::beginReport(const QString& run)
 {
     m_raportStrzalki = m_dane.strzalkiWidoczne;
     m_dane.strzalkiWidoczne = false;
-    m_strzalki->clear();
+    drawArrows();
     // The printed charts say what their lines are.
     m_legenda = std::make_unique<TPrintLegend>();
     const QString wszystkie = L("InfoWszystkieSerie", "All runs");

@@ -32,7 +32,8 @@ class TChart;
 class TDisplay;
 class TLineSeries;
 class TPointSeries;
-class TArrowSeries;
+class TMPKArrow;
+class TMPKArrowLayer;
 class TStraightnessLinePanel;
 class TStraightnessStatusBar;
 
@@ -50,6 +51,10 @@ public:
     // as `run`); both arrows are hidden, and the end puts them back.
     void beginReport(const QString& run);
     void endReport();
+    // The end-point arrows (0, 1) and how many of them stand on a point
+    // and are shown.
+    const TMPKArrow& arrow(int k) const;
+    int shownArrows() const;
 
 public Q_SLOTS:
     void showControl(zyl::TStraightnessControl k, bool widoczna);
@@ -168,7 +173,8 @@ private:
     TLineSeries* m_pionowyZero = nullptr;
     TPointSeries* m_pionowyPunkty = nullptr;
     TLineSeries* m_pionowySrednia = nullptr;
-    TArrowSeries* m_strzalki = nullptr;
+    std::array<std::unique_ptr<TMPKArrow>, 2> m_strzalki;
+    TMPKArrowLayer* m_strzalkiWarstwa = nullptr;
     TLineSeries* m_poziomyPomiar = nullptr;
     TLineSeries* m_poziomyZero = nullptr;
     TPointSeries* m_poziomyPunkty = nullptr;
@@ -179,7 +185,6 @@ private:
     class TGridModel;
     TGridModel* m_model = nullptr;
     TStraightnessChartData m_dane;
-    int m_przeciagana = -1;  // 0 or 1: the arrow being dragged
     bool m_metodaZmiana = false;
     bool m_raportStrzalki = false;  // arrows shown before the report
 };
