@@ -49,9 +49,14 @@ QPlainTextEdit* memo(QWidget* parent, const char* name)
 
 QStringList lines(const QPlainTextEdit* m)
 {
-    const QString text = m->toPlainText();
+    QString text = m->toPlainText();
     if (text.isEmpty())
         return {};
+    // A box the operator left with Enter after its last line holds no
+    // further line: the footer's last line stays its "END PGM", and the file
+    // gets no blank line the program did not have.
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     return text.split(u'\n');
 }
 

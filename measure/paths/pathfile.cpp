@@ -2,7 +2,9 @@
 
 #include "measure/paths/pathdialects.h"
 
+#include "core/inidoc.h"
 #include "core/savefile.h"
+#include "measure/log.h"
 
 #include <QtCore/QFileInfo>
 
@@ -55,15 +57,22 @@ void PreparePathProgramForSave(int CNCType, const QString& path, QStringList& he
 
 QByteArray PathFileBytes(const QStringList& lines)
 {
-    QByteArray bytes;
+    QString text;
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
-    bytes.reserve(size);
+    text.reserve(size);
     for (const QString& line : lines) {
-        for (QChar c : line)
-            bytes += c.unicode() < 128 ? char(c.unicode()) : '?';
-        bytes += "\r\n";
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    // The generated lines are ASCII, the same bytes in either encoding; only
+    // a text the operator typed can need more than the code page holds.
+    bool lossless = true;
+    QByteArray bytes = EncodeWindows1250(text, &lossless);
+    if (!lossless) {
+        qCWarning(zylMeasure) << "path program text outside Windows-1250, written as UTF-8";
+        return text.toUtf8();
     }
     return bytes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Saving a path program: the file types of each control, the proposed name,
-// what a save changes in the program, and the file itself (ASCII, CR LF).
+// what a save changes in the program, and the file itself (Windows-1250, CR LF).
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -24,8 +24,10 @@ QString DefaultPathFileName(int CNCType, long long fileNumber, const QString& fi
 // program in one block).
 void PreparePathProgramForSave(int CNCType, const QString& path, QStringList& header, QStringList& footer);
 
-// The lines as the file holds them: ASCII, each line ended by CR LF. A
-// character beyond ASCII (only the operator can type one) becomes "?".
+// The lines as the file holds them: each ended by CR LF, in the code page the
+// program's files use (Windows-1250), so the generated ASCII text is as the
+// control reads it; a text the operator typed that the code page cannot
+// hold makes the file UTF-8 rather than lose a character to "?".
 QByteArray PathFileBytes(const QStringList& lines);
 
 // Writes the file whole or not at all; false with the reason in `error`.

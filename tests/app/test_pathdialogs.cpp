@@ -375,17 +375,21 @@ private Q_SLOTS:
         QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
             shortTest(d);
             // Heidenhain: the program takes the file's name at both ends.
+            // The operator's Enter after the footer's last line adds none.
             child<QRadioButton>(d, "ParametryTypRadioGroupItem2").click();
             click(d, "GenerujButton");
+            auto& footer = child<QPlainTextEdit>(d, "StopkaMemo");
+            footer.setPlainText(footer.toPlainText() + u'\n');
             fx.dialogs.path = probe;
             click(d, "ZapisButton");
             QCOMPARE(memoLines(d, "NaglowekMemo").first(), QStringLiteral("BEGIN PGM PROBE MM"));
             QCOMPARE(memoLines(d, "StopkaMemo").last(), QStringLiteral("END PGM PROBE MM"));
 
-            // Sinumerik as .mpf: no "%MPF" line; a hand edit goes along.
+            // Sinumerik as .mpf: no "%MPF" line; a hand edit goes along,
+            // a Polish comment in the program's code page.
             child<QRadioButton>(d, "ParametryTypRadioGroupItem1").click();
             click(d, "GenerujButton");
-            child<QPlainTextEdit>(d, "StopkaMemo").setPlainText(QStringLiteral("M2\nM30"));
+            child<QPlainTextEdit>(d, "StopkaMemo").setPlainText(QString::fromUtf8("M2\nM30 ; oś"));
             fx.dialogs.path = mpf;
             click(d, "ZapisButton");
             QCOMPARE(memoLines(d, "NaglowekMemo").first(), QStringLiteral("N5    G94 G71"));
@@ -403,7 +407,8 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(probe), ((h.Header + h.Data + h.Footer).join(QLatin1String("\r\n")) + "\r\n").toLatin1());
         TPathProgram s = GeneratePathProgram(shortInput(_cnc_sinumerik));
         QCOMPARE(fileBytes(mpf),
-                 ((s.Header.mid(1) + s.Data + QStringList{"M2", "M30"}).join(QLatin1String("\r\n")) + "\r\n").toLatin1());
+                 ((s.Header.mid(1) + s.Data + QStringList{"M2"}).join(QLatin1String("\r\n")) + "\r\nM30 ; o").toLatin1()
+                     + "\x9C\r\n");
         QCOMPARE(fx.errors(), QStringList{WyswietlString(QStringLiteral("ErrBladZapPlikDane")) + QStringLiteral("\nNo such file or directory")});
 
         // What the save dialog was asked: the control's types, the proposed

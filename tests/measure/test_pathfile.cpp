@@ -82,12 +82,26 @@ TEST(PathFile, WhatASaveChanges)
     EXPECT_EQ(f.Footer, g.Footer);
 }
 
-TEST(PathFile, AsciiWithCrLf)
+TEST(PathFile, CodePageWithCrLf)
 {
-    EXPECT_EQ(PathFileBytes({"%", "X1.000", ""}), QByteArray("%\r\nX1.000\r\n\r\n"));
-    // Only the operator can type beyond ASCII; the control gets "?".
-    EXPECT_EQ(PathFileBytes({QString::fromUtf8("(Oś Ä €)")}), QByteArray("(O? ? ?)\r\n"));
-    EXPECT_TRUE(PathFileBytes({}).isEmpty());
+    struct Case {
+        const char* name;
+        QStringList lines;
+        QByteArray bytes;
+    };
+    // Only the operator can type beyond ASCII (a comment, an axis name):
+    // what the code page holds takes its byte, anything else makes the file
+    // UTF-8; no character is lost to "?".
+    const Case cases[] = {
+        {"generated", {"%", "X1.000", ""}, "%\r\nX1.000\r\n\r\n"},
+        {"nothing", {}, ""},
+        {"Polish comment", {QString::fromUtf8("G04 P3000        (oś Ä €)")}, "G04 P3000        (o\x9C \xC4 \x80)\r\n"},
+        {"beyond the code page", {"%", QString::fromUtf8("(轴 oś)")}, "%\r\n(\xE8\xBD\xB4 o\xC5\x9B)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PathFileBytes(c.lines), c.bytes);
+    }
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
