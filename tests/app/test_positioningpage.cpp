@@ -575,6 +575,55 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
     }
 
+    // Two runs, stopped by the operator after the first run approached the
+    // extra target and before the second did: the extra target's point
+    // leaves the first run as well, and the first run's measured reverse
+    // values reach the report.
+    void standardPilgrimStoppedBeforeTheLastRunReachedTheExtraTarget()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_pielgrzym_std, 2, false);
+        const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0, 42.0};  // 42: the extra target
+        fx.cele({T.begin(), T.end() - 1});
+        fx.start(0.0, 40.0);
+        QCOMPARE(fx.form->Punkty.Count(), 6);
+        auto wPrzod = [](int n, int c) { return 0.001 * n + 0.0001 * c; };
+        auto wTyl = [](int n, int c) { return -0.001 * n - 0.0001 * c; };
+
+        Sygnal s;
+        s.najazd(-3.0, 0.0, 0.0);            // T0 forward, run 1 (zeroing, then the point)
+        s.najazd(-3.0, 0.0, wPrzod(0, 1));   // T0 forward, run 2
+        // Target n forward and n-1 in reverse, in run 1, then in run 2.
+        for (int n = 1; n <= 5; ++n) {
+            for (int c = 0; c < 2 && !(n == 5 && c == 1); ++c) {
+                const double miedzy = T[std::size_t(n)] - 1.0;
+                s.najazd(miedzy, T[std::size_t(n)], wPrzod(n, c));
+                s.najazd(miedzy, T[std::size_t(n - 1)], wTyl(n - 1, c));
+            }
+        }
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 6);
+        QCOMPARE(fx.form->Cykl[1].Punkt.Count(), 5);
+        QVERIFY(Is_Pomiar_Start.load());
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(fx.form->Punkty.Count(), 5);
+        for (int c = 0; c < 2; ++c) {
+            const TPunkt& p = fx.form->Cykl[c].Punkt;
+            QCOMPARE(p.Count(), 5);
+            for (int k = 0; k < 5; ++k)
+                QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
+        }
+        const std::optional<TTrimmedCycles> w = fx.page->controller().Store().PomiarPozycjonowanieSprawdzCykle();
+        QVERIFY(w);
+        QCOMPARE(w->Cykl.Count(), 2);
+        const TPunkt& pierwszy = w->Cykl[0].Punkt;
+        QCOMPARE(pierwszy.Count(), 4);  // the second run has no reverse value at T4
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(std::fabs(pierwszy[k].Xr - wTyl(k, 0)) < 1e-9, qPrintable(QString::number(k)));
+    }
+
     // The program-wide off-axis generator lives with the main window: a
     // rotary test stores its points without an error box, each corrected
     // for the off-axis optics relative to the first point; the window's end
