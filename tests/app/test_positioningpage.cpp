@@ -37,7 +37,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -377,6 +381,33 @@ private Q_SLOTS:
         QCOMPARE(zero->count(), 2);
         QCOMPARE(zero->y(0), 0.0);
         QCOMPARE(zero->x(1), 10.0);
+
+        // A copy to the clipboard is on white with its title readable, and
+        // the chart has its own colours again afterwards.
+        TChart kopia;
+        kopia.resize(400, 300);
+        const QColor tlo(200, 200, 230);
+        kopia.chart()->setBackgroundBrush(tlo);
+        const QBrush tytul = kopia.chart()->titleBrush();
+        auto ciemneUGory = [&kopia] {
+            if (!WykresKopiujDoSchowka(&kopia))
+                return -1;
+            const QImage obraz = QGuiApplication::clipboard()->image();
+            if (obraz.isNull() || obraz.pixelColor(2, 2) != QColor(Qt::white))
+                return -1;
+            int n = 0;
+            for (int y = 0; y < obraz.height() / 6; ++y)
+                for (int x = obraz.width() / 4; x < obraz.width() * 3 / 4; ++x)
+                    n += qGray(obraz.pixel(x, y)) < 128;
+            return n;
+        };
+        const int bezTytulu = ciemneUGory();
+        QVERIFY(bezTytulu >= 0);
+        kopia.setTitle(QStringLiteral("Positioning chart - X - 2026-12-16"));
+        const int zTytulem = ciemneUGory();
+        QVERIFY2(zTytulem > bezTytulu + 20, qPrintable(QStringLiteral("%1 / %2").arg(bezTytulu).arg(zTytulem)));
+        QCOMPARE(kopia.chart()->backgroundBrush().color(), tlo);
+        QCOMPARE(kopia.chart()->titleBrush(), tytul);
     }
 
     // ------------------------------------------------ the test run
@@ -404,6 +435,16 @@ private Q_SLOTS:
         s.zerowanie(0.001);
         QCOMPARE(fx.zerowania, 1);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 1);
+        // While measuring, each chart's title has a second line with the
+        // cycle and the point, as the chart reads its (HTML) title.
+        for (const char* nazwa : {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart", "PozycjonowanieWykresYChart"}) {
+            QTextDocument d;
+            d.setHtml(child<TChart>(p, nazwa).title());
+            const QStringList linie = d.toPlainText().split(QLatin1Char('\n'));
+            QCOMPARE(linie.size(), 2);
+            QCOMPARE(linie[1], WyswietlString(QStringLiteral("InfoCykl")) + QStringLiteral(" - 1 / ")
+                                   + WyswietlString(QStringLiteral("InfoPunkt")) + QStringLiteral(" - 1"));
+        }
         for (int c = 0; c < 2; ++c) {
             s.cyklDwukierunkowy(T, c, ef, er);
             if (c == 0) {
