@@ -310,13 +310,12 @@ bool WykresKopiujDoSchowka(TChart* chart)
     QChart* c = chart->chart();
     const QBrush tlo = c->backgroundBrush();
     const QBrush tloWidoku = chart->backgroundBrush();
-    const QBrush tloTytulu = c->titleBrush();
     bool ok = true;
     try {
+        // The chart and the title's ground go white; the title's text keeps
+        // its colour (a white brush here is the text's, and would hide it).
         c->setBackgroundBrush(Qt::white);
         chart->setBackgroundBrush(Qt::white);
-        // The title's colour goes white as in the original copy.
-        c->setTitleBrush(Qt::white);
         chart->copyToClipboard();
     } catch (const std::exception& e) {
         logCaught(zylApp(), "copying the chart", e);
@@ -327,7 +326,6 @@ bool WykresKopiujDoSchowka(TChart* chart)
     }
     c->setBackgroundBrush(tlo);
     chart->setBackgroundBrush(tloWidoku);
-    c->setTitleBrush(tloTytulu);
     return ok;
 }
 

@@ -37,7 +37,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -377,6 +381,33 @@ private Q_SLOTS:
         QCOMPARE(zero->count(), 2);
         QCOMPARE(zero->y(0), 0.0);
         QCOMPARE(zero->x(1), 10.0);
+
+        // A copy to the clipboard is on white with its title readable, and
+        // the chart has its own colours again afterwards.
+        TChart kopia;
+        kopia.resize(400, 300);
+        const QColor tlo(200, 200, 230);
+        kopia.chart()->setBackgroundBrush(tlo);
+        const QBrush tytul = kopia.chart()->titleBrush();
+        auto ciemneUGory = [&kopia] {
+            if (!WykresKopiujDoSchowka(&kopia))
+                return -1;
+            const QImage obraz = QGuiApplication::clipboard()->image();
+            if (obraz.isNull() || obraz.pixelColor(2, 2) != QColor(Qt::white))
+                return -1;
+            int n = 0;
+            for (int y = 0; y < obraz.height() / 6; ++y)
+                for (int x = obraz.width() / 4; x < obraz.width() * 3 / 4; ++x)
+                    n += qGray(obraz.pixel(x, y)) < 128;
+            return n;
+        };
+        const int bezTytulu = ciemneUGory();
+        QVERIFY(bezTytulu >= 0);
+        kopia.setTitle(QStringLiteral("Positioning chart - X - 2026-12-16"));
+        const int zTytulem = ciemneUGory();
+        QVERIFY2(zTytulem > bezTytulu + 20, qPrintable(QStringLiteral("%1 / %2").arg(bezTytulu).arg(zTytulem)));
+        QCOMPARE(kopia.chart()->backgroundBrush().color(), tlo);
+        QCOMPARE(kopia.chart()->titleBrush(), tytul);
     }
 
     // ------------------------------------------------ the test run
@@ -404,6 +435,16 @@ private Q_SLOTS:
         s.zerowanie(0.001);
         QCOMPARE(fx.zerowania, 1);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 1);
+        // While measuring, each chart's title has a second line with the
+        // cycle and the point, as the chart reads its (HTML) title.
+        for (const char* nazwa : {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart", "PozycjonowanieWykresYChart"}) {
+            QTextDocument d;
+            d.setHtml(child<TChart>(p, nazwa).title());
+            const QStringList linie = d.toPlainText().split(QLatin1Char('\n'));
+            QCOMPARE(linie.size(), 2);
+            QCOMPARE(linie[1], WyswietlString(QStringLiteral("InfoCykl")) + QStringLiteral(" - 1 / ")
+                                   + WyswietlString(QStringLiteral("InfoPunkt")) + QStringLiteral(" - 1"));
+        }
         for (int c = 0; c < 2; ++c) {
             s.cyklDwukierunkowy(T, c, ef, er);
             if (c == 0) {
@@ -573,6 +614,55 @@ private Q_SLOTS:
         // The runs were filled side by side: no single last run to repeat.
         QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuCyklTabSheet"));
         QVERIFY(!child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
+    }
+
+    // Two runs, stopped by the operator after the first run approached the
+    // extra target and before the second did: the extra target's point
+    // leaves the first run as well, and the first run's measured reverse
+    // values reach the report.
+    void standardPilgrimStoppedBeforeTheLastRunReachedTheExtraTarget()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_pielgrzym_std, 2, false);
+        const std::vector<double> T{0.0, 10.0, 20.0, 30.0, 40.0, 42.0};  // 42: the extra target
+        fx.cele({T.begin(), T.end() - 1});
+        fx.start(0.0, 40.0);
+        QCOMPARE(fx.form->Punkty.Count(), 6);
+        auto wPrzod = [](int n, int c) { return 0.001 * n + 0.0001 * c; };
+        auto wTyl = [](int n, int c) { return -0.001 * n - 0.0001 * c; };
+
+        Sygnal s;
+        s.najazd(-3.0, 0.0, 0.0);            // T0 forward, run 1 (zeroing, then the point)
+        s.najazd(-3.0, 0.0, wPrzod(0, 1));   // T0 forward, run 2
+        // Target n forward and n-1 in reverse, in run 1, then in run 2.
+        for (int n = 1; n <= 5; ++n) {
+            for (int c = 0; c < 2 && !(n == 5 && c == 1); ++c) {
+                const double miedzy = T[std::size_t(n)] - 1.0;
+                s.najazd(miedzy, T[std::size_t(n)], wPrzod(n, c));
+                s.najazd(miedzy, T[std::size_t(n - 1)], wTyl(n - 1, c));
+            }
+        }
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 6);
+        QCOMPARE(fx.form->Cykl[1].Punkt.Count(), 5);
+        QVERIFY(Is_Pomiar_Start.load());
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(fx.form->Punkty.Count(), 5);
+        for (int c = 0; c < 2; ++c) {
+            const TPunkt& p = fx.form->Cykl[c].Punkt;
+            QCOMPARE(p.Count(), 5);
+            for (int k = 0; k < 5; ++k)
+                QCOMPARE(p[k].Dystans, T[std::size_t(k)]);
+        }
+        const std::optional<TTrimmedCycles> w = fx.page->controller().Store().PomiarPozycjonowanieSprawdzCykle();
+        QVERIFY(w);
+        QCOMPARE(w->Cykl.Count(), 2);
+        const TPunkt& pierwszy = w->Cykl[0].Punkt;
+        QCOMPARE(pierwszy.Count(), 4);  // the second run has no reverse value at T4
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(std::fabs(pierwszy[k].Xr - wTyl(k, 0)) < 1e-9, qPrintable(QString::number(k)));
     }
 
     // The program-wide off-axis generator lives with the main window: a

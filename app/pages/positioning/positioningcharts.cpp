@@ -251,10 +251,14 @@ void TPositioningLiveCharts::showTitle(int c, int n)
     std::array<QString, 3> t{
         Is_Rotary_Pomiar.load() ? L("InfoWykPozAng", "Angular positioning") : poz + QStringLiteral(" - X - ") + data,
         poz + QStringLiteral(" - Y - ") + data, poz + QStringLiteral(" - Z - ") + data};
+    // A chart title is HTML: a line break is <br>, a "\n" would be a blank.
+    for (QString& s : t)
+        s = s.toHtmlEscaped();
     if (Is_Pomiar_Start.load()) {
-        const QString linia = QStringLiteral("\n") + L("InfoCykl", "Cycle") + QStringLiteral(" - ")
-                              + QString::number(c + 1) + QStringLiteral(" / ") + L("InfoPunkt", "Point")
-                              + QStringLiteral(" - ") + QString::number(n + 1);
+        const QString druga = L("InfoCykl", "Cycle") + QStringLiteral(" - ") + QString::number(c + 1)
+                              + QStringLiteral(" / ") + L("InfoPunkt", "Point") + QStringLiteral(" - ")
+                              + QString::number(n + 1);
+        const QString linia = QStringLiteral("<br>") + druga.toHtmlEscaped();
         for (QString& s : t)
             s += linia;
     }

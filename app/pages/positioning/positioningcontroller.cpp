@@ -642,17 +642,19 @@ void TPozycjonowanieController::FinishMeasurement()
         setShown(k, false);
     setEnabledState(TPositioningControl::MenuButton, true);
     // 4. The extra target of the standard pilgrim method and its points.
+    // The extra target is only the approach to the last one: its point goes
+    // from every run that reached it, also when a Stop came before the last
+    // run did (a run left longer than the others, its reverse value never
+    // measured, would make the report drop the run's measured reverse values).
     if (m_extraTarget) {
         TPunkt& punkty = f.Punkty;
         TCykl& cykl = f.Cykl;
         const int ostatni = punkty.Count() - 1;
         if (ostatni >= 0) {
-            if (cykl.Count() > 0 && cykl[cykl.Count() - 1].Punkt.Count() == punkty.Count()) {
-                for (int c = 0; c < cykl.Count(); ++c) {
-                    if (cykl[c].Punkt.Count() > ostatni) {
-                        m_store->PomiarPozycjonowanieKasujPunkt(c, ostatni);
-                        WykresPozycjonowanieUsunPunktPunkt(c, ostatni, _w_przod);
-                    }
+            for (int c = 0; c < cykl.Count(); ++c) {
+                if (cykl[c].Punkt.Count() > ostatni) {
+                    m_store->PomiarPozycjonowanieKasujPunkt(c, ostatni);
+                    WykresPozycjonowanieUsunPunktPunkt(c, ostatni, _w_przod);
                 }
             }
             punkty.Delete(ostatni);
