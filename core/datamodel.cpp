@@ -193,7 +193,10 @@ void TPunkt::Reserve(int n)
 void TPunkt::LoadFromStream(LEReader& r)
 {
     const int32_t n = r.readI32();
-    if (n <= 0)
+    // No writer stores a negative count: the bytes are no pass.
+    if (n < 0)
+        throw StreamError("negative count of points");
+    if (n == 0)
         return;
     // Reserve only what the stream really holds: a lying count allocates nothing.
     const qsizetype whole = wholeItemsLeft<TP>(r, n);
@@ -354,7 +357,9 @@ void TCykl::Delete(int i)
 void TCykl::LoadFromStream(LEReader& r, const RunLayout& layout)
 {
     const int32_t n = r.readI32();
-    ProgressScope progress(true, std::max<int32_t>(n, 0));
+    if (n < 0)
+        throw StreamError("negative count of runs");
+    ProgressScope progress(true, n);
     // Every run takes at least its 4-byte count, so a lying count ends at the
     // stream's end; a run is appended only once it was read completely.
     for (int32_t i = 0; i < n; ++i) {
@@ -416,8 +421,10 @@ void TVelValue::Delete(int i)
 void TVelValue::LoadFromStream(LEReader& r)
 {
     const int32_t n = r.readI32();
-    ProgressScope progress(true, std::max<int32_t>(n, 0));
-    if (n <= 0)
+    if (n < 0)
+        throw StreamError("negative count of values");
+    ProgressScope progress(true, n);
+    if (n == 0)
         return;
     const qsizetype whole = wholeItemsLeft<double>(r, n);
     m_values.reserve(m_values.size() + static_cast<size_t>(whole));

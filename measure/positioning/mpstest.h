@@ -133,6 +133,9 @@ struct TMpsReadResult {
     TDane_Maszyna daneMaszyna;  // of axis 3
     TPunkt Punkty;              // axis 3's first run's main list
     double punktStartowy = 0.0; // its first target
+    // The last axis file's Dane said "1": what the positioning page's 1D/3D
+    // choice shows after the read (the straightness flag follows it too).
+    bool transverse = false;
 };
 
 // Reads an index file and its three axis files into temporaries; nullopt when

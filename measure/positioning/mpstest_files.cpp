@@ -248,6 +248,7 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
         const TPunkt& first = res.axes[2][0].Punkt;
         res.Punkty.Assign(first);
         res.punktStartowy = first[0].Dystans;
+        res.transverse = state.straightness;
         state.apply();
         return res;
     } catch (const std::exception& e) {

@@ -11,10 +11,7 @@ namespace zyl {
 
 namespace {
 
-constexpr double kDegreesPerPixel = 0.5;
 constexpr double kZoomPerNotch = 1.15;
-constexpr double kMinZoom = 0.05;
-constexpr double kMaxZoom = 200.0;
 
 } // namespace
 
@@ -42,9 +39,17 @@ void View3D::applyCamera(const View3DCamera& camera)
         c.zoom = m_camera.zoom;
     if (!std::isfinite(c.offset.x()) || !std::isfinite(c.offset.y()))
         c.offset = m_camera.offset;
-    c.rotation = std::fmod(c.rotation, 360.0);
-    c.elevation = std::clamp(c.elevation, -90.0, 90.0);
-    c.zoom = std::clamp(c.zoom, kMinZoom, kMaxZoom);
+    const View3DMouseRules& r = m_rules;
+    if (std::isfinite(r.rotationMin) || std::isfinite(r.rotationMax))
+        c.rotation = std::clamp(c.rotation, r.rotationMin, r.rotationMax);
+    else
+        c.rotation = std::fmod(c.rotation, 360.0);
+    c.elevation = std::clamp(c.elevation, r.elevationMin, r.elevationMax);
+    c.zoom = std::clamp(c.zoom, r.zoomMin, r.zoomMax);
+    if (std::isfinite(r.panSizes)) {
+        const double w = r.panSizes * width(), h = r.panSizes * height();
+        c.offset = QPointF(std::clamp(c.offset.x(), -w, w), std::clamp(c.offset.y(), -h, h));
+    }
     if (c == m_camera)
         return;
     m_camera = c;
@@ -91,6 +96,20 @@ void View3D::fitToScene()
     applyCamera(c);
 }
 
+void View3D::setMouseRules(const View3DMouseRules& rules)
+{
+    m_rules = rules;
+    // Limits given the wrong way round keep the bounds they name.
+    if (m_rules.rotationMin > m_rules.rotationMax)
+        std::swap(m_rules.rotationMin, m_rules.rotationMax);
+    if (m_rules.elevationMin > m_rules.elevationMax)
+        std::swap(m_rules.elevationMin, m_rules.elevationMax);
+    if (m_rules.zoomMin > m_rules.zoomMax)
+        std::swap(m_rules.zoomMin, m_rules.zoomMax);
+    m_hovered = -1;
+    applyCamera(m_camera);
+}
+
 void View3D::setBackground(const QColor& c)
 {
     m_background = c;
@@ -106,7 +125,10 @@ const View3DProjection& View3D::projection() const
     return m_projection;
 }
 
-int View3D::pointAt(QPointF at) const { return projection().pick(at, m_pickRadius); }
+int View3D::pointAt(QPointF at) const
+{
+    return m_rules.pickLastInSquare ? projection().pickLast(at, m_pickRadius) : projection().pick(at, m_pickRadius);
+}
 
 void View3D::render(QPainter& painter, const QRectF& target) const
 {
@@ -147,13 +169,23 @@ void View3D::resizeEvent(QResizeEvent* event)
 
 void View3D::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton ||
-        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)))
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (m_rules.zoomOnRightDrag) {
+        if (event->button() == Qt::RightButton)
+            m_drag = Drag::Zoom;
+        else if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && shift))
+            m_drag = Drag::Pan;
+        else if (event->button() == Qt::LeftButton)
+            m_drag = Drag::Turn;
+        else
+            return QWidget::mousePressEvent(event);
+    } else if (event->button() == Qt::RightButton || (event->button() == Qt::LeftButton && shift)) {
         m_drag = Drag::Pan;
-    else if (event->button() == Qt::LeftButton)
+    } else if (event->button() == Qt::LeftButton) {
         m_drag = Drag::Turn;
-    else
+    } else {
         return QWidget::mousePressEvent(event);
+    }
     m_lastMouse = event->position();
     event->accept();
 }
@@ -165,11 +197,13 @@ void View3D::mouseMoveEvent(QMouseEvent* event)
     m_lastMouse = pos;
     if (m_drag == Drag::Turn) {
         View3DCamera c = m_camera;
-        c.rotation += delta.x() * kDegreesPerPixel;
-        c.elevation += delta.y() * kDegreesPerPixel;
+        c.rotation += delta.x() * m_rules.degreesPerPixel;
+        c.elevation += delta.y() * m_rules.degreesPerPixel;
         applyCamera(c);
     } else if (m_drag == Drag::Pan) {
-        setOffset(m_camera.offset + delta);
+        setOffset(m_camera.offset + delta * m_rules.panPerPixel);
+    } else if (m_drag == Drag::Zoom) {
+        setZoom(std::clamp(m_camera.zoom - delta.y() * m_rules.zoomPerPixel, m_rules.zoomMin, m_rules.zoomMax));
     }
     hover(pos);
 }
@@ -187,7 +221,7 @@ void View3D::wheelEvent(QWheelEvent* event)
         return;
     // Keep the scene point under the mouse where it is.
     View3DCamera c = m_camera;
-    const double newZoom = std::clamp(c.zoom * std::pow(kZoomPerNotch, notches), kMinZoom, kMaxZoom);
+    const double newZoom = std::clamp(c.zoom * std::pow(kZoomPerNotch, notches), m_rules.zoomMin, m_rules.zoomMax);
     const double k = newZoom / c.zoom;
     const QPointF at = event->position();
     const QPointF centre = QRectF(rect()).center() + c.offset;

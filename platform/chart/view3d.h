@@ -9,7 +9,34 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include <limits>
+
 namespace zyl {
+
+// How the mouse moves the camera and how far the camera may go. The
+// defaults: left drag turns, right drag (or shift and left) pans by the
+// mouse movement, the wheel zooms about the mouse; the rotation turns freely.
+struct View3DMouseRules
+{
+    // Right drag zooms (upward zooms in) and the middle button pans.
+    bool zoomOnRightDrag = false;
+    double degreesPerPixel = 0.5;
+    double zoomPerPixel = 0.005; // right-drag zoom
+    double panPerPixel = 1.0;
+    // A limited rotation is clamped, an unlimited one wraps.
+    double rotationMin = -std::numeric_limits<double>::infinity();
+    double rotationMax = std::numeric_limits<double>::infinity();
+    double elevationMin = -90.0;
+    double elevationMax = 90.0;
+    double zoomMin = 0.05;
+    double zoomMax = 200.0;
+    // The pan stays within this many widget widths (heights) either way.
+    double panSizes = std::numeric_limits<double>::infinity();
+    // Picking: false, the nearest point within the pick radius; true, the
+    // last point added whose screen position lies strictly within the pick
+    // radius horizontally and vertically.
+    bool pickLastInSquare = false;
+};
 
 class View3D : public QWidget
 {
@@ -31,6 +58,9 @@ public:
     void setOffset(QPointF offset);
     // Zoom 1 and no pan: the whole scene fits; rotation and elevation stay.
     void fitToScene();
+    // The camera is clamped to the new limits at once.
+    void setMouseRules(const View3DMouseRules& rules);
+    const View3DMouseRules& mouseRules() const { return m_rules; }
 
     QColor background() const { return m_background; }
     void setBackground(const QColor& c);
@@ -40,8 +70,8 @@ public:
 
     // The projection for the widget's own size (built on demand).
     const View3DProjection& projection() const;
-    // The index of the scene point nearest to `at` (widget pixels) within the
-    // pick radius, or -1.
+    // The index of the scene point under `at` (widget pixels) by the mouse
+    // rules' picking, or -1.
     int pointAt(QPointF at) const;
 
     // Draws background and scene into `target` of any painter, with the
@@ -74,7 +104,8 @@ private:
     mutable View3DProjection m_projection;
     mutable bool m_projectionValid = false;
 
-    enum class Drag { None, Turn, Pan };
+    View3DMouseRules m_rules;
+    enum class Drag { None, Turn, Pan, Zoom };
     Drag m_drag = Drag::None;
     QPointF m_lastMouse;
     int m_hovered = -1;

@@ -311,6 +311,33 @@ int View3DProjection::pick(QPointF at, double radius) const
     return best;
 }
 
+int View3DProjection::pickLast(QPointF at, double half) const
+{
+    if (!m_scene || m_screen.empty() || !(half > 0.0) || !std::isfinite(half) || !std::isfinite(at.x()) ||
+        !std::isfinite(at.y()))
+        return -1;
+    if (!m_gridValid)
+        buildGrid();
+    const auto cellIndex = [this](double v, double origin, int count) {
+        return std::clamp(int(std::floor((v - origin) / m_cell)), 0, count - 1);
+    };
+    const int x0 = cellIndex(at.x() - half, m_target.left(), m_cols);
+    const int x1 = cellIndex(at.x() + half, m_target.left(), m_cols);
+    const int y0 = cellIndex(at.y() - half, m_target.top(), m_rows);
+    const int y1 = cellIndex(at.y() + half, m_target.top(), m_rows);
+    int last = -1;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx) {
+            const size_t c = size_t(cy) * size_t(m_cols) + size_t(cx);
+            for (std::uint32_t k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
+                const std::uint32_t i = m_cellPoints[k];
+                if (std::abs(m_screen[i].x() - at.x()) < half && std::abs(m_screen[i].y() - at.y()) < half)
+                    last = std::max(last, int(i));
+            }
+        }
+    return last;
+}
+
 void View3DProjection::paint(QPainter& painter) const
 {
     if (!m_scene)

@@ -116,6 +116,9 @@ public:
     // The scene point nearest to `at` within `radius` pixels, or -1. Among
     // equally near points the one nearer the eye wins.
     int pick(QPointF at, double radius) const;
+    // The last scene point (highest index) whose screen position lies
+    // strictly within `half` pixels of `at` horizontally and vertically, or -1.
+    int pickLast(QPointF at, double half) const;
 
     // Draws back to front into the painter (which is already set up for the
     // target rectangle's coordinates).

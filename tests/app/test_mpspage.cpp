@@ -49,6 +49,8 @@
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -56,6 +58,8 @@
 #include <QtWidgets/QRadioButton>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -605,6 +609,9 @@ private Q_SLOTS:
                 zgodna = r && r->text == etykieta->text() && m.x == q.x && m.z == q.y && m.y == q.z;
             }
         QVERIFY2(zgodna, qPrintable(etykieta->text()));
+        // Under the pointer the forward point lies on its reverse one, which
+        // is drawn later: the read-out is the reverse one's.
+        QCOMPARE(etykieta->palette().color(QPalette::WindowText), QColor(Qt::red));
 
         w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox")->click();
         QVERIFY(!etykieta->isVisible());
@@ -612,6 +619,71 @@ private Q_SLOTS:
         w<QCheckBox>(fx.page, "WyswietlDoPrzoduCheckBox")->click();
         QCOMPARE(wykres->scene().pointCount(), 0);
         fx.form->hide();
+    }
+
+    // The chart's mouse: the left button turns between the front and the
+    // right side and between level and straight above, the right button
+    // zooms within 50 ... 150 %, the middle button pans at half speed up to
+    // three chart sizes; the wheel keeps to the same zoom limits.
+    void chartDragStaysWithinItsLimits_data()
+    {
+        QTest::addColumn<int>("przycisk"); // 0 wheel (dy notches), else the button
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<double>("obrot");
+        QTest::addColumn<double>("elewacja");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<double>("panX"); // +inf: three chart widths
+        QTest::addColumn<double>("panY");
+        const int L = int(Qt::LeftButton), R = int(Qt::RightButton), M = int(Qt::MiddleButton);
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("start view") << L << 0 << 0 << -60.0 << 0.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("left turns half a degree per pixel") << L << 40 << 20 << -40.0 << 10.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("left stops at the front") << L << 200 << 0 << 0.0 << 0.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("left stops at the side") << L << -200 << 0 << -90.0 << 0.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("left stops straight above") << L << 0 << 300 << -60.0 << 90.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("left stops level") << L << 0 << -40 << -60.0 << 0.0 << 0.7 << 0.0 << 0.0;
+        QTest::newRow("right upward zooms in") << R << 0 << -40 << -60.0 << 0.0 << 0.9 << 0.0 << 0.0;
+        QTest::newRow("right stops at 150 %") << R << 0 << -400 << -60.0 << 0.0 << 1.5 << 0.0 << 0.0;
+        QTest::newRow("right stops at 50 %") << R << 0 << 400 << -60.0 << 0.0 << 0.5 << 0.0 << 0.0;
+        QTest::newRow("middle pans at half speed") << M << 30 << -20 << -60.0 << 0.0 << 0.7 << 15.0 << -10.0;
+        QTest::newRow("middle stops at three sizes") << M << 100000 << 0 << -60.0 << 0.0 << 0.7 << inf << 0.0;
+        QTest::newRow("wheel stops at 150 %") << 0 << 0 << 20 << -60.0 << 0.0 << 1.5 << 0.0 << 0.0;
+    }
+    void chartDragStaysWithinItsLimits()
+    {
+        QFETCH(int, przycisk);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(double, obrot);
+        QFETCH(double, elewacja);
+        QFETCH(double, zoom);
+        QFETCH(double, panX);
+        QFETCH(double, panY);
+        Fixture fx;
+        fx.trzyOsie();
+        auto* wykres = w<View3D>(fx.page, "MPSChart");
+        const QPointF od(wykres->width() / 2.0, wykres->height() / 2.0);
+        if (przycisk == 0) {
+            QWheelEvent kolko(od, od, QPoint(), QPoint(0, 120 * dy), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(wykres, &kolko);
+        } else {
+            const auto b = Qt::MouseButton(przycisk);
+            const QPointF doPunktu = od + QPointF(dx, dy);
+            QMouseEvent wcisniecie(QEvent::MouseButtonPress, od, od, b, b, Qt::NoModifier);
+            QApplication::sendEvent(wykres, &wcisniecie);
+            QMouseEvent ruch(QEvent::MouseMove, doPunktu, doPunktu, Qt::NoButton, b, Qt::NoModifier);
+            QApplication::sendEvent(wykres, &ruch);
+            QMouseEvent puszczenie(QEvent::MouseButtonRelease, doPunktu, doPunktu, b, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(wykres, &puszczenie);
+        }
+        const View3DCamera& k = wykres->camera();
+        QCOMPARE(k.rotation, obrot);
+        QCOMPARE(k.elevation, elewacja);
+        QVERIFY2(std::abs(k.zoom - zoom) < 1e-12, qPrintable(QString::number(k.zoom)));
+        QCOMPARE(k.offset.x(), std::isinf(panX) ? 3.0 * wykres->width() : panX);
+        QCOMPARE(k.offset.y(), panY);
     }
 
     // The box starts empty (no placeholder text); every redraw adds three

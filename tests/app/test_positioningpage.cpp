@@ -1306,6 +1306,61 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl.Count(), 2);
     }
 
+    // The transverse tables of a 3D export are levelled over the targets,
+    // whichever positioning page writes the file: the head reads positions
+    // beside the targets, and a fit over those gave the measuring page's
+    // export other values than its report's.
+    void textExportOfA3DTestIsTheSameFromThePageAndItsReport_data()
+    {
+        QTest::addColumn<int>("rodzaj");
+        QTest::newRow("end-point line") << 0;
+        QTest::newRow("least squares") << 1;
+        QTest::newRow("not levelled") << 2;
+    }
+    void textExportOfA3DTestIsTheSameFromThePageAndItsReport()
+    {
+        QFETCH(int, rodzaj);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = rodzaj;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
+        fx.page->controller().setMeasurementType(1);
+        PunktX0 = 0;
+        PunktX1 = -1;
+        PunktY0 = 0;
+        PunktY1 = -1;
+        // Positions the head read, off the targets by up to 2 mm.
+        const double odejscie[5] = {0.0, 1.5, -1.0, 2.0, -0.5};
+        fx.form->Cykl.Clear();
+        for (int c = 0; c < 2; ++c) {
+            TC& r = fx.form->Cykl.Add();
+            for (int k = 0; k < 5; ++k) {
+                const double cel = 100.0 * k;
+                r.Punkt.Add({cel, 0.001 * (k + c), -0.001 * k});
+                r.Punkt_X.Add({cel + odejscie[k], 0.0021 * k * k + 0.001 * c, 0.0017 * k * k});
+                r.Punkt_Y.Add({cel + odejscie[k], -0.0013 * k * k, 0.0009 * k * (k - c)});
+            }
+        }
+        const auto czytaj = [](const QString& plik) {
+            QFile f(plik);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QString zPomiaru = dir.filePath(QStringLiteral("pomiar.txt"));
+        const QString zRaportu = dir.filePath(QStringLiteral("raport.txt"));
+        QVERIFY(fx.page->ExportData(zPomiaru));
+        TPage* raport = fx.form->page(TPage::PositioningReport);
+        QVERIFY(raport);
+        QVERIFY(raport->ExportData(zRaportu));
+        const QByteArray a = czytaj(zPomiaru);
+        // Every value of the runs is in the file.
+        QVERIFY(!a.isEmpty() && !a.contains("\t--"));
+        QCOMPARE(QString::fromLatin1(a), QString::fromLatin1(czytaj(zRaportu)));
+    }
+
     void averagingBarFollowsTheIntervalTimer()
     {
         Fixture fx;

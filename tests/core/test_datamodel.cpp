@@ -104,8 +104,8 @@ TEST(DataModel, PassStreamBytesAreCountAndPackedLittleEndianPoints)
                                       0, 0, 0, 0, 0, 0, 0xD0, 0x3F});               // 0.25
     EXPECT_EQ(written([&](QIODevice& d) { one.SaveToStream(d); }), fixture);
 
-    // Loading appends and stops after the last byte it uses; a count of zero or
-    // less reads nothing more.
+    // Loading appends and stops after the last byte it uses; a count of zero
+    // reads nothing more, a negative count is no count and is refused.
     QByteArray data = bytes({0, 0, 0, 0}) + fixture + bytes({0xFF, 0xFF, 0xFF, 0xFF}) + bytes({0x55});
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
@@ -118,7 +118,7 @@ TEST(DataModel, PassStreamBytesAreCountAndPackedLittleEndianPoints)
     ASSERT_EQ(p.Count(), 2);
     EXPECT_EQ(p[0], (TP{9, 0, 0}));
     EXPECT_EQ(p[1], (TP{1.5, -2.0, 0.25}));
-    p.LoadFromStream(buf);
+    EXPECT_THROW(p.LoadFromStream(buf), StreamError);
     EXPECT_EQ(p.Count(), 2);
     EXPECT_EQ(buf.pos(), data.size() - 1);
 

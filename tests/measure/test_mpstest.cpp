@@ -677,8 +677,18 @@ TEST_F(MpsFilesTest, AnAxisFileWithoutTransverseListsReadsFlat)
         EXPECT_EQ(run.Punkt_X[j].Xa, 0.0);
         EXPECT_EQ(run.Punkt_Y[j].Xa, 0.0);
     }
-    // Axis 3 says "1": the flag follows the last file.
+    // Axis 3 says "1": the flag and the 1D/3D choice follow the last file.
     EXPECT_TRUE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+    EXPECT_TRUE(res->transverse);
+
+    // Axis 3 says "0": both read 1D.
+    copy.Assign(st.z);
+    ASSERT_TRUE(ZapisDaneCykl(copy, MpsAxisPaths(index)[2], QString(),
+                              zero, RunLayout{TCaptureMode::multiAxisPositioning, false}));
+    const auto flat = MpsOdczytaj(index);
+    ASSERT_TRUE(flat.has_value());
+    EXPECT_FALSE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+    EXPECT_FALSE(flat->transverse);
 }
 
 TEST_F(MpsFilesTest, MarkersReadAsMarkersWhateverTheirScale)

@@ -554,6 +554,18 @@ TEST_F(StepFiles, LyingCountsAndMissingFilesFail)
         b.raw(QByteArray(800, 'a'));
         cases.push_back({"header string too long", b.data()});
     }
+    // A negative count of points is no count: read as none, the bytes
+    // after it became the next pass.
+    {
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(2).i32(-1).list({{0, 1, 2}});
+        cases.push_back({"negative point count of a run", b.data()});
+    }
+    {
+        Bytes b;
+        b.header(QStringLiteral("1")).i32(1).list({{0, 1, 2}}).i32(-2).list({{0, 3, 4}});
+        cases.push_back({"negative point count of a transverse pass", b.data()});
+    }
     cases.push_back({"empty file", QByteArray()});
     // No writer makes a file without runs: a header alone, or zeros, is none.
     for (const auto& [name, count] : {std::pair{"no runs", 0}, std::pair{"negative run count", -3}}) {

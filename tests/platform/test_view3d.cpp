@@ -70,6 +70,7 @@ private Q_SLOTS:
     void renderDrawsOnlyIntoTheTargetRectangle();
     void printsAsVectors();
     void mouseTurnsPansZoomsAndReportsThePointUnderIt();
+    void pickingTakesTheNearestOrTheLastInTheSquare();
 };
 
 void TestView3D::cubeSilhouetteMatchesTheProjectedHull()
@@ -371,4 +372,37 @@ void TestView3D::mouseTurnsPansZoomsAndReportsThePointUnderIt()
 }
 
 QTEST_MAIN(TestView3D)
+
+// Two points under the pointer: by default the nearer is picked; with the
+// last-in-square rule the one added later, whichever is nearer, and only
+// within the square of the pick radius (a corner counts, the edge does not).
+void TestView3D::pickingTakesTheNearestOrTheLastInTheSquare()
+{
+    View3D view;
+    view.resize(400, 400);
+    view.setPickRadius(4.0);
+    addCube(view.scene());
+    const int first = view.scene().addPoint({0.0, -1, 0.0}, Qt::black, 4);
+    const int second = view.scene().addPoint({0.01, -1, 0.0}, Qt::black, 4);
+    view.sceneChanged();
+    const QPointF a = view.projection().screenPoints().at(std::size_t(first));
+    const QPointF b = view.projection().screenPoints().at(std::size_t(second));
+    const double gap = b.x() - a.x();
+    QVERIFY(std::abs(gap) > 0.5 && std::abs(gap) < 3.5);
+    QCOMPARE(a.y(), b.y());
+    QCOMPARE(view.pointAt(a), first);
+
+    View3DMouseRules rules;
+    rules.pickLastInSquare = true;
+    view.setMouseRules(rules);
+    QCOMPARE(view.pointAt(a), second);
+    const double out = gap > 0 ? 1.0 : -1.0; // from the first point past the second
+    // Within the square's corner of the second point.
+    QCOMPARE(view.pointAt(b + QPointF(3.5 * out, 3.5)), second);
+    // On the square's edge: not picked, and the first lies farther still.
+    QCOMPARE(view.pointAt(b + QPointF(4.0 * out, 0.0)), -1);
+    // Past the second point's square but within the first's: the first.
+    QCOMPARE(view.pointAt(a - QPointF(3.5 * out, 0.0)), first);
+}
+
 #include "test_view3d.moc"

@@ -337,7 +337,7 @@ bool TMPSController::MPSOdczytajPlik(const QString& nazwa_plik)
     f.Punkty = r->Punkty;
     Dystans_Punkt_Startowy.store(r->punktStartowy);
     if (auto* poz = f.pageOf<TPositioningPage>())
-        poz->controller().setMeasurementType(1);
+        poz->controller().setMeasurementType(r->transverse ? 1 : 0);
     f.Is_Zapisane = true;
     m_niezapisane = false;
     f.DodajPlikDoListy(f.Lista_Pliki_MPS, nazwa_plik);

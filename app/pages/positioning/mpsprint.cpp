@@ -112,6 +112,13 @@ Block directions(const View3DProjection& proj, const QFontMetricsF& fm)
     std::vector<std::pair<QRectF, QString>> names;
     const Vec3 c{};
     const QPointF o = proj.project(c);
+    struct Seen {
+        QPointF u;   // unit direction on paper
+        QPointF tip;
+    };
+    std::vector<Seen> seen;
+    // Every arrow first: a name must stay clear of an arrow drawn after it
+    // too (seen level, two axes lie along one line).
     for (const Axis& a : axes()) {
         const double s = proj.scale() > 0.0 ? proj.scale() : 1.0;
         const QPointF v = (proj.project(a.dir) - o) / s; // length 1 across the view, less in depth
@@ -125,6 +132,12 @@ Block directions(const View3DProjection& proj, const QFontMetricsF& fm)
             arrows.emplace_back(tip, tip - u * head + side * (head / 2.5));
             arrows.emplace_back(tip, tip - u * head - side * (head / 2.5));
         }
+        seen.push_back({u, tip});
+    }
+    for (std::size_t k = 0; k < axes().size(); ++k) {
+        const Axis& a = axes()[k];
+        const QPointF u = seen[k].u;
+        const QPointF tip = seen[k].tip;
         const QSizeF box(fm.horizontalAdvance(a.name), fm.height());
         QPointF at = tip + u * (std::abs(u.x()) * box.width() / 2 + std::abs(u.y()) * box.height() / 2 + fm.height() * 0.3);
         QRectF r(at - QPointF(box.width() / 2, box.height() / 2), box);
@@ -143,8 +156,20 @@ Block directions(const View3DProjection& proj, const QFontMetricsF& fm)
             }
             return true;
         };
-        for (int step = 0; step < 40 && !clear(r); ++step)
-            r.translate(u * (fm.height() * 0.25));
+        // Along its own arrow first, then to either side of it.
+        const QPointF side(-u.y(), u.x());
+        const QRectF start = r;
+        bool placed = clear(r);
+        for (int step = 1; step < 40 && !placed; ++step) {
+            for (const QPointF& d : {u * double(step), side * double(step), -side * double(step)}) {
+                const QRectF t = start.translated(d * (fm.height() * 0.25));
+                if (clear(t)) {
+                    r = t;
+                    placed = true;
+                    break;
+                }
+            }
+        }
         names.emplace_back(r, a.name);
     }
     QRectF all;

@@ -31,6 +31,29 @@ QPushButton* przycisk(QWidget* p, QBoxLayout* l, const char* name, const QString
 
 } // namespace
 
+View3DMouseRules MpsChartMouseRules()
+{
+    View3DMouseRules r;
+    // Left drag turns half a degree per pixel, from the front to the right
+    // side and from level to straight above; right drag zooms 1 % per two
+    // pixels upward within 50 ... 150 %; the middle button pans at half
+    // the mouse's speed, up to three chart sizes either way.
+    r.zoomOnRightDrag = true;
+    r.degreesPerPixel = 0.5;
+    r.zoomPerPixel = 0.005;
+    r.panPerPixel = 0.5;
+    r.rotationMin = -90.0;
+    r.rotationMax = 0.0;
+    r.elevationMin = 0.0;
+    r.elevationMax = 90.0;
+    r.zoomMin = 0.5;
+    r.zoomMax = 1.5;
+    r.panSizes = 3.0;
+    // Of several points under the pointer the last drawn is read out.
+    r.pickLastInSquare = true;
+    return r;
+}
+
 TMPSView::TMPSView(QWidget* parent) : QWidget(parent)
 {
     auto* glowny = new QHBoxLayout(this);
@@ -40,8 +63,9 @@ TMPSView::TMPSView(QWidget* parent) : QWidget(parent)
     m_chart->setObjectName(QStringLiteral("MPSChart"));
     m_chart->setMinimumSize(300, 240);
     m_chart->setPickRadius(4.0);
-    // A view from the front right, slightly from above.
-    m_chart->setCamera(View3DCamera{-30.0, 20.0, 0.7, QPointF()});
+    m_chart->setMouseRules(MpsChartMouseRules());
+    // Turned 60 degrees toward the right side, seen level, at 70 %.
+    m_chart->setCamera(kMpsChartStartCamera);
     glowny->addWidget(m_chart, 1);
 
     m_readOut = new QLabel(m_chart);

@@ -7,6 +7,7 @@
 
 #include "app/pages/positioning/mpsprint.h"
 #include "measure/positioning/mpstest.h"
+#include "platform/chart/view3d.h"
 #include "platform/chart/view3dscene.h"
 
 #include <QtCore/QString>
@@ -26,7 +27,13 @@ class QRadioButton;
 namespace zyl {
 
 class TMpsAxisSketch;
-class View3D;
+
+// How the mouse turns, zooms and pans the MPS chart, and its limits: the
+// view turns between the front and the right side and between level and
+// straight above.
+View3DMouseRules MpsChartMouseRules();
+// The chart's view when the page is built.
+inline constexpr View3DCamera kMpsChartStartCamera{-60.0, 0.0, 0.7, QPointF()};
 
 class TMPSView : public QWidget {
     Q_OBJECT

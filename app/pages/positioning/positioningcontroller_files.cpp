@@ -6,6 +6,7 @@
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/positioning/positioningreportchart.h"
 #include "app/pages/positioning/positioningreportpage.h"
 #include "app/pages/rotarybattery.h"
 #include "core/global.h"
@@ -298,15 +299,11 @@ bool TPozycjonowanieController::ExportData(const QString& path)
     TPositioningSaveOptions o;
     o.separator = decimalSeparator();
     o.selector3D = m_typ3D;
+    // The same levelled runs as the report and the table page export, over
+    // the targets rather than the positions the head read.
     o.prepareStatistics = [](const TCykl& runs, TCykl& levelled) {
-        const int rodzaj = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
-        levelled.Clear();
-        for (int i = 0; i < runs.Count(); ++i) {
-            TC& r = levelled.Add();
-            r.Punkt.Assign(runs[i].Punkt);
-            levelProfile(runs[i].Punkt_X, r.Punkt_X, rodzaj, PunktX0, PunktX1);
-            levelProfile(runs[i].Punkt_Y, r.Punkt_Y, rodzaj, PunktY0, PunktY1);
-        }
+        PozycjonowaniePrzygotujStatystyke(runs, levelled, ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, PunktX0,
+                                          PunktX1, PunktY0, PunktY1);
     };
     const bool ok = PozycjonowanieZapisDanych(st, path, true, o);
     reportFirstCycle();
