@@ -533,11 +533,16 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
     case TPage::Flatness: {
         p.nazwa = QStringLiteral("MapaPlaskosciStatusBar");
         const bool siatka = s.Mapa_Plaskosci_Metoda != 0;
-        const int n = s.Cykl_Wyswietlany;
+        // The extended envelope keeps its two diagonals before the grid's
+        // lines: the line is named as its selector button names it.
+        const bool przekatne = s.Mapa_Plaskosci_Metoda == int(_mapa_koperta_rozszerzona);
+        const int n = s.Cykl_Wyswietlany - (przekatne ? 2 : 0);
         const int h = s.Mapa_Plaskosci_Liczba_Poziomych;
         QString os;
         if (!siatka)
             os = QString::number(n + 1);
+        else if (n < 0)
+            os = QStringLiteral("D") + QString::number(n + 3);
         else if (n < h)
             os = QStringLiteral("H") + QString::number(n + 1);
         else

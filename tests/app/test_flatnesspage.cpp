@@ -26,6 +26,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/paintrecorder.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -36,6 +37,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
@@ -43,6 +47,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -194,11 +199,22 @@ private Q_SLOTS:
             QVERIFY(!w<QWidget>(fx.page, "ProstopadloscForm")->isVisibleTo(fx.page));
             QVERIFY(w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->isVisibleTo(fx.page));
             QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciPodgladButton")->isEnabled());
+            // The status bar names the line chosen as its button does.
+            QVERIFY(w<QWidget>(fx.page, "MapaPlaskosciStatusBar")->isVisibleTo(fx.page));
+            auto* linia = w<QLabel>(fx.page, "MapaPlaskosciStatusPanel0");
+            const QString nrOs = WyswietlString(QStringLiteral("InfoNrOs")) + QStringLiteral(": ");
+            QCOMPARE(linia->text(), nrOs + k.names.first());
+            fx.c().MapaPlaskosciParametryMapaRadioButtonClick(int(k.names.size()) - 1);
+            QCOMPARE(linia->text(), nrOs + k.names.last());
+            const QString metoda = w<QLabel>(fx.page, "MapaPlaskosciStatusPanel1")->text();
+            QVERIFY2(metoda.endsWith(WyswietlString(QLatin1String(k.m == _mapa_koperta ? "InfoKoper" : "InfoSiat"))),
+                     qPrintable(metoda));
         }
 
         fx.c().RownolegloscBitBtnClick();
         QCOMPARE(typ_pomiaru_rownoleglosc, _rownoleglosc);
         QCOMPARE(fx.c().selector().size(), 2);
+        QVERIFY(!w<QWidget>(fx.page, "MapaPlaskosciStatusBar")->isVisibleTo(fx.page));
         QVERIFY(w<QWidget>(fx.page, "ProstopadloscForm")->isVisibleTo(fx.page));
         QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->isVisibleTo(fx.page));
         QVERIFY(!w<QPushButton>(fx.page, "MapaPlaskosciTabelaKompensacjiButton")->isVisibleTo(fx.page));
@@ -816,6 +832,44 @@ private Q_SLOTS:
         fx.page->ConfigurationApplied(zmiana);
         QVERIFY(!fx.c().Is_PomiarMapaPlaskosci_OK());
         QCOMPARE(fx.c().selector().size(), 8);
+    }
+
+    // The map on screen carries the scales the printed map has; a right
+    // click that does not drag opens the chart's menu, whose copy puts the
+    // map as shown on the clipboard.
+    void mapOnScreenHasScalesAndCopies()
+    {
+        Fixture fx;
+        fx.form->resize(1101, 743);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+        TFlatnessMapChart& mapa = fx.page->view().chart();
+        QTRY_VERIFY(mapa.isVisible() && mapa.width() > 300);
+
+        testsupport::TPaintRecorder nagranie(mapa.size());
+        static_cast<QWidget&>(mapa).render(&nagranie);
+        QStringList teksty;
+        for (const testsupport::TPaintedText& t : nagranie.texts())
+            teksty << t.text;
+        const QString wysokosc = QStringLiteral("Z [") + DystUnitText(TypDystansUnit(_typ_odchylka, false)) + QStringLiteral("]");
+        for (const QString& t : {wysokosc, QStringLiteral("0"), QStringLiteral("100")})
+            QVERIFY2(teksty.contains(t), qPrintable(t + QStringLiteral(" in: ") + teksty.join(QLatin1Char(' '))));
+
+        auto* menu = w<QMenu>(&mapa, "MapaPlaskosciPopupMenu");
+        QTest::mousePress(&mapa, Qt::RightButton, {}, mapa.rect().center());
+        QTest::mouseRelease(&mapa, Qt::RightButton, {}, mapa.rect().center());
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QGuiApplication::clipboard()->clear();
+        w<QAction>(&mapa, "MapaPlaskosciKopiujDoSchowkaMenuItem")->trigger();
+        const QImage kopia = QGuiApplication::clipboard()->image();
+        QCOMPARE(kopia.size(), mapa.size());
+        QCOMPARE(kopia.convertToFormat(QImage::Format_RGB32), mapa.picture());
     }
 
     // Dragging the map turns, elevates, zooms and moves it within limits.

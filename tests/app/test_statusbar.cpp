@@ -730,6 +730,24 @@ private Q_SLOTS:
         QCOMPARE(r->teksty[2], WyswietlString(QStringLiteral("InfoLiczOs")) + ": H = 3 / V = 4");
         f.Cykl_Wyswietlany = 2;
         QCOMPARE(WyswietlanieStatus(f, 600)->teksty[0], WyswietlString(QStringLiteral("InfoNrOs")) + ": H3");
+        // The extended envelope's two diagonals come before its grid lines,
+        // named as the page's selector names them.
+        f.Mapa_Plaskosci_Metoda = 2;
+        const struct {
+            int linia;
+            const char* nazwa;
+        } rozszerzona[] = {{0, "D1"}, {1, "D2"}, {2, "H1"}, {4, "H3"}, {5, "V1"}, {8, "V4"}};
+        for (const auto& k : rozszerzona) {
+            f.Cykl_Wyswietlany = k.linia;
+            QCOMPARE(WyswietlanieStatus(f, 600)->teksty[0],
+                     WyswietlString(QStringLiteral("InfoNrOs")) + ": " + QLatin1String(k.nazwa));
+        }
+        // The envelope numbers its eight lines.
+        f.Mapa_Plaskosci_Metoda = 0;
+        f.Cykl_Wyswietlany = 6;
+        r = WyswietlanieStatus(f, 600);
+        QCOMPARE(r->teksty[0], WyswietlString(QStringLiteral("InfoNrOs")) + ": 7");
+        QCOMPARE(r->teksty[2], QString());
     }
 
     // The bar sits on a panel of the main window; hidden, it is left alone.

@@ -1,14 +1,19 @@
 #include "app/pages/flatness/flatnessmapchart.h"
 
+#include "app/log.h"
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "platform/chart/segmentbox.h"
 #include "ui/controls/flatnesspicture.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <array>
@@ -362,6 +367,45 @@ TFlatnessMapChart::TFlatnessMapChart(QWidget* parent) : View3D(parent)
 {
     setMinimumSize(300, 240);
     setMapCamera(m_cam);
+    // A right click that does not drag opens the chart's menu.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("MapaPlaskosciPopupMenu"));
+    QAction* kopiuj = m_menu->addAction(L("InfoKopiujDoSchowka", "Copy to clipboard"));
+    kopiuj->setObjectName(QStringLiteral("MapaPlaskosciKopiujDoSchowkaMenuItem"));
+    connect(kopiuj, &QAction::triggered, this, [this] { copyToClipboard(); });
+}
+
+QImage TFlatnessMapChart::picture() const
+{
+    QImage obraz(size(), QImage::Format_RGB32);
+    obraz.fill(Qt::white);
+    QPainter p(&obraz);
+    paintMap(p, QRectF(obraz.rect()));
+    return obraz;
+}
+
+void TFlatnessMapChart::copyToClipboard() const
+{
+    if (QClipboard* schowek = QGuiApplication::clipboard())
+        schowek->setImage(picture());
+    else
+        qCWarning(zylApp) << "no clipboard to copy the flatness map to";
+}
+
+void TFlatnessMapChart::paintMap(QPainter& p, const QRectF& cel) const
+{
+    // The map as the report prints it: its scales along the surface's edges
+    // and up the height, in the units the page shows.
+    if (m_hasMap && !m_plot.empty())
+        paintReport(p, cel, TypDystansUnit(_typ_dystans, false), TypDystansUnit(_typ_odchylka, false));
+    else
+        render(p, cel);
+}
+
+void TFlatnessMapChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintMap(p, QRectF(rect()));
 }
 
 void TFlatnessMapChart::setMapCamera(const TFlatnessMapCamera& c)
@@ -415,12 +459,16 @@ void TFlatnessMapChart::rebuild()
 void TFlatnessMapChart::mousePressEvent(QMouseEvent* event)
 {
     m_last = event->position().toPoint();
+    m_press = m_last;
+    m_dragged = false;
     event->accept();
 }
 
 void TFlatnessMapChart::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    if ((p - m_press).manhattanLength() > 3)
+        m_dragged = true;
     if (event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) {
         setMapCamera(FlatnessMapDrag(m_cam, event->buttons(), p.x() - m_last.x(), p.y() - m_last.y(), size()));
         m_last = p;
@@ -430,6 +478,8 @@ void TFlatnessMapChart::mouseMoveEvent(QMouseEvent* event)
 
 void TFlatnessMapChart::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton && !m_dragged)
+        m_menu->popup(event->globalPosition().toPoint());
     event->accept();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The flatness map in 3D: the levelled lines over the measured surface,
 // the selected line in red. The left button turns and elevates, the right
-// button zooms, the middle button moves the map, each within its limits.
+// button zooms, the middle button moves the map, each within its limits; a
+// right click that does not drag opens the menu (copy to clipboard). The
+// screen shows the map with the scales the report prints.
 //
 // Heights are drawn exaggerated so that micrometres show over a table of
 // metres; the scene's horizontal axes are the surface (x along the
@@ -13,6 +15,9 @@
 #include "platform/chart/view3d.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
+
+class QMenu;
 
 namespace zyl {
 
@@ -62,8 +67,13 @@ public:
     void setSelectedColour(const QColor& c);
     // The map with its scales, as printed (PaintFlatnessMapReport).
     void paintReport(QPainter& p, const QRectF& cel, TDystans_Unit pozycja, TDystans_Unit wysokosc) const;
+    // The map as on screen (with its scales in the page's units) at the
+    // widget's size; the copy puts that picture on the clipboard.
+    QImage picture() const;
+    void copyToClipboard() const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,9 +81,13 @@ protected:
 
 private:
     void rebuild();
+    void paintMap(QPainter& p, const QRectF& cel) const;
 
     TFlatnessMapCamera m_cam;
     QPoint m_last;
+    QPoint m_press;
+    bool m_dragged = false;
+    QMenu* m_menu = nullptr;
     std::vector<TFlatnessMapPlotLine> m_plot;
     bool m_hasMap = false;
     int m_selected = -1;

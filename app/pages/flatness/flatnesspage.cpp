@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/settings.h"
 #include "core/units.h"
 #include "platform/chart/chart.h"
 #include "platform/report/reportpaint.h"
@@ -23,6 +24,8 @@
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -72,6 +75,7 @@ TFlatnessPage::TFlatnessPage(TMainForm& form)
     connect(v, &TFlatnessView::podgladClicked, this, &TFlatnessPage::MapaPlaskosciPodgladButtonClick);
     connect(v, &TFlatnessView::drukujClicked, this, &TFlatnessPage::MapaPlaskosciDrukujButtonClick);
     connect(v, &TFlatnessView::kompensacjaClicked, c, &TFlatnessController::MapaPlaskosciTabelaKompensacjiButtonClick);
+    connect(v, &TFlatnessView::statusBarResized, this, &TFlatnessPage::WyswietlanieStatus);
     connect(r, &TSquarenessFrame::axisFileChosen, c, [c](int axis, const QString& path) {
         c->OsNazwaPlikuButtonClick(axis, path);
     });
@@ -102,6 +106,21 @@ void TFlatnessPage::setHooks(TFlatnessPageHooks hooks)
             return QFileDialog::getExistingDirectory(&form(), L("InfoWybKat", "Select folder"), start);
         };
     m_controller->setHooks(std::move(hooks));
+}
+
+void TFlatnessPage::WyswietlanieStatus()
+{
+    if (m_controller->mode() != _plaskosc)
+        return;
+    const TSettingsValues& u = ProgramSettings();
+    TPageStatusState s;
+    s.strona = number();
+    s.Mapa_Plaskosci_Metoda = int(u.Mapa_Plaskosci_Metoda);
+    s.Mapa_Plaskosci_Liczba_Poziomych = u.Mapa_Plaskosci_Liczba_Poziomych;
+    s.Mapa_Plaskosci_Liczba_Pionowych = u.Mapa_Plaskosci_Liczba_Pionowych;
+    s.Cykl_Wyswietlany = form().Cykl_Wyswietlany;
+    if (const std::optional<TPageStatusPanels> p = zyl::WyswietlanieStatus(s, std::max(m_view->statusBarWidth(), 4)))
+        m_view->showStatus(*p);
 }
 
 const TFileKind* TFlatnessPage::FileKind() const

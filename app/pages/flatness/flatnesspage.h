@@ -48,6 +48,9 @@ public:
     void AfterPagesCreated() override;
     void Restart() override { m_controller->MapaPlaskosciStart(true); }
     bool SavedCheck() override { return m_controller->Is_MapaPlaskosciZapis_OK(); }
+    // The status bar of the flatness map: the line on screen, the method and
+    // the pattern's size.
+    void WyswietlanieStatus() override;
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override;

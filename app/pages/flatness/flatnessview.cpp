@@ -5,8 +5,12 @@
 #include "core/language.h"
 #include "ui/controls/flatnesspicture.h"
 
+#include <algorithm>
+
+#include <QtCore/QEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -20,8 +24,11 @@ namespace zyl {
 
 TFlatnessView::TFlatnessView(QWidget* parent) : QWidget(parent)
 {
-    auto* glowny = new QHBoxLayout(this);
+    auto* strona = new QVBoxLayout(this);
+    strona->setContentsMargins(0, 0, 0, 0);
+    auto* glowny = new QHBoxLayout;
     glowny->setContentsMargins(0, 0, 0, 0);
+    strona->addLayout(glowny, 1);
 
     auto* lewa = new QWidget(this);
     lewa->setObjectName(QStringLiteral("MapaPlaskosciLewyPanel"));
@@ -96,6 +103,43 @@ TFlatnessView::TFlatnessView(QWidget* parent) : QWidget(parent)
     m_panel->addWidget(m_chart);
     m_panel->addWidget(m_frame);
     glowny->addWidget(m_panel, 1);
+
+    // The line on screen, the method and the pattern's size (flatness only).
+    m_status = new QFrame(this);
+    m_status->setObjectName(QStringLiteral("MapaPlaskosciStatusBar"));
+    auto* pasek = new QHBoxLayout(m_status);
+    pasek->setContentsMargins(2, 0, 2, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(m_status);
+        l->setObjectName(QStringLiteral("MapaPlaskosciStatusPanel%1").arg(i));
+        l->setFrameShape(QFrame::StyledPanel);
+        m_statusPanel[std::size_t(i)] = l;
+        pasek->addWidget(l, i == 2 ? 1 : 0);
+    }
+    m_status->installEventFilter(this);
+    strona->addWidget(m_status);
+}
+
+int TFlatnessView::statusBarWidth() const
+{
+    return m_status->width();
+}
+
+void TFlatnessView::showStatus(const TPageStatusPanels& p)
+{
+    for (int i = 0; i < 3; ++i) {
+        QLabel* l = m_statusPanel[std::size_t(i)];
+        l->setText(p.teksty.value(i));
+        if (i < 2 && i < p.szerokosci.size())
+            l->setFixedWidth(std::max(p.szerokosci.at(i), 1));
+    }
+}
+
+bool TFlatnessView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_status && event->type() == QEvent::Resize)
+        Q_EMIT statusBarResized();
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* TFlatnessView::button(const char* name) const
@@ -110,6 +154,7 @@ void TFlatnessView::showMode(int typ)
     m_parametry->setVisible(plaskosc);
     m_elewacja->setVisible(plaskosc);
     m_sigma->setVisible(plaskosc);
+    m_status->setVisible(plaskosc);
 }
 
 void TFlatnessView::showMethods(const QStringList& items, int selected, bool enabled)

@@ -6,12 +6,14 @@
 // handed; signals what the operator does.
 
 #include "app/pages/flatness/flatnesscontroller.h"
+#include "app/statusbar.h"
 
 #include <QtWidgets/QWidget>
 
 #include <array>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +37,9 @@ public:
     TSquarenessFrame& frame() const { return *m_frame; }
     TFlatnessPicture& sketch() const { return *m_sketch; }
     QPushButton* button(const char* name) const;
+    // The page's status bar (flatness mode only).
+    int statusBarWidth() const;
+    void showStatus(const TPageStatusPanels& p);
 
 public Q_SLOTS:
     void showMode(int typ);
@@ -58,6 +63,10 @@ Q_SIGNALS:
     void podgladClicked();
     void drukujClicked();
     void kompensacjaClicked();
+    void statusBarResized();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_parametry = nullptr;
@@ -74,6 +83,8 @@ private:
     QStackedWidget* m_panel = nullptr;
     TFlatnessMapChart* m_chart = nullptr;
     TSquarenessFrame* m_frame = nullptr;
+    QFrame* m_status = nullptr;
+    std::array<QLabel*, 3> m_statusPanel{};
 };
 
 } // namespace zyl
