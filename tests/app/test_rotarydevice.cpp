@@ -305,8 +305,8 @@ private Q_SLOTS:
         c.ShowServiceAngles(45296.789);
         QCOMPARE(laser.DisplayText(), QStringLiteral(" 12\u00B034'56,790\""));
         QCOMPARE(rotary.DisplayText(), QStringLiteral(" 0\u00B0  0'  0,000\""));  // no device
-        QCOMPARE(child<QLabel>(*s, "LaserSerwisLabel").text(), QStringLiteral("45296.789000"));
-        QCOMPARE(child<QLabel>(*s, "RotarySerwisLabel").text(), QStringLiteral("0.000000"));
+        QCOMPARE(child<QLabel>(*s, "LaserSerwisLabel").text(), QStringLiteral("45296.79"));
+        QCOMPARE(child<QLabel>(*s, "RotarySerwisLabel").text(), QStringLiteral("0.00"));
         QCOMPARE(suma.Value(), 45296.789);
         k.SetValue(0.5);
         c.ShowServiceAngles(-3723.5);
