@@ -1,7 +1,9 @@
 #include "service/eeprom2d.h"
 
-#include "core/savefile.h"
+#include "core/language.h"
 #include "core/log.h"
+#include "core/savefile.h"
+#include "core/textformat.h"
 #include "link/log.h"
 
 #include <QtCore/QFile>
@@ -81,9 +83,9 @@ bool TEeprom2D::SaveToFile(const QString& path, const std::vector<std::uint8_t>&
 {
     // What the reader refuses: a size outside 1..kMaxSize.
     if (image.empty() || image.size() > std::size_t(kMaxSize))
-        return RefuseSave(path, QStringLiteral("There is nothing to save: the image holds %1 bytes, not 1 to %2.")
-                                    .arg(image.size())
-                                    .arg(kMaxSize));
+        return RefuseSave(path, FormatTextV(L("Eeprom2DObrazPusty",
+                                               "There is nothing to save: the image holds %d bytes, not 1 to %d."),
+                                             qlonglong(image.size()), kMaxSize));
     QByteArray out;
     for (const QString& l : ImageLines(image))
         out += l.toLatin1() + "\r\n";
@@ -97,17 +99,17 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     if (lines.isEmpty()) {
-        fail(error, 0, QStringLiteral("the file is empty"));
+        fail(error, 0, L("Eeprom2DPlikPusty", "the file is empty"));
         return std::nullopt;
     }
     const QString first = lines.first().trimmed();
     if (!isDecimal(first)) {
-        fail(error, 1, QStringLiteral("the size is not a decimal number"));
+        fail(error, 1, L("Eeprom2DRozmiarNieLiczba", "the size is not a decimal number"));
         return std::nullopt;
     }
     const int size = first.toInt();
     if (size < 1 || size > kMaxSize) {
-        fail(error, 1, QStringLiteral("the size %1 is outside 1..%2").arg(size).arg(kMaxSize));
+        fail(error, 1, FormatTextV(L("Eeprom2DRozmiarPozaZakresem", "the size %d is outside 1..%d"), size, kMaxSize));
         return std::nullopt;
     }
     // Full lines of eight bytes; only the last line may be shorter (this
@@ -118,25 +120,27 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList
     for (int r = 0; r < dataLines; ++r) {
         const QString text = lines[r + 1].trimmed();
         if (text.isEmpty()) {
-            fail(error, r + 2, QStringLiteral("empty line"));
+            fail(error, r + 2, L("Eeprom2DPustaLinia", "empty line"));
             return std::nullopt;
         }
         const QStringList pola = text.split(QLatin1Char(','));
         const bool last = r + 1 == dataLines;
         if (pola.size() > kBlock || (!last && pola.size() != kBlock)) {
-            fail(error, r + 2, QStringLiteral("%1 fields instead of %2").arg(pola.size()).arg(kBlock));
+            fail(error, r + 2,
+                 FormatTextV(L("Eeprom2DLiczbaPol", "%d fields instead of %d"), qlonglong(pola.size()), kBlock));
             return std::nullopt;
         }
         for (const QString& p : pola) {
             if (!isHexByte(p)) {
-                fail(error, r + 2, QStringLiteral("\"%1\" is not a two-digit hexadecimal byte").arg(p));
+                fail(error, r + 2, FormatTextV(L("Eeprom2DZlyBajt", "not a two-digit hexadecimal byte: \"%s\""), p));
                 return std::nullopt;
             }
             image.push_back(std::uint8_t(p.toUInt(nullptr, 16)));
         }
     }
     if (int(image.size()) < size) {
-        fail(error, 0, QStringLiteral("the size is %1 bytes, the lines hold only %2").arg(size).arg(image.size()));
+        fail(error, 0, FormatTextV(L("Eeprom2DZaMaloBajtow", "the size is %d bytes, the lines hold only %d"), size,
+                                   qlonglong(image.size())));
         return std::nullopt;
     }
     image.resize(std::size_t(size));
@@ -151,7 +155,7 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::LoadFromFile(const QString& 
         return std::nullopt;
     }
     if (f.size() > kMaxFileBytes) {
-        fail(error, 0, QStringLiteral("the file is too large for an EEPROM image"));
+        fail(error, 0, FileTooLargeText(f.size(), kMaxFileBytes));
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
@@ -288,7 +292,7 @@ void TEeprom2D::poll()
 std::optional<TEepromFileError> TEeprom2D::SendEeprom(const QString& filepath)
 {
     if (busy())
-        return TEepromFileError{0, QStringLiteral("a read or write of the EEPROM is under way")};
+        return TEepromFileError{0, L("Eeprom2DZajety", "a read or write of the EEPROM is under way")};
     TEepromFileError error;
     const auto image = LoadFromFile(filepath, &error);
     if (!image) {

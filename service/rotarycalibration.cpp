@@ -1,12 +1,14 @@
 #include "service/rotarycalibration.h"
 
-#include "core/savefile.h"
+#include "core/language.h"
 #include "core/log.h"
+#include "core/numberformat.h"
+#include "core/savefile.h"
+#include "core/textformat.h"
 #include "link/clock.h"
 #include "link/rotary/rotaryeeprom.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +21,10 @@ namespace {
 
 constexpr int PauseSliceMs = 100;
 
+// The default floating-point text with the program's decimal separator.
 QString number(double v)
 {
-    return QLocale::c().toString(v, 'g', 15);
+    return formatGeneral(v);
 }
 
 bool isValue(double v)
@@ -71,6 +74,10 @@ std::optional<TCalibrationSeries> TBriskInterpolator::Calc() const
         const double x = i * StepAngle;
         bool found = false;
         for (std::size_t q = 0; q + 1 < p.size(); ++q) {
+            // A position on 0° meets the circle's closing point there: that
+            // pair has no width and would read 0, not the value.
+            if (p[q].X == p[q + 1].X)
+                continue;
             if (p[q].X <= x && x <= p[q + 1].X) {
                 out[std::size_t(i)] = -LinearInterpolation(p[q], p[q + 1], x);
                 found = true;
@@ -105,14 +112,20 @@ bool TCalibrationThread::AbsolutePositionsValid(const TCalibrationSeries& absolu
     for (double v : absolute)
         if (!isValue(v) || !std::isfinite(v))
             return false;
-    for (int q = 0; q < Steps; ++q) {
-        const double a = onTurn(absolute[std::size_t(q)]);
-        const double b = onTurn(absolute[std::size_t((q + 1) % Steps)]);
-        const double d = onTurn(b - a);
-        if (std::abs(d - StepAngle) > StepTolerance)
-            return false;
+    // The device may count either way as the table turns forward, but the
+    // same way at every step.
+    for (const double dir : {1.0, -1.0}) {
+        bool even = true;
+        for (int q = 0; q < Steps && even; ++q) {
+            const double a = onTurn(absolute[std::size_t(q)]);
+            const double b = onTurn(absolute[std::size_t((q + 1) % Steps)]);
+            const double d = onTurn(dir * (b - a));
+            even = std::abs(d - StepAngle) <= StepTolerance;
+        }
+        if (even)
+            return true;
     }
-    return true;
+    return false;
 }
 
 std::optional<QStringList> TCalibrationThread::Corrections(
@@ -163,7 +176,7 @@ bool TCalibrationThread::writeFile(const QString& name, const QStringList& lines
     const QByteArray text = lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
     const TSaveResult saved = SaveFileWhole(path, text);
     if (!saved) {
-        setState(QStringLiteral("file error: %1: %2").arg(path, saved.reason), true);
+        setState(FormatTextV(L("RotaryKalibBladPliku", "file error: %s: %s"), path, saved.reason), true);
         return false;
     }
     return true;
@@ -278,7 +291,7 @@ bool TCalibrationThread::makeSeries(int sign, std::stop_token& stop)
     for (int step = 0; step < Steps; ++step) {
         const std::optional<double> angle = m_env.measuredAngle();
         if (!angle) {
-            setState(QStringLiteral("terminated: the angle is not read outside the service page"), true);
+            setState(L("RotaryKalibBrakKata", "terminated: the angle is not read outside the service page"), true);
             return false;
         }
         const double value = std::abs(*angle) - step * StepAngle;
@@ -323,9 +336,9 @@ void TCalibrationThread::run(std::stop_token stop)
     try {
         setState(QStringLiteral("set home position"));
         if (!m_env.table || !m_env.table->isConnected()) {
-            setState(QStringLiteral("old rotary not connected"), true);
+            setState(L("RotaryKalibStolNiepodlaczony", "old rotary not connected"), true);
         } else if (!m_env.deviceConnected || !m_env.deviceConnected()) {
-            setState(QStringLiteral("rotary device not connected"), true);
+            setState(L("RotaryKalibUrzadzenieNiepodlaczone", "rotary device not connected"), true);
         } else {
             measured = true;
             for (int pass = 0; pass < SeriesCount / 2 && !stop.stop_requested(); ++pass) {
@@ -375,10 +388,10 @@ void TCalibrationThread::run(std::stop_token stop)
         }
     } catch (const std::exception& e) {
         logCaught(zylCore(), "rotary calibration", e);
-        setState(QStringLiteral("calibration error: %1").arg(QString::fromLocal8Bit(e.what())), true);
+        setState(FormatTextV(L("RotaryKalibBlad", "calibration error: %s"), QString::fromLocal8Bit(e.what())), true);
     } catch (...) {
         logCaught(zylCore(), "rotary calibration");
-        setState(QStringLiteral("calibration error"), true);
+        setState(L("RotaryKalibBladNieznany", "calibration error"), true);
     }
     std::lock_guard lk(m_mx);
     m_data.running = false;

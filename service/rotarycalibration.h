@@ -117,7 +117,8 @@ public:
     TCalibrationSeries GetSeries(int index) const;
 
     // Positions the device reported at the 72 steps: all there, each about
-    // 5° after the one before (across 360° once around).
+    // 5° on from the one before, all in one direction (across 360° once
+    // around).
     static bool AbsolutePositionsValid(const TCalibrationSeries& absolute);
     // Averages series 0..k-1, where k is the last series holding a value;
     // the lines of the correction file, or empty (too little data).

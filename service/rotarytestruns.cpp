@@ -1,7 +1,10 @@
 #include "service/rotarytestruns.h"
 
-#include "core/savefile.h"
+#include "core/language.h"
 #include "core/log.h"
+#include "core/numberformat.h"
+#include "core/savefile.h"
+#include "core/textformat.h"
 #include "link/clock.h"
 #include "link/reftable/referencetable.h"
 #include "service/rotarytestlog.h"
@@ -136,7 +139,7 @@ void writeLog(const TRotaryTestContext& ctx, TRotaryTestRecord& rec, const QStri
         return;
     }
     qCWarning(zylServiceRotaryTests, "test log not written: %s", qPrintable(why));
-    rec.fail(QStringLiteral("The log could not be written: ") + why);
+    rec.fail(FormatTextV(L("RotaryTestBladLogu", "The log could not be written: %s"), why));
 }
 
 void requireDevice(const TRotaryTestDevice& d)
@@ -151,8 +154,10 @@ QStringList StabilizationLogLines(const std::vector<TRotaryTestRow>& rows)
 {
     QStringList l;
     for (const auto& r : rows)
-        l << fixed(r[0], 2) + QLatin1Char(';') + fixed(r[1], 2) + QLatin1Char(';') + fixed(r[2], 2) +
-                 QLatin1Char(';') + fixed(r[3], 2);
+        // Read in a spreadsheet: the program's decimal separator (the step
+        // comparison's file keeps its point).
+        l << formatFixed(r[0], 2) + QLatin1Char(';') + formatFixed(r[1], 2) + QLatin1Char(';') +
+                 formatFixed(r[2], 2) + QLatin1Char(';') + formatFixed(r[3], 2);
     return l;
 }
 
@@ -250,7 +255,7 @@ void TRotaryTestRun::start(Body body)
             rec->fail(QString::fromLocal8Bit(e.what()));
         } catch (...) {
             logCaught(zylServiceRotaryTests(), "rotary test run");
-            rec->fail(QStringLiteral("unknown error"));
+            rec->fail(L("RotaryTestBladNieznany", "unknown error"));
         }
     });
 }
@@ -337,7 +342,7 @@ TRotaryTestRun::Body PendulumTest(TRotaryTestContext ctx, TPendulumParams p,
 {
     if (!table || !table->isConnected()) {
         if (why)
-            *why = QStringLiteral("The reference rotary table is not linked.");
+            *why = L("RotaryTestBrakStolu", "The reference rotary table is not linked.");
         return {};
     }
     return [ctx = std::move(ctx), p, table](TRotaryTestRecord& rec, std::stop_token st) {

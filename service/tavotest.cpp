@@ -1,5 +1,6 @@
 #include "service/tavotest.h"
 
+#include "core/numberformat.h"
 #include "core/savefile.h"
 
 #include <QtCore/QDateTime>
@@ -28,6 +29,14 @@ bool TavoWriteLines(const QString& path, const QStringList& lines)
     for (const QString& l : lines)
         bytes += l.toUtf8() + '\n';
     return SaveFileWhole(path, bytes).ok;
+}
+
+QString TavoValues(std::initializer_list<double> values)
+{
+    QStringList l;
+    for (double v : values)
+        l << formatFixed(v, 2);
+    return l.join(QLatin1Char(' '));
 }
 
 // ---------------------------------------------------------------- test object
@@ -141,7 +150,7 @@ bool TTavoTest::WriteLog(double laserValue)
 {
     if (m_logPath.isEmpty())
         m_logPath = TavoLogPath(m_logFolder, QStringLiteral("tavotest"));
-    m_logLines << QString::asprintf("%f %f %f", laserValue, Data1(), Data2());
+    m_logLines << TavoValues({laserValue, Data1(), Data2()});
     return TavoWriteLines(m_logPath, m_logLines);
 }
 
@@ -201,7 +210,7 @@ QStringList TTavoChartPoints::PairLines() const
     QStringList lines;
     const std::size_t n = std::max(series[0].size(), series[1].size());
     const auto field = [](const std::vector<TTavoPoint>& s, std::size_t i) {
-        return i < s.size() ? QString::number(s[i].y, 'g', 15) : QString();
+        return i < s.size() ? formatGeneral(s[i].y) : QString();
     };
     for (std::size_t i = 0; i < n; ++i)
         lines << field(series[0], i) + QLatin1Char(';') + field(series[1], i) + QLatin1Char(';');

@@ -14,6 +14,7 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,9 @@ using TChartData = std::array<std::uint16_t, TavoChartSamples>;
 QString TavoLogPath(const QString& folder, const QString& stem);
 // Writes the lines (each ended by a newline) anew; false when it failed.
 bool TavoWriteLines(const QString& path, const QStringList& lines);
+// The values as the tab's logs and labels show them: two decimals with the
+// program's decimal separator, separated by blanks.
+QString TavoValues(std::initializer_list<double> values);
 
 class TTavoTest : public tavo::ITavoDataSink {
 public:

@@ -12,6 +12,7 @@
 #include "app/accessories.h"
 #include "app/shellwiring.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/clock.h"
@@ -25,6 +26,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
@@ -217,6 +219,18 @@ private Q_SLOTS:
         c2.BriskTestTimerTimer();
         QCOMPARE(states.last()[1].toString(), QStringLiteral("error: frame table full"));
         QVERIFY(states.last()[2].toBool());
+
+        // Both texts are the language file's.
+        TLista_Jezyk texts;
+        texts.Add(QStringLiteral("RotaryTestBrakFolderu"), QStringLiteral("Katalog nie powsta\u0142: %s"));
+        texts.Add(QStringLiteral("RotaryTestBlad"), QStringLiteral("B\u0142\u0105d: %s"));
+        Lista_Jezyk().Merge(texts);
+        const auto untranslate = qScopeGuard([] { Lista_Jezyk().Clear(); });
+        QVERIFY(!c.StartStabilization(20, 7000));
+        QCOMPARE(refused.size(), 2);
+        QVERIFY(refused.last()[0].toString().startsWith(QStringLiteral("Katalog nie powsta\u0142: ")));
+        QCOMPARE(TRotaryDeviceController::stateText(*c2.run(TRotaryRunKind::StepComparison).record()),
+                 QStringLiteral("B\u0142\u0105d: frame table full"));
     }
 
     void lagTimerRunsOnlyWhileTheTabIsShown()
@@ -305,8 +319,8 @@ private Q_SLOTS:
         c.ShowServiceAngles(45296.789);
         QCOMPARE(laser.DisplayText(), QStringLiteral(" 12\u00B034'56,790\""));
         QCOMPARE(rotary.DisplayText(), QStringLiteral(" 0\u00B0  0'  0,000\""));  // no device
-        QCOMPARE(child<QLabel>(*s, "LaserSerwisLabel").text(), QStringLiteral("45296.789000"));
-        QCOMPARE(child<QLabel>(*s, "RotarySerwisLabel").text(), QStringLiteral("0.000000"));
+        QCOMPARE(child<QLabel>(*s, "LaserSerwisLabel").text(), QStringLiteral("45296.79"));
+        QCOMPARE(child<QLabel>(*s, "RotarySerwisLabel").text(), QStringLiteral("0.00"));
         QCOMPARE(suma.Value(), 45296.789);
         k.SetValue(0.5);
         c.ShowServiceAngles(-3723.5);

@@ -10,6 +10,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
@@ -740,14 +741,22 @@ private Q_SLOTS:
         headState().XY_Kalibracja_X.store(0.0);  // not set: no division by zero
         t.c->checkClicked(K::SaveLogStabilizationAnd3DCheckBox, true);
         QVERIFY(t.c->stabilisationLogTimerActive());
-        t.c->SaveLogStabilizationAnd3DTimerTimer();
+        // Its numbers with the program's separator, whichever it is.
+        const QChar was = decimalSeparator();
+        const auto restore = qScopeGuard([was] { setDecimalSeparator(was); });
+        for (const QChar sep : {u'.', u','}) {
+            setDecimalSeparator(sep);
+            t.c->SaveLogStabilizationAnd3DTimerTimer();
+        }
         t.c->checkClicked(K::SaveLogStabilizationAnd3DCheckBox, false);
         QVERIFY(!t.c->stabilisationLogTimerActive());
         const QList<QByteArray> lines = fileBytes(t.chosen).split('\n');
-        QVERIFY(lines.size() >= 2);
+        QVERIFY(lines.size() >= 3);
         QVERIFY(lines[0].startsWith("X1;Y1;X2;Y2;"));
         QVERIFY(lines[1].startsWith("0.00;"));
+        QVERIFY(lines[2].startsWith("0,00;"));
         QCOMPARE(lines[1].count(';'), 10);
+        QCOMPARE(lines[2].count(';'), 10);
         headState().XY_Kalibracja_X.store(1.0);
         setMessenger(nullptr);
     }

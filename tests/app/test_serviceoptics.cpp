@@ -12,6 +12,7 @@
 #include "app/shellwiring.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "link/linkcontext.h"
 #include "link/sendtable.h"
 #include "link/headstate.h"
@@ -427,6 +428,14 @@ private Q_SLOTS:
         QTRY_COMPARE(changed.size(), 1);  // one redraw for the three points
         QCOMPARE(TServiceOpticsController::ProfileLines(x.c->profiles()),
                  (QStringList{"10.00;;-3.00;;", "11.50;;;;"}));
+        {
+            // The program's decimal separator, whichever it is.
+            const QChar was = decimalSeparator();
+            setDecimalSeparator(u',');
+            const QStringList comma = TServiceOpticsController::ProfileLines(x.c->profiles());
+            setDecimalSeparator(was);
+            QCOMPARE(comma, (QStringList{"10,00;;-3,00;;", "11,50;;;;"}));
+        }
         x.dialogs->path = x.dir.filePath(QStringLiteral("chart.txt"));
         x.click("SerwisNewXYSaveChartButton");
         QFile f(x.dialogs->path);

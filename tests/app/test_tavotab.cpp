@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTRY_COMPARE(tab.session().Test()->Data4(), 2.25);
         tab.TavoTestTimerTimer();  // shows
         QCOMPARE(child<QLabel>(tab, "TavoTestReadLabel").text(),
-                 QStringLiteral("12.500000 4.000000 100.000000 2.250000"));
+                 QStringLiteral("12.50 4.00 100.00 2.25"));
 
         child<QCheckBox>(tab, "TavoTestGetDataCheckBox").setChecked(false);
         child<QCheckBox>(tab, "TavoTestGetChartCheckBox").setChecked(true);

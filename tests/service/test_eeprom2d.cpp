@@ -3,11 +3,13 @@
 // written and answers the read request.
 
 #include "service/eeprom2d.h"
+#include "core/language.h"
 #include "tests/support/ackhead.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <mutex>
@@ -158,23 +160,30 @@ TEST_F(Eeprom2D, InvalidFilesAreRefusedWholeAndNothingIsSent)
         const char* name;
         QByteArray text;
         int line;
+        const char* key;  // the reason's text in the program's language
     } cases[] = {
-        {"short file", "24\r\n" + line + line, 0},
-        {"short last line below the size", "20\r\n" + line + line + "00,11,22\r\n", 0},
+        {"short file", "24\r\n" + line + line, 0, "Eeprom2DZaMaloBajtow"},
+        {"short last line below the size", "20\r\n" + line + line + "00,11,22\r\n", 0, "Eeprom2DZaMaloBajtow"},
         // A writer that drops the last short group leaves 8 of 13 bytes.
-        {"short group lost", "13\r\n" + line, 0},
-        {"seven fields before a full line", "16\r\n00,11,22,33,44,55,66\r\n" + line, 2},
-        {"nine fields", "16\r\n" + line + "00,11,22,33,44,55,66,77,88\r\n", 3},
-        {"not hex", "16\r\n" + line + "00,11,22,3G,44,55,66,77\r\n", 3},
-        {"three digits", "8\r\n000,11,22,33,44,55,66,77\r\n", 2},
-        {"empty field", "8\r\n00,,22,33,44,55,66,77\r\n", 2},
-        {"semicolons", "8\r\n00;11;22;33;44;55;66;77\r\n", 2},
-        {"size not a number", "2O\r\n" + line, 1},
-        {"size zero", "0\r\n", 1},
-        {"size too large", "70000\r\n" + line, 1},
-        {"empty line inside", "16\r\n" + line + "\r\n" + line, 3},
-        {"empty file", "", 0},
+        {"short group lost", "13\r\n" + line, 0, "Eeprom2DZaMaloBajtow"},
+        {"seven fields before a full line", "16\r\n00,11,22,33,44,55,66\r\n" + line, 2, "Eeprom2DLiczbaPol"},
+        {"nine fields", "16\r\n" + line + "00,11,22,33,44,55,66,77,88\r\n", 3, "Eeprom2DLiczbaPol"},
+        {"not hex", "16\r\n" + line + "00,11,22,3G,44,55,66,77\r\n", 3, "Eeprom2DZlyBajt"},
+        {"three digits", "8\r\n000,11,22,33,44,55,66,77\r\n", 2, "Eeprom2DZlyBajt"},
+        {"empty field", "8\r\n00,,22,33,44,55,66,77\r\n", 2, "Eeprom2DZlyBajt"},
+        {"semicolons", "8\r\n00;11;22;33;44;55;66;77\r\n", 2, "Eeprom2DZlyBajt"},
+        {"size not a number", "2O\r\n" + line, 1, "Eeprom2DRozmiarNieLiczba"},
+        {"size zero", "0\r\n", 1, "Eeprom2DRozmiarPozaZakresem"},
+        {"size too large", "70000\r\n" + line, 1, "Eeprom2DRozmiarPozaZakresem"},
+        {"empty line inside", "16\r\n" + line + "\r\n" + line, 3, "Eeprom2DPustaLinia"},
+        {"empty file", "", 0, "Eeprom2DPlikPusty"},
     };
+    // Each key translated, with its numbers and text where it has some.
+    TLista_Jezyk texts;
+    for (const Case& c : cases)
+        texts.Add(QLatin1String(c.key), QStringLiteral("t\u0142umaczenie ") + QLatin1String(c.key) + QStringLiteral(" %s %s"));
+    Lista_Jezyk().Merge(texts);
+    const auto untranslate = qScopeGuard([] { Lista_Jezyk().Clear(); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TDsp dsp;
@@ -191,6 +200,8 @@ TEST_F(Eeprom2D, InvalidFilesAreRefusedWholeAndNothingIsSent)
         const auto err = e.SendEeprom(path("bad.dat2D"));
         ASSERT_TRUE(err);
         EXPECT_EQ(err->line, c.line) << err->reason.toStdString();
+        EXPECT_TRUE(err->reason.startsWith(QStringLiteral("t\u0142umaczenie ") + QLatin1String(c.key) + u' '))
+            << err->reason.toStdString();
         e.WaitForWrite();
         dsp.head.pump();
         EXPECT_EQ(dsp.head.received().size(), sentBefore);

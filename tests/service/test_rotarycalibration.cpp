@@ -3,6 +3,8 @@
 
 #include "service/rotarycalibration.h"
 
+#include "core/language.h"
+#include "core/numberformat.h"
 #include "link/clock.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <atomic>
@@ -215,6 +218,7 @@ struct FailureCase {
     std::function<void(Bench&)> arrange;
     QString state;     // the state the run ends in (a prefix)
     bool rawFile;      // calibration.txt written
+    const char* key = nullptr;  // the state's text in the program's language, if it has one
 };
 
 class RotaryCalibrationFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -222,10 +226,16 @@ class RotaryCalibrationFailure : public ::testing::TestWithParam<FailureCase> {}
 TEST_P(RotaryCalibrationFailure, EndsInAnErrorStateWithoutATable)
 {
     const FailureCase& c = GetParam();
+    TLista_Jezyk texts;
+    if (c.key)
+        texts.Add(QLatin1String(c.key), QStringLiteral("t\u0142umaczenie %s %s"));
+    Lista_Jezyk().Merge(texts);
+    const auto untranslate = qScopeGuard([] { Lista_Jezyk().Clear(); });
     Bench b;
     c.arrange(b);
     const auto t = b.run();
-    EXPECT_TRUE(t->CalibrationState().startsWith(c.state)) << t->CalibrationState().toStdString();
+    const QString state = c.key ? QStringLiteral("t\u0142umaczenie") : c.state;
+    EXPECT_TRUE(t->CalibrationState().startsWith(state)) << t->CalibrationState().toStdString();
     EXPECT_TRUE(t->failed());
     EXPECT_FALSE(t->snapshot().running);
     EXPECT_FALSE(QFileInfo::exists(b.file("calibration_final.cal")));
@@ -242,16 +252,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DevicePositionsConstant", [](Bench& b) { b.deviceFrozen = true; },
                     QStringLiteral("calibration data error"), true},
         FailureCase{"DeviceNotConnected", [](Bench& b) { b.deviceUp = false; },
-                    QStringLiteral("rotary device not connected"), false},
+                    QStringLiteral("rotary device not connected"), false, "RotaryKalibUrzadzenieNiepodlaczone"},
         FailureCase{"TableNotConnected", [](Bench& b) { b.table->connected = false; },
-                    QStringLiteral("old rotary not connected"), false},
+                    QStringLiteral("old rotary not connected"), false, "RotaryKalibStolNiepodlaczony"},
         FailureCase{"StoppedInTheFirstSeries", [](Bench& b) { b.stopAtRead = 30; },
                     QStringLiteral("calibration data error"), true},
         FailureCase{"AngleNoLongerFed", [](Bench& b) { b.angleGoneAt = 30; },
                     QStringLiteral("terminated: the angle"), true},
+        FailureCase{"AngleNoLongerFedTranslated", [](Bench& b) { b.angleGoneAt = 30; }, QString(), true,
+                    "RotaryKalibBrakKata"},
         FailureCase{"FolderNotWritable",
                     [](Bench& b) { b.env.folder = QDir(b.dir.path()).filePath(QStringLiteral("missing/deeper")); },
-                    QStringLiteral("file error"), false}),
+                    QStringLiteral("file error"), false},
+        FailureCase{"FolderNotWritableTranslated",
+                    [](Bench& b) { b.env.folder = QDir(b.dir.path()).filePath(QStringLiteral("missing/deeper")); },
+                    QString(), false, "RotaryKalibBladPliku"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RotaryCalibrationRun, TableFailingAtStep17StopsTryingAfterTwentyAttempts)
@@ -284,7 +299,11 @@ TEST(RotaryCalibrationPositions, AcceptsOnlyOneTurnInFiveDegreeSteps)
         {"Even", [](TCalibrationSeries&) {}, true},
         {"SmallErrors", [](TCalibrationSeries& a) { a[5] += 900; a[40] -= 1500; }, true},
         {"Constant", [](TCalibrationSeries& a) { a.fill(123.0); }, false},
-        {"Backwards", [](TCalibrationSeries& a) { std::reverse(a.begin(), a.end()); }, false},
+        // A device that counts down as the table turns forward.
+        {"Backwards", [](TCalibrationSeries& a) { std::reverse(a.begin(), a.end()); }, true},
+        {"BackwardsWithSmallErrors",
+         [](TCalibrationSeries& a) { std::reverse(a.begin(), a.end()); a[5] += 900; }, true},
+        {"TurnsBackHalfway", [](TCalibrationSeries& a) { std::reverse(a.begin() + 36, a.end()); }, false},
         {"OneMissing", [](TCalibrationSeries& a) { a[30] = NoValue; }, false},
         {"TwoSwapped", [](TCalibrationSeries& a) { std::swap(a[10], a[11]); }, false},
         {"OneRepeated", [](TCalibrationSeries& a) { a[20] = a[19]; }, false},
@@ -297,6 +316,53 @@ TEST(RotaryCalibrationPositions, AcceptsOnlyOneTurnInFiveDegreeSteps)
             c.change(a);
             EXPECT_EQ(TCalibrationThread::AbsolutePositionsValid(a), c.valid) << c.name << " at " << offset;
         }
+}
+
+TEST(RotaryCalibrationTable, ADeviceCountingDownGetsItsTable)
+{
+    // Positions 9000, -9000, -27000, ...: each grid point lies between two
+    // steps counted backwards; series 0 is averaged (series 1 is the last).
+    std::array<TCalibrationSeries, SeriesCount> series{};
+    for (auto& s : series)
+        s.fill(NoValue);
+    TCalibrationSeries absolute{};
+    for (int q = 0; q < Steps; ++q) {
+        absolute[std::size_t(q)] = 9000.0 - q * StepAngle;
+        series[0][std::size_t(q)] = deviation(q);
+        series[1][std::size_t(q)] = 1000.0;
+    }
+    const auto lines = TCalibrationThread::Corrections(absolute, series);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 101);
+    for (int i = 0; i < Steps; ++i) {
+        const double mean = (deviation((Steps - i) % Steps) + deviation((Steps + 1 - i) % Steps)) / 2.0;
+        EXPECT_EQ((*lines)[i + 1], QStringLiteral("%1 [%2];%3").arg(100 + i).arg(199 + 2 * i).arg(-roundHalfEven(10.0 * mean)))
+            << "grid point " << i;
+    }
+}
+
+TEST(RotaryCalibrationTable, RawNumbersUseTheProgramsSeparator)
+{
+    const QChar was = decimalSeparator();
+    const auto restore = qScopeGuard([was] { setDecimalSeparator(was); });
+    std::array<TCalibrationSeries, SeriesCount> series{};
+    for (auto& s : series)
+        s.fill(NoValue);
+    TCalibrationSeries absolute{};
+    absolute.fill(NoValue);
+    absolute[0] = 9000.5;
+    series[0][0] = -1.25;
+    series[0][1] = 0.0001;
+    for (const QChar sep : {u',', u'.'}) {
+        setDecimalSeparator(sep);
+        const QStringList l = TCalibrationThread::RawLines(absolute, series);
+        ASSERT_EQ(l.size(), 1 + Steps + SeriesCount * (1 + Steps));
+        EXPECT_EQ(l[1], QStringLiteral("9000") + sep + u'5');
+        EXPECT_EQ(l[2], QStringLiteral("99999999"));
+        EXPECT_EQ(l[1 + Steps], QStringLiteral("series 1"));
+        EXPECT_EQ(l[2 + Steps], QStringLiteral("-1") + sep + QStringLiteral("25"));
+        EXPECT_EQ(l[3 + Steps], QStringLiteral("0") + sep + QStringLiteral("0001"));
+    }
 }
 
 TEST(RotaryCalibrationInterpolation, EveryGridPointOrNoTable)
@@ -320,6 +386,34 @@ TEST(RotaryCalibrationInterpolation, EveryGridPointOrNoTable)
     bi.Data[31].Y = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(bi.Calc().has_value());
     EXPECT_FALSE(TBriskInterpolator{}.Calc().has_value());
+}
+
+TEST(RotaryCalibrationInterpolation, PositionsOnTheGridGiveTheirOwnValues)
+{
+    // A device whose positions fall on the grid, 0° included: each grid
+    // point is its own step's value, the first as well.
+    TBriskInterpolator bi;
+    for (int q = 0; q < Steps; ++q)
+        bi.Data.push_back({q * StepAngle, q + 1.0});
+    const auto c = bi.Calc();
+    ASSERT_TRUE(c.has_value());
+    for (int i = 0; i < Steps; ++i)
+        EXPECT_EQ((*c)[std::size_t(i)], -(i + 1.0)) << "grid point " << i;
+    // And through the whole table, one turn off being the same device.
+    for (const double offset : {0.0, FullTurn, -FullTurn}) {
+        TCalibrationSeries absolute{};
+        for (int q = 0; q < Steps; ++q)
+            absolute[std::size_t(q)] = offset + q * StepAngle;
+        std::array<TCalibrationSeries, SeriesCount> series{};
+        for (auto& s : series)
+            s.fill(NoValue);
+        for (int q = 0; q < Steps; ++q)
+            series[0][std::size_t(q)] = series[1][std::size_t(q)] = (q + 1) / 10.0;
+        const auto lines = TCalibrationThread::Corrections(absolute, series);
+        ASSERT_TRUE(lines.has_value());
+        EXPECT_EQ((*lines)[1], QStringLiteral("100 [199];-1"));
+        EXPECT_EQ((*lines)[72], QStringLiteral("171 [341];-72"));
+    }
 }
 
 TEST(RotaryCalibrationInterpolation, LinearBetweenTwoPoints)

@@ -1,6 +1,7 @@
 // The rotary device's test runs against a scripted device, a scripted
 // reference table and virtual time.
 
+#include "core/numberformat.h"
 #include "link/clock.h"
 #include "link/reftable/referencetable.h"
 #include "service/rotarytestruns.h"
@@ -121,6 +122,20 @@ TEST_F(RotaryTestRuns, StabilisationStepsRoundTheTurnAndLogsEveryStep)
                   QString::number(double(c.lines) * c.step, 'f', 2));
         EXPECT_NE(r.state(), TRotaryTestState::Failed) << r.error().toStdString();
     }
+}
+
+TEST(RotaryTestLogs, StabilisationNumbersUseTheProgramsSeparatorStepComparisonAPoint)
+{
+    const QChar was = decimalSeparator();
+    const std::vector<TRotaryTestRow> rows{{1800.5, -0.26, 2.126, 3.0}};
+    for (const QChar sep : {u',', u'.'}) {
+        SCOPED_TRACE(QString(sep).toStdString());
+        setDecimalSeparator(sep);
+        const QString d(sep);
+        EXPECT_EQ(StabilizationLogLines(rows), QStringList{"1800" + d + "50;-0" + d + "26;2" + d + "13;3" + d + "00"});
+        EXPECT_EQ(StepComparisonLogLines(rows).at(2), QStringLiteral("1800.5;-0.3;2.1;3.0"));
+    }
+    setDecimalSeparator(was);
 }
 
 TEST_F(RotaryTestRuns, StabilisationStoppedAfterThreeStepsLogsThree)

@@ -6,6 +6,7 @@
 #include "service/tavotest.h"
 
 #include "core/global.h"
+#include "core/numberformat.h"
 #include "link/clock.h"
 #include "platform/ftdi/d2xx.h"
 #include "tests/support/fakeangular.h"
@@ -14,6 +15,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
 #include <atomic>
@@ -206,6 +208,28 @@ TEST(TavoPoints, PairLinesRunToTheLongerSeries)
     EXPECT_EQ(p.PairLines().back(), QStringLiteral(";5.5;"));
 }
 
+TEST(TavoLogs, NumbersHaveTwoDecimalsAndTheProgramsSeparator)
+{
+    // The logs, the labels and the saved chart points, with either separator.
+    const QChar was = decimalSeparator();
+    const auto restore = qScopeGuard([was] { setDecimalSeparator(was); });
+    QTemporaryDir dir;
+    TTavoChartPoints p;
+    p.series[0] = {{0, 1.5}, {1, -0.125}};
+    p.series[1] = {{0, 2.0}};
+    for (const QChar sep : {u',', u'.'}) {
+        SCOPED_TRACE(QString(sep).toStdString());
+        setDecimalSeparator(sep);
+        const QString d(sep);
+        EXPECT_EQ(TavoValues({1.5, -0.25, 1234.567, 0.0}),
+                  "1" + d + "50 -0" + d + "25 1234" + d + "57 0" + d + "00");
+        EXPECT_EQ(p.PairLines(), (QStringList{"1" + d + "5;2;", "-0" + d + "125;;"}));
+        TTavoTest t(dir.path());
+        ASSERT_TRUE(t.WriteLog(-3.75));
+        EXPECT_EQ(readLines(t.LogPath()), QStringList{"-3" + d + "75 0" + d + "00 0" + d + "00"});
+    }
+}
+
 TEST(TavoLogs, NamesAreNeverReused)
 {
     QTemporaryDir dir;
@@ -224,7 +248,7 @@ TEST(TavoLogs, NamesAreNeverReused)
     ASSERT_TRUE(t2.WriteLog(2.0));
     ASSERT_TRUE(t2.WriteLog(3.0));
     EXPECT_NE(t1.LogPath(), t2.LogPath());
-    EXPECT_EQ(readLines(t1.LogPath()), QStringList{QStringLiteral("1.000000 0.000000 0.000000")});
+    EXPECT_EQ(readLines(t1.LogPath()), QStringList{QStringLiteral("1.00 0.00 0.00")});
     EXPECT_EQ(readLines(t2.LogPath()).size(), 2);
 }
 
@@ -348,19 +372,20 @@ TEST_F(TavoRun, NegativeDrawsTheLaserNegatedButLogsItAsRead)
     EXPECT_EQ(column(lines, 0)[1], 2.0);
 }
 
-TEST_F(TavoRun, ARotationThatNeverArrivesEndsTheRun)
+TEST_F(TavoRun, ARotationThatNeverArrivesIsWaitedForAndTheRunGoesOn)
 {
     bench.stuck = true;
     const std::int64_t t0 = clock.nowMs();
-    const QStringList lines = run(settings(3, 2, false));
-    EXPECT_FALSE(failure.isEmpty());
-    EXPECT_NE(statuses.back(), QStringLiteral("thread -> exit"));
-    // Only the series' start line: no step is logged as if it was taken.
-    EXPECT_EQ(lines.size(), 1);
-    EXPECT_EQ(bench.rotations.load(), 1);
-    // It waited its 2001 polls of 10 ms first.
-    EXPECT_GE(clock.nowMs() - t0, 20000);
-    EXPECT_LT(clock.nowMs() - t0, 23000);
+    const QStringList lines = run(settings(3, 1, false));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(statuses.back(), QStringLiteral("thread -> exit"));
+    // Every step is logged, each with the angle the device stayed at.
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(column(lines, 5), std::vector<double>(8, 0.0));
+    EXPECT_EQ(bench.rotations.load(), 6);
+    // Each of the six steps waited its 2001 polls of 10 ms.
+    EXPECT_GE(clock.nowMs() - t0, 6 * 20000);
+    EXPECT_LT(clock.nowMs() - t0, 6 * 23000);
 }
 
 TEST_F(TavoRun, WithoutMovingTheRotaryDeviceIsNotTurned)

@@ -6,7 +6,9 @@
 #include "app/pages/linear/linearpage.h"
 #include "app/rotarycontrols.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/mainthread.h"
+#include "core/textformat.h"
 #include "core/utils.h"
 #include "link/headio.h"
 #include "link/headlink.h"
@@ -164,7 +166,7 @@ void TRotaryDeviceController::RotaryCalibrationGetFirmwareVersionButtonClick()
     Q_EMIT firmwareShown(QString());
     auto d = device();
     if (!d) {
-        Q_EMIT refused(tr("The rotary device is not connected."));
+        Q_EMIT refused(L("RotaryNotConnected", "The rotary device is not connected."));
         return;
     }
     if (d->SendGetFirmwareVersion)
@@ -179,12 +181,12 @@ std::optional<TRotaryTestContext> TRotaryDeviceController::prepare(bool baseSens
 {
     auto d = device();
     if (!d) {
-        Q_EMIT refused(tr("The rotary device is not connected."));
+        Q_EMIT refused(L("RotaryNotConnected", "The rotary device is not connected."));
         return std::nullopt;
     }
     const QString folder = logFolder();
     if (!QDir().mkpath(folder)) {
-        Q_EMIT refused(tr("The folder for the test logs cannot be made: %1").arg(folder));
+        Q_EMIT refused(FormatTextV(L("RotaryTestBrakFolderu", "The folder for the test logs cannot be made: %s"), folder));
         return std::nullopt;
     }
     Is_Rotary_Pomiar.store(true);
@@ -230,7 +232,7 @@ bool TRotaryDeviceController::StartPendulum(int waitMs)
     QString why;
     auto table = m_hooks.table();
     if (!table || !table->isConnected()) {
-        Q_EMIT refused(tr("The pendulum test needs the reference rotary table: link it first."));
+        Q_EMIT refused(L("RotaryTestWahadloBezStolu", "The pendulum test needs the reference rotary table: link it first."));
         return false;
     }
     auto c = prepare(true);
@@ -280,7 +282,7 @@ bool TRotaryDeviceController::StartLoad(TRotaryLoadKind kind)
     StopRun(k);
     auto d = device();
     if (!d) {
-        Q_EMIT refused(tr("The rotary device is not connected."));
+        Q_EMIT refused(L("RotaryNotConnected", "The rotary device is not connected."));
         return false;
     }
     TRotaryTestContext c;
@@ -314,11 +316,14 @@ QString TRotaryDeviceController::stateText(const TRotaryTestRecord& rec)
     const QString n = QString::number(rec.size());
     switch (rec.state()) {
     case TRotaryTestState::Idle: return QString();
-    case TRotaryTestState::Running: return tr("running: %1").arg(n);
-    case TRotaryTestState::Finished: return tr("finished: %1, log %2").arg(n, rec.logPath());
+    case TRotaryTestState::Running: return FormatTextV(L("RotaryTestTrwa", "running: %s"), n);
+    case TRotaryTestState::Finished:
+        return FormatTextV(L("RotaryTestZakonczony", "finished: %s, log %s"), n, rec.logPath());
     case TRotaryTestState::Stopped:
-        return rec.logPath().isEmpty() ? tr("stopped: %1").arg(n) : tr("stopped: %1, log %2").arg(n, rec.logPath());
-    case TRotaryTestState::Failed: return tr("error: %1").arg(rec.error());
+        return rec.logPath().isEmpty()
+                   ? FormatTextV(L("RotaryTestZatrzymany", "stopped: %s"), n)
+                   : FormatTextV(L("RotaryTestZatrzymanyLog", "stopped: %s, log %s"), n, rec.logPath());
+    case TRotaryTestState::Failed: return FormatTextV(L("RotaryTestBlad", "error: %s"), rec.error());
     }
     return QString();
 }

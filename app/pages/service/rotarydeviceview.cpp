@@ -3,6 +3,7 @@
 #include "app/page.h"
 #include "app/rotarycontrols.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -357,8 +358,9 @@ bool TRotaryDeviceSheets::eventFilter(QObject* watched, QEvent* event)
 void TRotaryDeviceSheets::ShowAngles(double rotary, double laser)
 {
     RotarySerwisDisplay->SetValue(rotary);
-    RotarySerwisLabel->setText(QString::asprintf("%f", rotary));
-    LaserSerwisLabel->setText(QString::asprintf("%f", laser));
+    // "%f" as the program's formats read it: two decimals, its separator.
+    RotarySerwisLabel->setText(formatFixed(rotary, 2));
+    LaserSerwisLabel->setText(formatFixed(laser, 2));
     LaserSerwisDisplay->SetValue(laser);
     // The sum follows each sample by the smoothing factor k.
     const double k = RealSpinEdit1->Value();

@@ -6,7 +6,9 @@
 #include "app/pages/linear/linearpage.h"
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/mainthread.h"
+#include "core/textformat.h"
 #include "core/utils.h"
 #include "link/headio.h"
 #include "link/headlink.h"
@@ -194,7 +196,7 @@ void TReferenceTableController::CheckLink()
         return;
     // The port failed: say so and let the operator connect again.
     m_linkShown = false;
-    setStatus(QStringLiteral("Link lost"));
+    setStatus(L("RotaryStolBrakPolaczenia", "Link lost"));
     setConnectEnabled(!m_devices.isEmpty());
 }
 
@@ -223,7 +225,7 @@ void TReferenceTableController::StartCalibrationNewRotaryButtonClick(int waitMs)
         NewRotaryCalibrationStatusTimerTimer();
     } catch (const std::exception& e) {
         logCaught(zylApp(), "rotary calibration start", e);
-        setStatus(QStringLiteral("calibration error: %1").arg(QString::fromLocal8Bit(e.what())));
+        setStatus(FormatTextV(L("RotaryKalibBlad", "calibration error: %s"), QString::fromLocal8Bit(e.what())));
     }
 }
 

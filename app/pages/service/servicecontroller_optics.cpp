@@ -4,6 +4,7 @@
 #include "core/enums.h"
 #include "core/language.h"
 #include "core/log.h"
+#include "core/numberformat.h"
 #include "core/savefile.h"
 #include "core/mainthread.h"
 #include "link/headstate.h"
@@ -384,7 +385,7 @@ QStringList TServiceOpticsController::ProfileLines(const std::array<std::vector<
         QString line;
         for (const auto& s : series) {
             if (i < s.size())
-                line += QLocale::c().toString(s[i].y(), 'f', 2);
+                line += formatFixed(s[i].y(), 2);  // the program's separator
             line += u';';
         }
         lines << line;

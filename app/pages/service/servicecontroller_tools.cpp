@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/textformat.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
@@ -315,10 +316,12 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
     // A detector without its coefficients gives 0, not a division by zero.
     auto dziel = [](double a, double b) { return b != 0.0 ? a / b : 0.0; };
     auto ostatni = [this](int k) { return m_chart[std::size_t(k)].isEmpty() ? 0.0 : double(m_chart[std::size_t(k)].last()); };
-    const QString linia = QStringList{Fixed(dziel(x, kx), 2), Fixed(dziel(y, ky), 2), Fixed(dziel(x + dx, kx), 2),
-                                      Fixed(dziel(y + dy, ky), 2), QString::number(XY_Moc_X.load()),
-                                      QString::number(XY_Moc_Y.load()), Fixed(ostatni(0), 2), Fixed(ostatni(1), 2),
-                                      Fixed(ostatni(2), 2), Fixed(ostatni(3), 2), Fixed(ostatni(4), 2)}
+    // A log to be read in a spreadsheet: the program's decimal separator.
+    auto f2 = [](double v) { return formatFixed(v, 2); };
+    const QString linia = QStringList{f2(dziel(x, kx)), f2(dziel(y, ky)), f2(dziel(x + dx, kx)),
+                                      f2(dziel(y + dy, ky)), QString::number(XY_Moc_X.load()),
+                                      QString::number(XY_Moc_Y.load()), f2(ostatni(0)), f2(ostatni(1)),
+                                      f2(ostatni(2)), f2(ostatni(3)), f2(ostatni(4))}
                               .join(QLatin1Char(';'));
     if (!m_stabilisationLog.SaveLineToFile(linia)) {
         qCWarning(zylAppFiles) << "stabilisation log" << m_stabilisationLog.LastError();

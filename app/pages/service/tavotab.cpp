@@ -3,6 +3,8 @@
 #include "app/accessories.h"
 #include "app/mainform.h"
 #include "core/global.h"
+#include "core/language.h"
+#include "core/textformat.h"
 #include "core/utils.h"
 #include "link/rotary/rotary.h"
 #include "link/tavo/tavolink.h"
@@ -394,7 +396,7 @@ void TTavoTab::TavoTestStartButtonClick()
         QMetaObject::invokeMethod(self, [self, text] { if (self) self->setStatus(text); }, Qt::QueuedConnection);
     };
     disp.value1 = [self](double v) {
-        QMetaObject::invokeMethod(self, [self, v] { if (self) self->setStatus(QString::asprintf("%f", v)); },
+        QMetaObject::invokeMethod(self, [self, v] { if (self) self->setStatus(service::TavoValues({v})); },
                                   Qt::QueuedConnection);
     };
     disp.chartPoint = [self](double x, double rotaryAngle, double laserValue) {
@@ -457,7 +459,7 @@ void TTavoTab::TavoTestTimerTimer()
         t->SetChart1Chart2(!t->Chart1Chart2());
     }
     if (m_getData->isChecked()) {
-        m_read->setText(QString::asprintf("%f %f %f %f", t->Data1(), t->Data2(), t->Data3(), t->Data4()));
+        m_read->setText(service::TavoValues({t->Data1(), t->Data2(), t->Data3(), t->Data4()}));
         t->SendGetDataFrame();
     }
 }
@@ -477,7 +479,7 @@ void TTavoTab::Button7Click()
     const auto& p = m_points.series[0].back();
     m_series[0]->add(p.x, p.y);
     if (!t->WriteLog(l))
-        setStatus(QStringLiteral("cannot write ") + t->LogPath());
+        setStatus(FormatTextV(L("TavoBladZapisu", "cannot write %s"), t->LogPath()));
 }
 
 void TTavoTab::Button8Click()
@@ -492,7 +494,9 @@ void TTavoTab::Button9Click()
     // status keeps the width of its column whatever the folder's length.
     const QString path = service::TavoLogPath(logFolder(), QStringLiteral("chart"));
     const QString name = QFileInfo(path).fileName();
-    setStatus(service::TavoWriteLines(path, m_points.PairLines()) ? name : QStringLiteral("cannot write ") + name);
+    setStatus(service::TavoWriteLines(path, m_points.PairLines())
+                  ? name
+                  : FormatTextV(L("TavoBladZapisu", "cannot write %s"), name));
     m_status->setToolTip(QDir::toNativeSeparators(path));
 }
 
