@@ -29,6 +29,9 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -36,6 +39,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -571,6 +575,16 @@ private Q_SLOTS:
             if (!l.isEmpty())
                 notatki << l;
         QCOMPARE(notatki.join(u'\n'), printed[2]);
+
+        // And the printed parameters page says so.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        testsupport::Reports raporty;
+        raporty.pdf = testsupport::reportPdfPath(QStringLiteral("parallelism-two-files-%1.pdf")
+                                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        fx.page->PrintPage();
+        const QString tekst = testsupport::pdfText(raporty.pdf);
+        QVERIFY2(tekst.contains(QStringLiteral("Humidity")) && tekst.contains(printed[0]), qPrintable(tekst));
     }
 
     // Squareness with both lines: the compensation button opens the
