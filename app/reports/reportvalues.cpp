@@ -419,6 +419,33 @@ TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDa
         }
         base.*field = values.isEmpty() ? QStringLiteral("--") : values.join(QStringLiteral(", "));
     }
+    if (records.isEmpty())
+        return base;
+    // The conditions of every file, not of the one opened last; a file that
+    // recorded none says so with its "--".
+    for (QString TDane_Maszyna::*field : {&TDane_Maszyna::Wilgotnosc, &TDane_Maszyna::Cisnienie,
+                                          &TDane_Maszyna::Temperatura_Powietrza, &TDane_Maszyna::Temperatura_Materialu,
+                                          &TDane_Maszyna::Temperatura_Odniesienia}) {
+        QStringList values;
+        for (const TDane_Maszyna* m : records) {
+            const QString value = (m->*field).trimmed();
+            if (!value.isEmpty() && !values.contains(value))
+                values << value;
+        }
+        base.*field = values.join(QStringLiteral(", "));
+    }
+    // The notes of every file in turn, each line once; what does not fit
+    // the last note line runs on in it.
+    QStringList notes;
+    for (const TDane_Maszyna* m : records)
+        for (const QString& line : m->Informacje)
+            if (!line.trimmed().isEmpty() && !notes.contains(line))
+                notes << line;
+    for (std::size_t i = 0; i < base.Informacje.size(); ++i) {
+        const bool last = i + 1 == base.Informacje.size();
+        base.Informacje[i] = last ? QStringList(notes.mid(qsizetype(i))).join(QStringLiteral("; "))
+                                  : notes.value(qsizetype(i));
+    }
     return base;
 }
 

@@ -13,7 +13,9 @@ class TReportForm;
 
 // One record for several measurements: each of machine, serial number,
 // axis, date, operator and company the value they share, or their different
-// values in turn ("--" when none has one); every other field from `base`.
+// values in turn ("--" when none has one); each condition likewise, a
+// file's "--" among them; the notes of every file, each line once; the
+// other fields from `base`. No record: `base` with the names "--".
 TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDane_Maszyna base = {});
 
 // While it lives, the machine variables of every template read `record`

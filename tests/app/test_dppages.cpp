@@ -13,6 +13,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/machinedata.h"
+#include "core/machinelimits.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -413,13 +414,34 @@ void TestDPPages::reportGridOfTwoPassPairs()
     QCOMPARE(iso.rows[1][1], QStringLiteral("0.00"));   // forward A
     QCOMPARE(iso.rows[3][1], QStringLiteral("2.00"));   // bidirectional A
     QCOMPARE(iso.rows[4][1], QString());                // cleared
-    QCOMPARE(iso.rows[11][2], QStringLiteral("0.00"));  // no machine: limits 0
+    QCOMPARE(iso.rows[11][2], QStringLiteral("--"));    // no machine: no limit, nothing over it
+    QVERIFY(!DPValueOverLimit(iso.rows[11][1], iso.rows[11][2]));
     QCOMPARE(iso.backlashUm, 2.0);
     QCOMPARE(iso.feedRate, L("FeedRate") + QStringLiteral(": 1200 mm/min"));
     const TDPReport vdi = DPStandardReport(passes, QStringLiteral("1200"), 1);
     QCOMPARE(vdi.rows[10][1], QStringLiteral("2.00"));  // mean U
     QCOMPARE(vdi.rows[11][1], QStringLiteral("2.00"));  // max U
     QCOMPARE(vdi.rows[1][1], QStringLiteral("0.00"));   // Pa: the means' middle does not move
+
+    // The first machine's DP limits stand beside the figures; a limit of 0
+    // is none set: "--", and the figure is not over it.
+    {
+        std::unique_ptr<TMachineList> saved = std::move(MachineList);
+        MachineList = std::make_unique<TMachineList>();
+        TMachine* m = MachineList->Add();
+        const struct {
+            double limit;
+            const char* shown;
+            bool over;
+        } limity[] = {{0.0, "--", false}, {1.5, "1.50", true}, {2.0, "2.00", false}, {3.0, "3.00", false}};
+        for (const auto& k : limity) {
+            m->DPParameters().ISO2014().ReverseMean = k.limit;
+            const TDPReport r = DPStandardReport(passes, QStringLiteral("1200"), 0);
+            QCOMPARE(r.rows[11][2], QLatin1String(k.shown));
+            QCOMPARE(DPValueOverLimit(r.rows[11][1], r.rows[11][2]), k.over);
+        }
+        MachineList = std::move(saved);
+    }
 
     // One pass pair: no spread; the repeatability is the reversal alone.
     const struct {

@@ -14,6 +14,9 @@
 #include "app/pages/flatness/flatnessview.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
+#include "app/page.h"
+#include "app/reports/reportsource.h"
+#include "app/reports/reporttexts.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -27,6 +30,9 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/paintrecorder.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/reportholder.h"
+#include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -34,6 +40,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -139,7 +146,7 @@ struct Fixture {
 
     // A straightness file of the 3D method with `runs` runs of a line
     // rising `nachylenie` (mm/mm) vertically and `poziomo` horizontally.
-    QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2)
+    QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2, const TDane_Maszyna& dane = {})
     {
         TCykl c;
         for (int r = 0; r < runs; ++r) {
@@ -150,7 +157,7 @@ struct Fixture {
         TStraightnessFileInfo info;
         info.metoda = _prost_3d;
         const QString sciezka = path(name);
-        if (!ProstoliniowoscZapiszPlik(sciezka, c, TDane_Maszyna{}, info))
+        if (!ProstoliniowoscZapiszPlik(sciezka, c, dane, info))
             return {};
         return sciezka;
     }
@@ -539,6 +546,61 @@ private Q_SLOTS:
             QCOMPARE(fx.c().angleText(), wynik);
             QCOMPARE(fx.c().axisView(0).fileName, QFileInfo(plik).fileName());
         }
+    }
+
+    // The report of two axis files prints the conditions and notes of both,
+    // not only those of the file opened last.
+    void reportTakesTheConditionsOfBothFiles_data()
+    {
+        QTest::addColumn<QStringList>("first");   // humidity, air temperature, note
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QStringList>("printed"); // humidity, air temperature, notes
+        QTest::newRow("the same") << QStringList{"41 %", "20.1 \u00B0C", "oiled"}
+                                  << QStringList{"41 %", "20.1 \u00B0C", "oiled"}
+                                  << QStringList{"41 %", "20.1 \u00B0C", "oiled"};
+        QTest::newRow("different") << QStringList{"41 %", "20.1 \u00B0C", "cold start"}
+                                   << QStringList{"45 %", "21.4 \u00B0C", "warm"}
+                                   << QStringList{"41 %, 45 %", "20.1 \u00B0C, 21.4 \u00B0C", "cold start\nwarm"};
+        QTest::newRow("one not recorded") << QStringList{"--", "20.1 \u00B0C", ""}
+                                          << QStringList{"45 %", "20.1 \u00B0C", "warm"}
+                                          << QStringList{"--, 45 %", "20.1 \u00B0C", "warm"};
+    }
+    void reportTakesTheConditionsOfBothFiles()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QStringList, printed);
+        Fixture fx;
+        ProgramSettings().Blad_Wzorca = 0.0;
+        auto record = [](const QStringList& v) {
+            TDane_Maszyna d;
+            d.Wilgotnosc = v[0];
+            d.Temperatura_Powietrza = v[1];
+            d.Informacje[0] = v[2];
+            return d;
+        };
+        fx.c().RownolegloscBitBtnClick();
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0, 2, record(first))));
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.001, 0.0, 2, record(second))));
+        const TReportSource zrodlo = fx.c().ReportSource(TPage::Flatness);
+        const QStringList warunki = PrepareMeasurementConditionsData(zrodlo).split(u'\n');
+        QCOMPARE(warunki.value(0), printed[0]);
+        QCOMPARE(warunki.value(2), printed[1]);
+        QStringList notatki;
+        for (const QString& l : zrodlo.machine.Informacje)
+            if (!l.isEmpty())
+                notatki << l;
+        QCOMPARE(notatki.join(u'\n'), printed[2]);
+
+        // And the printed parameters page says so.
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        testsupport::Reports raporty;
+        raporty.pdf = testsupport::reportPdfPath(QStringLiteral("parallelism-two-files-%1.pdf")
+                                                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        fx.page->PrintPage();
+        const QString tekst = testsupport::pdfText(raporty.pdf);
+        QVERIFY2(tekst.contains(QStringLiteral("Humidity")) && tekst.contains(printed[0]), qPrintable(tekst));
     }
 
     // Squareness with both lines: the compensation button opens the

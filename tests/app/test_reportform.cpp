@@ -175,7 +175,7 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("ChartPagefrxReport", 0, "<machineSN>", 184, 183, 78, 6);
     row("ChartPagefrxReport", 0, "<axis>", 263, 183, 24, 6);
     row("ChartPagefrxReport", 0, "<operator>", 110.5, 194, 84, 5);
-    row("ChartPagefrxReport", 0, "Signature:", 217, 194, 25, 5);
+    row("ChartPagefrxReport", 0, "<signature>", 217, 194, 25, 5);
     row("ChartPagefrxReport", 0, "1 / 1", 243, 199, 44, 5);
     // Measurement table: header 5, master 41, column header 21, series 9, points 8.
     row("TablePagefrxReport", 0, "<tabletitle>", 10, 15.1, 190, 12);

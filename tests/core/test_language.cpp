@@ -291,8 +291,9 @@ TEST(Language, ReadersSeeWholeTablesWhileMerging)
 
 // ---------------------------------------------------------------- the English file
 
-// Every message key the program passes to WyswietlString as a literal has a
-// text in the English file, which every install has.
+// Every message key the program passes as a literal to WyswietlString, to its
+// short form L, or to a print button's error message has a text in the
+// English file, which every install has.
 TEST(Language, EnglishFileHasEveryKeyTheCodeUses)
 {
     const QString root = sourceRoot();
@@ -315,6 +316,10 @@ TEST(Language, EnglishFileHasEveryKeyTheCodeUses)
     // Program sources only: tests use made-up keys of their own.
     static const QRegularExpression call(
         QStringLiteral(R"re(\bWyswietlString\s*\(\s*(?:QStringLiteral\s*\(\s*|QLatin1String(?:View)?\s*\(\s*|QString(?:::fromLatin1|::fromUtf8)?\s*\(\s*)?(?:u8|u|L)?"((?:[^"\\]|\\.)*)")re"));
+    // L("Key", "default") and the error key a report button hands on.
+    static const QRegularExpression shortCall(QStringLiteral(R"re((?<![\w.>])L\s*\(\s*"([A-Za-z0-9_]+)")re"));
+    static const QRegularExpression reportError(
+        QStringLiteral(R"re(\bRunReportEntry\s*\([^;"]*?,\s*"([A-Za-z0-9_]+)")re"));
     const QStringList skipTop{"tests", "bench", "resources", "cmake", "scripts"};
     QSet<QString> used;
     QStringList missing;
@@ -331,14 +336,16 @@ TEST(Language, EnglishFileHasEveryKeyTheCodeUses)
             continue;
         ++files;
         const QString text = QString::fromUtf8(f.readAll());
-        auto m = call.globalMatch(text);
-        while (m.hasNext()) {
-            const QString key = m.next().captured(1);
-            if (used.contains(key))
-                continue;
-            used.insert(key);
-            if (!known.contains(key))
-                missing.append(key + " (" + rel + ")");
+        for (const QRegularExpression* re : {&call, &shortCall, &reportError}) {
+            auto m = re->globalMatch(text);
+            while (m.hasNext()) {
+                const QString key = m.next().captured(1);
+                if (used.contains(key))
+                    continue;
+                used.insert(key);
+                if (!known.contains(key))
+                    missing.append(key + " (" + rel + ")");
+            }
         }
     }
     EXPECT_GT(files, 3);

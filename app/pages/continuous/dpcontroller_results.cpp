@@ -135,13 +135,18 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
                   bi = L("InfoDwukier", "bidirectional"), mean = L("InfoSredni", "mean");
     // A value row (one with a limit) whose figure has no result reads "--",
     // never 0: a two-way figure without reverse values has none.
-    auto row = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
+    // A limit of 0 is no limit (no machine, or none set): "--", as the step
+    // report shows it, so no value reads as over it.
+    auto limitText = [](std::optional<double> limit) {
+        return !limit ? QString() : *limit > 0.0 ? fmt(*limit) : QStringLiteral("--");
+    };
+    auto row = [&r, limitText](const QString& label, std::optional<double> value, std::optional<double> limit) {
         r.rows.append({label, value ? fmt(*value * 1000.0) : limit ? QStringLiteral("--") : QString(),
-                       limit ? fmt(*limit) : QString()});
+                       limitText(limit)});
     };
     // A figure the runs do not give is no number at all, also without runs.
-    auto figure = [&r](const QString& label, std::optional<double> value, std::optional<double> limit) {
-        r.rows.append({label, value ? fmt(*value * 1000.0) : QStringLiteral("--"), limit ? fmt(*limit) : QString()});
+    auto figure = [&r, limitText](const QString& label, std::optional<double> value, std::optional<double> limit) {
+        r.rows.append({label, value ? fmt(*value * 1000.0) : QStringLiteral("--"), limitText(limit)});
     };
     const std::optional<double> none;
 
