@@ -39,6 +39,11 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         chart->viewport()->installEventFilter(this);
         setGeometry(chart->viewport()->rect());
+        // Room below the reference axis for the head; it moves with the plot.
+        QMargins room = chart->chart()->margins();
+        room.setBottom(room.bottom() + 30);
+        chart->chart()->setMargins(room);
+        connect(chart->chart(), &QChart::plotAreaChanged, this, qOverload<>(&QWidget::update));
     }
 
 protected:
