@@ -11,6 +11,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -22,6 +23,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -56,7 +59,24 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        PaintLaserHead(p, m_chart->pixelOf(QPointF(-60.0, 0.0)));
+        const QPointF corner = m_chart->pixelOf(QPointF(-60.0, 0.0));
+        PaintLaserHead(p, corner);
+        if (!property("captions").toBool())
+            return;
+        // The axes' names beside the lines (the sketch's own axes are hidden):
+        // under the reference axis from the corner on, left of the second
+        // axis along it.
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(Qt::black);
+        const QFontMetricsF fm(p.font());
+        const QString reference = L("sqrReferenceAxis", "reference axis");
+        p.drawText(QPointF(corner.x(), corner.y() + 6.0 + fm.ascent()), reference);
+        const QString second = L("sqrSecondAxis", "second axis");
+        const QPointF top = m_chart->pixelOf(QPointF(-60.0, 100.0));
+        p.translate(std::min(corner.x(), m_chart->pixelOf(QPointF(-80.0, 100.0)).x()) - 8.0 - fm.descent(),
+                    (top.y() + corner.y()) / 2.0);
+        p.rotate(-90);
+        p.drawText(QPointF(-fm.horizontalAdvance(second) / 2.0, 0.0), second);
     }
 
 private:
@@ -163,7 +183,7 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     TLineSeries* meas = SketchChart->addLineSeries(QStringLiteral("SketchSeries"));
     meas->setColor(Qt::red);
     meas->setPen(QPen(Qt::red, 3, Qt::DashLine));
-    new TLaserHeadOverlay(SketchChart);
+    (new TLaserHeadOverlay(SketchChart))->setObjectName(QStringLiteral("SketchHead"));
     right->addWidget(SketchChart, 2);
 
     auto* bar = new QHBoxLayout;
@@ -280,8 +300,11 @@ void TSquarenessDiagonalView::showResult(const TSquarenessDiagonalResult& result
     ref->addPoints(result.reference);
     meas->addPoints(result.measured);
     const bool shown = !result.reference.empty();
-    SketchChart->bottomAxis()->setTitle(shown ? L("sqrReferenceAxis", "reference axis") : QString());
-    SketchChart->leftAxis()->setTitle(shown ? L("sqrSecondAxis", "second axis") : QString());
+    // The axes' names while the sketch holds a result.
+    if (auto* head = SketchChart->viewport()->findChild<QWidget*>(QStringLiteral("SketchHead"))) {
+        head->setProperty("captions", shown);
+        head->update();
+    }
     SketchChart->refresh();
 }
 
