@@ -14,6 +14,24 @@
 
 namespace zyl {
 
+QRectF PaintLaserHead(QPainter& p, QPointF corner, double unit)
+{
+    const QSizeF head(40.0 * unit, 14.0 * unit);
+    const QRectF body(QPointF(corner.x() - 5.0 * unit - head.width(), corner.y() + 20.0 * unit - head.height() / 2),
+                      head);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 32, 40), 1.0 * unit));
+    p.setBrush(QColor(60, 64, 78));
+    p.drawRoundedRect(body, 3.0 * unit, 3.0 * unit);
+    // The beam leaves on the right, toward the corner.
+    p.setPen(QPen(QColor(90, 0, 0), 1.0 * unit));
+    p.setBrush(QColor(220, 30, 30));
+    p.drawEllipse(QPointF(body.right() - 5.0 * unit, body.center().y()), 2.5 * unit, 2.5 * unit);
+    p.restore();
+    return body;
+}
+
 void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text, const TSquarenessSketch& sketch,
                            TSquarenessKind kind, bool texts)
 {
@@ -27,8 +45,12 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
     small.setPixelSize(int(std::lround(12 * unit)));
     const QFontMetricsF sm(small, p.device());
     const double m = std::max(20.0 * unit, sm.height() * 1.6);
+    // The laser head stands below the corner of a squareness sketch: room
+    // under the reference axis for it, texts or not, so the lines lie alike.
+    const bool squareness = kind == TSquarenessKind::Squareness;
+    const double below = squareness ? std::max(m, 29.0 * unit) : m;
     const double w = target.width() - 2 * m;
-    const double h = target.height() - 2 * m;
+    const double h = target.height() - m - below;
     auto at = [&](QPointF v) {
         return QPointF(target.left() + m + (v.x() + 100.0) / 200.0 * w, target.top() + m + (100.0 - v.y()) / 100.0 * h);
     };
@@ -54,7 +76,10 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
     }
     const double gap = pen / 2.0 + 4.0 * unit;
     std::vector<QRectF> captions;
-    if (kind == TSquarenessKind::Squareness && !sketch.reference.empty()) {
+    if (squareness) {
+        captions.push_back(PaintLaserHead(p, at({-60, 0}), unit));
+    }
+    if (squareness && !sketch.reference.empty()) {
         p.setFont(small);
         p.setPen(Qt::black);
         // Under the reference axis, from its corner on.

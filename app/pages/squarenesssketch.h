@@ -5,12 +5,18 @@
 
 #include "measure/straightness/squareness.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
 class QPainter;
 
 namespace zyl {
+
+// The side view of the laser head beside the corner of a squareness sketch:
+// its right edge 5 units left of `corner`, its middle 20 units below it (a
+// unit is a pixel on screen). Returns the rectangle it covers.
+QRectF PaintLaserHead(QPainter& p, QPointF corner, double unit = 1.0);
 
 // A squareness sketch names the two axes beside their lines. The lines fill
 // `target`; the texts stand clear of them. Without `texts` the lines alone.

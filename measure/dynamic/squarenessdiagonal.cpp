@@ -1,6 +1,7 @@
 #include "measure/dynamic/squarenessdiagonal.h"
 
 #include "core/filelist.h"
+#include "core/mathunit.h"
 #include "measure/dynamic/dpfiles.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ TSquarenessDisplay SquarenessDisplay(double angleArcsec)
 {
     TSquarenessDisplay d;
     d.deviationArcsec = angleArcsec - kSquarenessRightAngle;
-    d.deviationUmPerM = d.deviationArcsec / kArcsecPerRad * 1e6;
+    // The µm/m every squareness text gives for an arcsecond (4.84813).
+    d.deviationUmPerM = Sek2umPerM(d.deviationArcsec);
     // Hundredths first, so 89° 59′ 59.999999″ of round-off reads as 90°.
     const double hundredths = std::round(angleArcsec * 100.0);
     const long long whole = static_cast<long long>(std::floor(hundredths / 100.0));

@@ -48,7 +48,7 @@ struct TSquarenessDisplay {
     int minutes = 0;
     int seconds = 0;
     double deviationArcsec = 0.0;  // angle − 90°
-    double deviationUmPerM = 0.0;  // the deviation as µm per m
+    double deviationUmPerM = 0.0;  // the deviation as µm per m (Sek2umPerM)
 };
 TSquarenessDisplay SquarenessDisplay(double angleArcsec);
 

@@ -511,15 +511,26 @@ private Q_SLOTS:
     {
         Fixture fx;
         ProgramSettings().Blad_Wzorca = 0.0;
+        // The sketch the frame is handed: lines only with a result.
+        int szkice = 0;
+        TSquarenessSketch szkic;
+        connect(&fx.c(), &TFlatnessController::resultShown, this,
+                [&](const QString&, const TSquarenessSketch& s, TSquarenessKind) {
+                    ++szkice;
+                    szkic = s;
+                });
         for (int tryb = 0; tryb < 2; ++tryb) {
             if (tryb == 0)
                 fx.c().RownolegloscBitBtnClick();
             else
                 QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+            QVERIFY(szkice > 0 && szkic.reference.empty());
             QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0)));
             QCOMPARE(fx.c().angleText(), QStringLiteral("---"));
+            QVERIFY(szkic.reference.empty());
             QVERIFY(!fx.c().printEnabled());
             QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.001, 0.0)));
+            QVERIFY(!szkic.reference.empty());
             const QString wynik = fx.c().angleText();
             if (tryb == 0)
                 QVERIFY2(wynik.startsWith(QStringLiteral("206.26 ")), qPrintable(wynik));

@@ -1019,6 +1019,75 @@ private Q_SLOTS:
             QVERIFY2(inside.contains(t), qPrintable(t + QStringLiteral(": ") + inside.join(QLatin1Char(' '))));
     }
 
+    // A squareness sketch shows the laser head below its corner: its right
+    // edge 5 pixels left of the corner, its middle 20 pixels below it, with
+    // or without a result; a parallelism sketch has none.
+    void squarenessSketchShowsTheHead()
+    {
+        struct Case {
+            const char* name;
+            TSquarenessKind kind;
+            QSize size;
+            bool result;
+        };
+        const Case cases[] = {
+            {"squareness, screen", TSquarenessKind::Squareness, QSize(300, 200), true},
+            {"squareness, wider", TSquarenessKind::Squareness, QSize(400, 250), true},
+            {"squareness, no result yet", TSquarenessKind::Squareness, QSize(300, 200), false},
+            {"parallelism", TSquarenessKind::Parallelism, QSize(300, 200), true},
+        };
+        for (const Case& c : cases) {
+            TSquarenessSketch sketch = SquarenessSketch(c.kind, 0.0);
+            if (!c.result)
+                sketch.reference.clear();
+            QImage img(c.size, QImage::Format_RGB32);
+            {
+                QPainter p(&img);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(c.size)), c.result ? QStringLiteral("90\u00B0 0' 0\"") : QString(),
+                                      sketch, c.kind, true);
+            }
+            // The corner from a lines-only sketch of a result: the left edge of
+            // the upright reference and the bottom edge of the reference axis.
+            QImage lines(c.size, QImage::Format_RGB32);
+            {
+                QPainter p(&lines);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(c.size)), QString(), SquarenessSketch(c.kind, 0.0),
+                                      c.kind, false);
+            }
+            int blueLeft = c.size.width(), blueBottom = -1;
+            QRect head;
+            for (int y = 0; y < c.size.height(); ++y)
+                for (int x = 0; x < c.size.width(); ++x) {
+                    const QColor l = lines.pixelColor(x, y);
+                    if (l.blue() > 180 && l.red() < 80 && l.green() < 80) {
+                        blueLeft = std::min(blueLeft, x);
+                        blueBottom = std::max(blueBottom, y);
+                    }
+                    const QColor k = img.pixelColor(x, y);
+                    if (std::abs(k.red() - 60) <= 3 && std::abs(k.green() - 64) <= 3 && std::abs(k.blue() - 78) <= 3)
+                        head |= QRect(x, y, 1, 1);
+                }
+            if (c.kind == TSquarenessKind::Parallelism) {
+                QVERIFY2(head.isEmpty(), c.name);
+                continue;
+            }
+            QVERIFY2(!head.isEmpty(), c.name);
+            // The reference lines are 3 pixels wide: the corner is 1.5 inside.
+            const double cornerX = blueLeft + 1.5, cornerY = blueBottom - 0.5;
+            const QString where = QStringLiteral("%1: head %2..%3 x %4..%5, corner %6, %7")
+                                      .arg(QLatin1String(c.name))
+                                      .arg(head.left())
+                                      .arg(head.right())
+                                      .arg(head.top())
+                                      .arg(head.bottom())
+                                      .arg(cornerX)
+                                      .arg(cornerY);
+            QVERIFY2(std::fabs(head.right() + 1 - (cornerX - 5.0)) <= 2.0, qPrintable(where));
+            QVERIFY2(std::fabs((head.top() + head.bottom() + 1) / 2.0 - (cornerY + 20.0)) <= 2.0, qPrintable(where));
+            QVERIFY2(head.width() > 20 && head.height() > 6, qPrintable(where));
+        }
+    }
+
     // Squareness by diagonals: the first page prints the result and names
     // the axes, as the page shows them.
     void diagonalResultPrinted()

@@ -12,6 +12,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "ui/localize.h"
 #include "measure/dynamic/dpfiles.h"
 #include "tests/support/dpdiagonalconfig.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -107,6 +109,8 @@ private Q_SLOTS:
         QVERIFY(!f.a.isEmpty() && !f.b.isEmpty() && !f.c.isEmpty());
         QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
         QCOMPARE(f.angle(), QString());  // a fresh page: no evaluation yet
+        // The page measures by the triangle: no method to choose.
+        QVERIFY(!child<QGroupBox>(*f.page, "RadioGroup1").isVisibleTo(f.page));
         QCOMPARE(f.ctl().FileManager().List().GetCount(), 3);
         f.v().dropOnEntry(0, {f.a});
         f.v().dropOnEntry(1, {f.b});
@@ -123,6 +127,43 @@ private Q_SLOTS:
         QCOMPARE(f.ctl().result().measured.back(), QPointF(-64, 100));
         QVERIFY(f.button("SquarenessDiagonalPrintReportButton").isEnabled());
         QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
+    }
+
+    // The result text reads as the other squareness texts: fixed notation
+    // with the program's separator, no thousands grouping from the locale,
+    // no minus on a deviation that prints as zero.
+    void angleTextIsFixedWithTheProgramsSeparator()
+    {
+        struct Restore {
+            QLocale locale;
+            QChar sep = decimalSeparator();
+            ~Restore()
+            {
+                QLocale::setDefault(locale);
+                setDecimalSeparator(sep);
+            }
+        } restore;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const double secPerUmPerM = 648000.0 / M_PI / 1e6;
+        struct Case {
+            const char* name;
+            double angle;
+            QChar sep;
+            const char* text;
+        };
+        const Case cases[] = {
+            {"over a thousand", kSquarenessRightAngle - 1500.0 * secPerUmPerM, u'.', "89° 54' 50\" = -1500.00 µm/m"},
+            {"comma separator", kSquarenessRightAngle + 12.34 * secPerUmPerM, u',', "90° 0' 2\" = 12,34 µm/m"},
+            {"a hair below 90", kSquarenessRightAngle - 1e-7, u'.', "90° 0' 0\" = 0.00 µm/m"},
+            // 4.84813 µm/m per arcsecond, as the two-line squareness and the
+            // unit conversions give it (the exact radian gives 1000.01).
+            {"the program's factor", kSquarenessRightAngle + 1000.004 / 4.84813, u'.', "90° 3' 26\" = 1000.00 µm/m"},
+        };
+        for (const Case& c : cases) {
+            setDecimalSeparator(c.sep);
+            const QString text = SquarenessDiagonalAngleText(c.angle);
+            QVERIFY2(text == QString::fromUtf8(c.text), qPrintable(QLatin1String(c.name) + QStringLiteral(": ") + text));
+        }
     }
 
     // Without a file opened before, the list starts in the continuous-test

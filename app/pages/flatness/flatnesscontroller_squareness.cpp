@@ -252,7 +252,9 @@ void TFlatnessController::Wylicz(bool refresh)
         m_compensationEnabled = m_wynik.ok && Is_PomiarMapaPlaskosci_OK();
     }
     m_angleText = SquarenessResultText(m_wynik, o.kind, DystUnitText(_asec), decimalSeparator());
-    Q_EMIT resultShown(m_angleText, SquarenessSketch(o.kind, m_wynik.ok ? m_wynik.umPerM : 0.0), o.kind);
+    // Without a result the sketch stays empty: a measured line at 90° would
+    // read as an answer.
+    Q_EMIT resultShown(m_angleText, m_wynik.ok ? SquarenessSketch(o.kind, m_wynik.umPerM) : TSquarenessSketch{}, o.kind);
     Q_EMIT compensationButton(typ == _prostopadlosc, m_compensationEnabled && bool(m_hooks.compensationTable));
     printState();
 }

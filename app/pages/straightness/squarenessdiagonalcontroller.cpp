@@ -5,11 +5,11 @@
 #include "app/mainform.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/readrefusal.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QLocale>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -56,6 +56,18 @@ double SquarenessSketchTop(double umPerM)
     return -60.0 - q;
 }
 
+QString SquarenessDiagonalAngleText(double angleArcsec)
+{
+    const TSquarenessDisplay d = SquarenessDisplay(angleArcsec);
+    // Fixed notation as the other squareness texts: no thousands grouping,
+    // the program's separator, no minus on a value that prints as zero.
+    return QStringLiteral("%1\u00B0 %2' %3\" = %4 \u00B5m/m")
+        .arg(d.degrees)
+        .arg(d.minutes)
+        .arg(d.seconds)
+        .arg(formatFixed(d.deviationUmPerM, 2, 8, decimalSeparator()));
+}
+
 TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
 {
     TSquarenessDiagonalResult r;
@@ -64,11 +76,7 @@ TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
         return r;
     const TSquarenessDisplay d = SquarenessDisplay(sd.SquarenessAngle());
     r.valid = true;
-    r.angleText = QStringLiteral("%1\u00B0 %2' %3\" = %4 \u00B5m/m")
-                      .arg(d.degrees)
-                      .arg(d.minutes)
-                      .arg(d.seconds)
-                      .arg(QLocale().toString(d.deviationUmPerM, 'f', 2));
+    r.angleText = SquarenessDiagonalAngleText(sd.SquarenessAngle());
     // The right triangle the three runs measure: both axes and, back to the
     // top of the second axis, the diagonal.
     r.reference = {{-60.0, 100.0}, {-60.0, 0.0}, {100.0, 0.0}, {-60.0, 100.0}};

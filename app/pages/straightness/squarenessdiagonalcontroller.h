@@ -40,6 +40,8 @@ struct TSquarenessDiagonalResult {
 // The sketch's measured line end for a deviation of `umPerM`: a tenth of a
 // µm/m per unit of the sketch, at most 20 units either way.
 double SquarenessSketchTop(double umPerM);
+// The result text of an angle in arcseconds: 89° 59' 57" = -11.18 µm/m.
+QString SquarenessDiagonalAngleText(double angleArcsec);
 TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd);
 
 struct TSquarenessDiagonalHooks {

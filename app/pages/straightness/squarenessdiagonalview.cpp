@@ -2,6 +2,7 @@
 
 #include "app/pages/straightness/filemanagerpanel.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/squarenesssketch.h"
 #include "app/pages/straightness/squarenessdiagonalcontroller.h"
 #include "core/language.h"
 #include "measure/dynamic/dpspliter.h"
@@ -10,6 +11,8 @@
 #include <QtCore/QEvent>
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGridLayout>
@@ -21,12 +24,64 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace zyl {
 
 namespace {
 
 const QColor kForward(130, 130, 255);
 const QColor kBackward(255, 130, 130);
+
+// The laser head beside the sketch's corner, over the chart's plot: it
+// follows the axes, takes no clicks.
+class TLaserHeadOverlay : public QWidget {
+public:
+    explicit TLaserHeadOverlay(TChart* chart) : QWidget(chart->viewport()), m_chart(chart)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        chart->viewport()->installEventFilter(this);
+        setGeometry(chart->viewport()->rect());
+        // Room below the reference axis for the head; it moves with the plot.
+        QMargins room = chart->chart()->margins();
+        room.setBottom(room.bottom() + 30);
+        chart->chart()->setMargins(room);
+        connect(chart->chart(), &QChart::plotAreaChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_chart->viewport() && event->type() == QEvent::Resize)
+            setGeometry(m_chart->viewport()->rect());
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QPointF corner = m_chart->pixelOf(QPointF(-60.0, 0.0));
+        PaintLaserHead(p, corner);
+        if (!property("captions").toBool())
+            return;
+        // The axes' names beside the lines (the sketch's own axes are hidden):
+        // under the reference axis from the corner on, left of the second
+        // axis along it.
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(Qt::black);
+        const QFontMetricsF fm(p.font());
+        const QString reference = L("sqrReferenceAxis", "reference axis");
+        p.drawText(QPointF(corner.x(), corner.y() + 6.0 + fm.ascent()), reference);
+        const QString second = L("sqrSecondAxis", "second axis");
+        const QPointF top = m_chart->pixelOf(QPointF(-60.0, 100.0));
+        p.translate(std::min(corner.x(), m_chart->pixelOf(QPointF(-80.0, 100.0)).x()) - 8.0 - fm.descent(),
+                    (top.y() + corner.y()) / 2.0);
+        p.rotate(-90);
+        p.drawText(QPointF(-fm.horizontalAdvance(second) / 2.0, 0.0), second);
+    }
+
+private:
+    TChart* m_chart;
+};
 
 std::vector<QPointF> microns(const TDPData& d)
 {
@@ -60,7 +115,7 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
         edit->setReadOnly(true);
         edit->setAcceptDrops(true);
         edit->installEventFilter(this);
-        auto* b = new QPushButton(tr("Browse"), g);
+        auto* b = new QPushButton(L("BrowseBtn", "Browse"), g);
         b->setObjectName(QStringLiteral("SDAxis%1FileNameButton").arg(n));
         row->addWidget(edit, 1);
         row->addWidget(b);
@@ -68,8 +123,8 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
         auto* chart = new TChart(g);
         chart->setObjectName(QStringLiteral("SDAxis%1Chart").arg(n));
         chart->setLegendVisible(true);
-        chart->bottomAxis()->setTitle(tr("Distance [mm]"));
-        chart->leftAxis()->setTitle(tr("Error [\u00B5m]"));
+        chart->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
+        chart->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [\u00B5m]"));
         chart->leftAxis()->setLeastSpan(DeviationLeastSpan(_um));
         chart->setAcceptDrops(true);
         chart->installEventFilter(this);
@@ -88,7 +143,7 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     auto* rl = new QHBoxLayout(RadioGroup1);
     m_method = new QButtonGroup(this);
-    const QString items[] = {tr("triangle"), tr("2 diagonal")};
+    const QString items[] = {L("sqrTriangle", "triangle"), L("sqrTwoDiagonals", "2 diagonal")};
     for (int i = 0; i < 2; ++i) {
         auto* r = new QRadioButton(items[i], RadioGroup1);
         r->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
@@ -97,6 +152,9 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     }
     m_method->button(0)->setChecked(true);
     right->addWidget(RadioGroup1);
+    // The two-diagonal method is not offered: its sketch and report are
+    // those of the triangle, so the page always measures by the triangle.
+    RadioGroup1->hide();
     m_files = new TFileManagerPanel(this);
     right->addWidget(m_files, 2);
 
@@ -125,6 +183,7 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     TLineSeries* meas = SketchChart->addLineSeries(QStringLiteral("SketchSeries"));
     meas->setColor(Qt::red);
     meas->setPen(QPen(Qt::red, 3, Qt::DashLine));
+    (new TLaserHeadOverlay(SketchChart))->setObjectName(QStringLiteral("SketchHead"));
     right->addWidget(SketchChart, 2);
 
     auto* bar = new QHBoxLayout;
@@ -241,8 +300,11 @@ void TSquarenessDiagonalView::showResult(const TSquarenessDiagonalResult& result
     ref->addPoints(result.reference);
     meas->addPoints(result.measured);
     const bool shown = !result.reference.empty();
-    SketchChart->bottomAxis()->setTitle(shown ? tr("reference axis") : QString());
-    SketchChart->leftAxis()->setTitle(shown ? tr("second axis") : QString());
+    // The axes' names while the sketch holds a result.
+    if (auto* head = SketchChart->viewport()->findChild<QWidget*>(QStringLiteral("SketchHead"))) {
+        head->setProperty("captions", shown);
+        head->update();
+    }
     SketchChart->refresh();
 }
 
