@@ -278,63 +278,56 @@ void View3DProjection::buildGrid() const
             m_cellPoints[fill[cellOf[i]]++] = std::uint32_t(i);
 }
 
-int View3DProjection::pick(QPointF at, double radius) const
+// Calls `visit` with every point in the grid cells within `r` of `at`; false
+// when there is nothing to pick from or the place is not a number.
+template <class Visit>
+bool View3DProjection::forEachNear(QPointF at, double r, Visit&& visit) const
 {
-    if (!m_scene || m_screen.empty() || !(radius >= 0.0) || !std::isfinite(radius) ||
-        !std::isfinite(at.x()) || !std::isfinite(at.y()))
-        return -1;
+    if (!m_scene || m_screen.empty() || !(r >= 0.0) || !std::isfinite(r) || !std::isfinite(at.x()) ||
+        !std::isfinite(at.y()))
+        return false;
     if (!m_gridValid)
         buildGrid();
     const auto cellIndex = [this](double v, double origin, int count) {
         return std::clamp(int(std::floor((v - origin) / m_cell)), 0, count - 1);
     };
-    const int x0 = cellIndex(at.x() - radius, m_target.left(), m_cols);
-    const int x1 = cellIndex(at.x() + radius, m_target.left(), m_cols);
-    const int y0 = cellIndex(at.y() - radius, m_target.top(), m_rows);
-    const int y1 = cellIndex(at.y() + radius, m_target.top(), m_rows);
-    int best = -1;
-    double bestD2 = radius * radius;
+    const int x0 = cellIndex(at.x() - r, m_target.left(), m_cols);
+    const int x1 = cellIndex(at.x() + r, m_target.left(), m_cols);
+    const int y0 = cellIndex(at.y() - r, m_target.top(), m_rows);
+    const int y1 = cellIndex(at.y() + r, m_target.top(), m_rows);
     for (int cy = y0; cy <= y1; ++cy)
         for (int cx = x0; cx <= x1; ++cx) {
             const size_t c = size_t(cy) * size_t(m_cols) + size_t(cx);
-            for (std::uint32_t k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
-                const std::uint32_t i = m_cellPoints[k];
-                const double dx = m_screen[i].x() - at.x(), dy = m_screen[i].y() - at.y();
-                const double d2 = dx * dx + dy * dy;
-                if (d2 < bestD2 ||
-                    (d2 == bestD2 && (best < 0 || m_depth[i] < m_depth[size_t(best)]))) {
-                    best = int(i);
-                    bestD2 = d2;
-                }
-            }
+            for (std::uint32_t k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k)
+                visit(m_cellPoints[k]);
         }
+    return true;
+}
+
+int View3DProjection::pick(QPointF at, double radius) const
+{
+    int best = -1;
+    double bestD2 = radius * radius;
+    forEachNear(at, radius, [&](std::uint32_t i) {
+        const double dx = m_screen[i].x() - at.x(), dy = m_screen[i].y() - at.y();
+        const double d2 = dx * dx + dy * dy;
+        if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || m_depth[i] < m_depth[size_t(best)]))) {
+            best = int(i);
+            bestD2 = d2;
+        }
+    });
     return best;
 }
 
 int View3DProjection::pickLast(QPointF at, double half) const
 {
-    if (!m_scene || m_screen.empty() || !(half > 0.0) || !std::isfinite(half) || !std::isfinite(at.x()) ||
-        !std::isfinite(at.y()))
+    if (!(half > 0.0))
         return -1;
-    if (!m_gridValid)
-        buildGrid();
-    const auto cellIndex = [this](double v, double origin, int count) {
-        return std::clamp(int(std::floor((v - origin) / m_cell)), 0, count - 1);
-    };
-    const int x0 = cellIndex(at.x() - half, m_target.left(), m_cols);
-    const int x1 = cellIndex(at.x() + half, m_target.left(), m_cols);
-    const int y0 = cellIndex(at.y() - half, m_target.top(), m_rows);
-    const int y1 = cellIndex(at.y() + half, m_target.top(), m_rows);
     int last = -1;
-    for (int cy = y0; cy <= y1; ++cy)
-        for (int cx = x0; cx <= x1; ++cx) {
-            const size_t c = size_t(cy) * size_t(m_cols) + size_t(cx);
-            for (std::uint32_t k = m_cellStart[c]; k < m_cellStart[c + 1]; ++k) {
-                const std::uint32_t i = m_cellPoints[k];
-                if (std::abs(m_screen[i].x() - at.x()) < half && std::abs(m_screen[i].y() - at.y()) < half)
-                    last = std::max(last, int(i));
-            }
-        }
+    forEachNear(at, half, [&](std::uint32_t i) {
+        if (std::abs(m_screen[i].x() - at.x()) < half && std::abs(m_screen[i].y() - at.y()) < half)
+            last = std::max(last, int(i));
+    });
     return last;
 }
 

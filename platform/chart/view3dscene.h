@@ -134,6 +134,8 @@ private:
         std::uint32_t vertex; // segment start within its line
     };
     void buildGrid() const;
+    template <class Visit>
+    bool forEachNear(QPointF at, double r, Visit&& visit) const;
 
     // Above this many items painting groups lines and points by depth slab
     // (kSlabCount slabs over the depth range) instead of keeping the exact back-to-front order, and lines are
