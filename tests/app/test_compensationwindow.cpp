@@ -812,15 +812,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("tail");   // the file after the table as shown before
+        QTest::addColumn<QString>("tail");   // the file after the table's last line as shown before
         const int inc = int(TFormat_Danych::_incremental);
-        QTest::newRow("a line added") << inc << QStringLiteral("\n; checked by hand") << QStringLiteral("\r\n; checked by hand\r\n");
-        QTest::newRow("then Enter") << inc << QStringLiteral("\n; checked by hand\n") << QStringLiteral("\r\n; checked by hand\r\n");
+        QTest::newRow("a line added") << inc << QStringLiteral("\n; checked by hand") << QStringLiteral("; checked by hand\r\n");
+        QTest::newRow("then Enter") << inc << QStringLiteral("\n; checked by hand\n") << QStringLiteral("; checked by hand\r\n");
         QTest::newRow("Enter alone") << inc << QStringLiteral("\n") << QString();
         QTest::newRow("two Enters") << inc << QStringLiteral("\n\n") << QStringLiteral("\r\n");
-        QTest::newRow("blank line between") << inc << QStringLiteral("\n\n; by hand\n") << QStringLiteral("\r\n\r\n; by hand\r\n");
+        QTest::newRow("blank line between") << inc << QStringLiteral("\n\n; by hand\n") << QStringLiteral("\r\n; by hand\r\n");
         QTest::newRow("multi-file tab, then Enter") << int(TFormat_Danych::_deltaTau) << QStringLiteral("\n// edited\n")
-                                                    << QStringLiteral("\r\n// edited\r\n");
+                                                    << QStringLiteral("// edited\r\n");
     }
 
     void handEditsAreWhatIsSaved()
