@@ -17,4 +17,14 @@ QString CutLastLineReason()
     return QStringLiteral("the last line has no line end: the file was cut short");
 }
 
+QStringList TypedLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace zyl

@@ -9,6 +9,7 @@
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QStringView>
 
 namespace zyl {
@@ -20,5 +21,11 @@ bool EndsWithLineEnd(QByteArrayView text);
 
 // The reason a reader gives for a text that fails EndsWithLineEnd.
 QString CutLastLineReason();
+
+// The lines of a text typed in a box, as they are saved or sent: an empty
+// box holds none, and an Enter after the last line starts no further line
+// (the file would get a blank line the operator never typed). Lines between
+// stay, blank ones included.
+QStringList TypedLines(const QString& text);
 
 } // namespace zyl

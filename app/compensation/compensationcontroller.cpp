@@ -10,6 +10,7 @@
 #include "core/material.h"
 #include "core/messenger.h"
 #include "core/poskonfig.h"
+#include "core/textlines.h"
 #include "core/units.h"
 #include "measure/compensation/fanuc.h"
 #include "measure/compensation/siemens.h"
@@ -744,7 +745,7 @@ void TTabelaKompensacjiController::TabelaKompensacjiTabControlChange(int tab)
 
 void TTabelaKompensacjiController::TabelaKompensacjiMemoChange(const QString& text)
 {
-    m_memo = text.split(QLatin1Char('\n'));
+    m_memo = TypedLines(text);
     if (multiFile(index(TKomp::Format)) && m_tab >= 0 && m_tab < int(m_files.size()))
         m_files[std::size_t(m_tab)].lines = m_memo;
 }

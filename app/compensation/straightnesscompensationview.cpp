@@ -1,5 +1,6 @@
 #include "app/compensation/straightnesscompensationview.h"
 
+#include "core/textlines.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QSignalBlocker>
@@ -238,8 +239,7 @@ TProstResampleRange TStraightnessCompensationView::rangeValues() const
 
 QStringList TStraightnessCompensationView::tableText() const
 {
-    const QString t = m_memo->toPlainText();
-    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+    return TypedLines(m_memo->toPlainText());
 }
 
 // ---------------------------------------------------------------- display slots

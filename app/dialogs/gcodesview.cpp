@@ -1,6 +1,7 @@
 #include "app/dialogs/gcodesview.h"
 
 #include "app/dialogs/pathdialogshared.h"
+#include "core/textlines.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
 
@@ -49,15 +50,8 @@ QPlainTextEdit* memo(QWidget* parent, const char* name)
 
 QStringList lines(const QPlainTextEdit* m)
 {
-    QString text = m->toPlainText();
-    if (text.isEmpty())
-        return {};
-    // A box the operator left with Enter after its last line holds no
-    // further line: the footer's last line stays its "END PGM", and the file
-    // gets no blank line the program did not have.
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
+    // The footer's last line stays its "END PGM" after an Enter there.
+    return TypedLines(m->toPlainText());
 }
 
 void setLines(QPlainTextEdit* m, const QStringList& l)

@@ -1,5 +1,7 @@
 #include "app/dialogs/onoffprogramview.h"
 
+#include "core/textlines.h"
+
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -105,8 +107,7 @@ TOnOffCompensationView::TOnOffCompensationView(QWidget* parent) : QWidget(parent
 
 QStringList TOnOffCompensationView::codeText() const
 {
-    const QString t = m_code->toPlainText();
-    return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+    return TypedLines(m_code->toPlainText());
 }
 
 void TOnOffCompensationView::showCode(const QStringList& lines) { m_code->setPlainText(lines.join(QLatin1Char('\n'))); }

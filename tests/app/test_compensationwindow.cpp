@@ -805,14 +805,53 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(fx.dir.path()).filePath(QStringLiteral("no"))));
     }
 
+    // Typed at the table's end, key by key: an Enter after the last line
+    // adds no blank line to the file, nor to a tab of a multi-file format;
+    // a blank line typed between and a second Enter stay.
+    void handEditsAreWhatIsSaved_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tail");   // the file after the table's last line as shown before
+        const int inc = int(TFormat_Danych::_incremental);
+        QTest::newRow("a line added") << inc << QStringLiteral("\n; checked by hand") << QStringLiteral("; checked by hand\r\n");
+        QTest::newRow("then Enter") << inc << QStringLiteral("\n; checked by hand\n") << QStringLiteral("; checked by hand\r\n");
+        QTest::newRow("Enter alone") << inc << QStringLiteral("\n") << QString();
+        QTest::newRow("two Enters") << inc << QStringLiteral("\n\n") << QStringLiteral("\r\n");
+        QTest::newRow("blank line between") << inc << QStringLiteral("\n\n; by hand\n") << QStringLiteral("\r\n; by hand\r\n");
+        QTest::newRow("multi-file tab, then Enter") << int(TFormat_Danych::_deltaTau) << QStringLiteral("\n// edited\n")
+                                                    << QStringLiteral("// edited\r\n");
+    }
+
     void handEditsAreWhatIsSaved()
     {
+        QFETCH(int, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, tail);
         Fixture fx;
         TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        choose(okno, "ParametryFormatComboBox", format);
         auto& memo = w<QPlainTextEdit>(okno, "TabelaKompensacjiMemo");
-        memo.appendPlainText(QStringLiteral("; checked by hand"));
+        if (memo.toPlainText().isEmpty())
+            QSKIP("The format's writer is not in this build.");
+        // A multi-file format's first tab is its first file, under its own name.
+        const QString saved = w<QTabBar>(okno, "TabelaKompensacjiTabControl").count() > 1
+                                  ? QStringLiteral("CompensationInput.PMC")
+                                  : fx.chosenName;
+        const QString before = memo.toPlainText();
+        memo.moveCursor(QTextCursor::End);
+        for (const QChar c : typed) {
+            if (c == u'\n')
+                QTest::keyClick(&memo, Qt::Key_Return);
+            else
+                QTest::keyClicks(&memo, QString(c));
+        }
+        QCOMPARE(memo.toPlainText(), before + typed);
         w<QPushButton>(okno, "ZapisButton").click();
-        QVERIFY(readText(QDir(fx.dir.path()).filePath(fx.chosenName)).endsWith(QStringLiteral("; checked by hand\r\n")));
+        QFile f(QDir(fx.dir.path()).filePath(saved));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), EncodeWindows1250(QString(before).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n") + tail));
+        QVERIFY(fx.msg.asked.isEmpty());
     }
 
     void multiFileTextsKeepHandEditsPerTab()

@@ -190,6 +190,40 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].text, L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\nNo such file or directory"));
     }
 
+    // A hand-edited program is saved line for line: an Enter after the last
+    // line adds no blank line to the file, blank lines typed between stay.
+    void handEditsSavedAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("as generated") << QString() << QByteArray();
+        QTest::newRow("Enter after the last line") << QStringLiteral("\n") << QByteArray();
+        QTest::newRow("two Enters: one blank line") << QStringLiteral("\n\n") << QByteArray("\r\n");
+        QTest::newRow("a line added, then Enter") << QStringLiteral("\nM30\n") << QByteArray("M30\r\n");
+        QTest::newRow("blank line between") << QStringLiteral("\n\nM30") << QByteArray("\r\nM30\r\n");
+    }
+
+    void handEditsSavedAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, bytes);
+        Fixture fx;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        fx.dialogs.path = dir.filePath(QStringLiteral("on.arc"));
+        fx.choose(2, 1, QStringLiteral("AX2"), true);
+        fx.generate();
+        auto& kod = child<QPlainTextEdit>(*fx.okno, "CodeMemo");
+        kod.setPlainText(kod.toPlainText() + typed);
+        child<QPushButton>(*fx.okno, "SaveButton").click();
+        QFile plik(fx.dialogs.path);
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QCOMPARE(plik.readAll(), QByteArray("CHANDATA(1)\r\nN32700 $MA_ENC_COMP_ENABLE[1,AX2]=1\r\n"
+                                            "N32450 $MA_BACKLASH[1,AX2]=0\r\nNEWCONF\r\nM17\r\n")
+                                     + bytes);
+        QCOMPARE(fx.msg.asked.size(), 0);
+    }
+
     // The CNC menu's command opens the dialog.
     void menuCommand()
     {

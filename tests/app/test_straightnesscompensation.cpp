@@ -50,6 +50,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zyl;
@@ -814,11 +815,20 @@ private Q_SLOTS:
         QCOMPARE(plik.readAll(), crlf(okno->controller().lines()));
         plik.close();
 
-        child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral("M17\nedited"));
-        child<QPushButton>(*okno, "ZapisButton").click();
-        QVERIFY(plik.open(QIODevice::ReadOnly));
-        QCOMPARE(plik.readAll(), QByteArray("M17\r\nedited\r\n"));
-        plik.close();
+        // Hand edits line for line: an Enter after the last line adds no
+        // blank line, blank lines typed between or a second Enter stay.
+        const std::pair<const char*, QByteArray> edits[] = {
+            {"M17\nedited\n", "M17\r\nedited\r\n"},
+            {"M17\n\nedited\n\n", "M17\r\n\r\nedited\r\n\r\n"},
+            {"M17\nedited", "M17\r\nedited\r\n"},
+        };
+        for (const auto& [typed, bytes] : edits) {
+            child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QString::fromLatin1(typed));
+            child<QPushButton>(*okno, "ZapisButton").click();
+            QVERIFY(plik.open(QIODevice::ReadOnly));
+            QCOMPARE(plik.readAll(), bytes);
+            plik.close();
+        }
         QCOMPARE(fx.msg.asked.size(), 0);
 
         fx.dialogs.path = dir.filePath(QStringLiteral("no/such/folder/x.arc"));
@@ -856,6 +866,11 @@ private Q_SLOTS:
         QCOMPARE(listings.size(), 2);
         QCOMPARE(listings[0], (std::pair<bool, QStringList>{true, {QStringLiteral("a"), QStringLiteral("b")}}));
         QCOMPARE(listings[1].first, false);
+        // An Enter after the last line prints no empty row.
+        child<QPlainTextEdit>(*okno, "TabelaKompensacjiMemo").setPlainText(QStringLiteral("a\nb\n"));
+        child<QPushButton>(*okno, "DrukujButton").click();
+        QCOMPARE(listings.size(), 3);
+        QCOMPARE(listings[2].second, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     // With the program's report holder the table as shown (hand edits
