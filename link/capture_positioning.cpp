@@ -190,6 +190,11 @@ void TPositioningCapture::Acceptance(TMeasurementState& s, bool liniowa, TPozycj
     const bool prost = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     const bool kn = menu(m_capturePage, TPositioningMenuItem::KasujNajazd);
     if (menu(m_capturePage, TPositioningMenuItem::AutomaticAccept)) {
+        // Only a reading of its own shows the machine at rest: a status reply
+        // to a keep-alive repeats the last reading while the machine may be
+        // moving on, so it neither settles, breaks the count nor takes a point.
+        if (!s.NowaWartosc)
+            return;
         const int ls = Pozycjonowanie_Punkt_Liczba_Sprawdzen.load();
         if (!(std::fabs(xs - x) >= Pozycjonowanie_Punkt_Drgania.load())) {
             ++s.Licznik_Punkt_Stop;

@@ -102,7 +102,7 @@ struct TMeasurementState {
     // The sample being handled brought a reading of its own: false for a
     // status reply, a sample of a kind that carries no value, or a wake-up
     // with nothing new published. A step that stores every sample as a
-    // point of a series stores only these.
+    // point of a series stores only these, and a settle counts only these.
     bool NowaWartosc = true;
     // The point trigger (remote input, Space/button, simulator). Set from the
     // frame reader's thread too.

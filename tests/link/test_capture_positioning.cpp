@@ -495,6 +495,48 @@ TEST_F(CapturePositioning, AutomaticAcceptanceNeedsTheSettledCountInsideTheVibra
     EXPECT_EQ(r.s.Pomiar_Akcja, _detekcja_ruchu);
 }
 
+// A pass that brought no reading of its own (the status reply to a
+// keep-alive) repeats the last reading: in every method it neither counts as
+// settled, nor breaks the count, nor pauses, nor takes a point.
+TEST_F(CapturePositioning, PassesWithoutAReadingOfTheirOwnNeitherSettleNorTakeAPoint)
+{
+    for (TPozycjonowanie_Metoda m : {_poz_liniowa, _poz_pendulum, _poz_pielgrzym_eff, _poz_pielgrzym_std}) {
+        Pozycjonowanie_Metoda.store(m);
+        Stanowisko r;
+        r.strona.punkty = {0.0, 10.0};
+        r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
+        r.s.Pomiar_Akcja = _zaliczenie_punktu;
+        r.s.Is_Punkty = true;
+        r.s.Numer_Punktu = 1;
+        r.strona.maszyna = 10.0;
+        r.s.Wartosc_Real_Stop = 10.0;
+        auto bezOdczytu = [&r](int ile) {
+            r.s.NowaWartosc = false;
+            for (int i = 0; i < ile; ++i)
+                r.pomiar.StepTick(r.s);
+            r.s.NowaWartosc = true;
+        };
+
+        r.probka();  // settled: 1
+        r.strona.maszyna = 10.3;  // still moving inside the window, unseen
+        bezOdczytu(5);
+        EXPECT_TRUE(r.strona.zapisane.empty()) << int(m);
+        EXPECT_EQ(r.s.Licznik_Punkt_Stop, 1) << int(m);
+        r.probka();  // the move seen: the count starts again here
+        EXPECT_EQ(r.s.Licznik_Punkt_Stop, 0) << int(m);
+        for (int i = 0; i < 2; ++i) {
+            bezOdczytu(1);
+            r.probka();
+        }
+        bezOdczytu(3);
+        EXPECT_TRUE(r.strona.zapisane.empty()) << int(m) << ": two settled samples only";
+        r.probka();
+        ASSERT_EQ(r.strona.zapisane.size(), 1u) << int(m);
+        EXPECT_DOUBLE_EQ(r.strona.zapisane[0].x, 10.3) << int(m);
+        EXPECT_EQ(r.uslugi.sleeps.size(), 4u) << int(m) << ": a pause per settled sample only";
+    }
+}
+
 TEST_F(CapturePositioning, ManualAcceptanceTakesThePointOnTheTriggerOnly)
 {
     Pozycjonowanie_Liczba_Cykl.store(1);

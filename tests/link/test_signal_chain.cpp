@@ -5,6 +5,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "link/capture_other.h"
+#include "link/capture_positioning.h"
 #include "link/clock.h"
 #include "link/linkcontext.h"
 #include "link/headdecoders.h"
@@ -14,6 +15,7 @@
 #include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
+#include "tests/support/fakecaptureservices.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/headstatekeeper.h"
 
@@ -230,6 +232,154 @@ TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
     }
     EXPECT_DOUBLE_EQ(strona.punkty[1], v200) << "the simulator repeats the distance";
     setCaptureStep(6, nullptr);
+}
+
+namespace {
+
+// The positioning page as its capture step sees it: a target list, automatic
+// acceptance without overtravel, and the points it was handed.
+struct PositioningPoints final : IPositioningCaptureView {
+    std::vector<double> cele;
+    std::vector<std::pair<int, double>> punkty;  // target number, reading
+    int msl = 0;
+
+    int LiczbaCykli() const override { return 1; }
+    int PointCount() const override { return int(cele.size()); }
+    double Punkt(int n) const override { return cele.at(std::size_t(n)); }
+    bool Menu(TPositioningMenuItem m) const override
+    {
+        return m == TPositioningMenuItem::AutomaticAccept || m == TPositioningMenuItem::KasujNajazd;
+    }
+    bool MinusSign() const override { return false; }
+    int MikroSekunda_Licznik() const override { return msl; }
+    void SetMicrosecondCounter(int v) override { msl = v; }
+    bool MicrosecondTimerActive() const override { return false; }
+    void StopMicrosecondTimer() override {}
+    void StartAveraging(int, bool) override { ADD_FAILURE() << "no averaging without straightness"; }
+    void PomiarPozycjonowanieDodajPunkt(int, int n, TKierunek_Pomiar, double x, double, double) override
+    {
+        punkty.emplace_back(n, x);
+    }
+    void PomiarPozycjonowanieKasujPunkt(int, int) override {}
+    void AddTargetPoint(double) override { ADD_FAILURE() << "the targets come from the list"; }
+    void WykresPozycjonowanieDodajPunkt(int, int, TKierunek_Pomiar) override {}
+    void WykresPozycjonowanieUsunPunktPunkt(int, int, TKierunek_Pomiar) override {}
+    void WykresPozycjonowanieWyswietl(bool) override {}
+    void WykresPozycjonowanieWyswietlanieTytul(int, int) override {}
+    void PozycjonowanieStop(bool) override {}
+    void PozycjonowanieNastepnyCykl() override {}
+    void PozycjonowaniePomiarZerowanieButtonClick() override {}
+    void LinioweParametryZnakPlusSpeedButtonClick() override {}
+    void LinioweParametryZnakMinusSpeedButtonClick() override {}
+    void ShowLabel(TPositioningLabel, bool) override {}
+    void ShowTargetPoint(std::optional<double>) override {}
+    void WyswietlanieKierunekPomiar(TKierunek_Pomiar) override {}
+    void RestoreDefaultCursor() override {}
+    void PozycjonowaniePomiarZaliczenieButton(bool) override {}
+    void HideZeroButton() override {}
+};
+
+} // namespace
+
+// The head stops its samples while the machine is still moving inside the
+// target window; the keep-alive requests get their status replies (on time,
+// lost, late, repeated). Each reply wakes the thread with the last reading
+// again: those passes must not count as the machine at rest. The point is
+// taken where the machine stopped, once the samples come again.
+TEST_F(SignalChain, PositioningSettlesOnlyOnSamplesNotOnStatusRepliesToKeepAlives)
+{
+    for (auto* v : {&Pozycjonowanie_Punkt_Min_Odstep, &Pozycjonowanie_Punkt_Dopuszczalny_Blad,
+                    &Pozycjonowanie_Punkt_Drgania})
+        globals.keep(*v);
+    globals.set(Pozycjonowanie_Metoda, _poz_liniowa);
+    globals.set(Pozycjonowanie_Punkt_Liczba_Sprawdzen, 3);
+    globals.set(Pozycjonowanie_Liczba_Cykl, 1);
+    globals.set(Pozycjonowanie_Pomiar_Jednokierunkowy, true);
+    globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
+    Pozycjonowanie_Punkt_Min_Odstep.store(0.5);
+    Pozycjonowanie_Punkt_Dopuszczalny_Blad.store(0.5);
+    Pozycjonowanie_Punkt_Drgania.store(0.002);
+    globals.keep(UstawWartoscResult).set({0.0, 100.0});
+
+    PositioningPoints strona;
+    strona.cele = {0.0, 10.0};
+    testsupport::TRecordingCaptureServices uslugi;
+    setCaptureStep(3, std::make_shared<TPositioningCapture>(strona, TCaptureCommon::withServices(uslugi)));
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    polecenie(176, 50);
+    przebiegSymulatora();
+    TOdczytSygnaluThread t(env);
+
+    constexpr std::int64_t naMm = 10'000'000;  // counts of the simulated distance per mm
+    auto probka = [&](double mm) {
+        sym.state().SymulowanyDystans = std::int64_t(std::llround(mm * naMm));
+        przebiegSymulatora();
+        t.RunPass(true);
+    };
+    auto stojDoPunktu = [&](double mm) {
+        const std::size_t przed = strona.punkty.size();
+        for (int i = 0; i < 12 && strona.punkty.size() == przed; ++i)
+            probka(mm);
+        return strona.punkty.size() > przed;
+    };
+
+    // Point 0 at the start, then the machine moves into the window of 10 mm.
+    ASSERT_TRUE(stojDoPunktu(0.0));
+    ASSERT_EQ(strona.punkty.back().first, 0);
+    for (double mm : {2.0, 5.0, 8.0, 9.6, 9.7})
+        probka(mm);
+    ASSERT_EQ(strona.punkty.size(), 1u) << "inside the window, still moving";
+
+    // Samples off; the machine creeps on to 10 mm unseen.
+    polecenie(176, 51);
+    przebiegSymulatora();
+    sym.state().SymulowanyDystans = 10 * naMm;
+    const std::size_t keepAlivesBefore = wyslane.size();
+
+    struct Cisza {
+        const char* co;
+        int zapytania;    // keep-alive requests, one per silent wait
+        int odpowiedzi;   // replies that come, the last one repeated when more
+    };
+    const Cisza cisze[] = {
+        {"reply on time", 1, 1},
+        {"request lost", 1, 0},
+        {"reply late, after the next request", 2, 1},
+        {"reply repeated", 1, 2},
+        {"late reply and the next one together, one repeated", 2, 3},
+    };
+    int zapytania = 0;
+    for (const Cisza& c : cisze) {
+        std::vector<std::vector<std::uint8_t>> odp;
+        for (int i = 0; i < c.zapytania; ++i) {
+            t.RunPass(false);  // the wait ran out: a keep-alive goes out
+            ++zapytania;
+            polecenie(176, 73);
+            sym.DataPass(zegar);
+            std::vector<std::uint8_t> bajty(256);
+            const std::int64_t n = sym.read(bajty.data(), std::int64_t(bajty.size()));
+            ASSERT_GT(n, 0) << c.co;
+            bajty.resize(std::size_t(n));
+            odp.push_back(std::move(bajty));
+        }
+        for (int i = 0; i < c.odpowiedzi; ++i) {
+            const auto& b = odp[std::min<std::size_t>(std::size_t(i), odp.size() - 1)];
+            asm_.OdczytDanych(b.data(), std::int64_t(b.size()));
+            t.RunPass(true);
+        }
+        EXPECT_EQ(strona.punkty.size(), 1u) << c.co;
+    }
+    EXPECT_EQ(std::count(wyslane.begin() + std::ptrdiff_t(keepAlivesBefore), wyslane.end(), 176 * 256 + 73),
+              zapytania);
+    EXPECT_TRUE(Is_System.load()) << "the replies keep the link";
+
+    // Samples again: the point is where the machine stands, not where it
+    // was last seen.
+    polecenie(176, 50);
+    ASSERT_TRUE(stojDoPunktu(10.0));
+    EXPECT_EQ(strona.punkty.back().first, 1);
+    EXPECT_NEAR(strona.punkty.back().second, 10.0, 1e-9);
+    setCaptureStep(3, nullptr);
 }
 
 namespace {
