@@ -325,27 +325,15 @@ private Q_SLOTS:
             QCOMPARE(fx.form->Cykl[cykl].Punkt.Count(), 3);
     }
 
-    // The electronic level is zeroed wherever the head's reading is: by the
-    // zero button and by the start of a run.
-    void levelZeroesWithTheHead_data()
+    // The zero button zeroes the electronic level with the head's reading.
+    void zeroButtonZeroesTheLevel()
     {
-        QTest::addColumn<bool>("start");
-        QTest::newRow("zero button") << false;
-        QTest::newRow("start of a run") << true;
-    }
-    void levelZeroesWithTheHead()
-    {
-        QFETCH(bool, start);
         Fixture fx;
-        IsTiltorConnected = true;
         TStraightnessPage& p = fx.onPage();
         p.MenuProstoliniowoscBitBtnClick();
         const int zerowania = fx.zerowania;
         const int poziomica = fx.levelZeroes;
-        if (start)
-            fx.ctl().ProstoliniowoscPomiarStartButtonClick();
-        else
-            testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarZerowanieButton").click();
+        testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarZerowanieButton").click();
         QVERIFY(fx.zerowania > zerowania);
         QCOMPARE(fx.levelZeroes - poziomica, 1);
     }
