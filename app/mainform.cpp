@@ -88,6 +88,12 @@ TMainForm::TMainForm(TMainFormHooks hooks, QWidget* parent)
             if (m_akcesoria)
                 m_akcesoria->rotary().SendZeroFrame();
         };
+    if (!m_hooks.levelZero)
+        m_hooks.levelZero = [this] {
+            // Without a link to the level the send only fails.
+            if (m_akcesoria)
+                m_akcesoria->level().Zero();
+        };
     if (!m_hooks.statusTexts)
         m_hooks.statusTexts = [] {};
     if (!m_hooks.disconnectHead)

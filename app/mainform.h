@@ -49,6 +49,7 @@ struct TMainFormHooks {
     std::function<void()> signalReset;      // OdczytSygnaluReset
     std::function<bool()> rotaryPresent;    // Is_Rotary_Present
     std::function<void()> rotaryZero;       // the rotary device's zero frame
+    std::function<void()> levelZero;        // "!Z" to the electronic level
     std::function<void()> statusTexts;      // WyswietlanieStatus of the status bar
     std::function<void()> disconnectHead;   // SerwisPolaczenieRozlaczButtonClick
     // The configuration window; empty: KonfiguracjaOn (modal).

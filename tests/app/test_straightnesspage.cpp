@@ -83,6 +83,7 @@ struct Fixture {
     TStraightnessPageHooks hooks;
     TMeasurementState s;
     int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0, optykaDialogi = 0, znakNieznany = 0;
+    int levelZeroes = 0;  // "!Z" to the electronic level
     bool signalRunning = false;  // the signal thread as the hooks left it
     QList<std::tuple<int, int, int, int>> frames;
 
@@ -123,6 +124,7 @@ struct Fixture {
             frames << std::tuple{cel, rozkaz, dh, dl};
             return true;
         };
+        fh.levelZero = [this] { ++levelZeroes; };
         form = std::make_unique<TMainForm>(fh);
         c = std::make_unique<TProstoliniowoscController>(*form);
         TStraightnessPageHooks h;
@@ -321,6 +323,19 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
         for (int cykl = 0; cykl < cykle; ++cykl)
             QCOMPARE(fx.form->Cykl[cykl].Punkt.Count(), 3);
+    }
+
+    // The zero button zeroes the electronic level with the head's reading.
+    void zeroButtonZeroesTheLevel()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        const int zerowania = fx.zerowania;
+        const int poziomica = fx.levelZeroes;
+        testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarZerowanieButton").click();
+        QVERIFY(fx.zerowania > zerowania);
+        QCOMPARE(fx.levelZeroes - poziomica, 1);
     }
 
     // Menu during a run asks "InfoAplTrakPom" before anything changes: No

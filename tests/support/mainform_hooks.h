@@ -16,6 +16,7 @@ inline TMainFormHooks quietHooks()
     h.signalReset = [] {};
     h.rotaryPresent = [] { return false; };
     h.rotaryZero = [] {};
+    h.levelZero = [] {};
     h.statusTexts = [] {};
     h.disconnectHead = [] {};
     h.KonfiguracjaOn = [] {};  // the modal window would wait for an operator

@@ -378,6 +378,10 @@ void TProstoliniowoscController::ProstoliniowoscStop()
 void TProstoliniowoscController::ProstoliniowoscPomiarZerowanieButtonClick()
 {
     Zerowanie();
+    // The electronic level zeroes with the display: its angle replaces the
+    // optics' one in an angular run.
+    if (m_form.hooks().levelZero)
+        m_form.hooks().levelZero();
     if (m_form.hooks().resetErrorFlags)
         m_form.hooks().resetErrorFlags();
     Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
