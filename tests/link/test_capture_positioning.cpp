@@ -173,6 +173,16 @@ struct Stanowisko {
         for (int i = 0; i < n; ++i)
             probka();
     }
+    // Automatic acceptance on its way to the second of the targets 0 and
+    // 10 mm, in step `akcja`.
+    void doCelu10(TPomiar_Akcja akcja)
+    {
+        strona.punkty = {0.0, 10.0};
+        strona.menu = {TPositioningMenuItem::AutomaticAccept};
+        s.Pomiar_Akcja = akcja;
+        s.Is_Punkty = true;
+        s.Numer_Punktu = 1;
+    }
     // Moves to p in equal steps, one sample each.
     void jedz(double p, int kroki = 5)
     {
@@ -449,11 +459,7 @@ TEST_F(CapturePositioning, WithoutOvertravelTheFirstPointIsTakenUnzeroedOneSampl
 TEST_F(CapturePositioning, WindowEdgeIsOutsideOnEntryButInsideOnceThere)
 {
     Stanowisko r;
-    r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
-    r.s.Pomiar_Akcja = _wjazd_w_okno;
-    r.s.Is_Punkty = true;
-    r.s.Numer_Punktu = 1;
+    r.doCelu10(_wjazd_w_okno);
 
     r.strona.maszyna = 10.5;  // exactly DB away
     r.probka();
@@ -472,11 +478,7 @@ TEST_F(CapturePositioning, WindowEdgeIsOutsideOnEntryButInsideOnceThere)
 TEST_F(CapturePositioning, AutomaticAcceptanceNeedsTheSettledCountInsideTheVibrationBand)
 {
     Stanowisko r;
-    r.strona.punkty = {0.0, 10.0};
-    r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
-    r.s.Pomiar_Akcja = _zaliczenie_punktu;
-    r.s.Is_Punkty = true;
-    r.s.Numer_Punktu = 1;
+    r.doCelu10(_zaliczenie_punktu);
     r.s.Aktualny_Cykl = 0;
     r.strona.maszyna = 10.0;
     r.s.Wartosc_Real_Stop = 10.0;
@@ -503,11 +505,7 @@ TEST_F(CapturePositioning, PassesWithoutAReadingOfTheirOwnNeitherSettleNorTakeAP
     for (TPozycjonowanie_Metoda m : {_poz_liniowa, _poz_pendulum, _poz_pielgrzym_eff, _poz_pielgrzym_std}) {
         Pozycjonowanie_Metoda.store(m);
         Stanowisko r;
-        r.strona.punkty = {0.0, 10.0};
-        r.strona.menu = {TPositioningMenuItem::AutomaticAccept};
-        r.s.Pomiar_Akcja = _zaliczenie_punktu;
-        r.s.Is_Punkty = true;
-        r.s.Numer_Punktu = 1;
+        r.doCelu10(_zaliczenie_punktu);
         r.strona.maszyna = 10.0;
         r.s.Wartosc_Real_Stop = 10.0;
         auto bezOdczytu = [&r](int ile) {
