@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/positioning/positioningpage.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "core/language.h"
 #include "core/mainthread.h"
 #include "core/messenger.h"
@@ -63,6 +64,15 @@ TAccessories::TAccessories(TMainForm& form, IBtManager* manager, TAccessoryLinks
             }
         }, MainThreadCall::Post);
     });
+
+    // The straightness page's level picture follows the level: lost when its
+    // poll fails, and on every link and unlink.
+    if (auto* p = m_form->pageOf<TStraightnessPage>()) {
+        QObject::connect(m_level.get(), &tiltor::TLevelLink::levelLost, &p->controller(),
+                         &TProstoliniowoscController::TiltorLost);
+        QObject::connect(m_level.get(), &tiltor::TLevelLink::connectedChanged, &p->controller(),
+                         &TProstoliniowoscController::TiltorConnectedChanged);
+    }
 
     // The level replaces the base length the program works with (the one the
     // base-length dialog edits, the settings file keeps and the run steps by)

@@ -9,6 +9,7 @@
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/positioning/positioningpage.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/shellwiring.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -449,6 +450,66 @@ private Q_SLOTS:
         QCOMPARE(int(frames[0][2]), 52);
         QCOMPARE(int(frames[0][3]), 2);  // break
         QCOMPARE(kalibracje, 2);
+    }
+
+    // A level lost while the straightness page measures with it: the
+    // window's poll finds it gone, the flags drop (the signal thread takes
+    // the laser's angle again) and the page's level picture turns to the
+    // lost one. Meanwhile the page states the level's base length, and the
+    // run steps by it.
+    void lostLevelShowsOnTheStraightnessPage()
+    {
+        TWindow w;
+        w.globals.set(Is_System, false);
+        w.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        w.globals.keep(ProstoliniowoscCalibrationSign);
+        w.globals.keep(ProstoliniowoscTypKorekty);
+        w.globals.keep(StraightnessDistanceCoordinate);
+        w.globals.keep(old_dlugosc_podstawki);
+        w.globals.keep(old_dlugosc_podstawki_wczytaj_plik);
+        Is_Symulacja = false;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        ProgramSettings().Dlugosc_Podstawka = 120.0;
+        StraightnessDistanceCoordinate.Interval = 120.0;
+        auto* p = w.form.pageOf<TStraightnessPage>();
+        QVERIFY(p);
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.zeroing = [] {};
+        h.parametersDialog = [](int) { return true; };
+        h.menu = [] {};
+        h.simulatorShown = [](bool) {};
+        p->setHooks(h);
+        QLabel& obraz = child<QLabel>(*p, "TiltorImage");
+
+        w.connectLevel();
+        p->MenuProstoliniowoscBitBtnClick();
+        QVERIFY(IsTiltorMeasurement.load());
+        QVERIFY(obraz.isVisibleTo(p));
+        QCOMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor0"));
+        // The base length the status bar states is the run's step.
+        p->WyswietlanieStatus();
+        const QString podstawa = child<QLabel>(*p, "ProstoliniowoscStatusPanel2").text();
+        QVERIFY2(podstawa.endsWith(QStringLiteral(": 150 mm")), qPrintable(podstawa));
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, tiltor::LevelBaseLengthMm);
+
+        // The level goes: its end of the link closes, the next ask fails.
+        ::close(w.levelFd);
+        w.levelFd = -1;
+        QTRY_COMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor1"));
+        QVERIFY(!obraz.pixmap().isNull());
+        QVERIFY(obraz.isVisibleTo(p));
+        QVERIFY(TiltorError.load());
+        QVERIFY(!IsTiltorConnected.load());
+        QVERIFY(!IsTiltorMeasurement.load());
+        QTRY_VERIFY(!w.level().polling());
+
+        // Unlinked, the base length and the step come back.
+        w.level().Disconnect();
+        QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 120.0);
+        QCOMPARE(StraightnessDistanceCoordinate.Interval, 120.0);
+        QCOMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor1"));
     }
 
     // The level's poll through the window, and its disconnect at close gives

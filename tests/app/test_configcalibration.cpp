@@ -15,6 +15,7 @@
 #include "app/config/calibrationtab.h"
 #include "app/config/configwindow.h"
 #include "app/config/tiltortab.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/mainform.h"
 #include "app/picturelibrary.h"
 #include "app/shellwiring.h"
@@ -600,9 +601,14 @@ private Q_SLOTS:
         Is_Symulacja.store(simulation);
         ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         ProgramSettings().Dlugosc_Podstawka = 200.0;
+        // An earlier link of the level was lost on the straightness page.
+        auto* strona = w.form.pageOf<TStraightnessPage>();
+        QVERIFY(strona);
+        strona->controller().TiltorLost();
         w.search();
         w.select(QStringLiteral("Level 000777"));
         w.button("TiltorConnectButton").click();
+        QCOMPARE(strona->controller().tiltorImage(), TProstoliniowoscController::TiltorConnectedPicture);
 
         QCOMPARE(w.status(), text("TiltorConnected"));
         QCOMPARE(w.script->opened, QStringList{QStringLiteral("Level 000777")});
@@ -626,6 +632,7 @@ private Q_SLOTS:
         QCOMPARE(w.status(), text("TiltorDisconnected"));
         QVERIFY(!w.button("TiltorDisconnectButton").isEnabled());
         QVERIFY(w.button("TiltorConnectButton").isEnabled());
+        QCOMPARE(strona->controller().tiltorImage(), TProstoliniowoscController::TiltorLostPicture);
     }
 
     void aFailedConnectReportsAndStaysUnlinked()

@@ -84,6 +84,8 @@ struct Fixture {
     TMeasurementState s;
     int signalOn = 0, signalOff = 0, dialogi = 0, zerowania = 0, menus = 0, optykaDialogi = 0, znakNieznany = 0;
     int levelZeroes = 0;  // "!Z" to the electronic level
+    int dialogTyp = -1;   // the last parameters dialog's type
+    QList<bool> simulator;  // the simulator window shown (true) or hidden
     bool signalRunning = false;  // the signal thread as the hooks left it
     QList<std::tuple<int, int, int, int>> frames;
 
@@ -141,8 +143,13 @@ struct Fixture {
         h.zeroing = [this] { ++zerowania; };
         h.weatherReset = [] {};
         h.weatherFinish = [] {};
-        h.parametersDialog = [this](int) { ++dialogi; return true; };
+        h.parametersDialog = [this](int typ) {
+            ++dialogi;
+            dialogTyp = typ;
+            return true;
+        };
         h.menu = [this] { ++menus; };
+        h.simulatorShown = [this](bool widoczne) { simulator << widoczne; };
         h.opticsCoefficientDialog = [this] {
             ++optykaDialogi;
             return true;
@@ -1604,6 +1611,91 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(!check.isVisibleTo(&p));
         QCOMPARE(qv1.text(), QStringLiteral("QV1"));
+    }
+
+    // With the electronic level linked, an angular or pitch/yaw run takes
+    // its angle from the level (a QV1 mount, the simulator window out of the
+    // way) and the level picture shows beside the optics; any other method,
+    // or no level, hides it. The picture turns to the lost one when the level
+    // is lost or unlinked, and back when it is linked again.
+    void levelPictureFollowsTheLevel_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<bool>("poziomica");
+        QTest::addColumn<bool>("linia");  // a line of a flatness map (New)
+        QTest::addColumn<bool>("widoczny");
+        QTest::addColumn<int>("dialog");  // -1: none opened
+        QTest::newRow("angular, level") << int(_prost_katowa) << true << false << true << 2;
+        QTest::newRow("pitch/yaw, level") << int(_prost_pitch) << true << false << true << 2;
+        QTest::newRow("Wollaston, level") << int(_prost_wollaston) << true << false << false << 3;
+        QTest::newRow("3D, level") << int(_prost_3d) << true << false << false << 4;
+        QTest::newRow("angular, no level") << int(_prost_katowa) << false << false << false << 2;
+        QTest::newRow("map line, level") << int(_prost_katowa) << true << true << true << -1;
+        QTest::newRow("map line, no level") << int(_prost_katowa) << false << true << false << 1;
+    }
+    void levelPictureFollowsTheLevel()
+    {
+        QFETCH(int, metoda);
+        QFETCH(bool, poziomica);
+        QFETCH(bool, linia);
+        QFETCH(bool, widoczny);
+        QFETCH(int, dialog);
+        Fixture fx;
+        fx.globals.keep(IsTiltorMeasurement);
+        IsTiltorConnected = poziomica;
+        IsTiltorMeasurement = !poziomica;  // whatever it was, the page sets it
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        ProstoliniowoscTypKorekty = 3;  // right VX2 mounted before
+        TStraightnessPage& p = fx.onPage();
+        auto& obraz = testsupport::child<QLabel>(p, "TiltorImage");
+        const auto pokazany = [&] { return obraz.property("Obrazek").toString(); };
+        if (linia) {
+            fx.form->Prostoliniowosc_Mapa_Plaskosci = true;
+            fx.dialogTyp = -1;
+            p.controller().ProstoliniowoscCyklNowyButtonClick();
+        } else {
+            p.MenuProstoliniowoscBitBtnClick();
+        }
+        QCOMPARE(fx.dialogTyp, dialog);
+        QCOMPARE(IsTiltorMeasurement.load(), poziomica);
+        QCOMPARE(obraz.isVisibleTo(&p), widoczny);
+        QCOMPARE(p.controller().tiltorImageShown(), widoczny);
+        if (widoczny) {
+            QCOMPARE(pokazany(), QStringLiteral("tiltor0"));
+            QVERIFY(!obraz.pixmap().isNull());
+            QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+            QVERIFY(testsupport::child<QToolButton>(p, "ProstoliniowoscQV1SpeedButton").isChecked());
+            // The picture sits beside the optics buttons, over none of them.
+            fx.form->resize(1366, 768);
+            fx.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+            QTRY_VERIFY(obraz.isVisible() && !obraz.geometry().isEmpty());
+            for (const char* b : {"ProstoliniowoscQV1SpeedButton", "ProstoliniowoscLeftVX2SpeedButton",
+                                  "ProstoliniowoscRightVX2SpeedButton"})
+                QVERIFY(!testsupport::child<QToolButton>(p, b).geometry().intersects(obraz.geometry()));
+            fx.form->hide();
+        } else {
+            QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
+        }
+        if (!linia)
+            QCOMPARE(fx.simulator, widoczny ? QList<bool>{false} : QList<bool>{});
+
+        p.controller().TiltorLost();
+        QCOMPARE(pokazany(), QStringLiteral("tiltor1"));
+        QCOMPARE(p.controller().tiltorImage(), TProstoliniowoscController::TiltorLostPicture);
+        QCOMPARE(obraz.isVisibleTo(&p), widoczny);
+        p.controller().TiltorConnectedChanged(true);
+        QCOMPARE(pokazany(), QStringLiteral("tiltor0"));
+        p.controller().TiltorConnectedChanged(false);
+        QCOMPARE(pokazany(), QStringLiteral("tiltor1"));
+        QCOMPARE(obraz.isVisibleTo(&p), widoczny);
+
+        // Leaving to the menu brings back the simulator window the level's run
+        // hid, also when the level was lost meanwhile.
+        IsTiltorConnected = false;
+        fx.simulator.clear();
+        p.controller().ProstoliniowoscCyklMenuButtonClick();
+        QCOMPARE(fx.simulator, widoczny && !linia ? QList<bool>{true} : QList<bool>{});
     }
 
     // The map picture of line mode marks the line chosen in red, except with

@@ -25,9 +25,11 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zyl {
 
@@ -74,6 +76,21 @@ void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
                 m->StraightnessChangeSignCalibrationStatus(_scs_undefined);
             else
                 ProstoliniowoscCalibrationSign = _scs_undefined;
+        };
+    if (!h.simulatorShown)
+        h.simulatorShown = [this](bool widoczne) {
+            if (!Is_Symulacja.load())
+                return;
+            // The shell makes it a tool window of the main window.
+            auto* okno = m_form.findChild<QWidget*>(QStringLiteral("SymulatorForm"), Qt::FindDirectChildrenOnly);
+            if (!okno)
+                return;
+            if (!widoczne) {
+                okno->hide();
+            } else if (!okno->isVisible()) {
+                okno->show();
+                okno->raise();
+            }
         };
     m_hooks = std::move(h);
 }
@@ -244,6 +261,8 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     const TProstoliniowosc_Metoda metoda = ProgramSettings().Prostoliniowosc_Metoda;
     const bool biegnie = Is_Pomiar_Start.load();
     m_hooks.signalOn();
+    // The signal thread takes the angle from the level while it is linked.
+    IsTiltorMeasurement.store(IsTiltorConnected.load());
     wyslij(176, 50, 0, 1);
     if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() != TPage::Straightness)
         f.ChangeMeasurementPage(TPage::Straightness);
@@ -452,7 +471,11 @@ void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
     const TProstoliniowosc_Metoda m = Method();
     if (IsTiltorConnected.load() && (m == _prost_katowa || m == _prost_pitch)) {
         SetStraightnessOpticsButton(1);
-    } else if (m == _prost_katowa || m == _prost_pitch) {
+        showTiltorImage(true, TiltorConnectedPicture);
+        return;
+    }
+    showTiltorImage(false, m_poziomicaObraz);
+    if (m == _prost_katowa || m == _prost_pitch) {
         m_hooks.parametersDialog(kStraightnessDialogFlatnessLine);
         Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
     } else if (m == _prost_3d && !measurement3DWithInterferometer.load()) {
@@ -476,6 +499,9 @@ void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
         ProstoliniowoscStop();
     if (!Is_ProstoliniowoscZapis_OK(true))
         return;
+    // Hidden for the level's run, even when the level went meanwhile.
+    if (std::exchange(m_symulatorUkryty, false))
+        m_hooks.simulatorShown(true);
     m_hooks.menu();
 }
 
@@ -517,7 +543,9 @@ void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
     switch (ProgramSettings().Prostoliniowosc_Metoda) {
     case _prost_katowa:
     case _prost_pitch:
-        typ = m_form.Prostoliniowosc_Mapa_Plaskosci ? kStraightnessDialogFlatnessLine : kStraightnessDialogAngular;
+        // The level measures a line of a map as any angular run: it is a QV1.
+        typ = m_form.Prostoliniowosc_Mapa_Plaskosci && !IsTiltorConnected.load() ? kStraightnessDialogFlatnessLine
+                                                                                  : kStraightnessDialogAngular;
         break;
     case _prost_wollaston: typ = kStraightnessDialogWollaston; break;
     case _prost_3d:
@@ -525,7 +553,34 @@ void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
         break;
     }
     m_hooks.parametersDialog(typ);
+    // Read after the dialog: the level may have been linked or lost meanwhile.
+    const TProstoliniowosc_Metoda m = Method();
+    if (IsTiltorConnected.load() && (m == _prost_katowa || m == _prost_pitch)) {
+        SetStraightnessOpticsButton(1);
+        showTiltorImage(true, TiltorConnectedPicture);
+        m_hooks.simulatorShown(false);
+        m_symulatorUkryty = true;
+        return;
+    }
     Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
+    showTiltorImage(false, m_poziomicaObraz);
+}
+
+void TProstoliniowoscController::TiltorLost()
+{
+    showTiltorImage(m_poziomicaWidoczna, TiltorLostPicture);
+}
+
+void TProstoliniowoscController::TiltorConnectedChanged(bool polaczony)
+{
+    showTiltorImage(m_poziomicaWidoczna, polaczony ? TiltorConnectedPicture : TiltorLostPicture);
+}
+
+void TProstoliniowoscController::showTiltorImage(bool widoczny, int obraz)
+{
+    m_poziomicaWidoczna = widoczny;
+    m_poziomicaObraz = obraz;
+    Q_EMIT tiltorImageChanged(widoczny, obraz);
 }
 
 void TProstoliniowoscController::UsunPierwszyPunktMenuItemClick()

@@ -63,6 +63,9 @@ struct TStraightnessPageHooks {
     std::function<bool()> opticsCoefficientDialog;
     // The sign calibration becomes unknown (its status picture follows).
     std::function<void()> signCalibrationUndefined;
+    // The simulator window shown or hidden while simulating (the level's
+    // angular run would be covered by it).
+    std::function<void(bool widoczne)> simulatorShown;
 };
 
 enum class TStraightnessControl {
@@ -188,6 +191,17 @@ public:
     void UsunPierwszyPunktMenuItemClick();
     void UsunOstatniPunktMenuItemClick();
     void Restart() { ProstoliniowoscMenu(true); }
+    // The level's poll could not reach it: the level picture turns to the
+    // disconnected one (shown or not, as it was).
+    void TiltorLost();
+    // The level was linked or unlinked: the picture says which.
+    void TiltorConnectedChanged(bool polaczony);
+    // The level picture: shown, and which one (TiltorConnectedPicture or
+    // TiltorLostPicture).
+    bool tiltorImageShown() const { return m_poziomicaWidoczna; }
+    int tiltorImage() const { return m_poziomicaObraz; }
+    static constexpr int TiltorConnectedPicture = 0;
+    static constexpr int TiltorLostPicture = 1;
     void SpaceKey();
     void Enter();
     // The page's menu items: files, machine data, acceptance, view, help.
@@ -325,6 +339,8 @@ Q_SIGNALS:
     // The check picture on the optics button that is down: shown while a run
     // outside line mode is measured, hidden otherwise.
     void opticsCheckShown(bool widoczny);
+    // The level picture beside the optics buttons.
+    void tiltorImageChanged(bool widoczny, int obraz);
     void promptShown(const QString& tekst);  // empty: hidden
     void dwellShown(int maksimum, int pozycja);
     // One point while measuring: x, vertical and horizontal value (display
@@ -372,6 +388,7 @@ private:
 
     void stopAcceptTimers();
     void showLineMode();
+    void showTiltorImage(bool widoczny, int obraz);
 
     TMainForm& m_form;
     TStraightnessPageHooks m_hooks;
@@ -395,6 +412,9 @@ private:
     double m_odczyt = 0.0, m_odczytX = 0.0, m_odczytY = 0.0;
     // Dlugosc_Podstawka holds the step of the file read, not the operator's value.
     bool m_dlugoscZPliku = false;
+    bool m_poziomicaWidoczna = false;  // TiltorImage
+    int m_poziomicaObraz = TiltorConnectedPicture;
+    bool m_symulatorUkryty = false;  // the level's run hid the simulator window
 };
 
 } // namespace zyl

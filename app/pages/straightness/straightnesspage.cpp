@@ -50,6 +50,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::mapShown, v, &V::showMap);
     connect(c, &C::lineOpticsLocked, v, &V::lockLineOptics);
     connect(c, &C::opticsCheckShown, v, &V::showOpticsCheck);
+    connect(c, &C::tiltorImageChanged, v, &V::showTiltorImage);
     connect(v, &V::statusBarResized, c, &C::StatusTexts);
     connect(v, &V::statusBarClicked, c, [v, c](int panel, QPoint gdzie) {
         if (c->ProstoliniowoscStatusBarClick(panel))

@@ -4,6 +4,7 @@
 #include "app/pages/straightness/mpkarrow.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/straightness/straightnessviewparts.h"
+#include "app/picturelibrary.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
@@ -268,6 +269,11 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_optykaCheck->setPixmap(opticsCheckPicture());
     m_optykaCheck->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_optykaCheck->hide();
+    m_poziomica = new QLabel(m_optyka);
+    m_poziomica->setObjectName(QStringLiteral("TiltorImage"));
+    m_poziomica->setFixedSize(32, 32);
+    m_poziomica->hide();
+    op->addWidget(m_poziomica, 0, Qt::AlignVCenter);
     m_optyka->installEventFilter(this);
     prawy->addWidget(m_optyka);
 
@@ -507,6 +513,18 @@ void TProstoliniowoscView::showOpticsCheck(bool widoczny)
         m_optykaPrzyciski[std::size_t(i)]->setText(QString::fromLatin1(podpisy[i]));
     m_optykaCheck->setVisible(widoczny);
     placeOpticsCheck();
+}
+
+void TProstoliniowoscView::showTiltorImage(bool widoczny, int obraz)
+{
+    // TiltorPngImageList: connected, lost.
+    static const char* const obrazy[2] = {"tiltor0", "tiltor1"};
+    const QString nazwa = QString::fromLatin1(obrazy[obraz == 1 ? 1 : 0]);
+    if (m_poziomica->property("Obrazek").toString() != nazwa) {
+        WyswietlPNG(m_poziomica, nazwa);
+        m_poziomica->setProperty("Obrazek", nazwa);
+    }
+    m_poziomica->setVisible(widoczny);
 }
 
 void TProstoliniowoscView::placeOpticsCheck()

@@ -76,6 +76,9 @@ public Q_SLOTS:
     // The check picture in place of the caption of the optics button that
     // is down (none down: nothing shown).
     void showOpticsCheck(bool widoczny);
+    // The level picture beside the optics buttons: picture `obraz` of the
+    // level's list (0 connected, 1 lost).
+    void showTiltorImage(bool widoczny, int obraz);
     void showRemeasure(bool widoczny, bool punktWybrany);
     // The main reading with its decimals, and the 3D run's vertical and
     // horizontal deviations, each in its display unit.
@@ -157,6 +160,7 @@ private:
     QLabel* m_komunikat = nullptr;
     void placeOpticsCheck();
     QLabel* m_optykaCheck = nullptr;
+    QLabel* m_poziomica = nullptr;  // TiltorImage
     QWidget* m_wyswietlaczPanel = nullptr;  // the main reading and its unit
     TDisplay* m_wyswietlacz = nullptr;
     QWidget* m_pionowyOdczytPanel = nullptr;  // shown with the horizontal chart
