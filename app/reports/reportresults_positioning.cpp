@@ -28,7 +28,10 @@ TReportResults PositioningComponentResults(const TPozycjonowanieDs3D& forward, c
     auto direction = [&](const TPozycjonowanieDs3D& d, const QString& kierunek) {
         r.captions << os + QStringLiteral(" - ") + kierunek << QStringLiteral("min") << QStringLiteral("max")
                    << QStringLiteral("ds");
-        r.values << QString() << value(d.min) << value(d.max) << DystToStr(unit, d.ds) + jednostka;
+        // No values, no range: ds is no 0.
+        const bool zakres = d.max > -kNotMeasuredYet && d.min < kNotMeasuredYet;
+        r.values << QString() << value(d.min) << value(d.max)
+                 << (zakres ? DystToStr(unit, d.ds) + jednostka : QStringLiteral("--"));
     };
     direction(forward, L("InfoWPrzod", "Forward"));
     r.captions << QString();

@@ -60,6 +60,9 @@ struct TReportSource {
     // of series and points; the values come from the store the page and
     // RepeatPageCounter choose (the table rules are in reportvalues).
     const TCykl* runs = nullptr;               // Cykl
+    // The positioning runs are a one-way test's: their reverse values are
+    // the zeros the evaluation takes, so every reverse cell reads "--".
+    bool forwardOnly = false;
     const TCykl* straightnessRuns = nullptr;   // Prostoliniowosc
     const TCykl* componentRuns = nullptr;      // PozycjonowanieCykl_tmp
     const TPunkt* straightnessMean = nullptr;  // ProstoliniowoscSrednia

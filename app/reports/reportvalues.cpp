@@ -298,7 +298,12 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
     // headed as the page's table heads them; one component has no second.
     const bool straightnessRuns = kind == TTableKind::Straightness || kind == TTableKind::Mean;
     const bool twoComponents = straightnessRuns && s->straightness3D;
-    const bool noSecond = lines || (straightnessRuns && !s->straightness3D);
+    // A one-way positioning test measured no reverse value, in any of its
+    // tables.
+    const bool forwardOnly = positioningPage(*s) && s->forwardOnly
+                             && (kind == TTableKind::Runs || kind == TTableKind::Horizontal
+                                 || kind == TTableKind::Vertical);
+    const bool noSecond = lines || (straightnessRuns && !s->straightness3D) || forwardOnly;
     const TDystans_Unit positionUnit =
         kind == TTableKind::Straightness || kind == TTableKind::Mean ? straightnessPositionUnit() : s->positionUnit;
     if (is(n, "tabletitle"))

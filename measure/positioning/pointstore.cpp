@@ -234,6 +234,7 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
     if (o.Method == _poz_liniowa && o.Unidirectional) {
         for (int c = 0; c < w.Cykl.Count(); ++c)
             ZerujXr(w.Cykl[c]);
+        w.ForwardOnly = true;
         return w;
     }
 

@@ -81,6 +81,9 @@ struct TTrimmedCycles {
     std::vector<int> SourceCycle;
     // The stored runs not in Cykl, in store order.
     std::vector<TRunLeftOut> LeftOut;
+    // A one-way test: the reverse values of Cykl are the zeros the
+    // evaluation takes, not readings, so nothing shows them as values.
+    bool ForwardOnly = false;
 };
 
 // Empties the store for a new measurement: all runs go; learnt targets go too

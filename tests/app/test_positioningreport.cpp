@@ -968,6 +968,70 @@ private Q_SLOTS:
         QCOMPARE(testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid").RowCount(), 9);
     }
 
+    // A one-way test measured no reverse value. The evaluation takes zeros
+    // for them; the tables on the page and on paper say "--" there, in the
+    // transverse tables too, and so does the reverse straightness of the
+    // components, while every forward value stays.
+    void aOneWayTestShowsNoReverseValue()
+    {
+        Pozycjonowanie_Pomiar_Jednokierunkowy = true;
+        Fixture f(2, true);
+        for (int c = 0; c < 2; ++c)
+            for (TP& p : f.form->Cykl[c].Punkt)
+                p.Xr = kNotMeasuredYet;
+        f.raport(_ISO_2014);
+        for (const char* etykieta : {"PozycjonowanieRaportDsXBackwardLabel", "PozycjonowanieRaportDsYBackwardLabel"}) {
+            const QString t = testsupport::child<QLabel>(*f.page, etykieta).text();
+            QVERIFY2(t.endsWith(QStringLiteral("Ds: --")) && !t.contains(QStringLiteral("Min")), qPrintable(t));
+        }
+        QVERIFY(testsupport::child<QLabel>(*f.page, "PozycjonowanieRaportDsXLabel").text().contains(QStringLiteral("Min")));
+
+        auto* tabela = f.form->pageOf<TPositioningTablePage>();
+        QVERIFY(tabela);
+        tabela->PozycjonowanieTabelaPomiarStart();
+        for (const char* siatka : {"PozycjonowanieTabelaStringGrid", "PozycjonowanieTabelaXStringGrid",
+                                   "PozycjonowanieTabelaYStringGrid"}) {
+            const TExtStringGrid& g = testsupport::child<TExtStringGrid>(*tabela, siatka);
+            QCOMPARE(g.RowCount(), kCele + 1);
+            for (int r = 1; r < g.RowCount(); ++r) {
+                const QString w = g.Rows(r).join(u'|');
+                QVERIFY2(g.Cells(2, r) != QStringLiteral("--") && g.Cells(4, r) != QStringLiteral("--"),
+                         qPrintable(QString::fromLatin1(siatka) + QLatin1Char(' ') + w));
+                QVERIFY2(g.Cells(3, r) == QStringLiteral("--") && g.Cells(5, r) == QStringLiteral("--"),
+                         qPrintable(QString::fromLatin1(siatka) + QLatin1Char(' ') + w));
+            }
+        }
+
+        // On paper: every cell under "Reverse deviation" of the three tables.
+        testsupport::Reports r;
+        testsupport::child<QPushButton>(*tabela, "PozycjonowanieTabelaPodgladButton").click();
+        QCOMPARE(r.shown.size(), 1);
+        const TReportDocument& doc = r.last();
+        const QString naglowek = WyswietlString(QStringLiteral("TabPomPozKol4"), QStringLiteral("Reverse deviation"));
+        int komorki = 0, tabele = 0;
+        QStringList zle;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const QList<TReportItem>& items = doc.pages[p].items;
+            for (const TReportItem& h : items) {
+                if (doc.text(p, h) != naglowek)
+                    continue;
+                ++tabele;
+                for (const TReportItem& it : items)
+                    if (&it != &h && it.kind == TReportItemKind::Text && it.rect.top() > h.rect.top()
+                        && qAbs(it.rect.left() - h.rect.left()) < 0.01 && qAbs(it.rect.width() - h.rect.width()) < 0.01) {
+                        ++komorki;
+                        if (doc.text(p, it) != QStringLiteral("--"))
+                            zle << QStringLiteral("page %1: %2").arg(p + 1).arg(doc.text(p, it));
+                    }
+            }
+        }
+        QCOMPARE(tabele, 3);
+        // The unit and two runs of five points in each table.
+        QVERIFY2(komorki >= 3 * (1 + 2 * kCele), qPrintable(QString::number(komorki)));
+        QVERIFY2(zle.isEmpty(), qPrintable(zle.join(QLatin1Char('\n'))));
+        QVERIFY(doc.texts(0).contains(DystToStr(_um, kXa[1][2])));
+    }
+
     // ------------------------------------------------ sign option and files
 
     // Showing deviations with the opposite sign changes the view and the

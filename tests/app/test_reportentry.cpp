@@ -349,7 +349,7 @@ void TestReportEntry::combinedPositioningReportHasTenPagesInOrder()
     fwd.min = -0.0011;
     fwd.max = 0.0022;
     fwd.ds = 0.0033;
-    bwd.ds = 0.0044; // min and max not measured
+    bwd.ds = 0.0044; // min and max not measured: no range, so no ds either
     s.results[1] = PositioningComponentResults(fwd, bwd, true, _um);
     s.results[2] = PositioningComponentResults(bwd, fwd, false, _um);
     m_extAnswer = QMessageBox::Yes;
@@ -376,7 +376,7 @@ void TestReportEntry::combinedPositioningReportHasTenPagesInOrder()
     // The standard line only on the first parameters page.
     QVERIFY(!m_shown.texts(3).contains(QStringLiteral("Standard: ISO 230-2:2014")));
     QVERIFY(m_shown.texts(3).contains(QStringLiteral("Horizontal - Forward\nmin\nmax\nds\n\nHorizontal - Reverse\nmin\nmax\nds")));
-    QVERIFY2(m_shown.texts(3).contains(QStringLiteral("\n-1.1 \u00B5m\n2.2 \u00B5m\n3.3 \u00B5m\n\n\n--\n--\n4.4 \u00B5m")),
+    QVERIFY2(m_shown.texts(3).contains(QStringLiteral("\n-1.1 \u00B5m\n2.2 \u00B5m\n3.3 \u00B5m\n\n\n--\n--\n--")),
              qPrintable(m_shown.texts(3).join(QLatin1Char('|'))));
     QVERIFY(m_shown.texts(5).contains(QStringLiteral("Vertical - Forward\nmin\nmax\nds\n\nVertical - Reverse\nmin\nmax\nds")));
     // Each component table reads its own component.
@@ -852,8 +852,7 @@ void TestReportEntry::componentResultsAreNineLines()
     QCOMPARE(r.values, (QStringList{QString(), DystToStr(_um, -0.002) + QStringLiteral(" \u00B5m"),
                                     DystToStr(_um, 0.003) + QStringLiteral(" \u00B5m"),
                                     DystToStr(_um, 0.005) + QStringLiteral(" \u00B5m"), QString(), QString(),
-                                    QStringLiteral("--"), QStringLiteral("--"),
-                                    DystToStr(_um, 0.0) + QStringLiteral(" \u00B5m")}));
+                                    QStringLiteral("--"), QStringLiteral("--"), QStringLiteral("--")}));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "core/textformat.h"
 #include "core/units.h"
 #include "link/signalthread.h"
+#include "measure/positioning/positioningtext.h"
 #include "ui/dialogs/skalowanieosi.h"
 
 #include <QtCore/QFileInfo>
@@ -502,6 +503,9 @@ void TPozycjonowanieRaportController::PozycjonowanieWyswietlDs()
     TMainStores& f = m_stores;
     Ds3DMax(f.forwardH, f.backwardH, f.forwardV, f.backwardV, f.Cykl_Wyswietlany, LiczbaCykli(), f.SredniaXx,
             f.SredniaYy);
+    // A one-way test has no reverse straightness: its zeros are no readings.
+    if (RunsForwardOnly())
+        f.backwardH = f.backwardV = TPozycjonowanieDs3D{};
     const TDystans_Unit u = deviationUnit();
     const QString jt = QLatin1Char(' ') + DystUnitText(u);
     auto wartosc = [&](double v) -> QString { return DystToStr(u, v) + jt; };
@@ -511,7 +515,7 @@ void TPozycjonowanieRaportController::PozycjonowanieWyswietlDs()
         if (d.max > -kNotMeasuredYet && d.min < kNotMeasuredYet)
             return kierunek + QStringLiteral(": Min:") + wartosc(d.min) + QStringLiteral("  Max:") + wartosc(d.max)
                    + QStringLiteral("  Ds: ") + wartosc(d.ds);
-        return kierunek + QStringLiteral(": Ds: ") + wartosc(d.ds);
+        return kierunek + QStringLiteral(": Ds: ") + kNoValue.toString();
     };
     Q_EMIT dsZmienione(tekst(f.forwardH, true), tekst(f.backwardH, false), tekst(f.forwardV, true),
                        tekst(f.backwardV, false));

@@ -121,6 +121,8 @@ public:
     // The runs under evaluation (the trimmed copy in the sign shown), before
     // the VDI 2617 reversal; empty when there are none.
     const TCykl& RunsEvaluated() const { return m_evaluation.Cykl; }
+    // Those runs are a one-way test's: their reverse values are no readings.
+    bool RunsForwardOnly() const { return m_evaluation.ForwardOnly; }
     int LiczbaCykli() const { return m_evaluation.Cykl.Count(); }
     // Which stored runs the evaluation leaves out and why (empty: none).
     const QString& LeftOutText() const { return m_leftOutText; }

@@ -250,6 +250,11 @@ const TCykl& TPositioningReportPage::RunsEvaluated() const
     return m_controller->RunsEvaluated();
 }
 
+bool TPositioningReportPage::RunsForwardOnly() const
+{
+    return m_controller->RunsForwardOnly();
+}
+
 const QString& TPositioningReportPage::RunsLeftOut() const
 {
     return m_controller->LeftOutText();
@@ -430,6 +435,7 @@ TReportSource TPositioningReportPage::reportSource() const
     s.results[0] = PositioningGridResults(m_controller->Wyniki());
     s.evaluationNote = m_controller->LeftOutText();
     s.runs = &m_controller->RunsEvaluated();
+    s.forwardOnly = m_controller->RunsForwardOnly();
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
     s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);
     s.threeComponents = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();

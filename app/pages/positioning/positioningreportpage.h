@@ -107,6 +107,8 @@ public:
 
     // ------------------------------------------------ state for other pages
     const TCykl& RunsEvaluated() const;
+    // The runs evaluated are a one-way test's: no reverse value shows.
+    bool RunsForwardOnly() const;
     // What the evaluation leaves out of the stored runs ("Left out of the
     // evaluation: run 2 ..."), empty when nothing.
     const QString& RunsLeftOut() const;

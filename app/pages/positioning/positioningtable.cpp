@@ -266,7 +266,14 @@ void TPositioningTablePage::wypelnij()
     const bool jest = n >= 0 && n < cykl.Count();
     const TPunkt pusta;
     const TC* run = jest ? &cykl[n] : nullptr;
-    const TPunkt& glowna = run ? run->Punkt : pusta;
+    TPunkt glowna;
+    if (run)
+        glowna.Assign(run->Punkt);
+    // A one-way test's reverse values are the evaluation's zeros: shown as
+    // not measured, in the transverse tables too (they follow the main one).
+    if (forwardOnly())
+        for (TP& p : glowna)
+            p.Xr = kNotMeasuredYet;
 
     const bool rotary = Is_Rotary_Pomiar.load();
     zaladuj(PozycjonowanieTabelaStringGrid,
@@ -321,6 +328,14 @@ const TCykl* TPositioningTablePage::reportCycles() const
         return nullptr;
     const auto* raport = form().pageOf<TPositioningReportPage>();
     return raport ? &raport->RunsEvaluated() : nullptr;
+}
+
+bool TPositioningTablePage::forwardOnly() const
+{
+    if (!reportCycles())
+        return false;
+    const auto* raport = form().pageOf<TPositioningReportPage>();
+    return raport && raport->RunsForwardOnly();
 }
 
 QString TPositioningTablePage::runsLeftOut() const
@@ -592,6 +607,7 @@ TReportSource TPositioningTablePage::reportSource(const TCykl& cykl, const TCykl
     if (const auto* raport = form().pageOf<TPositioningReportPage>())
         s.reverseSign = raport->PozycjonowanieRaportNorma() == _VDI_2617;
     s.runs = &cykl;
+    s.forwardOnly = forwardOnly();
     s.evaluationNote = runsLeftOut();
     s.positionUnit = TypDystansUnit(_typ_dystans, s.rotary);
     s.deviationUnit = TypDystansUnit(_typ_odchylka, s.rotary);

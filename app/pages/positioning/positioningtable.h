@@ -168,6 +168,8 @@ private:
     // The runs the listed runs leave out (the report's evaluation), said on
     // the page and on paper as the report says it; empty: none.
     QString runsLeftOut() const;
+    // The report's runs of a one-way test: their reverse values are no readings.
+    bool forwardOnly() const;
     // The report page when it handles the positioning files, else null.
     TPage* reportPage() const;
     void statusWithWidth();
