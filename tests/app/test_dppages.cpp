@@ -47,6 +47,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -220,6 +221,8 @@ private Q_SLOTS:
     void runSaysWhatItWaitsForAndWhyItGaveNothing();
     void noticeStandsClearOfTheChart_data();
     void noticeStandsClearOfTheChart();
+    void resultTabsNameTheButtonTheyShow_data();
+    void resultTabsNameTheButtonTheyShow();
     void liveDistanceIsTheLargeReading_data();
     void liveDistanceIsTheLargeReading();
 };
@@ -1089,6 +1092,62 @@ void TestDPPages::noticeStandsClearOfTheChart()
     f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
     f.c().DPNewMeasurementButtonClick();
     QTRY_VERIFY(!notice.isVisible());
+}
+
+// The DP 3D result tabs show Back, not the page's New or Start: a reason
+// repeated there names the button an operator can press on that tab, and
+// Back brings the page whose notice names its own.
+void TestDPPages::resultTabsNameTheButtonTheyShow_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("tabs");
+    QTest::newRow("no sample") << false << L("InfoDPBrakProbekWstecz");
+    QTest::newRow("standing still") << true << L("InfoDPBezRuchuWstecz");
+}
+
+void TestDPPages::resultTabsNameTheButtonTheyShow()
+{
+    QFETCH(bool, moved);
+    QFETCH(QString, tabs);
+    Fixture f(TDPKind::DP3D);
+    QVERIFY(f.startShownOnALaptop());
+    IContinuousCaptureView& v = f.c();
+    if (moved)
+        for (int i = 0; i < 2000; ++i)
+            v.AddPoint(0.03);
+    v.Stop();
+    QVERIFY(f.c().notice().error);
+
+    const auto namesAShownButton = [&f](const QLabel& notice) -> QString {
+        const QRegularExpressionMatch press = QRegularExpression(QStringLiteral("Press (\\w+)")).match(notice.text());
+        if (!press.hasMatch())
+            return QStringLiteral("no button named: ") + notice.text();
+        for (QPushButton* b : f.page->findChildren<QPushButton*>())
+            if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == press.captured(1))
+                return QString();
+        return press.captured(1) + QStringLiteral(" is not shown: ") + notice.text();
+    };
+    auto& page = testsupport::child<QLabel>(*f.page, "DP3DNoticeLabel");
+    struct Tab {
+        const char* notice;
+        std::function<void()> open;
+    };
+    const Tab tabsShown[] = {
+        {"DP3DXYNoticeLabel", [&f] { f.c().DP3D3DButtonClick(); }},
+        {"DP3DVelocityNoticeLabel", [&f] { f.c().DP3DVelocityTabClick(); }},
+    };
+    for (const Tab& t : tabsShown) {
+        t.open();
+        auto& notice = testsupport::child<QLabel>(*f.page, t.notice);
+        QTRY_VERIFY2(notice.isVisible(), t.notice);
+        const QString why = namesAShownButton(notice);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        QVERIFY(notice.text().startsWith(tabs));
+        f.c().DP3DBackButtonClick();
+        QTRY_VERIFY(page.isVisible());
+        const QString back = namesAShownButton(page);
+        QVERIFY2(back.isEmpty(), qPrintable(back));
+    }
 }
 
 // The live distance is the large reading of the other pages (yellow on

@@ -168,7 +168,9 @@ void TDP3DTabs::showNotice(const TDPNotice& notice)
 {
     // Only a result's reason: the run's own notices belong to its chart.
     const bool shown = notice.error && !notice.text.isEmpty();
-    const QString text = notice.detail.isEmpty() ? notice.text : notice.text + QLatin1Char('\n') + notice.detail;
+    // These tabs show Back, not the page's New or Start.
+    const QString first = notice.tabsText.isEmpty() ? notice.text : notice.tabsText;
+    const QString text = notice.detail.isEmpty() ? first : first + QLatin1Char('\n') + notice.detail;
     for (QLabel* l : {m_xyNotice, m_velocityNotice}) {
         l->setText(shown ? text : QString());
         l->setVisible(shown);

@@ -224,6 +224,7 @@ TDPNotice TDPController::noResultNotice() const
     // On the simulator whatever came is not the axis: the reason is the simulator.
     // The notice names the button on screen: New beside a result, Start once
     // the head's restart has brought the start panel back.
+    // The DP 3D result tabs show Back alone: they get a text of their own.
     const bool nowy = isShown(TDPControl::PreviewPanel);
     if (m_store.DPRawData.isEmpty() || m_simulatorRun)
         return {nowy ? L("InfoDPBrakProbek",
@@ -233,18 +234,23 @@ TDPNotice TDPController::noResultNotice() const
                 m_simulatorRun
                     ? L("InfoSymulatorNieWysyla", "The simulator sends no samples for this measurement: it needs a laser head.")
                     : QString(),
-                true};
+                true,
+                L("InfoDPBrakProbekWstecz",
+                  "Nothing was recorded: no samples came from the laser head. Press Back to measure again.")};
     if (!recordingMoved())
         return {nowy ? L("InfoDPBezRuchu",
                          "No movement was recorded: the machine stood still. Press New and Start, then start the path program.")
                      : L("InfoDPBezRuchuStart",
                          "No movement was recorded: the machine stood still. Press Start, then start the path program."),
-                QString(), true};
+                QString(), true,
+                L("InfoDPBezRuchuWstecz", "No movement was recorded: the machine stood still. Press Back to measure again.")};
     if (is3D())
         return {L("DP3DErrorIsTooHigh", "The overall error is too high."),
-                L("DP3DErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true};
+                L("DP3DErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true,
+                QString()};
     return {L("DPErrorIsTooHigh", "The overall error is too high"),
-            L("DPErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true};
+            L("DPErrorIsTooHighSolution", "Check quality of movement (velocity) using Dynamic measurement."), true,
+            QString()};
 }
 
 // ---------------------------------------------------------------- the run
@@ -338,7 +344,7 @@ void TDPController::DPStart()
             setNotice({simulatorSendsNoSamples()
                            ? simulatorText()
                            : L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program."),
-                       QString(), false});
+                       QString(), false, QString()});
             Q_EMIT runningChanged(true);
             // High-rate sampling, 100 x 10 samples per second.
             send(176, is3D() ? 176 : 174, 100, 0);
@@ -563,7 +569,7 @@ void TDPController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
         m_run = TDPRun::Recording;
         setNotice({is3D() ? L("DP3DMeasurementInProgress", "Measurement in progress...")
                           : L("DPMeasurementInProgress", "Measurement in progress..."),
-                   QString(), false});
+                   QString(), false, QString()});
     }
 }
 

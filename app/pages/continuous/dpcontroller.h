@@ -131,6 +131,9 @@ struct TDP3DVelocity {
 struct TDPNotice {
     QString text, detail;
     bool error = false;
+    // The text as the DP 3D result tabs show it, where neither New nor Start
+    // is shown; empty: `text`, which names no button.
+    QString tabsText;
     bool operator==(const TDPNotice&) const = default;
 };
 
