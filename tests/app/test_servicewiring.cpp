@@ -396,6 +396,40 @@ private Q_SLOTS:
             }
         }
     }
+
+    // The page's own row names the service folder under the long home
+    // folder: the converter's fields and the buttons beside it keep their
+    // width, and the folder's end (its own name) stays in sight.
+    void serviceFolderLeavesTheRowWhole_data() { everyServiceTabKeepsItsControlsWhole_data(); }
+    void serviceFolderLeavesTheRowWhole()
+    {
+        QFETCH(QSize, window);
+        testsupport::TLongHome home;
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        form.ChangeMeasurementPage(TPage::Service);
+        form.resize(window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto& folder = child<QLabel>(s, "SerwisNazwaKatalogLabel");
+        const QString whole = s.controller().text(TServiceLabel::SerwisNazwaKatalogLabel);
+        QVERIFY2(whole.contains(home.path()), qPrintable(whole));
+        QWidget* row = folder.parentWidget();
+        for (QWidget* c : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(row) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))
+                continue;
+            const QString where = c->objectName() + QStringLiteral(" %1 wide, wants %2")
+                                                        .arg(c->width())
+                                                        .arg(c->sizeHint().width());
+            QVERIFY2(c->width() >= std::min(c->sizeHint().width(), c->maximumWidth()), qPrintable(where));
+            QVERIFY2(c->geometry().right() < row->width(), qPrintable(where));
+        }
+        QVERIFY2(folder.geometry().right() < child<QLineEdit>(s, "SerwisDecEdit").x(), qPrintable(folder.text()));
+        QVERIFY2(folder.text().startsWith(QStringLiteral("Program")), qPrintable(folder.text()));
+        QVERIFY2(folder.text().endsWith(QStringLiteral("service")), qPrintable(folder.text()));
+        QCOMPARE(folder.toolTip(), whole);
+    }
 };
 
 QTEST_MAIN(TestServiceWiring)

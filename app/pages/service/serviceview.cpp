@@ -32,6 +32,35 @@ namespace zyl {
 
 namespace {
 
+// A folder's path, as long as the home folder makes it: shortened in the
+// middle to the room its row leaves (whole in the tooltip), so it never
+// narrows the fields and buttons beside it.
+class TPathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setPath(const QString& text)
+    {
+        m_path = text;
+        setToolTip(text);
+        elide();
+    }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
+
+    QString m_path;
+};
+
 struct TEditSpec {
     const char* name;
     double lo, hi, start;
@@ -240,7 +269,12 @@ void TServiceView::buildPanel(QWidget* top)
 {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_w.label(top, TServiceLabel::SerwisNazwaKatalogLabel, QStringLiteral("Program:")), 1);
+    auto* folder = new TPathLabel(top);
+    folder->setObjectName(QLatin1String(kLabels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)]));
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder->setPath(QStringLiteral("Program:"));
+    m_w.labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] = folder;
+    row->addWidget(folder, 1);
     row->addWidget(new QLabel(QStringLiteral("DEC"), top));
     // A 32-bit number both ways: the hexadecimal side reads and shows hex.
     SerwisDecEdit = new TOldRealSpinEdit(top);
@@ -355,7 +389,10 @@ void TServiceView::showSlider(TServiceSlider s, int pos, int min, int max)
 
 void TServiceView::showText(TServiceLabel l, const QString& text)
 {
-    if (QLabel* w = m_w.labels[std::size_t(l)])
+    QLabel* w = m_w.labels[std::size_t(l)];
+    if (auto* path = dynamic_cast<TPathLabel*>(w))
+        path->setPath(text);
+    else if (w)
         w->setText(text);
 }
 
