@@ -421,7 +421,7 @@ private Q_SLOTS:
 
     // The page's own row names the service folder under the long home
     // folder: the converter's fields and the buttons beside it keep their
-    // width, and the folder's end (its own name) stays in sight.
+    // width, and the whole path stays the label's text and tooltip.
     void serviceFolderLeavesTheRowWhole_data() { everyServiceTabKeepsItsControlsWhole_data(); }
     void serviceFolderLeavesTheRowWhole()
     {
@@ -448,8 +448,9 @@ private Q_SLOTS:
             QVERIFY2(c->geometry().right() < row->width(), qPrintable(where));
         }
         QVERIFY2(folder.geometry().right() < child<QLineEdit>(s, "SerwisDecEdit").x(), qPrintable(folder.text()));
-        QVERIFY2(folder.text().startsWith(QStringLiteral("Program")), qPrintable(folder.text()));
-        QVERIFY2(folder.text().endsWith(QStringLiteral("service")), qPrintable(folder.text()));
+        // Too long for its room, and still the whole path to read.
+        QVERIFY(folder.fontMetrics().horizontalAdvance(whole) > folder.contentsRect().width());
+        QCOMPARE(folder.text(), whole);
         QCOMPARE(folder.toolTip(), whole);
     }
 };

@@ -3,6 +3,7 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -32,33 +34,24 @@ namespace zyl {
 
 namespace {
 
-// A folder's path, as long as the home folder makes it: shortened in the
-// middle to the room its row leaves (whole in the tooltip), so it never
-// narrows the fields and buttons beside it.
+// A folder's path, as long as the home folder makes it: drawn shortened in
+// the middle to the room its row leaves (its text and tooltip stay whole),
+// so it never narrows the fields and buttons beside it.
 class TPathLabel final : public QLabel {
 public:
     using QLabel::QLabel;
 
-    void setPath(const QString& text)
-    {
-        m_path = text;
-        setToolTip(text);
-        elide();
-    }
     QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override
+    void paintEvent(QPaintEvent*) override
     {
-        QLabel::resizeEvent(e);
-        elide();
+        QPainter p(this);
+        const QRect r = contentsRect();
+        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
     }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
-
-    QString m_path;
 };
 
 struct TEditSpec {
@@ -269,10 +262,8 @@ void TServiceView::buildPanel(QWidget* top)
 {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* folder = new TPathLabel(top);
+    auto* folder = new TPathLabel(QStringLiteral("Program:"), top);
     folder->setObjectName(QLatin1String(kLabels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)]));
-    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    folder->setPath(QStringLiteral("Program:"));
     m_w.labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] = folder;
     row->addWidget(folder, 1);
     row->addWidget(new QLabel(QStringLiteral("DEC"), top));
@@ -390,10 +381,11 @@ void TServiceView::showSlider(TServiceSlider s, int pos, int min, int max)
 void TServiceView::showText(TServiceLabel l, const QString& text)
 {
     QLabel* w = m_w.labels[std::size_t(l)];
-    if (auto* path = dynamic_cast<TPathLabel*>(w))
-        path->setPath(text);
-    else if (w)
-        w->setText(text);
+    if (!w)
+        return;
+    w->setText(text);
+    if (dynamic_cast<TPathLabel*>(w))
+        w->setToolTip(text);  // drawn shortened when the row is narrow
 }
 
 void TServiceView::showLabel(TServiceLabel l, bool visible)
