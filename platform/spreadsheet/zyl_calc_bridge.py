@@ -395,6 +395,17 @@ class ExportLock:
             self.fd = None
 
 
+OFFICE_DOCUMENT = "com.sun.star.document.OfficeDocument"
+
+
+def is_document(component):
+    """Whether COMPONENT is a document; the start centre an office with
+    windows shows once its last document is closed is none. One that cannot
+    say counts as a document: it is kept rather than lost."""
+    ask = getattr(component, "supportsService", None)
+    return True if ask is None else bool(ask(OFFICE_DOCUMENT))
+
+
 def open_documents(desktop):
     """The documents open in the office; -1 when it cannot be asked."""
     if desktop is None:
@@ -403,8 +414,8 @@ def open_documents(desktop):
         components = desktop.getComponents().createEnumeration()
         n = 0
         while components.hasMoreElements():
-            components.nextElement()
-            n += 1
+            if is_document(components.nextElement()):
+                n += 1
         return n
     except Exception as e:  # the office is gone or going
         log("asking the office for its documents: %s" % e)

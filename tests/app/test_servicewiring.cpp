@@ -336,8 +336,9 @@ private Q_SLOTS:
     // In a window as low as a 1366 x 768 screen leaves, every tab keeps its
     // edits and buttons at their own height (the tab scrolls instead) and
     // within its width, also where it shows a folder under a home folder
-    // with a long path: the home folder is made long here, so the result
-    // does not depend on the machine's.
+    // with a long path, or names a file there in a status that wraps: the
+    // home folder is made long here, so the result does not depend on the
+    // machine's.
     void everyServiceTabKeepsItsControlsWhole_data()
     {
         QTest::addColumn<QSize>("window");
@@ -349,6 +350,9 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         testsupport::TLongHome home;
         QVERIFY(home.path().size() >= 60);
+        const QString saved = QStringLiteral("EEPROM read and saved to %1.")
+                                  .arg(QDir::toNativeSeparators(
+                                      home.path() + QStringLiteral("/.local/share/ZYL_Software/3735929054_EE_16-12-2026.dat2D")));
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
         form.ChangeMeasurementPage(TPage::Service);
@@ -360,9 +364,27 @@ private Q_SLOTS:
             notebook.setCurrentIndex(i);
             QWidget* tab = notebook.widget(i);
             QTRY_VERIFY(tab->isVisible());
+            // Every status that wraps names a file saved under that home folder.
+            QList<QLabel*> wrapped;
+            for (QLabel* l : tab->findChildren<QLabel*>())
+                if (l->wordWrap() && l->isVisibleTo(tab)) {
+                    l->setText(saved);
+                    wrapped << l;
+                }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QLabel* l : std::as_const(wrapped)) {
+                const QString where = notebook.tabText(i) + QStringLiteral(": ") + l->objectName()
+                                      + QStringLiteral(" %1x%2, needs %3x%4")
+                                            .arg(l->width())
+                                            .arg(l->height())
+                                            .arg(l->minimumSizeHint().width())
+                                            .arg(l->heightForWidth(l->width()));
+                QVERIFY2(l->width() >= l->minimumSizeHint().width(), qPrintable(where));
+                QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(where));
+            }
             for (QWidget* c : tab->findChildren<QWidget*>()) {
-                if (!c->isVisibleTo(tab) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))
+                if (!c->isVisibleTo(tab) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)
+                                              || (qobject_cast<QLabel*>(c) && static_cast<QLabel*>(c)->wordWrap())))
                     continue;
                 bool partOfAnEdit = false;  // the parts of a spin box or edit, placed by it
                 for (QWidget* a = c->parentWidget(); a && a != tab; a = a->parentWidget())
@@ -395,6 +417,41 @@ private Q_SLOTS:
                 QVERIFY2(logs->text().startsWith(QDir::toNativeSeparators(home.path())), qPrintable(logs->text()));
             }
         }
+    }
+
+    // The page's own row names the service folder under the long home
+    // folder: the converter's fields and the buttons beside it keep their
+    // width, and the whole path stays the label's text and tooltip.
+    void serviceFolderLeavesTheRowWhole_data() { everyServiceTabKeepsItsControlsWhole_data(); }
+    void serviceFolderLeavesTheRowWhole()
+    {
+        QFETCH(QSize, window);
+        testsupport::TLongHome home;
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        form.ChangeMeasurementPage(TPage::Service);
+        form.resize(window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto& folder = child<QLabel>(s, "SerwisNazwaKatalogLabel");
+        const QString whole = s.controller().text(TServiceLabel::SerwisNazwaKatalogLabel);
+        QVERIFY2(whole.contains(home.path()), qPrintable(whole));
+        QWidget* row = folder.parentWidget();
+        for (QWidget* c : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisibleTo(row) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))
+                continue;
+            const QString where = c->objectName() + QStringLiteral(" %1 wide, wants %2")
+                                                        .arg(c->width())
+                                                        .arg(c->sizeHint().width());
+            QVERIFY2(c->width() >= std::min(c->sizeHint().width(), c->maximumWidth()), qPrintable(where));
+            QVERIFY2(c->geometry().right() < row->width(), qPrintable(where));
+        }
+        QVERIFY2(folder.geometry().right() < child<QLineEdit>(s, "SerwisDecEdit").x(), qPrintable(folder.text()));
+        // Too long for its room, and still the whole path to read.
+        QVERIFY(folder.fontMetrics().horizontalAdvance(whole) > folder.contentsRect().width());
+        QCOMPARE(folder.text(), whole);
+        QCOMPARE(folder.toolTip(), whole);
     }
 };
 

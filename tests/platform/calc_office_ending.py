@@ -61,24 +61,37 @@ class FakeOffice:
         self.launcher.wait()
 
 
+class Component:
+    """A component of the desktop offering SERVICES."""
+
+    def __init__(self, services):
+        self.services = services
+
+    def supportsService(self, name):
+        return name in self.services
+
+
+DOCUMENT = ("com.sun.star.sheet.SpreadsheetDocument", "com.sun.star.document.OfficeDocument")
+START_CENTRE = ("com.sun.star.frame.StartModule", "com.sun.star.frame.ProtocolHandler")
+
+
 class Enumeration:
-    def __init__(self, n):
-        self.n = n
+    def __init__(self, items):
+        self.items = list(items)
 
     def hasMoreElements(self):
-        return self.n > 0
+        return bool(self.items)
 
     def nextElement(self):
-        self.n -= 1
-        return object()
+        return self.items.pop(0)
 
 
 class Components:
-    def __init__(self, n):
-        self.n = n
+    def __init__(self, n, others=()):
+        self.items = [Component(DOCUMENT) for _ in range(n)] + list(others)
 
     def createEnumeration(self):
-        return Enumeration(self.n)
+        return Enumeration(self.items)
 
 
 class Desktop:
@@ -89,9 +102,10 @@ class Desktop:
         self.documents = documents
         self.terminated = 0
         self.on_terminate = None
+        self.others = []  # components that are no documents
 
     def getComponents(self):
-        return Components(self.documents)
+        return Components(self.documents, self.others)
 
     def terminate(self):
         self.terminated += 1
@@ -162,6 +176,53 @@ check("export while ending: the export waited", seen.get("free") is False)
 later = bridge.ExportLock(ACCEPT)
 check("export while ending: then it goes on", later.shared(time.monotonic() + 1))
 later.release()
+office.kill()
+
+# An office with windows shows its start centre once the operator closed
+# the last sheet: that is nothing open, the office goes. A component that
+# cannot say what it is counts as a document.
+for case, other, ends in (("start centre", Component(START_CENTRE), True),
+                          ("component without services", object(), False)):
+    office = FakeOffice()
+    desktop = Desktop(office, 1)
+    desktop.others = [other]
+    t, connects = watcher(office, desktop)
+    time.sleep(0.3)
+    check(case + ": office stays while the sheet is open", office.running() and desktop.terminated == 0)
+    desktop.documents = 0
+    if ends:
+        check(case + ": office ends whole", wait_until(office.ended))
+    else:
+        time.sleep(0.3)
+        check(case + ": office stays", office.running() and desktop.terminated == 0)
+        desktop.others = []
+        check(case + ": office ends once it is gone", wait_until(office.ended))
+    t.join(5)
+    check(case + ": watcher done", not t.is_alive())
+    office.kill()
+
+# An export that came between the watcher's look and its lock, and left
+# its sheet open in the office: counted again under the lock, it stays.
+office = FakeOffice()
+desktop = Desktop(office, 0)
+looks = []
+
+
+def components_after_look():
+    looks.append(desktop.documents)
+    n = desktop.documents
+    desktop.documents = 1  # the export's sheet, open from the second look on
+    return Components(n)
+
+
+desktop.getComponents = components_after_look
+t, connects = watcher(office, desktop)
+check("sheet left between look and lock: counted again", wait_until(lambda: len(looks) >= 3, 5))
+check("sheet left between look and lock: office stays", office.running() and desktop.terminated == 0)
+desktop.documents = 0
+desktop.getComponents = lambda: Components(desktop.documents)
+check("sheet left between look and lock: ends once closed", wait_until(office.ended))
+t.join(5)
 office.kill()
 
 # The pid is another process's now (the office ended, the number used

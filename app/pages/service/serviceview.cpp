@@ -3,6 +3,7 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -31,6 +33,26 @@ namespace zyl {
 // ---------------------------------------------------------------- register
 
 namespace {
+
+// A folder's path, as long as the home folder makes it: drawn shortened in
+// the middle to the room its row leaves (its text and tooltip stay whole),
+// so it never narrows the fields and buttons beside it.
+class TPathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
+    }
+};
 
 struct TEditSpec {
     const char* name;
@@ -240,7 +262,10 @@ void TServiceView::buildPanel(QWidget* top)
 {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_w.label(top, TServiceLabel::SerwisNazwaKatalogLabel, QStringLiteral("Program:")), 1);
+    auto* folder = new TPathLabel(QStringLiteral("Program:"), top);
+    folder->setObjectName(QLatin1String(kLabels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)]));
+    m_w.labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] = folder;
+    row->addWidget(folder, 1);
     row->addWidget(new QLabel(QStringLiteral("DEC"), top));
     // A 32-bit number both ways: the hexadecimal side reads and shows hex.
     SerwisDecEdit = new TOldRealSpinEdit(top);
@@ -355,8 +380,12 @@ void TServiceView::showSlider(TServiceSlider s, int pos, int min, int max)
 
 void TServiceView::showText(TServiceLabel l, const QString& text)
 {
-    if (QLabel* w = m_w.labels[std::size_t(l)])
-        w->setText(text);
+    QLabel* w = m_w.labels[std::size_t(l)];
+    if (!w)
+        return;
+    w->setText(text);
+    if (dynamic_cast<TPathLabel*>(w))
+        w->setToolTip(text);  // drawn shortened when the row is narrow
 }
 
 void TServiceView::showLabel(TServiceLabel l, bool visible)
