@@ -290,22 +290,45 @@ void TSymulator::seed(std::uint32_t s)
     m_rng.seed(s);
 }
 
+void TSymulator::SingleSampleLocked()
+{
+    // The distance as a 56-bit big-endian two's complement number,
+    // whatever mode the head was asked for.
+    const std::int64_t d = m_state->SymulowanyDystans.load();
+    const std::uint16_t f = m_state->HeadFlags.load();
+    std::array<std::uint8_t, 12> p{};
+    for (int i = 0; i < 7; ++i)
+        p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
+    p[9] = std::uint8_t(f >> 8);
+    p[10] = std::uint8_t(f & 0xFF);
+    p[11] = 0xFF;
+    QueueLocked(kSYS, 21, p);
+}
+
+std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3> TSymulator::DynamicBlockData(std::uint16_t flagi,
+                                                                                      std::int64_t dystans)
+{
+    // The head's own status word, then a packed run of 40 samples at the
+    // simulated distance: a 38-bit start and 39 steps of 0. A status word of
+    // filler bytes would read as an overheated head moving too fast.
+    std::array<std::uint8_t, DynamicBlockLen - 3> b{};
+    b[0] = std::uint8_t(flagi >> 8);
+    b[1] = std::uint8_t(flagi & 0xFF);
+    constexpr std::int64_t granica = (std::int64_t(1) << 37) - 1;
+    const std::uint64_t start = std::uint64_t(std::clamp(dystans, -granica, granica)) & ((std::uint64_t(1) << 38) - 1);
+    // The start fills the top 38 bits of bytes 2.. (most significant bit first).
+    for (int bit = 0; bit < 38; ++bit) {
+        if ((start >> (37 - bit)) & 1u)
+            b[std::size_t(2 + bit / 8)] |= std::uint8_t(0x80u >> (bit % 8));
+    }
+    return b;
+}
+
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst)
 {
     const std::uint8_t flags = m_dataFlag;
-    if (flags & SampleStream) {
-        // The distance as a 56-bit big-endian two's complement number,
-        // whatever mode the head was asked for.
-        const std::int64_t d = m_state->SymulowanyDystans.load();
-        const std::uint16_t f = m_state->HeadFlags.load();
-        std::array<std::uint8_t, 12> p{};
-        for (int i = 0; i < 7; ++i)
-            p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
-        p[9] = std::uint8_t(f >> 8);
-        p[10] = std::uint8_t(f & 0xFF);
-        p[11] = 0xFF;
-        QueueLocked(kSYS, 21, p);
-    }
+    if (flags & SampleStream)
+        SingleSampleLocked();
     if ((flags & DynamicStream) && burst)
         BurstLocked(clock, st, *burst);
     if ((flags & XYStream) && m_beamCounter == 0) {
@@ -328,8 +351,6 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, st
 // burst.
 void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk)
 {
-    std::array<std::uint8_t, DynamicBlockLen - 3> ff;
-    ff.fill(0xFF);
     m_inBurst = true;
     auto koniec = qScopeGuard([&] {
         if (!lk.owns_lock())
@@ -339,7 +360,13 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
             f();
     });
     for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-        cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
+        const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
+            DynamicBlockData(m_state->HeadFlags.load(), m_state->SymulowanyDystans.load());
+        cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
+        // The single samples keep coming between the blocks: the pages take
+        // the machine's velocity from them.
+        if (m_dataFlag & SampleStream)
+            SingleSampleLocked();
         lk.unlock();
         clock.sleepMs(DynamicPauseMs);
         lk.lock();

@@ -105,6 +105,10 @@ public:
     static constexpr int BatchMs = 16;
     static constexpr int MaxBatchPasses = 50;
 
+    // The data bytes of one dynamic block (after start byte, target and
+    // command): status word, then the packed run of samples.
+    static std::array<std::uint8_t, DynamicBlockLen - 3> DynamicBlockData(std::uint16_t flagi, std::int64_t dystans);
+
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
     ~TSymulator() override;
@@ -180,6 +184,7 @@ private:
     // stream bits it found.
     std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst);
     void BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk);
+    void SingleSampleLocked();
     // Now, or after the dynamic burst under way (with m_mx).
     void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -455,20 +456,86 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
     EXPECT_EQ(beams, 0);
 }
 
-TEST(SimulatorData, DynamicBurstTakesHalfASecond)
+namespace {
+
+std::int64_t sampleValue(const Frame& f);
+
+// The packed run of a dynamic block, read bit by bit independently of the
+// decoder: a 38-bit start, then 39 steps of 22 bits, two's complement.
+std::vector<std::int64_t> packedRun(const std::uint8_t* blok)
 {
-    TFakeClock clock(0);
-    TSymulator s;
-    send(s, 176, 174);
-    s.DataPass(clock);
-    EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
-    const Bytes q = s.takeQueued();
-    ASSERT_EQ(q.size(), 10u * 8 * 16);
-    Bytes block = {0xAB, 0xB0, 23};
-    block.resize(117, 0xFF);
-    block.resize(128, 0x00);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(std::equal(block.begin(), block.end(), q.begin() + i * 128)) << i;
+    int bit = 5 * 8;
+    auto take = [&](int n) {
+        std::uint64_t v = 0;
+        for (int k = 0; k < n; ++k, ++bit)
+            v = (v << 1) | ((blok[bit / 8] >> (7 - bit % 8)) & 1u);
+        if (v & (std::uint64_t(1) << (n - 1)))
+            v |= ~((std::uint64_t(1) << n) - 1);
+        return std::int64_t(v);
+    };
+    std::vector<std::int64_t> out{take(38)};
+    for (int i = 1; i < 40; ++i)
+        out.push_back(out.back() + take(22));
+    return out;
+}
+
+} // namespace
+
+// Ten blocks in half a second, each carrying the head's status word as the
+// window sets it and forty samples at the simulated distance. With the single
+// samples on, one follows each block, so the pages' velocity keeps up with
+// the axis during the burst.
+TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t flagi;
+        std::int64_t dystans;
+        bool singles;
+    };
+    const Case cases[] = {
+        {"head ready", SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation, 15000, false},
+        {"no signal, negative", SimFlagHeadOnOff | SimFlagStabilisation, -1000000, false},
+        {"all window flags, with singles", 0x1D19, 2000000LL * 5000, true},
+        {"beyond 38 bits: the largest", 0x1009, std::int64_t(1) << 40, false},
+        {"nothing ticked", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock(0);
+        TSymulator s;
+        s.state().HeadFlags = c.flagi;
+        s.state().SymulowanyDystans = c.dystans;
+        if (c.singles)
+            send(s, 176, 50);
+        send(s, 176, 174);
+        s.DataPass(clock);
+        EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
+        const Bytes q = s.takeQueued();
+        // A block is 117 bytes padded to eight entries; a single sample one entry.
+        const std::size_t perBlock = c.singles ? 9 * 16 : 8 * 16;
+        const std::size_t first = c.singles ? 16 : 0;  // the pass's own single sample
+        ASSERT_EQ(q.size(), first + 10 * perBlock);
+        const std::int64_t want = std::clamp<std::int64_t>(c.dystans, -((std::int64_t(1) << 37) - 1),
+                                                           (std::int64_t(1) << 37) - 1);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const std::uint8_t* b = q.data() + first + std::size_t(i) * perBlock;
+            EXPECT_EQ(b[0], 0xAB);
+            EXPECT_EQ(b[1], 176);
+            EXPECT_EQ(b[2], 23);
+            EXPECT_EQ((b[3] << 8) | b[4], c.flagi);
+            EXPECT_EQ(packedRun(b), std::vector<std::int64_t>(40, want));
+            EXPECT_TRUE(std::all_of(b + 117, b + 128, [](std::uint8_t x) { return x == 0; }));
+            if (c.singles) {
+                Frame f;
+                std::copy_n(b + 128, 16, f.begin());
+                EXPECT_TRUE(crcOk(f));
+                EXPECT_EQ(f[2], 21);
+                EXPECT_EQ(sampleValue(f), c.dystans);
+            }
+        }
+    }
 }
 
 // A command written during the dynamic burst: the writer (the main thread)
