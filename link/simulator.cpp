@@ -133,7 +133,11 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
 {
     if (cel == kSYS) {
         if (const THeadStreamCommand* s = FindHeadStreamCommand(cel, rozkaz)) {
+            const std::uint8_t przed = m_dataFlag;
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
+            // A new recording starts where the axis is, not where the last one ended.
+            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream))
+                m_blockLast.reset();
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -306,21 +310,34 @@ void TSymulator::SingleSampleLocked()
 }
 
 std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3> TSymulator::DynamicBlockData(std::uint16_t flagi,
+                                                                                      std::int64_t od,
                                                                                       std::int64_t dystans)
 {
-    // The head's own status word, then a packed run of 40 samples at the
-    // simulated distance: a 38-bit start and 39 steps of 0. A status word of
-    // filler bytes would read as an overheated head moving too fast.
+    // The head's own status word, then a packed run: a 38-bit start and 39
+    // steps of 22 bits. A status word of filler bytes would read as an
+    // overheated head moving too fast. The samples go evenly from where the
+    // last block ended to the distance now, as an axis moves between blocks.
     std::array<std::uint8_t, DynamicBlockLen - 3> b{};
     b[0] = std::uint8_t(flagi >> 8);
     b[1] = std::uint8_t(flagi & 0xFF);
     constexpr std::int64_t granica = (std::int64_t(1) << 37) - 1;
-    const std::uint64_t start = std::uint64_t(std::clamp(dystans, -granica, granica)) & ((std::uint64_t(1) << 38) - 1);
-    // The start fills the top 38 bits of bytes 2.. (most significant bit first).
-    for (int bit = 0; bit < 38; ++bit) {
-        if ((start >> (37 - bit)) & 1u)
-            b[std::size_t(2 + bit / 8)] |= std::uint8_t(0x80u >> (bit % 8));
-    }
+    constexpr std::int64_t krokMax = (std::int64_t(1) << 21) - 1;
+    constexpr int kroki = 39;
+    const std::int64_t koniec = std::clamp(dystans, -granica, granica);
+    const std::int64_t start = std::clamp(std::clamp(od, -granica, granica), koniec - kroki * krokMax,
+                                          koniec + kroki * krokMax);
+    int bit = 16;
+    auto put = [&](std::int64_t v, int n) {
+        const std::uint64_t u = std::uint64_t(v);
+        for (int k = n - 1; k >= 0; --k, ++bit) {
+            if ((u >> k) & 1u)
+                b[std::size_t(bit / 8)] |= std::uint8_t(0x80u >> (bit % 8));
+        }
+    };
+    put(start, 38);
+    const std::int64_t droga = koniec - start;
+    for (int k = 0; k < kroki; ++k)
+        put(droga * (k + 1) / kroki - droga * k / kroki, 22);
     return b;
 }
 
@@ -351,22 +368,45 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, st
 // burst.
 void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk)
 {
+    // A reader that missed the moment between two bursts (a loaded machine)
+    // gets a while to take what waits: a full queue would overwrite the last
+    // entry, and a block with a foreign entry in it unpacks as garbage.
+    const int naBlok = (DynamicBlockLen + FrameSize - 1) / FrameSize + 1;
+    for (int w = 0; w < RoomWaitMs && m_cursorPos + DynamicBlocks * naBlok > MaxCursor && !st.stop_requested();
+         ++w) {
+        lk.unlock();
+        WakeReaders();
+        clock.sleepMs(1);
+        lk.lock();
+    }
     m_inBurst = true;
+    const int lostBefore = m_lostBlocks;
     auto koniec = qScopeGuard([&] {
         if (!lk.owns_lock())
             lk.lock();
         m_inBurst = false;
+        if (m_lostBlocks != lostBefore)
+            qCWarning(zylLinkTransport) << "simulator: the reader left the queue full," << m_lostBlocks - lostBefore
+                                        << "dynamic blocks lost";
         for (std::function<void()>& f : std::exchange(m_afterBurst, {}))
             f();
     });
     for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
+        const std::int64_t teraz = m_state->SymulowanyDystans.load();
         const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
-            DynamicBlockData(m_state->HeadFlags.load(), m_state->SymulowanyDystans.load());
-        cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
-        // The single samples keep coming between the blocks: the pages take
-        // the machine's velocity from them.
-        if (m_dataFlag & SampleStream)
-            SingleSampleLocked();
+            DynamicBlockData(m_state->HeadFlags.load(), m_blockLast.value_or(teraz), teraz);
+        // Still no room: the block is lost whole, as a head's unread data
+        // is; the next one goes on from where the last one sent ended.
+        if (m_cursorPos + naBlok <= MaxCursor) {
+            m_blockLast = teraz;
+            cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
+            // The single samples keep coming between the blocks: the pages
+            // take the machine's velocity from them.
+            if (m_dataFlag & SampleStream)
+                SingleSampleLocked();
+        } else {
+            ++m_lostBlocks;
+        }
         lk.unlock();
         clock.sleepMs(DynamicPauseMs);
         lk.lock();

@@ -465,8 +465,13 @@ TEST_F(DynamicChain, SimulatorBlocksCarryItsStatusAndDistanceAndTheRunGoesOn)
         EXPECT_EQ(headState().Read_Flaga.load(), zdrowy) << i;
         // Passes 1 and 2 reset and initialise the thread, pass 3 restarts
         // the record; from pass 4 on each pass hands over its ten blocks.
-        if (i >= 3)
-            oczekiwane.insert(oczekiwane.end(), 10 * 40, double(dystans) * 1e-10);
+        // The first block of a pass goes evenly from the last distance to the new one.
+        if (i >= 3) {
+            const std::int64_t od = dystans - 1000000;
+            for (int k = 0; k < 40; ++k)
+                oczekiwane.push_back(double(od + (dystans - od) * k / 39) * 1e-10);
+            oczekiwane.insert(oczekiwane.end(), 9 * 40, double(dystans) * 1e-10);
+        }
     }
     EXPECT_GT(zegar.nowMs() - t0, 5000);
     ASSERT_EQ(strona.probki.size(), oczekiwane.size());
