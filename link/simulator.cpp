@@ -133,7 +133,11 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
 {
     if (cel == kSYS) {
         if (const THeadStreamCommand* s = FindHeadStreamCommand(cel, rozkaz)) {
+            const std::uint8_t przed = m_dataFlag;
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
+            // A new recording starts where the axis is, not where the last one ended.
+            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream))
+                m_blockLast.reset();
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -290,22 +294,58 @@ void TSymulator::seed(std::uint32_t s)
     m_rng.seed(s);
 }
 
+void TSymulator::SingleSampleLocked()
+{
+    // The distance as a 56-bit big-endian two's complement number,
+    // whatever mode the head was asked for.
+    const std::int64_t d = m_state->SymulowanyDystans.load();
+    const std::uint16_t f = m_state->HeadFlags.load();
+    std::array<std::uint8_t, 12> p{};
+    for (int i = 0; i < 7; ++i)
+        p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
+    p[9] = std::uint8_t(f >> 8);
+    p[10] = std::uint8_t(f & 0xFF);
+    p[11] = 0xFF;
+    QueueLocked(kSYS, 21, p);
+}
+
+std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3> TSymulator::DynamicBlockData(std::uint16_t flagi,
+                                                                                      std::int64_t od,
+                                                                                      std::int64_t dystans)
+{
+    // The head's own status word, then a packed run: a 38-bit start and 39
+    // steps of 22 bits. A status word of filler bytes would read as an
+    // overheated head moving too fast. The samples go evenly from where the
+    // last block ended to the distance now, as an axis moves between blocks.
+    std::array<std::uint8_t, DynamicBlockLen - 3> b{};
+    b[0] = std::uint8_t(flagi >> 8);
+    b[1] = std::uint8_t(flagi & 0xFF);
+    constexpr std::int64_t granica = (std::int64_t(1) << 37) - 1;
+    constexpr std::int64_t krokMax = (std::int64_t(1) << 21) - 1;
+    constexpr int kroki = 39;
+    const std::int64_t koniec = std::clamp(dystans, -granica, granica);
+    const std::int64_t start = std::clamp(std::clamp(od, -granica, granica), koniec - kroki * krokMax,
+                                          koniec + kroki * krokMax);
+    int bit = 16;
+    auto put = [&](std::int64_t v, int n) {
+        const std::uint64_t u = std::uint64_t(v);
+        for (int k = n - 1; k >= 0; --k, ++bit) {
+            if ((u >> k) & 1u)
+                b[std::size_t(bit / 8)] |= std::uint8_t(0x80u >> (bit % 8));
+        }
+    };
+    put(start, 38);
+    const std::int64_t droga = koniec - start;
+    for (int k = 0; k < kroki; ++k)
+        put(droga * (k + 1) / kroki - droga * k / kroki, 22);
+    return b;
+}
+
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst)
 {
     const std::uint8_t flags = m_dataFlag;
-    if (flags & SampleStream) {
-        // The distance as a 56-bit big-endian two's complement number,
-        // whatever mode the head was asked for.
-        const std::int64_t d = m_state->SymulowanyDystans.load();
-        const std::uint16_t f = m_state->HeadFlags.load();
-        std::array<std::uint8_t, 12> p{};
-        for (int i = 0; i < 7; ++i)
-            p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
-        p[9] = std::uint8_t(f >> 8);
-        p[10] = std::uint8_t(f & 0xFF);
-        p[11] = 0xFF;
-        QueueLocked(kSYS, 21, p);
-    }
+    if (flags & SampleStream)
+        SingleSampleLocked();
     if ((flags & DynamicStream) && burst)
         BurstLocked(clock, st, *burst);
     if ((flags & XYStream) && m_beamCounter == 0) {
@@ -328,18 +368,45 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, st
 // burst.
 void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk)
 {
-    std::array<std::uint8_t, DynamicBlockLen - 3> ff;
-    ff.fill(0xFF);
+    // A reader that missed the moment between two bursts (a loaded machine)
+    // gets a while to take what waits: a full queue would overwrite the last
+    // entry, and a block with a foreign entry in it unpacks as garbage.
+    const int naBlok = (DynamicBlockLen + FrameSize - 1) / FrameSize + 1;
+    for (int w = 0; w < RoomWaitMs && m_cursorPos + DynamicBlocks * naBlok > MaxCursor && !st.stop_requested();
+         ++w) {
+        lk.unlock();
+        WakeReaders();
+        clock.sleepMs(1);
+        lk.lock();
+    }
     m_inBurst = true;
+    const int lostBefore = m_lostBlocks;
     auto koniec = qScopeGuard([&] {
         if (!lk.owns_lock())
             lk.lock();
         m_inBurst = false;
+        if (m_lostBlocks != lostBefore)
+            qCWarning(zylLinkTransport) << "simulator: the reader left the queue full," << m_lostBlocks - lostBefore
+                                        << "dynamic blocks lost";
         for (std::function<void()>& f : std::exchange(m_afterBurst, {}))
             f();
     });
     for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-        cutBlock(0xAB, kSYS, 23, ff, [this](const TSimFrame& r) { PushLocked(r); });
+        const std::int64_t teraz = m_state->SymulowanyDystans.load();
+        const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
+            DynamicBlockData(m_state->HeadFlags.load(), m_blockLast.value_or(teraz), teraz);
+        // Still no room: the block is lost whole, as a head's unread data
+        // is; the next one goes on from where the last one sent ended.
+        if (m_cursorPos + naBlok <= MaxCursor) {
+            m_blockLast = teraz;
+            cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
+            // The single samples keep coming between the blocks: the pages
+            // take the machine's velocity from them.
+            if (m_dataFlag & SampleStream)
+                SingleSampleLocked();
+        } else {
+            ++m_lostBlocks;
+        }
         lk.unlock();
         clock.sleepMs(DynamicPauseMs);
         lk.lock();

@@ -27,6 +27,7 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -98,12 +99,21 @@ public:
     static constexpr int DynamicBlocks = 10;
     static constexpr int DynamicBlockLen = 117;
     static constexpr int DynamicPauseMs = 50;
+    // How long a burst waits for the reader to make room for its blocks.
+    static constexpr int RoomWaitMs = 200;
     static constexpr int PassSleepMs = 1;
     static constexpr int IdleSleepMs = 10;
     // The data thread's wake-up with a stream on, and the most passes one
     // wake-up makes up for (a longer stall drops the rest).
     static constexpr int BatchMs = 16;
     static constexpr int MaxBatchPasses = 50;
+
+    // The data bytes of one dynamic block (after start byte, target and
+    // command): status word, then the packed run of 40 samples going evenly
+    // from `od` to `dystans` (a step at most 2^21 - 1 counts: a longer way
+    // starts nearer).
+    static std::array<std::uint8_t, DynamicBlockLen - 3> DynamicBlockData(std::uint16_t flagi, std::int64_t od,
+                                                                          std::int64_t dystans);
 
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
@@ -153,6 +163,12 @@ public:
     std::int64_t DataBatch(IClock& clock, std::int64_t since, std::stop_token st = {});
     // Passes made and exceptions caught by the data thread.
     std::uint64_t passes() const { return m_passes.load(); }
+    // Dynamic blocks dropped whole because the reader left the queue full.
+    int lostBlocks() const
+    {
+        std::lock_guard lk(m_mx);
+        return m_lostBlocks;
+    }
     std::uint64_t loopErrors() const { return m_loopErrors.load(); }
 
     void setWindow(std::shared_ptr<ISimulatorWindow> window);
@@ -180,6 +196,7 @@ private:
     // stream bits it found.
     std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst);
     void BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk);
+    void SingleSampleLocked();
     // Now, or after the dynamic burst under way (with m_mx).
     void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,
@@ -206,6 +223,9 @@ private:
     int m_offset = 0;
     std::uint8_t m_dataFlag = 0;
     int m_beamCounter = 0;
+    // The last sample of the last dynamic block; none before the stream's first.
+    std::optional<std::int64_t> m_blockLast;
+    int m_lostBlocks = 0;  // dynamic blocks that found the queue full
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).
     std::condition_variable_any m_cv;

@@ -223,6 +223,8 @@ private Q_SLOTS:
     void noticeStandsClearOfTheChart();
     void resultTabsNameTheButtonTheyShow_data();
     void resultTabsNameTheButtonTheyShow();
+    void menuKeepsItsSlotThroughTheRun_data();
+    void menuKeepsItsSlotThroughTheRun();
     void liveDistanceIsTheLargeReading_data();
     void liveDistanceIsTheLargeReading();
 };
@@ -1148,6 +1150,69 @@ void TestDPPages::resultTabsNameTheButtonTheyShow()
         const QString back = namesAShownButton(page);
         QVERIFY2(back.isEmpty(), qPrintable(back));
     }
+}
+
+// Menu is the same button slot before a run, during it and beside its
+// result: a click meant for Menu just after Stop does not open the report
+// (nothing recorded) or the result's other views, and it leaves the page.
+void TestDPPages::menuKeepsItsSlotThroughTheRun_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QSize>("window");
+    for (TDPKind k : {TDPKind::DP, TDPKind::DP3D}) {
+        const std::string n = k == TDPKind::DP3D ? "DP3D" : "DP";
+        QTest::newRow((n + ", nothing recorded, 1366 x 768").c_str()) << k << false << QSize(1366, 740);
+        QTest::newRow((n + ", passes, 1280 x 800").c_str()) << k << true << QSize(1280, 770);
+        QTest::newRow((n + ", nothing recorded, 1024 x 775").c_str()) << k << false << QSize(1024, 775);
+    }
+}
+
+void TestDPPages::menuKeepsItsSlotThroughTheRun()
+{
+    QFETCH(TDPKind, kind);
+    QFETCH(bool, recorded);
+    QFETCH(QSize, window);
+    Fixture f(kind);
+    f.form->resize(window);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    const QString prefix = f.namePrefix(kind);
+    // The centre of the Menu button on screen, in the window's coordinates.
+    auto menuAt = [&]() -> QPoint {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const char* name : {"MenuButton", "MenuReportButton"}) {
+            auto* b = f.page->findChild<QPushButton*>(prefix + QLatin1String(name));
+            if (b && b->isVisible())
+                return b->mapTo(f.form.get(), b->rect().center());
+        }
+        return QPoint(-1, -1);  // none shown
+    };
+    const QPoint idle = menuAt();
+    QVERIFY(idle != QPoint(-1, -1));
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    QTRY_COMPARE(menuAt(), idle);
+    if (recorded) {
+        IContinuousCaptureView& v = f.c();
+        TDPRecordingPlan p = plan();
+        for (double x : testsupport::makeDPRecording(p))
+            v.AddPoint(x / 1000.0);
+    }
+    f.c().DPStartButtonClick();  // Stop
+    QVERIFY(!f.c().running());
+    QTRY_VERIFY(f.c().isShown(TDPControl::PreviewPanel));
+    QCOMPARE(f.c().isEnabled(TDPControl::ReportButton), recorded);
+    QTRY_COMPARE(menuAt(), idle);
+    // What a click there meets is that Menu button, and it leaves the page.
+    auto* there = qobject_cast<QPushButton*>(f.form->childAt(idle));
+    QVERIFY(there);
+    QCOMPARE(there->objectName(), prefix + QStringLiteral("MenuReportButton"));
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+    QTest::mouseClick(there, Qt::LeftButton);
+    QCOMPARE(f.menus, 1);
 }
 
 // The live distance is the large reading of the other pages (yellow on

@@ -1,14 +1,20 @@
 // The continuous positioning pages on the simulator, as an operator tries
 // them: the program started on the simulator (F5), the page opened from the
-// menu, the end point 100, Start while the simulated axis moves. The
-// simulator sends the head's fixed test blocks, not its distance, so no run
-// can record the axis: the page says so from Start on and, once the run has
-// ended (by the link or by Stop), beside the empty result; it never says
-// that it waits for the machine to move. Every tab the result leads to
-// says it too, and a notice names only a button on screen (the head's
-// restart brings the start panel back). The simulator's test blocks are
-// nothing to save: no save question, also when the program is closed at
-// the end.
+// menu, the end point 100, Start, the simulated axis moved.
+//
+// DP: the simulator's dynamic blocks carry its head's status word and the
+// simulated distance, so the run waits for the machine to move, records the
+// axis for as long as it runs (far past the few seconds a filler status word,
+// read as an overheated head, once allowed) and ends by Stop or after the
+// axis has stood still; the recording is the operator's to save.
+//
+// DP 3D: the simulator streams no transverse samples, so no run can record
+// the axis: the page says so from Start on and, once the run has ended (by
+// the link or by Stop), beside the empty result; it never says that it waits
+// for the machine to move. Every tab the result leads to says it too, and a
+// notice names only a button on screen (the head's restart brings the start
+// panel back). Nothing is offered for saving, also when the program is
+// closed at the end.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dpcontroller.h"
@@ -17,6 +23,7 @@
 #include "app/splash.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "link/headstate.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
@@ -32,7 +39,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace zyl;
@@ -59,12 +69,181 @@ class TestDPSimulator : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
 
+    void theDPRunRecordsTheSimulatedAxis_data()
+    {
+        QTest::addColumn<bool>("pressStop");  // else the axis stands still at 100 mm and the run ends itself
+        QTest::newRow("Stop while the axis goes to and fro") << true;
+        QTest::newRow("the axis stands at the end") << false;
+    }
+    void theDPRunRecordsTheSimulatedAxis()
+    {
+        QFETCH(bool, pressStop);
+        const QString prefix = QStringLiteral("DP");
+        old_stabilizacja = false;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        const QString saveQuestion = L("InfoPomNieZap");
+        TSplashScreen* splash = start.splash;
+
+        // The simulated axis rests at 0 until the run has started, then
+        // travels at 50 mm/s: to and fro between 0 and 100 mm, or once to
+        // 100 mm where it stays.
+        std::atomic<bool> move{false};
+        std::jthread os([&move, pressStop](std::stop_token st) {
+            std::chrono::steady_clock::time_point t0;
+            bool moving = false;
+            while (!st.stop_requested()) {
+                double mm = 0.0;
+                if (move.load()) {
+                    if (!moving) {
+                        t0 = std::chrono::steady_clock::now();
+                        moving = true;
+                    }
+                    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                    const double travel = 50.0 * t;
+                    mm = pressStop ? 100.0 - std::abs(std::fmod(travel, 200.0) - 100.0) : std::min(travel, 100.0);
+                }
+                Symulator().state().SymulowanyDystans = std::llround(mm * 1e7);  // 1e-10 m a count
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+        const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
+        const QString inProgress = L("DPMeasurementInProgress", "Measurement in progress...");
+        const QString overheat = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
+        // Five seconds of samples at 800 a second: past the old end after three.
+        constexpr std::size_t kLongRun = 4000;
+        enum Step { Starting, OpenPage, PressStart, Waiting, Recording, Result, Done };
+        testsupport::TWalk<Step> walk(Starting);
+        QStringList notices;
+        TDPNotice atStart;
+        TDPNotice atEnd;
+        std::int32_t flagsRead = -1, flagsSimulated = -2;
+        double lo = 0.0, hi = 0.0;
+        std::size_t recorded = 0;
+        int rc = -1;
+        {
+            TMainForm form;
+            testsupport::StartWithSimulator(form, dir.path(), splash);
+            TPage* page = form.page(TPage::DP);
+            auto* strona = dynamic_cast<TDPPage*>(page);
+            QVERIFY(strona);
+            TDPController& c = strona->controller();
+            connect(&c, &TDPController::noticeChanged, &form, [&](const TDPNotice& n) {
+                if (!n.text.isEmpty())
+                    notices << n.text + QLatin1Char('|') + n.detail;
+            });
+            using testsupport::ClickLater;
+            auto startButton = [&] { return testsupport::VisibleButton(*page, {prefix + QStringLiteral("StartButton")}); };
+            int& waited = walk.waited;
+            QTimer driver;
+            driver.setInterval(20);
+            connect(&driver, &QTimer::timeout, &form, [&] {
+                ++waited;
+                auto next = [&](Step s) { walk.next(s); };
+                walk.failOnError(start.msg);
+                if (walk.step >= PressStart && walk.step < Result
+                    && (Typ_Komunikat.load() == _error_overheat || c.notice().text.contains(overheat)))
+                    walk.fail(QStringLiteral("the simulated head read as overheated"));
+                switch (walk.step) {
+                case Starting:
+                    if (testsupport::SimulatorStartOver(form)) {
+                        ClickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(prefix + QStringLiteral("BitBtn")));
+                        next(OpenPage);
+                    }
+                    break;
+                case OpenPage:
+                    if (activePageMeasurementIndex.load() == page->number() && startButton()) {
+                        c.ShowPathPoints(0.0, 100.0);
+                        ClickLater(startButton());
+                        next(PressStart);
+                    }
+                    break;
+                case PressStart:
+                    if (Is_Pomiar_Start.load() && atStart.text.isEmpty())
+                        atStart = c.notice();
+                    // The path program starts once the page records.
+                    if (Is_Pomiar_Start.load() && c.distances().values().size() >= 400) {
+                        move = true;
+                        next(Waiting);
+                    }
+                    break;
+                case Waiting:
+                    // The velocity from the single samples says the axis moves.
+                    if (c.notice().text == inProgress)
+                        next(Recording);
+                    else if (!Is_Pomiar_Start.load())
+                        walk.fail(QStringLiteral("the run ended before the axis was seen to move"));
+                    break;
+                case Recording:
+                    if (pressStop && c.running() && c.distances().values().size() >= kLongRun) {
+                        flagsRead = headState().Read_Flaga.load();
+                        flagsSimulated = Symulator().state().HeadFlags.load();
+                        if (QAbstractButton* b = startButton())
+                            ClickLater(b);
+                        next(Result);
+                    } else if (!Is_Pomiar_Start.load() && c.isShown(TDPControl::PreviewPanel)) {
+                        if (pressStop)
+                            walk.fail(QStringLiteral("the run ended by itself after %1 samples").arg(c.distances().values().size()));
+                        next(Result);
+                    } else if (waited > 2000) {
+                        walk.fail(QStringLiteral("the run went on: %1 samples").arg(c.distances().values().size()));
+                    }
+                    break;
+                case Result:
+                    if (!Is_Pomiar_Start.load() && c.isShown(TDPControl::PreviewPanel)) {
+                        atEnd = c.notice();
+                        const std::vector<double>& d = c.distances().values();
+                        recorded = d.size();
+                        if (!d.empty()) {
+                            lo = *std::min_element(d.begin(), d.end());
+                            hi = *std::max_element(d.begin(), d.end());
+                        }
+                        form.close();
+                        next(Done);
+                    }
+                    break;
+                case Done:
+                    break;
+                }
+                if (walk.step != Done && walk.step != Recording && waited > (walk.step == Starting ? 1500 : 750))
+                    walk.fail(QStringLiteral("stuck at step %1").arg(int(walk.step)));
+                walk.endOnFailure(form, Done);
+            });
+            rc = testsupport::RunProgramLoop(driver, 90000);
+        }
+        os.request_stop();
+        Symulator().stop();
+
+        const QString seen = notices.join(QStringLiteral(" / "));
+        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + seen));
+        QCOMPARE(rc, 0);
+        // It waited for the machine, not for a laser head.
+        QCOMPARE(atStart.text, waiting);
+        QVERIFY2(atStart.detail.isEmpty(), qPrintable(atStart.detail));
+        if (pressStop) {
+            QVERIFY(recorded >= kLongRun);
+            // The status word read is the simulated head's own.
+            QCOMPARE(flagsRead, flagsSimulated);
+        }
+        // The recording is the axis, from its start at 0 to its end at 100 mm.
+        QVERIFY2(lo < 1.0 && hi > 99.0 && hi < 100.001, qPrintable(QStringLiteral("%1 .. %2 mm").arg(lo).arg(hi)));
+        QVERIFY2(atEnd.text != L("InfoDPBrakProbek") && !atEnd.detail.contains(QStringLiteral("simulator")),
+                 qPrintable(atEnd.text + QLatin1Char('|') + atEnd.detail));
+        // A real recording, unsaved: the operator is asked before it goes.
+        bool asked = false;
+        for (const TScriptedMessenger::Asked& a : start.msg.asked)
+            asked = asked || a.text == saveQuestion;
+        QVERIFY(asked);
+    }
+
     void theSimulatorRunSaysWhyNothingIsRecorded_data()
     {
         QTest::addColumn<TDPKind>("kind");
         QTest::addColumn<bool>("pressStop");  // else waits for the run to end by itself (5 s at most)
-        QTest::newRow("DP, Stop") << TDPKind::DP << true;
-        QTest::newRow("DP, left to run") << TDPKind::DP << false;
         QTest::newRow("DP 3D, Stop") << TDPKind::DP3D << true;
         QTest::newRow("DP 3D, left to run") << TDPKind::DP3D << false;
     }
@@ -214,7 +393,7 @@ private Q_SLOTS:
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
         QCOMPARE(rc, 0);
         for (const TScriptedMessenger::Asked& a : start.msg.asked)
-            QVERIFY2(a.text != saveQuestion, "the simulator's test blocks were offered for saving");
+            QVERIFY2(a.text != saveQuestion, "a run without the axis was offered for saving");
         const QString seen = notices.join(QStringLiteral(" / "));
         // No promise the run cannot keep.
         QVERIFY2(!seen.contains(waiting), qPrintable(seen));

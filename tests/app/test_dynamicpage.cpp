@@ -398,9 +398,9 @@ private Q_SLOTS:
     }
 
     // A run that waits for samples keeps Stop on its button; a head that
-    // reports itself overheated meanwhile (the simulator's dynamic blocks
-    // read so) is said in the measuring message, and once it has cooled the
-    // message is what the start shows for the head as it is then.
+    // reports itself overheated meanwhile is said in the measuring message,
+    // and once it has cooled the message is what the start shows for the
+    // head as it is then.
     void overheatIsSaidWhileARunWaits()
     {
         struct Case {

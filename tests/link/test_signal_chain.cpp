@@ -441,38 +441,79 @@ protected:
     std::shared_ptr<TDynamicCapture> dynamiczny = std::make_shared<TDynamicCapture>(strona);
 };
 
-TEST_F(DynamicChain, BlocksWithAHealthyStatusFillTheRecordFortySamplesAtATime)
+// The simulator's blocks as they come carry its head's status word and the
+// simulated distance: a run with a ready head goes on far past the few
+// seconds a filler status word once allowed, and takes the distance forty
+// samples a block.
+TEST_F(DynamicChain, SimulatorBlocksCarryItsStatusAndDistanceAndTheRunGoesOn)
 {
     TOdczytSygnaluThread t(env);
     const std::uint16_t zdrowy = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
-    for (int i = 0; i < 6; ++i) {
-        przebiegDynamiczny(zdrowy);
+    ASSERT_EQ(sym.state().HeadFlags.load(), zdrowy);
+    std::vector<double> oczekiwane;
+    const std::int64_t t0 = zegar.nowMs();
+    for (int i = 0; i < 12; ++i) {
+        const std::int64_t dystans = 1000000LL * (i - 3);  // 0.1 mm a pass, through zero
+        sym.state().SymulowanyDystans = dystans;
+        przebiegDynamiczny(std::nullopt);
         t.RunPass(true);
         ASSERT_TRUE(Is_Pomiar_Start.load()) << "pass " << i << ", message " << Typ_Komunikat.load();
+        // Nothing the head's status word says (no rotary device here).
+        for (TTyp_Komunikat zly : {_error_overheat, _error_sygnal, _error_predkosc, _error_predkosc_sygnal,
+                                   _error_stabilizacja, _warning_stabilizacja, _warning_sygnal, _error_glowica_on})
+            EXPECT_NE(Typ_Komunikat.load(), zly) << i;
+        EXPECT_EQ(headState().Read_Flaga.load(), zdrowy) << i;
+        // Passes 1 and 2 reset and initialise the thread, pass 3 restarts
+        // the record; from pass 4 on each pass hands over its ten blocks.
+        // The first block of a pass goes evenly from the last distance to the new one.
+        if (i >= 3) {
+            const std::int64_t od = dystans - 1000000;
+            for (int k = 0; k < 40; ++k)
+                oczekiwane.push_back(double(od + (dystans - od) * k / 39) * 1e-10);
+            oczekiwane.insert(oczekiwane.end(), 9 * 40, double(dystans) * 1e-10);
+        }
     }
-    // Passes 1 and 2 reset and initialise the thread, pass 3 restarts the
-    // record; each of passes 3 to 5 hands over ten blocks of 40 samples.
-    ASSERT_EQ(strona.probki.size(), 3u * 10u * 40u);
-    // An all-ones packed run is a start of -1 count and 39 steps of -1.
-    for (std::size_t k = 0; k < strona.probki.size(); ++k)
-        ASSERT_DOUBLE_EQ(strona.probki[k], -double(k % 40 + 1) * 1e-10) << k;
+    EXPECT_GT(zegar.nowMs() - t0, 5000);
+    ASSERT_EQ(strona.probki.size(), oczekiwane.size());
+    for (std::size_t k = 0; k < oczekiwane.size(); ++k)
+        ASSERT_DOUBLE_EQ(strona.probki[k], oczekiwane[k]) << k;
     EXPECT_EQ(strona.stops, 0);
 }
 
-// The simulator fills a dynamic block with FF, its status bytes included:
-// the head then reads as overheated with too high a velocity, and the status
-// check ends the run at its first capture, before any sample is taken.
-TEST_F(DynamicChain, SimulatorBlocksAsTheyAreEndTheRunByTheirStatusWord)
+// What the head's status word says ends the run also when it comes in the
+// dynamic blocks: an overheated head (its every frame, or the blocks alone
+// while no single samples come), or a simulated head without its signal.
+TEST_F(DynamicChain, AnOverheatOrNoSignalInTheBlocksEndsTheRun)
 {
-    TOdczytSygnaluThread t(env);
-    for (int i = 0; i < 6; ++i) {
-        przebiegDynamiczny(std::nullopt);
-        t.RunPass(true);
+    const std::uint16_t zdrowy = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    struct Case {
+        const char* name;
+        std::uint16_t headFlags;               // the simulated head's own
+        bool singles;                          // single samples beside the blocks
+        std::optional<std::uint16_t> inBlocks; // a head's status word in its blocks
+        TTyp_Komunikat typ;
+    };
+    const Case cases[] = {
+        {"overheated head", std::uint16_t(zdrowy | FlagOverheat), true, std::nullopt, _error_overheat},
+        {"overheat in the blocks alone", zdrowy, false, std::uint16_t(zdrowy | FlagOverheat), _error_overheat},
+        {"no signal", std::uint16_t(zdrowy & ~SimFlagSignal), true, std::nullopt, _error_sygnal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Is_Pomiar_Start.store(true);
+        Typ_Komunikat.store(_brakbledu);
+        strona.probki.clear();
+        sym.state().HeadFlags = c.headFlags;
+        polecenie(176, c.singles ? 50 : 51);
+        przebiegDynamiczny(std::nullopt);  // takes the command's echo
+        TOdczytSygnaluThread t(env);
+        for (int i = 0; i < 6 && Is_Pomiar_Start.load(); ++i) {
+            przebiegDynamiczny(c.inBlocks);
+            t.RunPass(true);
+        }
+        EXPECT_FALSE(Is_Pomiar_Start.load());
+        EXPECT_EQ(Typ_Komunikat.load(), c.typ);
+        EXPECT_EQ(headState().Read_Flaga.load(), c.inBlocks.value_or(c.headFlags));
+        EXPECT_TRUE(strona.probki.empty());
     }
-    EXPECT_EQ(headState().Read_Flaga.load(), 0xFFFF);
-    EXPECT_FALSE(Is_Pomiar_Start.load());
-    EXPECT_EQ(Typ_Komunikat.load(), _error_overheat);
-    EXPECT_TRUE(strona.probki.empty());
-    // The samples themselves arrived and wait in the buffer.
-    EXPECT_EQ(dynamicHandOver().index(), 3 * 10 * 40);
 }

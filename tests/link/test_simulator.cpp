@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -455,20 +456,192 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
     EXPECT_EQ(beams, 0);
 }
 
-TEST(SimulatorData, DynamicBurstTakesHalfASecond)
+namespace {
+
+std::int64_t sampleValue(const Frame& f);
+
+// The packed run of a dynamic block, read bit by bit independently of the
+// decoder: a 38-bit start, then 39 steps of 22 bits, two's complement.
+std::vector<std::int64_t> packedRun(const std::uint8_t* blok)
+{
+    int bit = 5 * 8;
+    auto take = [&](int n) {
+        std::uint64_t v = 0;
+        for (int k = 0; k < n; ++k, ++bit)
+            v = (v << 1) | ((blok[bit / 8] >> (7 - bit % 8)) & 1u);
+        if (v & (std::uint64_t(1) << (n - 1)))
+            v |= ~((std::uint64_t(1) << n) - 1);
+        return std::int64_t(v);
+    };
+    std::vector<std::int64_t> out{take(38)};
+    for (int i = 1; i < 40; ++i)
+        out.push_back(out.back() + take(22));
+    return out;
+}
+
+} // namespace
+
+// Ten blocks in half a second, each carrying the head's status word as the
+// window sets it and forty samples at the simulated distance. With the single
+// samples on, one follows each block, so the pages' velocity keeps up with
+// the axis during the burst.
+TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t flagi;
+        std::int64_t dystans;
+        bool singles;
+    };
+    const Case cases[] = {
+        {"head ready", SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation, 15000, false},
+        {"no signal, negative", SimFlagHeadOnOff | SimFlagStabilisation, -1000000, false},
+        {"all window flags, with singles", 0x1D19, 2000000LL * 5000, true},
+        {"beyond 38 bits: the largest", 0x1009, std::int64_t(1) << 40, false},
+        {"nothing ticked", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock(0);
+        TSymulator s;
+        s.state().HeadFlags = c.flagi;
+        s.state().SymulowanyDystans = c.dystans;
+        if (c.singles)
+            send(s, 176, 50);
+        send(s, 176, 174);
+        s.DataPass(clock);
+        EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
+        const Bytes q = s.takeQueued();
+        // A block is 117 bytes padded to eight entries; a single sample one entry.
+        const std::size_t perBlock = c.singles ? 9 * 16 : 8 * 16;
+        const std::size_t first = c.singles ? 16 : 0;  // the pass's own single sample
+        ASSERT_EQ(q.size(), first + 10 * perBlock);
+        const std::int64_t want = std::clamp<std::int64_t>(c.dystans, -((std::int64_t(1) << 37) - 1),
+                                                           (std::int64_t(1) << 37) - 1);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            const std::uint8_t* b = q.data() + first + std::size_t(i) * perBlock;
+            EXPECT_EQ(b[0], 0xAB);
+            EXPECT_EQ(b[1], 176);
+            EXPECT_EQ(b[2], 23);
+            EXPECT_EQ((b[3] << 8) | b[4], c.flagi);
+            EXPECT_EQ(packedRun(b), std::vector<std::int64_t>(40, want));
+            EXPECT_TRUE(std::all_of(b + 117, b + 128, [](std::uint8_t x) { return x == 0; }));
+            if (c.singles) {
+                Frame f;
+                std::copy_n(b + 128, 16, f.begin());
+                EXPECT_TRUE(crcOk(f));
+                EXPECT_EQ(f[2], 21);
+                EXPECT_EQ(sampleValue(f), c.dystans);
+            }
+        }
+    }
+}
+
+// Between blocks the samples go evenly from where the last block ended to
+// the distance now, as an axis moves; a way longer than the steps can carry
+// starts nearer, and a stream switched on anew starts where the axis is.
+TEST(SimulatorData, DynamicBlocksRampFromTheLastBlockToTheDistanceNow)
+{
+    struct Case {
+        const char* name;
+        std::int64_t from, to;
+        std::int64_t first;  // the block's first sample
+    };
+    constexpr std::int64_t krokMax = (std::int64_t(1) << 21) - 1;
+    const Case cases[] = {
+        {"forward", 1000, 1000 + 39 * 7, 1000},
+        {"backward, uneven", 5000000, 4000001, 5000000},
+        {"too far for the steps", 0, 100 * krokMax, 100 * krokMax - 39 * krokMax},
+        {"too far back", 0, -100 * krokMax, -100 * krokMax + 39 * krokMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock(0);
+        TSymulator s;
+        s.state().HeadFlags = 0x1009;
+        s.state().SymulowanyDystans = c.from;
+        send(s, 176, 174);
+        s.DataPass(clock);
+        s.takeQueued();
+        s.state().SymulowanyDystans = c.to;
+        s.DataPass(clock);
+        const Bytes q = s.takeQueued();
+        ASSERT_EQ(q.size(), 10u * 8 * 16);
+        const std::vector<std::int64_t> run = packedRun(q.data());
+        EXPECT_EQ(run.front(), c.first);
+        EXPECT_EQ(run.back(), c.to);
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            const std::int64_t krok = run[k] - run[k - 1];
+            // Even: steps differ by a count at most, all one way.
+            EXPECT_LE(std::abs(krok - (c.to - c.first) / 39), 1) << k;
+            EXPECT_LE(std::abs(krok), krokMax) << k;
+        }
+        for (int i = 1; i < 10; ++i)
+            EXPECT_EQ(packedRun(q.data() + i * 128), std::vector<std::int64_t>(40, c.to)) << i;
+
+        // Off and on again: the next recording starts at the axis.
+        send(s, 176, 175);
+        s.state().SymulowanyDystans = c.from;
+        send(s, 176, 174);
+        s.DataPass(clock);
+        const Bytes again = s.takeQueued();
+        ASSERT_GE(again.size(), 128u);
+        EXPECT_EQ(packedRun(again.data()), std::vector<std::int64_t>(40, c.from));
+    }
+}
+
+// A reader that takes nothing for three bursts: the third waits a while
+// for room, then drops its blocks whole. What the queue holds are whole
+// blocks, each with its single sample, never a block with a foreign entry
+// in it (which unpacks as garbage).
+TEST(SimulatorData, AFullQueueLosesWholeBlocksNeverPartOfOne)
 {
     TFakeClock clock(0);
     TSymulator s;
+    s.state().HeadFlags = 0x1009;
+    send(s, 176, 50);
     send(s, 176, 174);
-    s.DataPass(clock);
-    EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        s.state().SymulowanyDystans = 1000 * (pass + 1);
+        s.DataPass(clock);
+    }
+    EXPECT_GT(s.lostBlocks(), 0);
     const Bytes q = s.takeQueued();
-    ASSERT_EQ(q.size(), 10u * 8 * 16);
-    Bytes block = {0xAB, 0xB0, 23};
-    block.resize(117, 0xFF);
-    block.resize(128, 0x00);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(std::equal(block.begin(), block.end(), q.begin() + i * 128)) << i;
+    EXPECT_GT(q.size(), 2u * (1 + 10 * 9) * 16);  // the third burst waited for room first
+    // Entry by entry: single samples and whole blocks, nothing else.
+    int blocks = 0;
+    std::int64_t last = 0;
+    for (std::size_t pos = 0; pos < q.size();) {
+        SCOPED_TRACE(pos);
+        if (q[pos] == 0xAA) {
+            Frame f;
+            std::copy_n(q.begin() + std::ptrdiff_t(pos), 16, f.begin());
+            ASSERT_TRUE(crcOk(f));
+            ASSERT_EQ(f[2], 21);
+            pos += 16;
+            continue;
+        }
+        ASSERT_EQ(q[pos], 0xAB);
+        ASSERT_LE(pos + 128, q.size());
+        EXPECT_EQ((q[pos + 3] << 8) | q[pos + 4], 0x1009);
+        const std::vector<std::int64_t> run = packedRun(q.data() + pos);
+        EXPECT_EQ(run.back(), 1000 * (blocks / 10 + 1));
+        EXPECT_TRUE(std::all_of(q.begin() + std::ptrdiff_t(pos + 117), q.begin() + std::ptrdiff_t(pos + 128),
+                                [](std::uint8_t x) { return x == 0; }));
+        last = run.back();
+        ++blocks;
+        pos += 128;
+    }
+    EXPECT_EQ(blocks + s.lostBlocks(), 30);
+    // The next block goes on from the last one sent.
+    s.state().SymulowanyDystans = 9000;
+    s.DataPass(clock);
+    const Bytes next = s.takeQueued();
+    ASSERT_GE(next.size(), 16u + 128u);
+    const std::vector<std::int64_t> run = packedRun(next.data() + 16);
+    EXPECT_EQ(run.front(), last);
+    EXPECT_EQ(run.back(), 9000);
 }
 
 // A command written during the dynamic burst: the writer (the main thread)

@@ -193,12 +193,12 @@ void TDPController::setNotice(const TDPNotice& n)
 
 namespace {
 
-// The simulated head answers high-rate sampling with fixed test blocks, not
-// its distance, and streams no transverse samples: a run records nothing of
-// the axis it moves.
-bool simulatorSendsNoSamples()
+// The simulated head streams no transverse samples: a DP 3D run records
+// nothing of the axis it moves. Its dynamic blocks carry the simulated
+// distance, so a DP run records.
+bool simulatorSendsNoSamples(bool dp3d)
 {
-    return Is_Symulacja.load();
+    return dp3d && Is_Symulacja.load();
 }
 
 QString simulatorText()
@@ -338,10 +338,10 @@ void TDPController::DPStart()
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
             m_runActive = true;
-            m_simulatorRun = simulatorSendsNoSamples();
+            m_simulatorRun = simulatorSendsNoSamples(is3D());
             // Nothing on the chart says that the run waits for the machine.
             m_run = TDPRun::WaitingForMotion;
-            setNotice({simulatorSendsNoSamples()
+            setNotice({simulatorSendsNoSamples(is3D())
                            ? simulatorText()
                            : L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program."),
                        QString(), false, QString()});

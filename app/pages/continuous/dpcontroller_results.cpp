@@ -341,7 +341,7 @@ void TDPController::DPShowChart()
         m_passChart.errorTooHigh = true;
         // No report of an analysis that gave nothing.
         setEnabledState(TDPControl::ReportButton, false);
-        // The simulator's test blocks are not the axis: nothing to keep or save.
+        // What a DP 3D run got from the simulator is not the axis: nothing to keep or save.
         if (m_simulatorRun)
             clearStore();
         setNotice(noResultNotice());

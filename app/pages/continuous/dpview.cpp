@@ -291,7 +291,6 @@ QWidget* TDPView::buildMeasurementTab()
     auto* nowy = button(m_previewPanel, m_prefix + QStringLiteral("NewMeasurementButton"), QStringLiteral("&New"));
     m_showReport = button(m_previewPanel, m_prefix + QStringLiteral("ShowReportButton"), L("InfoRaport", "Report"));
     m_showReport->setEnabled(false);
-    pp->addWidget(menu2);
     pp->addWidget(nowy);
     pp->addWidget(m_showReport);
     connect(menu2, &QPushButton::clicked, this, &TDPView::menuClicked);
@@ -305,6 +304,9 @@ QWidget* TDPView::buildMeasurementTab()
         connect(b3, &QPushButton::clicked, this, &TDPView::button3DClicked);
         connect(bv, &QPushButton::clicked, this, &TDPView::velocityClicked);
     }
+    // Menu stays the bottom button, where the running panel has it: a
+    // click meant for Menu just after Stop still lands on Menu.
+    pp->addWidget(menu2);
     m_previewPanel->hide();
     side->addWidget(m_previewPanel);
     return tab;
