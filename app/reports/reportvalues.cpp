@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "measure/positioning/positioningtext.h"
+#include "measure/straightness/straightstore.h"
 #include "platform/report/reportdata.h"
 
 #include <QtCore/QStringList>
@@ -189,7 +190,29 @@ int runOf(const TReportSource& s, TTableKind k, int series)
 {
     if (flatnessLinesOnly(s, k))
         return series >= 0 && series < s.flatnessLines.size() ? s.flatnessLines[series] : -1;
+    if (k == TTableKind::Straightness && s.runs) {
+        const QList<int> zmierzone = StraightnessMeasuredRuns(*s.runs);
+        return series >= 0 && series < zmierzone.size() ? zmierzone[series] : -1;
+    }
     return series;
+}
+
+// The runs the mean profile averages (those measured), as its caption names them.
+QString meanRunsText(const TReportSource& s)
+{
+    QList<int> runs = s.runs ? StraightnessMeasuredRuns(*s.runs) : QList<int>{};
+    if (runs.isEmpty())
+        runs << 0;
+    bool consecutive = true;
+    for (int i = 1; i < runs.size(); ++i)
+        consecutive = consecutive && runs[i] == runs[i - 1] + 1;
+    if (consecutive)
+        return L("RaportSredniaSerii", "Mean of series %1 to %2")
+            .arg(QString::number(runs.front() + 1), QString::number(runs.back() + 1));
+    QStringList numbers;
+    for (int r : runs)
+        numbers << QString::number(r + 1);
+    return L("RaportSredniaSeriiLista", "Mean of series %1").arg(numbers.join(QStringLiteral(", ")));
 }
 
 // The point list series `series` prints (null: none).
@@ -217,7 +240,13 @@ int seriesCount(const TReportForm& f, const TReportSource& s)
         return 0;
     if (flatnessLinesOnly(s, k))
         return int(s.flatnessLines.size());
-    return s.runs ? std::min(s.runs->Count(), store->Count()) : store->Count();
+    const int all = s.runs ? std::min(s.runs->Count(), store->Count()) : store->Count();
+    // A straightness run that holds no point is no run of the test.
+    if (k == TTableKind::Straightness && s.runs) {
+        const QList<int> zmierzone = StraightnessMeasuredRuns(*s.runs);
+        return int(std::count_if(zmierzone.begin(), zmierzone.end(), [all](int r) { return r < all; }));
+    }
+    return all;
 }
 
 // Points of series `series`: those of the run of Cykl, again capped by the
@@ -333,15 +362,14 @@ bool table(const TReportForm& f, const QString& n, QVariant& v)
         QString t;
         if (kind == TTableKind::Mean)
             // The mean profile is no run of its own: it says which runs it averages.
-            t = L("RaportSredniaSerii", "Mean of series %1 to %2")
-                    .arg(QString::number(1), QString::number(s->straightnessRuns ? s->straightnessRuns->Count() : 1));
+            t = meanRunsText(*s);
         else if (flatnessLinesOnly(*s, kind))
             t = pair("InfoNrOs", "Line", s->flatnessLineNames.value(series));
         else if (osie && series < s->seriesNames.size() && !s->seriesNames[series].isEmpty())
             t = pair("InfoNrOs", "Line", QString::number(series + 1) + QStringLiteral(" - ") + s->seriesNames[series]);
         else
             t = osie ? pair("InfoNrOs", "Line", QString::number(series + 1))
-                     : pair("RaportNrSerii", "Series no.", QString::number(series + 1));
+                     : pair("RaportNrSerii", "Series no.", QString::number(runOf(*s, kind, series) + 1));
         // The caption again over rows that run on from the page before.
         if (is(n, "seriesnocontinued"))
             t += QLatin1Char(' ') + L("RaportCiagDalszy", "(continued)");

@@ -238,4 +238,22 @@ void ObliczProstoliniowoscSrednia(const TCykl& runs, TPunkt& srednia)
     }
 }
 
+QList<int> StraightnessMeasuredRuns(const TCykl& runs)
+{
+    QList<int> out;
+    for (int r = 0; r < runs.Count(); ++r)
+        if (runs[r].Punkt.Count() > 0)
+            out << r;
+    return out;
+}
+
+void ObliczProstoliniowoscSrednia(const TCykl& runs, const QList<int>& which, TPunkt& srednia)
+{
+    TCykl wybrane;
+    for (int r : which)
+        if (r >= 0 && r < runs.Count())
+            wybrane.Add().Punkt.Assign(runs[r].Punkt);
+    ObliczProstoliniowoscSrednia(wybrane, srednia);
+}
+
 } // namespace zyl

@@ -18,6 +18,8 @@
 #include "core/enums.h"
 #include "core/geometry_types.h"
 
+#include <QtCore/QList>
+
 namespace zyl {
 
 // The optics coefficient of a fresh installation.
@@ -137,5 +139,13 @@ TStraightnessExtent DsMax(const TCykl& Prostoliniowosc, int numer_cyklu, int num
 // Dystans of the first run and the means of Xa and Xr over all runs. Empty
 // without runs. Never throws.
 void ObliczProstoliniowoscSrednia(const TCykl& runs, TPunkt& srednia);
+
+// The runs that hold points, by index in order. After a run the page
+// prepares the next one empty: until it is measured it is no run of the
+// test, neither a table of its own nor a part of the mean.
+QList<int> StraightnessMeasuredRuns(const TCykl& runs);
+
+// The mean profile of the runs `which` (indexes into `runs`), as above.
+void ObliczProstoliniowoscSrednia(const TCykl& runs, const QList<int>& which, TPunkt& srednia);
 
 } // namespace zyl

@@ -541,6 +541,64 @@ private Q_SLOTS:
         QVERIFY(pageHas(d, n - 1, meanOf(3)) && !pageHas(d, n - 1, seriesNo(1)));
     }
 
+    // A run that holds no point (the one the page prepared for the next
+    // measurement, or one emptied) is no run of the test: the tables name
+    // the runs measured by their numbers and the mean says which it averages.
+    void runsWithoutPointsAreLeftOutOfTheTables()
+    {
+        struct Case {
+            const char* name;
+            int emptied;  // -1: a fourth run added empty
+            QList<int> printed;
+            QString mean;
+        };
+        const Case cases[] = {
+            {"prepared fourth run", -1, {1, 2, 3}, meanOf(3)},
+            {"second run emptied", 1, {1, 3}, L("RaportSredniaSeriiLista", "Mean of series %1").arg(QStringLiteral("1, 3"))},
+        };
+        for (const Case& k : cases) {
+            Window w;
+            Reports r;
+            QVERIFY(w.openStraightness(_prost_wollaston, 3));
+            if (k.emptied < 0) {
+                w.form->Cykl.Add();
+                w.form->ProstoliniowoscNrPunktu.Add();
+            } else {
+                w.form->Cykl[k.emptied].Punkt.Clear();
+                w.form->ProstoliniowoscNrPunktu[k.emptied].Punkt.Clear();
+            }
+            w.table().ProstoliniowoscTabelaPomiarStart();
+            w.table().ProstoliniowoscTabelaPodgladButtonClick();
+            QCOMPARE(r.shown.size(), 1);
+            const TReportDocument& d = r.last();
+            QString runs, mean;
+            const QString meanTitle = L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ") + L("InfoSredni");
+            for (int p = 0; p < d.pageCount(); ++p)
+                (pageHas(d, p, meanTitle) ? mean : runs) += d.texts(p).join(QLatin1Char('\n')) + QLatin1Char('\n');
+            for (int n = 1; n <= 4; ++n)
+                QVERIFY2(runs.contains(seriesNo(n) + QLatin1Char('\n')) == k.printed.contains(n),
+                         qPrintable(QStringLiteral("%1, run %2:\n%3").arg(QLatin1String(k.name)).arg(n).arg(runs)));
+            QVERIFY2(mean.contains(k.mean), qPrintable(QLatin1String(k.name) + QStringLiteral(":\n") + mean));
+            // The mean table has the eleven points of the runs it averages.
+            QVERIFY2(mean.contains(QStringLiteral("\n11\n")), qPrintable(mean));
+        }
+    }
+
+    // File > Open on the table page shows the file's runs in the browse
+    // view of the straightness page, not the table of the runs it replaced.
+    void fileOpenedOnTheTablePageShowsItsRuns()
+    {
+        Window w;
+        QVERIFY(w.openStraightness(_prost_wollaston, 3));
+        w.table().ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::StraightnessTable));
+        const QString drugi = w.straightnessFile("t.dt4", _prost_3d, 2);
+        QVERIFY(!drugi.isEmpty());
+        QVERIFY(w.table().OpenDataFile(drugi));
+        QCOMPARE(w.form->Cykl.Count(), 2);
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::Straightness));
+    }
+
     // ------------------------------------------------ page 10
 
     // Flatness: one chart with the map's picture and the elevation; on Yes

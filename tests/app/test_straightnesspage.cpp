@@ -1260,6 +1260,40 @@ private Q_SLOTS:
         QVERIFY2(spy[2][0].toString().startsWith(QStringLiteral("Ds: ")), qPrintable(spy[2][0].toString()));
     }
 
+    // A test of three runs ended after two with Report: the run prepared
+    // for the third holds nothing and is no run of the test. The chart still
+    // shows the mean of the two, and the document gets their runs and their
+    // mean, not a third empty group.
+    void reportAfterTwoOfThreeRunsHasTheirMean()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        const double srednia = (100.0 * std::sin(60.0 / kSekRad) + 100.0 * std::sin(180.0 / kSekRad)) / 2;
+        fx.run({60.0, -60.0});
+        p.controller().ProstoliniowoscNastepnyButtonClick();
+        fx.run({180.0, -180.0});
+        QCOMPARE(fx.form->Cykl.Count(), 3);
+        QCOMPARE(fx.form->Cykl[2].Punkt.Count(), 0);
+        p.controller().ProstoliniowoscRaportButtonClick();
+        const TStraightnessChartData& d = p.controller().chartData();
+        QVERIFY(d.sredniaWidoczna);
+        QCOMPARE(d.pionowySrednia.size(), 3);
+
+        int sredniaPunkty = -1;
+        double sredniaXa = 0.0;
+        p.setChartReport([&](bool, const QList<TChart*>&, const QStringList&, const QStringList&,
+                             const TReportSource& zrodlo) {
+            sredniaPunkty = zrodlo.straightnessMean ? zrodlo.straightnessMean->Count() : -1;
+            sredniaXa = sredniaPunkty == 3 ? (*zrodlo.straightnessMean)[1].Xa : 0.0;
+            return TReportOutcome::Previewed;
+        });
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+        p.PrintPreview();
+        QCOMPARE(sredniaPunkty, 3);
+        QVERIFY2(std::abs(sredniaXa - srednia) < 1e-9, qPrintable(QString::number(sredniaXa)));
+    }
+
     // Preview and print of the run shown: the report gets the vertical chart
     // (both for 3D) with the titles and range texts and the page's record;
     // while it runs the buttons are disabled, the measurement series gives

@@ -372,3 +372,27 @@ TEST(StraightnessMean, AveragesOverThePointsEveryRunHas)
     ObliczProstoliniowoscSrednia(runs, srednia);
     EXPECT_TRUE(srednia.isEmpty());
 }
+
+// The runs measured are the ones holding points; the mean of some runs
+// averages those alone, wherever the empty ones stand.
+TEST(StraightnessMean, OfTheRunsMeasured)
+{
+    TCykl runs;
+    EXPECT_TRUE(StraightnessMeasuredRuns(runs).isEmpty());
+    runs.Add().Punkt = profile({0, 10, 20}, {1, 2, 3});
+    runs.Add();
+    runs.Add().Punkt = profile({0, 10, 20}, {5, 6, 7});
+    runs.Add();  // prepared for the next run
+    const QList<int> zmierzone = StraightnessMeasuredRuns(runs);
+    EXPECT_EQ(zmierzone, (QList<int>{0, 2}));
+
+    TPunkt srednia;
+    ObliczProstoliniowoscSrednia(runs, zmierzone, srednia);
+    ASSERT_EQ(srednia.Count(), 3);
+    EXPECT_EQ(srednia[0], (TP{0.0, 3.0, 0.0}));
+    EXPECT_EQ(srednia[2], (TP{20.0, 5.0, 1.0}));
+    // Indexes beyond the runs are no runs.
+    ObliczProstoliniowoscSrednia(runs, {0, 7}, srednia);
+    ASSERT_EQ(srednia.Count(), 3);
+    EXPECT_EQ(srednia[1], (TP{10.0, 2.0, 0.5}));
+}

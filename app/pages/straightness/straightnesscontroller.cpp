@@ -763,6 +763,10 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
     const bool m3d = Method() == _prost_3d;
     if (!m3d)
         m_hooks.signalOff();
+    // The browse view is this page's: a file opened on the table page shows
+    // here, never under the table of the runs it replaced.
+    if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() == TPage::StraightnessTable)
+        f.ChangeMeasurementPage(TPage::Straightness);
     m_przegladanie = true;
     setShown(TStraightnessControl::StartButton, false);
     setShown(TStraightnessControl::ZeroButton, false);

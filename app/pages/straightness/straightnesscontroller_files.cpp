@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "core/savefile.h"
 #include "measure/straightness/flatnessmap.h"
+#include "measure/straightness/straightstore.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFileInfo>
@@ -162,14 +163,16 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
         d.maxR = maxR;
     }
 
-    // The mean only where every run is as long as the first.
+    // The mean of the runs measured (the run prepared for the next one is
+    // none yet), only where every one is as long as the first.
     const TCykl& nr = m_form.ProstoliniowoscNrPunktu;
-    bool rowne = nr.Count() > 1 && nr[0].Punkt.Count() > 0;
-    for (int i = 1; rowne && i < nr.Count(); ++i)
-        rowne = nr[i].Punkt.Count() == nr[0].Punkt.Count();
+    const QList<int> zmierzone = StraightnessMeasuredRuns(nr);
+    bool rowne = zmierzone.size() > 1;
+    for (int i : zmierzone)
+        rowne = rowne && nr[i].Punkt.Count() == nr[zmierzone.front()].Punkt.Count();
     if (!biegnie && rowne && runs.Count() == nr.Count() && !m_form.Is_Mapa_Plaskosci) {
         TPunkt srednia;
-        ObliczProstoliniowoscSrednia(runs, srednia);
+        ObliczProstoliniowoscSrednia(runs, zmierzone, srednia);
         for (int j = 0; j < srednia.Count(); ++j) {
             const double x = poNumerze ? double(j) : DystToDystUnit(du, srednia[j].Dystans);
             d.pionowySrednia.append({x, DystToDystUnit(ou, srednia[j].Xa)});

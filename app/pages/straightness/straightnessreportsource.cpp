@@ -59,9 +59,12 @@ void BuildStraightnessReportSource(const TMainForm& f, int strona, TProstoliniow
     s.straightnessOfFlatness = f.Prostoliniowosc_Mapa_Plaskosci;
     s.straightness3D = metoda == _prost_3d;
     s.dynamicStraightness = DynamicStraightness.load();
+    // A run prepared for the next measurement and never measured is left
+    // out of the tables and the mean; the mean is of two runs or more.
+    const QList<int> zmierzone = StraightnessMeasuredRuns(f.Cykl);
     d.mean.Clear();
-    if (f.Cykl.Count() > 1 && !f.Prostoliniowosc_Mapa_Plaskosci)
-        ObliczProstoliniowoscSrednia(*ocenione, d.mean);
+    if (zmierzone.size() > 1 && !f.Prostoliniowosc_Mapa_Plaskosci)
+        ObliczProstoliniowoscSrednia(*ocenione, zmierzone, d.mean);
     s.straightnessMean = d.mean.Count() > 0 ? &d.mean : nullptr;
     s.positionUnit = StraightnessReportPositionUnit(Dystans_Unit.load());
     s.deviationUnit = TypDystansUnit(_typ_odchylka, metoda == _prost_pitch);
