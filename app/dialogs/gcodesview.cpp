@@ -31,6 +31,9 @@ TOldRealSpinEdit* edit(QWidget* parent, const char* name, int precision, double 
     auto* e = new TOldRealSpinEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->SetPrecision(precision);
+    // Counts, seconds and the file number are whole: a fraction is rounded,
+    // said, rather than cut off by the program's reader.
+    e->SetWholeNumbers(precision == 0);
     e->SetMinValue(lo);
     e->SetMaxValue(hi);
     e->SetMinus(lo < 0.0);

@@ -67,6 +67,9 @@ TOldRealSpinEdit* newEdit(QWidget* parent, const char* name, int precision, doub
     auto* e = new TOldRealSpinEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->SetPrecision(precision);
+    // The feed rate and the period are kept whole: a fraction is rounded,
+    // said, never cut off by the reader unseen.
+    e->SetWholeNumbers(precision == 0);
     e->SetIncrement(1.0);
     e->SetMinValue(lo);
     e->SetMaxValue(hi);

@@ -538,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 0);
     }
 
-    void straightnessValuesAppliedTruncated()
+    void straightnessValuesAppliedAsShown()
     {
         Prostoliniowosc_Liczba_Cykl = 4;
         ProstoliniowoscCzasUsredeniania3D = 2;
@@ -559,8 +559,12 @@ private Q_SLOTS:
         w<QComboBox>("StraightnessAveraging3DComboBox").setCurrentIndex(0);
         methods.setCurrentRow(0);
         m_window->ApplyButtonClick();
-        QCOMPARE(Prostoliniowosc_Liczba_Cykl, 12);
-        QCOMPARE(ProstoliniowoscCzasUsredeniania3D, 3);
+        // The counts show whole numbers: the one each edit shows is the one
+        // applied, never a truncated 12 beside a shown 13.
+        QCOMPARE(w<TRealSpinEdit>("StraightnessSeriesCountRealSpinEdit").text(), QStringLiteral("13"));
+        QCOMPARE(w<TRealSpinEdit>("StraightnessAveragingRealSpinEdit").text(), QStringLiteral("4"));
+        QCOMPARE(Prostoliniowosc_Liczba_Cykl, 13);
+        QCOMPARE(ProstoliniowoscCzasUsredeniania3D, 4);
         QCOMPARE(straightness3DAvg.load(), _s3d_avg_low);
         QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_pitch);  // never applied
     }

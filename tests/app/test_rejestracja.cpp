@@ -204,9 +204,10 @@ private Q_SLOTS:
         QCOMPARE(f.w->table().records(), 3);
     }
 
-    // The interval edits take whole numbers as typed: "0.2" seconds loses no
-    // digit unseen (the decimal sign is refused and said), "1e9" is no 19,
-    // and the interval in force is the one the edits show.
+    // The interval edits take whole numbers as typed: "0.2" seconds stays
+    // as typed until the edit is left, then the shortest interval, 1 s, is
+    // taken and said (never 2, nor a silent 0); "1e9" is no 19, and the
+    // interval in force is the one the edits show.
     void intervalEditsSayWhatTheyTake()
     {
         TWindowFixture f;
@@ -220,16 +221,18 @@ private Q_SLOTS:
         s->setFocus();
         s->selectAll();
         QTest::keyClicks(s, QStringLiteral("0.2"));
-        QVERIFY2(note().contains(QStringLiteral("\".\"")), qPrintable(note()));
-        QCOMPARE(s->text(), QStringLiteral("02"));
+        QCOMPARE(s->text(), QStringLiteral("0.2"));
+        QCOMPARE(note(), QString());
         m->setFocus();
-        QCOMPARE(f.w->intervalMs(), 2000);
+        QCOMPARE(s->text(), QStringLiteral("1"));
+        QCOMPARE(note(), QStringLiteral("\"0.2\" is no whole number: 1 is taken."));
+        QCOMPARE(f.w->intervalMs(), 1000);
         m->selectAll();
         QTest::keyClicks(m, QStringLiteral("1e9"));
         s->setFocus();
         QCOMPARE(m->text(), QStringLiteral("59"));
         QVERIFY2(note().contains(QStringLiteral("59 is taken")), qPrintable(note()));
-        QCOMPARE(f.w->intervalMs(), (59 * 60 + 2) * 1000);
+        QCOMPARE(f.w->intervalMs(), (59 * 60 + 1) * 1000);
     }
 
     void saveAsksForACsvFileAndWritesTheTable()

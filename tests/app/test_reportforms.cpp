@@ -19,6 +19,7 @@
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QMessageBox>
 #include <QtTest/QtTest>
 
@@ -299,40 +300,53 @@ void TestReportForms::recordedTemperaturesPrintWithTheirStoredDigits()
 // (es_ES, ca_ES: 13 April 2026) read year first (eu_ES) is 26 April 2013,
 // "26/4/13" the other way round, cs_CZ's "03/04/26" 26 April 2003. No rule
 // about day, month and year tells these apart, so every document prints the
-// text as stored, written in any locale and printed under any.
+// text as stored: written under one locale, printed under every other, the
+// locales with a two-digit year first among both. The print date keeps the
+// program's one form under each.
 void TestReportForms::aRecordedDatePrintsAsStoredInEveryLocale_data()
 {
     QTest::addColumn<QString>("written");
-    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("printing");
     const char* locales[] = {"es_ES", "ca_ES", "eu_ES", "cs_CZ", "en_US", "en_AU", "de_DE",
-                             "pl_PL", "hu_HU", "ja_JP", "zh_CN", "sv_SE", "fr_FR", ""};
-    const QDate dates[] = {QDate(2026, 4, 13), QDate(2013, 4, 26), QDate(2026, 4, 3), QDate(2003, 4, 26),
-                           QDate(2026, 12, 15)};
-    for (const char* l : locales)
-        for (const QDate& d : dates)
-            QTest::addRow("%s, %s", *l ? l : "year first", qPrintable(d.toString(Qt::ISODate))) << l << d;
+                             "pl_PL", "hu_HU", "ja_JP", "zh_CN", "sv_SE", "fr_FR", "C"};
+    for (const char* w : locales)
+        for (const char* p : locales)
+            if (qstrcmp(w, p) != 0)
+                QTest::addRow("%s under %s", w, p) << w << p;
+    // A record of the program's own year-first form.
+    for (const char* p : locales)
+        QTest::addRow("year first under %s", p) << QString() << p;
 }
 
 void TestReportForms::aRecordedDatePrintsAsStoredInEveryLocale()
 {
     QFETCH(QString, written);
-    QFETCH(QDate, date);
-    const QDateTime when(date, QTime(14, 5, 6));
-    const QString text = written.isEmpty() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                           : MachineDataDateTimeText(when, QLocale(written));
-    QCOMPARE(ReportMeasurementDateText(text), text);
-    // And in a printed document, beside the print date in the one form.
-    TReportSource s;
-    s.page = TPage::DC;
-    s.runs = &m_runs;
-    s.positionUnit = _mm;
-    s.deviationUnit = _um;
-    s.machine.Data = text;
-    const TReportDocument doc = print(s, TDocument::Single);
-    QStringList all;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        all << doc.texts(p);
-    QVERIFY2(all.contains(QStringLiteral("Measurement date: ") + text), qPrintable(all.join(QLatin1Char('\n'))));
+    QFETCH(QString, printing);
+    const QLocale before;
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(printing));
+    static const QRegularExpression printDate(QStringLiteral("^Print date:\\s+\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    const QDate dates[] = {QDate(2026, 4, 13), QDate(2013, 4, 26), QDate(2026, 4, 3), QDate(2003, 4, 26),
+                           QDate(2026, 12, 15)};
+    for (const QDate& d : dates) {
+        const QDateTime when(d, QTime(14, 5, 6));
+        const QString text = written.isEmpty() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                               : MachineDataDateTimeText(when, QLocale(written));
+        QCOMPARE(ReportMeasurementDateText(text), text);
+        // And in a printed document, beside the print date in the one form.
+        TReportSource s;
+        s.page = TPage::DC;
+        s.runs = &m_runs;
+        s.positionUnit = _mm;
+        s.deviationUnit = _um;
+        s.machine.Data = text;
+        const TReportDocument doc = print(s, TDocument::Single);
+        QStringList all;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            all << doc.texts(p);
+        QVERIFY2(all.contains(QStringLiteral("Measurement date: ") + text), qPrintable(all.join(QLatin1Char('\n'))));
+        QVERIFY2(!all.filter(printDate).isEmpty(), qPrintable(all.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestReportForms)

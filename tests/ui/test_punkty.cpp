@@ -359,6 +359,43 @@ private Q_SLOTS:
         QCOMPARE(host.punkty.Count(), 2);
     }
 
+    // A point typed into the table takes the range of the window's position
+    // edits: "1e9" is 1e9 mm brought to the range's end and said, "-5" a
+    // point at -5; what the table shows is what the run gets.
+    void typedPointsStayInTheEditsRange_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("taken");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("1e9") << "1e9" << 50000.0
+                             << "1000000000.000 lies outside -50000.000 .. 50000.000: 50000.000 is taken.";
+        QTest::newRow("-1e9") << "-1e9" << -50000.0
+                              << "-1000000000.000 lies outside -50000.000 .. 50000.000: -50000.000 is taken.";
+        QTest::newRow("just past the end") << "50000.5" << 50000.0
+                                           << "50000.500 lies outside -50000.000 .. 50000.000: 50000.000 is taken.";
+        QTest::newRow("-5") << "-5" << -5.0 << QString();
+        QTest::newRow("the end") << "50000" << 50000.0 << QString();
+        QTest::newRow("1e3") << "1e3" << 1000.0 << QString();
+    }
+
+    void typedPointsStayInTheEditsRange()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, taken);
+        QFETCH(QString, note);
+        host.punkty = lista({2.0});
+        TPunktyForm& f = open();
+        wpisz(2, typed);
+        QCOMPARE(dystanse(f.Punkty), (std::vector<double>{std::min(2.0, taken), std::max(2.0, taken)}));
+        QVERIFY(gridPositions().contains(formatFixed(taken, 3, 15, u'.')));
+        if (note.isEmpty()) {
+            QCOMPARE(errors(), QStringList());
+        } else {
+            QCOMPARE(errors(), QStringList{tekst("ErrUwag") + QStringLiteral(": ") + note});
+            QCOMPARE(msg.asked[0].kind, TMsgKind::Warning);
+        }
+    }
+
     void typedValuesUseTheDisplayUnitAndSeparator()
     {
         Dystans_Unit = _inch;

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void disabledStepButtonsGreyOut();
     void aReaderGetsTheValueShown_data();
     void aReaderGetsTheValueShown();
+    void aRealEditSaysTheDecimalsItKeeps_data();
+    void aRealEditSaysTheDecimalsItKeeps();
     void aChangeHandlerLeavesTheTypingAlone();
     void aDialogShowsTheChangedNumberBeforeItCloses_data();
     void aDialogShowsTheChangedNumberBeforeItCloses();
@@ -717,6 +719,12 @@ void TestRealSpinEdit::leavingSaysWhatItChanged_data()
         QTest::newRow(QByteArray(n + " no number").constData()) << k << true << "-" << "7.000" << QStringList{"\"-\"", "7.000"};
         QTest::newRow(QByteArray(n + " inside the range").constData()) << k << true << "50" << (k == QLatin1String("old") ? "50" : "50.000")
                                                << QStringList();
+        // The older edit keeps a number in range as typed; the newer shows
+        // it anew with its decimals, and says so when that changed it.
+        const bool old = k == QLatin1String("old");
+        QTest::newRow(QByteArray(n + " more decimals than shown").constData())
+            << k << true << "12.34567" << (old ? "12.34567" : "12.346")
+            << (old ? QStringList() : QStringList{"\"12.34567\" has more decimals", "12.346 is taken"});
     }
 }
 
@@ -784,7 +792,58 @@ void TestRealSpinEdit::aReaderGetsTheValueShown_data()
             << k << "-400" << -360.0 << "-360.000" << "-400.000 lies outside -360.000 .. 360.000: -360.000 is taken.";
         QTest::addRow("%s inside", n.constData())
             << k << "12.5" << 12.5 << (k == QLatin1String("old") ? "12.5" : "12.5") << QString();
+        // The newer edit's value in force has its decimals: a reader gets
+        // the number leaving would show, shown and said at once.
+        const bool old = k == QLatin1String("old");
+        QTest::addRow("%s more decimals", n.constData())
+            << k << "12.34567" << (old ? 12.34567 : 12.346) << (old ? "12.34567" : "12.346")
+            << (old ? QString() : QStringLiteral("\"12.34567\" has more decimals than this field keeps: 12.346 is taken."));
     }
+}
+
+// The newer edit shows every confirmed value with its decimals; a typed
+// number that has more is rounded to them and said, a whole-number
+// precision included, whatever form the number was typed in.
+void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps_data()
+{
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no decimals, a fraction") << 0 << "2.6" << "3" << 3.0 << "\"2.6\" is no whole number: 3 is taken.";
+    QTest::newRow("no decimals, an exponent") << 0 << "26e-1" << "3" << 3.0 << "\"26e-1\" is no whole number: 3 is taken.";
+    QTest::newRow("no decimals, whole") << 0 << "7" << "7" << 7.0 << QString();
+    QTest::newRow("two decimals, three typed") << 2 << "1.234" << "1.23" << 1.23
+                                               << "\"1.234\" has more decimals than this field keeps: 1.23 is taken.";
+    QTest::newRow("two decimals, one typed") << 2 << "1.2" << "1.20" << 1.2 << QString();
+    QTest::newRow("two decimals, exponent") << 2 << "1.235e1" << "12.35" << 12.35 << QString();
+    QTest::newRow("past the range and more decimals") << 2 << "123.456" << "100.00" << 100.0
+                                                      << "123.46 lies outside 0.00 .. 100.00: 100.00 is taken.";
+}
+
+void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps()
+{
+    QFETCH(int, precision);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(QString, said);
+    Host h(QStringLiteral("real"));
+    h.edit->SetMinValue(0.0);
+    h.edit->SetMaxValue(100.0);
+    h.edit->SetPrecision(precision);
+    h.edit->SetValue(5.0);
+    auto* r = static_cast<TRealSpinEdit*>(h.edit);
+    QSignalSpy confirmed(r, &TRealSpinEdit::Confirm);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), value);
+    QCOMPARE(shownHint(h.window), said);
+    QCOMPARE(confirmed.count(), 1);
 }
 
 void TestRealSpinEdit::aReaderGetsTheValueShown()
@@ -915,9 +974,10 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
     }
 }
 
-// A count takes whole numbers only: a decimal sign is refused and said, a
-// number with a fraction is rounded and said, and the reader gets the whole
-// number shown.
+// A count takes whole numbers only: a number with a fraction is rounded and
+// said, and the reader gets the whole number shown. The decimal sign is
+// typed like any other, so the digits after it never join those before it
+// ("0.2" is no 2).
 void TestRealSpinEdit::wholeNumbers_data()
 {
     QTest::addColumn<QString>("kind");
@@ -926,7 +986,9 @@ void TestRealSpinEdit::wholeNumbers_data()
     QTest::addColumn<QString>("said");
     for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
         const QByteArray n = k.toLatin1();
-        QTest::addRow("%s seconds 0.2", n.constData()) << k << "0.2" << (k == QLatin1String("old") ? "02" : "2") << "This field takes a number in 1 .. 59: \".\" is not taken.";
+        QTest::addRow("%s seconds 0.2", n.constData()) << k << "0.2" << "1" << "\"0.2\" is no whole number: 1 is taken.";
+        QTest::addRow("%s seconds 2.6", n.constData()) << k << "2.6" << "3" << "\"2.6\" is no whole number: 3 is taken.";
+        QTest::addRow("%s seconds 7,4", n.constData()) << k << "7,4" << "7" << "\"7.4\" is no whole number: 7 is taken.";
         QTest::addRow("%s fraction", n.constData()) << k << "405e-2" << "4" << "\"405e-2\" is no whole number: 4 is taken.";
         QTest::addRow("%s exponent", n.constData()) << k << "1e9" << "59" << "1000000000 lies outside 1 .. 59: 59 is taken.";
         QTest::addRow("%s negative", n.constData()) << k << "-5" << "1" << "-5 lies outside 1 .. 59: 1 is taken.";

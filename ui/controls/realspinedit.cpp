@@ -121,8 +121,13 @@ void tellLeaving(TCustomRealSpinEdit& e, const QString& text, bool parsed, doubl
             showHint(e, FormatText(L("InfoPoleNieLiczba", "\"%s\" is no number: %s stays."), {text, shown(e, inRange)}));
     } else if (typed != inRange) {
         const bool fraction = e.WholeNumbers() && typed != std::round(typed);
-        if (fraction && e.CheckValue(std::round(typed)) == inRange)
+        // Inside the range only the decimals the edit keeps changed it.
+        const bool digits = !fraction && e.CheckValue(typed) == typed;
+        if ((fraction && e.CheckValue(std::round(typed)) == inRange) || (digits && e.Precision() == 0))
             showHint(e, FormatText(L("InfoPoleLiczbaCalkowita", "\"%s\" is no whole number: %s is taken."),
+                                   {text, shown(e, inRange)}));
+        else if (digits)
+            showHint(e, FormatText(L("InfoPoleLiczbaCyfry", "\"%s\" has more decimals than this field keeps: %s is taken."),
                                    {text, shown(e, inRange)}));
         else
             showHint(e, FormatText(L("InfoPoleLiczbaPozaZakresem", "%s lies outside %s: %s is taken."),
@@ -293,7 +298,14 @@ void TCustomRealSpinEdit::OnTextChanged(const QString& t)
 
 double TCustomRealSpinEdit::InForce(double v) const
 {
-    return CheckValue(FWholeNumbers ? std::round(v) : v);
+    const double w = CheckValue(FWholeNumbers ? std::round(v) : v);
+    if (!ShowsValueAnew() || FHexDigits > 0)
+        return w;
+    // Shown anew with Precision decimals on leaving: what that text reads is
+    // the value in force, so a reader gets it and the change is said.
+    bool ok = false;
+    const double r = parseDouble(Format(w), decimalSeparator(), &ok);
+    return ok && std::isfinite(r) ? r : w;
 }
 
 double TCustomRealSpinEdit::Value()
@@ -588,8 +600,10 @@ bool TOldRealSpinEdit::IsValidChar(QChar c) const
         return true;
     if (HexDigits() > 0 && u != '-')
         return false;
+    // A whole-number edit takes the sign too: a refused one would join the
+    // digits after it to those before ("0.2" read as 2); leaving rounds, said.
     if (u == '.' || u == ',')
-        return !WholeNumbers();
+        return true;
     // "1e9" reads as the number typed, never as 19.
     if (u == 'e' || u == 'E')
         return true;
@@ -691,7 +705,7 @@ bool TRealSpinEdit::TextMatches(const QString& text) const
         return hex.match(text).hasMatch();
     }
     const QString sep = QRegularExpression::escape(QString(decimalSeparator()));
-    const QString fraction = WholeNumbers() ? QString() : QStringLiteral("[") + sep + QStringLiteral("]?[0-9]*");
+    const QString fraction = QStringLiteral("[") + sep + QStringLiteral("]?[0-9]*");
     const QString pattern = (minusTypeable(*this) ? QStringLiteral("[-]?") : QString())
         + QStringLiteral("([0-9]+") + fraction + QStringLiteral("([eE][-+]?[0-9]*)?)?");
     const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));

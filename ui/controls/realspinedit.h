@@ -21,7 +21,8 @@
 // minimum: reading it gives the last committed value (set by code, stepped, or
 // typed and confirmed by Enter or by leaving the edit), and leaving the edit or
 // Enter puts that value back into the text. Enter and leaving also bring an
-// out-of-range value into the range (TRealSpinEdit then raises Confirm).
+// out-of-range value into the range (TRealSpinEdit then raises Confirm and
+// shows the value anew with its decimals, said when that changed the number).
 //
 // A reader always gets the value in range, and the value it gets is the one
 // shown: a read from outside the edit's own handling of a key, paste or drop
@@ -87,8 +88,9 @@ public:
     // Select the whole text when the edit gets the focus by keyboard or code.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool on) { FAutoSelect = on; }
-    // A count (points, seconds, digits): no decimal separator is taken, and a
-    // value with a fraction (1e-1) is rounded to a whole number, said.
+    // A count (points, seconds, digits): a value with a fraction ("0.2",
+    // "1e-1") is rounded to a whole number when confirmed, said. The decimal
+    // separator is typeable all the same, so "0.2" never reads as 2.
     bool WholeNumbers() const { return FWholeNumbers; }
     void SetWholeNumbers(bool on);
     // A whole number typed and shown in hexadecimal (upper case, at least
@@ -161,8 +163,11 @@ protected:
 
     void StepBy(double delta);
 
-    // The value in force for a parsed `v`: in the range, whole where asked.
+    // The value in force for a parsed `v`: in the range, whole where asked,
+    // with the edit's decimals where leaving shows the value anew.
     double InForce(double v) const;
+    // Whether leaving writes the value again with Precision decimals.
+    virtual bool ShowsValueAnew() const { return false; }
 
 private:
     friend class RealSpinEditValidator;
@@ -246,6 +251,7 @@ protected:
     bool DoExit() override;
     bool HandleSpecialKey(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool ShowsValueAnew() const override { return true; }
 
 private:
     bool TextMatches(const QString& text) const;

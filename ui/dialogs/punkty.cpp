@@ -337,7 +337,8 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
         e->SetMaxValue(hi);
         e->SetValue(0.0);
     }
-    ParametryLiczbaPunktowRealSpinEdit->SetPrecision(0);
+    // A count: "2.5" is rounded and said, not shown while another count is used.
+    ParametryLiczbaPunktowRealSpinEdit->SetWholeNumbers(true);
     ParametryLiczbaPunktowRealSpinEdit->SetIncrement(1.0);
     ParametryLiczbaPunktowRealSpinEdit->SetMinus(false);
     ParametryLiczbaPunktowRealSpinEdit->SetMinValue(kMinPointCount);
@@ -439,9 +440,14 @@ void TPunktyForm::ApplyCellChanges()
     const auto zmiany = std::exchange(m_changes, {});
     const QChar sep = decimalSeparator();
     const QChar inny = sep == u'.' ? u',' : u'.';
+    double lo = 0.0;
+    double hi = 0.0;
+    zakres(m_unit, &lo, &hi);
+    const auto pokaz = [this, sep](double v) { return formatFixed(v, m_host.PositioningDecimals(), 15, sep); };
     QList<int> usun;
     QList<double> wstaw;
     bool blad = false;
+    QStringList poza;
     for (const auto& [row, text] : zmiany) {
         bool ok = false;
         double v = parseDouble(text, sep, &ok);
@@ -450,6 +456,14 @@ void TPunktyForm::ApplyCellChanges()
         if (!ok) {
             blad = true;
             continue;
+        }
+        // The same range as the window's position edits: a point past it is
+        // brought to its end and said, never kept as typed unseen.
+        if (const double w = std::clamp(v, lo, hi); w != v) {
+            poza << FormatText(WyswietlString(QStringLiteral("InfoPoleLiczbaPozaZakresem"),
+                                              QStringLiteral("%s lies outside %s: %s is taken.")),
+                               {pokaz(v), QString(pokaz(lo) + QStringLiteral(" .. ") + pokaz(hi)), pokaz(w)});
+            v = w;
         }
         if (row - 1 < Punkty.Count())
             usun << row - 1;
@@ -465,6 +479,8 @@ void TPunktyForm::ApplyCellChanges()
     if (blad)
         ShowError(WyswietlString(QStringLiteral("ErrBladWprWartLiczb"),
                                  QStringLiteral("The value entered is not a valid number.")));
+    if (!poza.isEmpty())
+        ShowWarning(poza.join(QLatin1Char('\n')));
 }
 
 void TPunktyForm::TabelaPunktowUsunButtonClick()

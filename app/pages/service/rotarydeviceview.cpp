@@ -29,6 +29,8 @@ TOldRealSpinEdit* spin(QWidget* parent, const char* name, double min, double max
     e->SetMinValue(min);
     e->SetMaxValue(max);
     e->SetPrecision(precision);
+    // Milliseconds and steps are whole: a fraction is rounded, said.
+    e->SetWholeNumbers(precision == 0);
     e->SetIncrement(1.0);
     e->SetValue(value);
     return e;

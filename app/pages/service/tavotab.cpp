@@ -70,6 +70,9 @@ TOldRealSpinEdit* edit(QWidget* parent, const char* name, double value, int prec
     auto* e = new TOldRealSpinEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->SetPrecision(precision);
+    // The head takes these as whole numbers: a fraction is rounded, said,
+    // never cut off unseen by the reader.
+    e->SetWholeNumbers(precision == 0);
     e->SetMinValue(lo);
     e->SetMaxValue(hi);
     e->SetMinus(lo < 0);
