@@ -56,6 +56,10 @@ public:
     using FrameMargins = std::function<QMargins(const QWidget&)>;
     void setFrameMargins(FrameMargins margins);
 
+    // Still putting the windows right after a placement; a window moved
+    // elsewhere meanwhile was moved by the window manager.
+    bool settling() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -67,7 +71,6 @@ private:
     std::optional<TToolWindowRoom> room(QRect screen) const;
     bool movedByOperator() const;
     void startSettling();
-    bool settling() const;
     void placeSimulator(QRect frame);
     void giveRoom(const TToolWindowRoom& r);
     void fitOwner();

@@ -489,6 +489,45 @@ private Q_SLOTS:
         QTRY_VERIFY2(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()));
     }
 
+    // A simulator the operator has put elsewhere stays there, and the main
+    // window he then maximises takes the whole screen.
+    void movedSimulatorLeavesTheScreenToTheMainWindow()
+    {
+        const QRect ekran = kScreens[0];
+        TMainForm form(testsupport::quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        auto* placement = form.findChild<TSimulatorPlacement*>();
+        QVERIFY(sym && placement);
+        TLateFrames ramki;
+        ramki.watch(form);
+        ramki.watch(*sym);
+        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+
+        form.move(ekran.topLeft() + QPoint(40, 40));
+        form.setWindowState(Qt::WindowMaximized);
+        sym->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sym));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Room made and the placement done with it.
+        QTRY_VERIFY(ramki.framed(form) && ramki.framed(*sym) && ramki.idle() && !form.isMaximized()
+                    && !placement->settling());
+
+        const QPoint gdzie = ekran.topLeft() + QPoint(300, 200);
+        sym->move(gdzie);
+        QTRY_VERIFY(ramki.idle());
+        QCoreApplication::processEvents();
+        QCOMPARE(sym->pos(), gdzie);
+
+        ramki.maximise(form);
+        QTRY_VERIFY2(form.isMaximized() && ramki.framed(form) && ramki.idle()
+                         && ramki.frame(form) == ekran && sym->pos() == gdzie,
+                     qPrintable(QStringLiteral("simulator %1, main window %2")
+                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))));
+    }
+
     // A main window the operator sized himself gets that size back when
     // the simulator goes.
     void ownSizeBackWhenTheSimulatorGoes()
