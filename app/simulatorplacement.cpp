@@ -324,6 +324,11 @@ void TSimulatorPlacement::place(bool mayMakeRoom)
                        : pelne                                      ? ekran
                        : m_ownerFrame && settling()                 ? *m_ownerFrame
                                                                     : frameOf(form);
+    // A main window its manager has not framed for its new state yet is
+    // read with one state's frame around the other's place: not whole on
+    // the screen, that frame says nothing of where it will be.
+    if (!pelne && m_placed && m_stateFrame && !ekran.contains(okno))
+        return;
     if (const std::optional<QPoint> p = ToolWindowBeside(ekran, okno, rozmiar)) {
         placeSimulator(QRect(*p, rozmiar));
         return;

@@ -93,7 +93,8 @@ public:
         QCoreApplication::processEvents();
     }
     // The restore button (or a double click on a maximised window's title
-    // bar): back where it was before the manager maximised it.
+    // bar): back where it was before the manager maximised it, once the
+    // manager gets to it; its frame for the new state comes first.
     void restore(QWidget& w)
     {
         m_restoring.insert(&w);
@@ -119,8 +120,8 @@ protected:
             // the place it had before.
             if (!m_held.contains(o) && w->isVisible())
                 m_held.insert(o, heldGeometry(*w, static_cast<QWindowStateChangeEvent*>(e)->oldState()));
-            else if (m_restoring.contains(o))
-                m_held.insert(o, m_before.value(o, w->geometry()));
+            if (m_restoring.contains(o) && m_before.contains(o))
+                m_restoreTo.insert(o, m_before.value(o));
             enqueue(w);
             break;
         case QEvent::Move:
@@ -141,6 +142,7 @@ protected:
             m_held.remove(o);
             m_asked.remove(o);
             m_before.remove(o);
+            m_restoreTo.remove(o);
             break;
         default:
             break;
@@ -204,14 +206,11 @@ private:
         put(w, maximisedArea(w));
     }
     // The window's size and place while the manager changes its state: the
-    // maximised area when it maximises it, the place it had before when the
-    // operator restores it, else what it has now.
+    // maximised area when it maximises it, else what it has now.
     QRect heldGeometry(const QWidget& w, Qt::WindowStates before) const
     {
         if ((w.windowState() & Qt::WindowMaximized) && !(before & Qt::WindowMaximized) && w.screen())
             return maximisedArea(w);
-        if (m_restoring.contains(&w) && m_before.contains(&w))
-            return m_before.value(&w);
         return w.geometry();
     }
     void frameNext()
@@ -223,6 +222,9 @@ private:
             m_held.remove(w.data());
             // What the program asked of a maximised window is not taken.
             const QRect asked = m_asked.take(w.data());
+            const QRect restored = m_restoreTo.take(w.data());
+            if (restored.isValid() && !(w->windowState() & Qt::WindowMaximized))
+                w->setGeometry(restored);
             if (asked.isValid() && !(w->windowState() & Qt::WindowMaximized))
                 w->setGeometry(asked);
             m_margins[w.data()] = wanted(*w);
@@ -240,6 +242,7 @@ private:
     QHash<const QObject*, QRect> m_asked;  // the program's move or size meanwhile
     QHash<const QObject*, QRect> m_before;  // where the operator's restore puts it
     QSet<const QObject*> m_restoring;
+    QHash<const QObject*, QRect> m_restoreTo;  // where the operator's restore puts it, when framed
     bool m_holding = false;
     QList<QPointer<QWidget>> m_queue;
     QTimer m_timer;
