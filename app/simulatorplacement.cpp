@@ -108,6 +108,9 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
             // Restored by the operator: where the manager puts it back is
             // the operator's, the simulator follows it.
             m_corrections = 0;
+            m_restoredFrom = m_form->geometry();
+        } else {
+            m_restoredFrom.reset();
         }
         if (!pelne)
             m_operatorMaximised = false;
@@ -324,11 +327,6 @@ void TSimulatorPlacement::place(bool mayMakeRoom)
                        : pelne                                      ? ekran
                        : m_ownerFrame && settling()                 ? *m_ownerFrame
                                                                     : frameOf(form);
-    // A main window its manager has not framed for its new state yet is
-    // read with one state's frame around the other's place: not whole on
-    // the screen, that frame says nothing of where it will be.
-    if (!pelne && m_placed && m_stateFrame && !ekran.contains(okno))
-        return;
     if (const std::optional<QPoint> p = ToolWindowBeside(ekran, okno, rozmiar)) {
         placeSimulator(QRect(*p, rozmiar));
         return;
@@ -389,8 +387,14 @@ void TSimulatorPlacement::settle()
     // window without side borders).
     if (m_ownerFrame && (!pelne || m_operatorMaximised))
         capOwner();
+    // Restored by the operator, it keeps its maximised place till its
+    // manager moves it (it frames it anew first, so till then it reads as one
+    // state's frame around the other's place): the simulator stays put.
+    if (m_restoredFrom && form->geometry() != *m_restoredFrom)
+        m_restoredFrom.reset();
     // A maximised main window leaves no room unless it makes it again.
-    place(pelne);
+    if (!m_restoredFrom || pelne)
+        place(pelne);
     if (form->geometry() != glowne || f->geometry() != symulator) {
         if (m_corrections > 0)
             --m_corrections;

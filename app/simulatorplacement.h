@@ -95,6 +95,7 @@ private:
     bool m_changingState = false;      // the placement itself changes the main window's state
     bool m_operatorMaximised = false;  // maximised by the operator while the simulator was placed
     bool m_capped = false;             // the main window's size hints hold it to its part
+    std::optional<QRect> m_restoredFrom;  // its maximised place, till the manager moves it on a restore
     int m_corrections = 0;
     std::optional<QMargins> m_stateFrame;  // the main window's frame when its state changed, till it is framed anew
     QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager
