@@ -387,10 +387,11 @@ void TSimulatorPlacement::settle()
     // window without side borders).
     if (m_ownerFrame && (!pelne || m_operatorMaximised))
         capOwner();
-    // Restored by the operator, it keeps its maximised place till its
-    // manager moves it (it frames it anew first, so till then it reads as one
-    // state's frame around the other's place): the simulator stays put.
-    if (m_restoredFrom && form->geometry() != *m_restoredFrom)
+    // Restored by the operator, it keeps its maximised place and size till
+    // its manager has moved and sized it (it frames it anew first, and a
+    // move and a size arrive apart, so till then it reads as one state's
+    // frame around the other's place): the simulator stays put.
+    if (m_restoredFrom && form->geometry().topLeft() != m_restoredFrom->topLeft() && form->size() != m_restoredFrom->size())
         m_restoredFrom.reset();
     // A maximised main window leaves no room unless it makes it again.
     if (!m_restoredFrom || pelne)
