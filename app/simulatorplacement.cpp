@@ -391,7 +391,8 @@ void TSimulatorPlacement::settle()
     // its manager has moved and sized it (it frames it anew first, and a
     // move and a size arrive apart, so till then it reads as one state's
     // frame around the other's place): the simulator stays put.
-    if (m_restoredFrom && form->geometry().topLeft() != m_restoredFrom->topLeft() && form->size() != m_restoredFrom->size())
+    if (m_restoredFrom && form->geometry().topLeft() != m_restoredFrom->topLeft()
+        && form->size() != m_restoredFrom->size())
         m_restoredFrom.reset();
     // A maximised main window leaves no room unless it makes it again.
     if (!m_restoredFrom || pelne)

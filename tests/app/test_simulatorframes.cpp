@@ -425,7 +425,8 @@ private Q_SLOTS:
             QTRY_VERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
                          qPrintable(jak + QStringLiteral(": ") + opis()));
             QVERIFY2(elsewhere.isEmpty(),
-                     qPrintable(jak + QStringLiteral(": the simulator went to ") + elsewhere.join(QStringLiteral("; "))));
+                     qPrintable(jak + QStringLiteral(": the simulator went to ")
+                                + elsewhere.join(QStringLiteral("; "))));
             // Still so once the manager has done with both windows.
             QTRY_VERIFY(ramki.idle());
             QCoreApplication::sendPostedEvents();
