@@ -7,8 +7,11 @@
 #include <QtCore/QMetaObject>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtGui/QWindowStateChangeEvent>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace zyl {
@@ -99,11 +102,27 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::WindowStateChange) {
         // Its frame as it was: the manager frames it for the new state later.
         m_stateFrame = m_frameMargins(*m_form);
+        const bool pelne = m_form->windowState() & kFullStates;
+        const bool bylo = static_cast<QWindowStateChangeEvent*>(e)->oldState() & kFullStates;
+        if (!pelne && bylo && m_operatorMaximised) {
+            // Restored by the operator: where the manager puts it back is
+            // the operator's, the simulator follows it.
+            m_corrections = 0;
+            m_restoredFrom = m_form->geometry();
+        } else {
+            m_restoredFrom.reset();
+        }
+        if (!pelne)
+            m_operatorMaximised = false;
+        else if (!bylo && !m_changingState && m_placed)
+            m_operatorMaximised = true;
     } else if (m_stateFrame && m_frameMargins(*m_form) != *m_stateFrame) {
         m_stateFrame.reset();
     }
-    if (e->type() == QEvent::WindowStateChange && (m_form->windowState() & kFullStates) && m_placed) {
-        // Maximised again by the operator: the simulator keeps its strip.
+    if (e->type() == QEvent::WindowStateChange && (m_form->windowState() & kFullStates) && m_placed
+        && !movedByOperator()) {
+        // Maximised again by the operator: the simulator keeps its strip
+        // (one the operator put elsewhere stays there).
         startSettling();
     }
     if (e->type() == QEvent::Show && !m_mainShown) {
@@ -231,12 +250,52 @@ void TSimulatorPlacement::giveRoom(const TToolWindowRoom& r)
 void TSimulatorPlacement::fitOwner()
 {
     TMainForm* form = m_form.data();
-    if (form->windowState() & kFullStates)
+    if (form->windowState() & kFullStates) {
+        if (m_operatorMaximised) {
+            // Maximised by the operator it stays so: the manager keeps it
+            // within the width its part allows.
+            capOwner();
+            return;
+        }
+        m_changingState = true;
         form->setWindowState(form->windowState() & ~kFullStates);
+        m_changingState = false;
+    }
     placeClient(form, m_ownerFrame->marginsRemoved(frameMargins(form)));
+    capOwner();
     // As the toolkit has it (within the window's minimum).
     if (m_lent)
         m_lent->given = form->geometry();
+}
+
+// No wider than its part (frame included): a window manager maximises the
+// main window within that, and the operator's own sizing stops at the strip.
+// Only the window system hears of it (the window's size hints): the widget
+// itself, resized by the program while maximised, would take itself for
+// restored while its manager keeps it maximised.
+void TSimulatorPlacement::capOwner()
+{
+    TMainForm* form = m_form.data();
+    QWindow* okno = form ? form->windowHandle() : nullptr;
+    if (!okno || !m_ownerFrame)
+        return;
+    // Till the manager has framed it for a new state its frame is the old
+    // one: the part with no side borders then (as a maximised window has
+    // them), so the window the manager lays out now is never squeezed.
+    const QMargins m = m_stateFrame ? QMargins() : frameMargins(form);
+    const int szerokosc =
+        std::max(form->minimumWidth(), std::min(m_ownerFrame->width() - m.left() - m.right(), form->maximumWidth()));
+    const QSize najwiekszy(szerokosc, form->maximumHeight());
+    if (okno->maximumSize() != najwiekszy)
+        okno->setMaximumSize(najwiekszy);
+    m_capped = true;
+}
+
+void TSimulatorPlacement::uncapOwner()
+{
+    if (!std::exchange(m_capped, false) || !m_form || !m_form->windowHandle())
+        return;
+    m_form->windowHandle()->setMaximumSize(m_form->maximumSize());
 }
 
 void TSimulatorPlacement::makeRoomBeforeMap()
@@ -262,9 +321,12 @@ void TSimulatorPlacement::place(bool mayMakeRoom)
     const QSize rozmiar = simulatorFrame();
     // While the main window is still settling into the part it was given,
     // that part is where it will be.
-    const QRect okno = (form->windowState() & kFullStates)  ? ekran
-                       : m_ownerFrame && settling()        ? *m_ownerFrame
-                                                           : frameOf(form);
+    // A main window the operator maximised in its part is held there.
+    const bool pelne = form->windowState() & kFullStates;
+    const QRect okno = pelne && m_operatorMaximised && m_ownerFrame ? *m_ownerFrame
+                       : pelne                                      ? ekran
+                       : m_ownerFrame && settling()                 ? *m_ownerFrame
+                                                                    : frameOf(form);
     if (const std::optional<QPoint> p = ToolWindowBeside(ekran, okno, rozmiar)) {
         placeSimulator(QRect(*p, rozmiar));
         return;
@@ -315,11 +377,26 @@ void TSimulatorPlacement::settle()
         // elsewhere when it was asked, so what it had then is not that.
         m_lent->given = form->geometry();
     }
-    // Moved by the operator meanwhile: it stays where it was put.
-    if (m_placed && movedByOperator())
+    // Moved by the operator meanwhile: it stays where it was put, and the
+    // main window may take the strip it left.
+    if (m_placed && movedByOperator()) {
+        uncapOwner();
         return;
+    }
+    // Its part with the frame it has now (a manager frames a maximised
+    // window without side borders).
+    if (m_ownerFrame && (!pelne || m_operatorMaximised))
+        capOwner();
+    // Restored by the operator, it keeps its maximised place and size till
+    // its manager has moved and sized it (it frames it anew first, and a
+    // move and a size arrive apart, so till then it reads as one state's
+    // frame around the other's place): the simulator stays put.
+    if (m_restoredFrom && form->geometry().topLeft() != m_restoredFrom->topLeft()
+        && form->size() != m_restoredFrom->size())
+        m_restoredFrom.reset();
     // A maximised main window leaves no room unless it makes it again.
-    place(pelne);
+    if (!m_restoredFrom || pelne)
+        place(pelne);
     if (form->geometry() != glowne || f->geometry() != symulator) {
         if (m_corrections > 0)
             --m_corrections;
@@ -344,10 +421,15 @@ void TSimulatorPlacement::giveBack()
     const std::optional<TLentLayout> lent = std::exchange(m_lent, std::nullopt);
     m_ownerFrame.reset();
     m_corrections = 0;
+    // A maximised main window fills the screen again (its manager sees the
+    // size hints change).
+    uncapOwner();
     if (!lent || !form->isVisible() || (form->windowState() & kFullStates) || form->geometry() != lent->given)
         return;
     if (lent->maximised) {
+        m_changingState = true;
         form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        m_changingState = false;
     } else if (lent->normalSize.isValid()) {
         const QRect ekran = available();
         QSize rozmiar = lent->normalSize;

@@ -6,9 +6,12 @@
 // Its place is beside the main window; where the main window leaves no room
 // (maximised, or in the middle of a small screen) the main window gives it
 // room: it leaves its maximised state and takes the screen's left part, the
-// simulator the strip on the right. The main window keeps that part while it
-// is maximised again; once the simulator is gone it gets the operator's own
-// layout back (the settings keep that layout meanwhile). Only a screen too
+// simulator the strip on the right. While the simulator keeps its strip the
+// main window is no wider than its part (its size hints say so), so the
+// operator's maximise and restore are the window manager's own: maximised,
+// it fills what the strip leaves. Once the simulator is gone the main
+// window gets the operator's own layout back (the settings keep that layout
+// meanwhile). Only a screen too
 // narrow for both minimums leaves the simulator over the main window, where
 // it covers the fewest of the menu page's and then of the other pages'
 // controls. Until the operator moves it, it follows the main window.
@@ -53,6 +56,10 @@ public:
     using FrameMargins = std::function<QMargins(const QWidget&)>;
     void setFrameMargins(FrameMargins margins);
 
+    // Still putting the windows right after a placement; a window moved
+    // elsewhere meanwhile was moved by the window manager.
+    bool settling() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -64,10 +71,11 @@ private:
     std::optional<TToolWindowRoom> room(QRect screen) const;
     bool movedByOperator() const;
     void startSettling();
-    bool settling() const;
     void placeSimulator(QRect frame);
     void giveRoom(const TToolWindowRoom& r);
     void fitOwner();
+    void capOwner();
+    void uncapOwner();
     void makeRoomBeforeMap();
     void place(bool mayMakeRoom);
     void settleLater();
@@ -84,6 +92,10 @@ private:
     bool m_placed = false;
     bool m_settlePending = false;
     bool m_reshowing = false;
+    bool m_changingState = false;      // the placement itself changes the main window's state
+    bool m_operatorMaximised = false;  // maximised by the operator while the simulator was placed
+    bool m_capped = false;             // the main window's size hints hold it to its part
+    std::optional<QRect> m_restoredFrom;  // its maximised place, till the manager moves it on a restore
     int m_corrections = 0;
     std::optional<QMargins> m_stateFrame;  // the main window's frame when its state changed, till it is framed anew
     QDeadlineTimer m_settling;  // till then a window moved elsewhere was moved by the manager

@@ -32,8 +32,15 @@ TStatusBarState StatusBarStateFromGlobals()
     // thread, which derives the kind, runs only while a page reads the head
     // and without samples notices nothing until its keep-alive, so a page
     // start's "no error" would otherwise stand while the link is down.
-    if (!Is_System.load() || !Is_Polaczenie.load())
+    const bool polaczony = Is_System.load() && Is_Polaczenie.load();
+    if (!polaczony)
         s.Typ_Komunikat = _error_polaczenie;
+    // The other way round too: with the link up, "no link" is what was left
+    // from before it came up (the program's start, a loss since mended), and
+    // a page that does not read the head (parallelism, squareness, analysis)
+    // never derives a kind of its own.
+    else if (s.Typ_Komunikat == _error_polaczenie)
+        s.Typ_Komunikat = _brakbledu;
     s.Stabilizacja_warning = Stabilizacja_warning.load();
     s.superSpeedAvailable = headState().superSpeedAvailable.load();
     s.superSpeedEnabled = superSpeedEnabled.load();

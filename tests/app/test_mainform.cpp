@@ -15,6 +15,7 @@
 #include "app/pages/positioning/positioningreportpage.h"
 #include "app/pages/positioning/positioningtable.h"
 #include "app/pages/service/servicepage.h"
+#include "app/statusbar.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "app/pages/dynamic/dynamicpage.h"
 #include "core/capturemode.h"
@@ -23,6 +24,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/shipped_language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
@@ -33,6 +35,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtWidgets/QGroupBox>
 #include <QtGui/QAction>
 #include <QtWidgets/QLabel>
@@ -325,6 +328,46 @@ private Q_SLOTS:
         menu->Kliknij(TMenuKlawisz::SquarenessDiagonal);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
         QCOMPARE(zmiany.count(), przed + 1);
+    }
+
+    // Whatever page the operator enters first, parallelism and squareness
+    // among them (they never read the head), the status bar shows the link
+    // as it is: "no link" left from the program's start is not the link.
+    void everyPageEnteredFirstShowsTheLinkAsItIs_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("link up") << true;
+        QTest::newRow("link down") << false;
+    }
+    void everyPageEnteredFirstShowsTheLinkAsItIs()
+    {
+        QFETCH(bool, linked);
+        testsupport::TGlobalState globals;
+        globals.set(Is_System, linked);
+        globals.set(Is_Polaczenie, linked);
+        globals.keep(Typ_Komunikat);
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        f.resize(1024, 720);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        int shown = 0;
+        for (int n = 0; n < kPageCount; ++n) {
+            // As the program starts: no page has derived a kind yet.
+            Typ_Komunikat = _error_polaczenie;
+            f.ChangeMeasurementPage(TPage::Id(n));
+            QCoreApplication::processEvents();
+            if (!f.HackStatusPanel->isVisible())
+                continue;
+            ++shown;
+            const QImage img = f.LinioweStatusBar->grab().toImage();
+            const QRect pole = f.LinioweStatusBar->panelRect(0);
+            QVERIFY2(pole.isValid(), qPrintable(QStringLiteral("page %1").arg(n)));
+            const QColor kolor = img.pixelColor(pole.left() + 2, pole.top() + 2);
+            QVERIFY2(kolor == (linked ? StatusGreen : StatusRed),
+                     qPrintable(QStringLiteral("page %1: link field %2").arg(n).arg(kolor.name())));
+        }
+        QVERIFY(shown >= 15);
     }
 
     // pageOf finds a page by its class through the table, as page() finds

@@ -18,9 +18,11 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -51,7 +53,10 @@ QString describe(const QRect& r)
 // when new: what the program reads of a frame is late, and for one window
 // later than for the other. A window whose state changed keeps the size and
 // place it had then until the manager is done with it: a move or size the
-// program asks for meanwhile is taken only then.
+// program asks for meanwhile is taken only then. A maximised window lies in
+// the available area within its size hints (at the area's left), whatever
+// the program asks, and follows those hints when they change; the
+// operator's restore gives it back the place it had before.
 class TLateFrames final : public QObject {
 public:
     TLateFrames()
@@ -59,6 +64,14 @@ public:
         m_timer.setSingleShot(true);
         m_timer.setInterval(40);
         connect(&m_timer, &QTimer::timeout, this, [this] { frameNext(); });
+        // The manager hears of changed size hints a little later.
+        m_hints.setInterval(25);
+        connect(&m_hints, &QTimer::timeout, this, [this] {
+            for (auto i = m_margins.cbegin(); i != m_margins.cend(); ++i)
+                if (auto* w = const_cast<QWidget*>(static_cast<const QWidget*>(i.key())))
+                    keepMaximised(*w);
+        });
+        m_hints.start();
     }
     QMargins margins(const QWidget& w) const { return m_margins.value(&w); }
     QRect frame(const QWidget& w) const { return w.geometry().marginsAdded(margins(w)); }
@@ -73,8 +86,22 @@ public:
     // maximises the window, framed for it before the window hears of it.
     void maximise(QWidget& w)
     {
+        m_before[&w] = w.geometry();
         m_margins[&w] = QMargins(0, 20, 0, 0);
         w.setWindowState(w.windowState() | Qt::WindowMaximized);
+        // What the toolkit itself makes of the state arrives now.
+        QCoreApplication::processEvents();
+    }
+    // The restore button (or a double click on a maximised window's title
+    // bar): back where it was before the manager maximised it, once the
+    // manager gets to it; its frame for the new state comes first.
+    void restore(QWidget& w)
+    {
+        m_restoring.insert(&w);
+        m_margins[&w] = QMargins(1, 20, 1, 5);
+        w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
+        m_restoring.remove(&w);
+        QCoreApplication::processEvents();
     }
 
 protected:
@@ -86,26 +113,36 @@ protected:
             enqueue(w);
             break;
         case QEvent::WindowStateChange:
+            // Its own placing of a maximised window changes no state.
+            if (m_holding)
+                break;
             // Held where the state change leaves it: the maximised area, or
             // the place it had before.
             if (!m_held.contains(o) && w->isVisible())
                 m_held.insert(o, heldGeometry(*w, static_cast<QWindowStateChangeEvent*>(e)->oldState()));
+            if (m_restoring.contains(o) && m_before.contains(o))
+                m_restoreTo.insert(o, m_before.value(o));
             enqueue(w);
             break;
         case QEvent::Move:
         case QEvent::Resize:
             if (!m_holding && m_held.contains(o) && w->geometry() != m_held.value(o)) {
-                // Asked for meanwhile: taken once the manager is done.
-                m_asked.insert(o, w->geometry());
-                m_holding = true;
-                w->setGeometry(m_held.value(o));
-                m_holding = false;
+                // Asked for meanwhile by the program (the toolkit's own
+                // geometry for the new state is not asked): taken once the
+                // manager is done.
+                if (!e->spontaneous() && !toldFramed(e))
+                    m_asked.insert(o, w->geometry());
+                put(*w, m_held.value(o));
+            } else if (!m_holding && !m_held.contains(o)) {
+                keepMaximised(*w);
             }
             break;
         case QEvent::Hide:
             m_margins.remove(o);
             m_held.remove(o);
             m_asked.remove(o);
+            m_before.remove(o);
+            m_restoreTo.remove(o);
             break;
         default:
             break;
@@ -117,6 +154,12 @@ private:
     static QMargins wanted(const QWidget& w)
     {
         return (w.windowState() & Qt::WindowMaximized) ? QMargins(0, 20, 0, 0) : QMargins(1, 20, 1, 5);
+    }
+    // The manager's word that it has framed a window: a move to where it is.
+    static bool toldFramed(const QEvent* e)
+    {
+        const auto* m = e->type() == QEvent::Move ? static_cast<const QMoveEvent*>(e) : nullptr;
+        return m && m->pos() == m->oldPos();
     }
     bool queued(const QObject* w) const
     {
@@ -132,12 +175,42 @@ private:
         if (!m_timer.isActive())
             m_timer.start();
     }
+    // Where the manager keeps a maximised window: the available area below
+    // its title bar, within the window's size hints, from the area's left.
+    static QRect maximisedArea(const QWidget& w)
+    {
+        const QRect a = w.screen()->availableGeometry().marginsRemoved(QMargins(0, 20, 0, 0));
+        QSize najwiekszy = w.maximumSize();
+        if (const QWindow* h = w.windowHandle())
+            najwiekszy = najwiekszy.boundedTo(h->maximumSize());
+        return QRect(a.topLeft(), a.size().boundedTo(najwiekszy).expandedTo(w.minimumSize()));
+    }
+    // The manager puts a window somewhere: its state stays what it is (the
+    // toolkit takes a geometry set by the program for a restore, one from the
+    // window system not).
+    void put(QWidget& w, const QRect& g)
+    {
+        const Qt::WindowStates stan = w.windowState();
+        m_holding = true;
+        w.setGeometry(g);
+        if (w.windowState() != stan)
+            w.overrideWindowState(stan);
+        m_holding = false;
+    }
+    // A maximised window the manager is done with stays in its area.
+    void keepMaximised(QWidget& w)
+    {
+        if (m_holding || !w.isVisible() || !(w.windowState() & Qt::WindowMaximized) || m_held.contains(&w)
+            || !framed(w) || w.geometry() == maximisedArea(w))
+            return;
+        put(w, maximisedArea(w));
+    }
     // The window's size and place while the manager changes its state: the
-    // whole available area when it maximises it, else what it has now.
-    static QRect heldGeometry(const QWidget& w, Qt::WindowStates before)
+    // maximised area when it maximises it, else what it has now.
+    QRect heldGeometry(const QWidget& w, Qt::WindowStates before) const
     {
         if ((w.windowState() & Qt::WindowMaximized) && !(before & Qt::WindowMaximized) && w.screen())
-            return w.screen()->availableGeometry().marginsRemoved(QMargins(0, 20, 0, 0));
+            return maximisedArea(w);
         return w.geometry();
     }
     void frameNext()
@@ -147,9 +220,15 @@ private:
             if (!w || !w->isVisible())
                 continue;
             m_held.remove(w.data());
-            if (m_asked.contains(w.data()))
-                w->setGeometry(m_asked.take(w.data()));
+            // What the program asked of a maximised window is not taken.
+            const QRect asked = m_asked.take(w.data());
+            const QRect restored = m_restoreTo.take(w.data());
+            if (restored.isValid() && !(w->windowState() & Qt::WindowMaximized))
+                w->setGeometry(restored);
+            if (asked.isValid() && !(w->windowState() & Qt::WindowMaximized))
+                w->setGeometry(asked);
             m_margins[w.data()] = wanted(*w);
+            keepMaximised(*w);
             QCoreApplication::postEvent(w, new QMoveEvent(w->pos(), w->pos()));
             w->activateWindow();
             break;
@@ -161,9 +240,13 @@ private:
     QHash<const QObject*, QMargins> m_margins;
     QHash<const QObject*, QRect> m_held;   // kept while the manager changes the window's state
     QHash<const QObject*, QRect> m_asked;  // the program's move or size meanwhile
+    QHash<const QObject*, QRect> m_before;  // where the operator's restore puts it
+    QSet<const QObject*> m_restoring;
+    QHash<const QObject*, QRect> m_restoreTo;  // where the operator's restore puts it, when framed
     bool m_holding = false;
     QList<QPointer<QWidget>> m_queue;
     QTimer m_timer;
+    QTimer m_hints;
 };
 
 // Calls `f` at every move and size of a window.
@@ -277,11 +360,12 @@ private Q_SLOTS:
                 .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)),
                      form.isMaximized() ? QStringLiteral(" maximised") : QString());
         };
-        // Both framed, beside each other and whole on the available area.
-        auto ulozone = [&] {
+        // Both framed, beside each other and whole on the available area,
+        // the main window in the state the operator chose.
+        auto ulozone = [&](bool maksymalne = false) {
             const QRect s = ramki.frame(*sym);
             const QRect m = ramki.frame(form);
-            return ramki.framed(*sym) && ramki.framed(form) && sym->isVisible() && !form.isMaximized()
+            return ramki.framed(*sym) && ramki.framed(form) && sym->isVisible() && form.isMaximized() == maksymalne
                    && ekran.contains(s) && ekran.contains(m) && !s.intersects(m);
         };
         // No control or reading of any page under the simulator, each page
@@ -306,28 +390,49 @@ private Q_SLOTS:
         QString pod = nicPodSymulatorem();
         QVERIFY2(pod.isEmpty(), qPrintable(pod));
 
-        // The operator maximises the main window again (its maximise
-        // button), and once more (a double click on its title bar): the
-        // simulator keeps its strip.
+        // The operator maximises the main window (its maximise button),
+        // restores it, and does both again (double clicks on its title bar):
+        // each click is taken, maximised it fills what the simulator's strip
+        // leaves, restored it is where it was, and the simulator keeps its
+        // strip throughout.
         const QRect pas = ramki.frame(*sym);
+        const QRect czesc = ramki.frame(form);
         // Every place the simulator takes meanwhile: it never leaves its strip.
         QStringList elsewhere;
         TWatch miejsca(*sym, [&] {
             if (ramki.frame(*sym) != pas)
                 elsewhere << opis();
         });
-        for (const char* jak : {"maximise button", "double click on the title bar"}) {
-            ramki.maximise(form);
-            QTRY_VERIFY2(ulozone() && ramki.frame(*sym) == pas,
-                         qPrintable(QLatin1String(jak) + QStringLiteral(": ") + opis()));
-            QVERIFY2(elsewhere.isEmpty(), qPrintable(QLatin1String(jak) + QStringLiteral(": the simulator went to ")
-                                                     + elsewhere.join(QStringLiteral("; "))));
+        const struct {
+            const char* jak;
+            bool maksymalne;
+        } klikniecia[] = {{"maximise button", true},
+                          {"restore button", false},
+                          {"double click on the title bar", true},
+                          {"double click on the maximised title bar", false}};
+        for (const auto& k : klikniecia) {
+            const QString jak = QLatin1String(k.jak);
+            if (k.maksymalne)
+                ramki.maximise(form);
+            else
+                ramki.restore(form);
+            auto wCzesci = [&] {
+                const QRect m = ramki.frame(form);
+                return k.maksymalne ? m.left() == ekran.left() && m.right() + 1 == pas.left()
+                                          && m.height() == ekran.height()
+                                    : m == czesc;
+            };
+            QTRY_VERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
+                         qPrintable(jak + QStringLiteral(": ") + opis()));
+            QVERIFY2(elsewhere.isEmpty(),
+                     qPrintable(jak + QStringLiteral(": the simulator went to ")
+                                + elsewhere.join(QStringLiteral("; "))));
             // Still so once the manager has done with both windows.
             QTRY_VERIFY(ramki.idle());
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            QVERIFY2(ulozone() && ramki.frame(*sym) == pas,
-                     qPrintable(QLatin1String(jak) + QStringLiteral(", later: ") + opis()));
+            QVERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
+                     qPrintable(jak + QStringLiteral(", later: ") + opis()));
             pod = nicPodSymulatorem();
             QVERIFY2(pod.isEmpty(), qPrintable(pod));
         }
@@ -337,10 +442,94 @@ private Q_SLOTS:
         QVERIFY(u.Display_Auto_Rozdzielczosc);
 
         // The simulator ends (a head connected): the main window is
-        // maximised again, as the operator had it.
+        // maximised again, as the operator had it, over the whole screen.
         sym->hide();
-        QTRY_VERIFY2(form.isMaximized(), qPrintable(opis()));
+        QTRY_VERIFY2(form.isMaximized() && ramki.framed(form) && ramki.frame(form).width() == ekran.width(),
+                     qPrintable(opis()));
         QVERIFY(!placement->lentLayout());
+    }
+
+    // A main window with room beside it for the simulator: maximised by the
+    // operator it stays so and fills what the simulator's strip leaves;
+    // restored, it is where it was, the simulator beside it.
+    void maximisedWhereTheSimulatorHadRoom()
+    {
+        const QRect ekran = kScreens[2];
+        TMainForm form(testsupport::quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        auto* placement = form.findChild<TSimulatorPlacement*>();
+        QVERIFY(sym && placement);
+        TLateFrames ramki;
+        ramki.watch(form);
+        ramki.watch(*sym);
+        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+
+        form.setGeometry(QRect(ekran.topLeft() + QPoint(100, 100), form.minimumSize()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(ramki.framed(form));
+        sym->show();
+        auto opis = [&] {
+            return QStringLiteral("simulator %1, main window %2%3")
+                .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)),
+                     form.isMaximized() ? QStringLiteral(" maximised") : QString());
+        };
+        auto obok = [&] {
+            return ramki.framed(*sym) && ramki.framed(form) && ramki.idle() && ekran.contains(ramki.frame(*sym))
+                   && ekran.contains(ramki.frame(form)) && !ramki.frame(*sym).intersects(ramki.frame(form));
+        };
+        QTRY_VERIFY2(obok(), qPrintable(opis()));
+        const QRect wlasne = form.geometry();
+
+        ramki.maximise(form);
+        QTRY_VERIFY2(obok() && form.isMaximized() && ramki.frame(form).left() == ekran.left()
+                         && ramki.frame(form).right() + 1 == ramki.frame(*sym).left()
+                         && ramki.frame(*sym).right() == ekran.right(),
+                     qPrintable(opis()));
+
+        ramki.restore(form);
+        QTRY_VERIFY2(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()));
+    }
+
+    // A simulator the operator has put elsewhere stays there, and the main
+    // window he then maximises takes the whole screen.
+    void movedSimulatorLeavesTheScreenToTheMainWindow()
+    {
+        const QRect ekran = kScreens[0];
+        TMainForm form(testsupport::quietHooks());
+        InstallProgramLinks(form);
+        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
+        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        auto* placement = form.findChild<TSimulatorPlacement*>();
+        QVERIFY(sym && placement);
+        TLateFrames ramki;
+        ramki.watch(form);
+        ramki.watch(*sym);
+        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+
+        form.move(ekran.topLeft() + QPoint(40, 40));
+        form.setWindowState(Qt::WindowMaximized);
+        sym->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sym));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // Room made and the placement done with it.
+        QTRY_VERIFY(ramki.framed(form) && ramki.framed(*sym) && ramki.idle() && !form.isMaximized()
+                    && !placement->settling());
+
+        const QPoint gdzie = ekran.topLeft() + QPoint(300, 200);
+        sym->move(gdzie);
+        QTRY_VERIFY(ramki.idle());
+        QCoreApplication::processEvents();
+        QCOMPARE(sym->pos(), gdzie);
+
+        ramki.maximise(form);
+        QTRY_VERIFY2(form.isMaximized() && ramki.framed(form) && ramki.idle()
+                         && ramki.frame(form) == ekran && sym->pos() == gdzie,
+                     qPrintable(QStringLiteral("simulator %1, main window %2")
+                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))));
     }
 
     // A main window the operator sized himself gets that size back when

@@ -487,7 +487,9 @@ private Q_SLOTS:
 
     // Real widgets found by name; absent pages are skipped.
     // The bar read from the program's state: with the link down it shows
-    // "no link" whatever kind a page start or the signal thread left.
+    // "no link" whatever kind a page start or the signal thread left, and
+    // with the link up never "no link", which only the time before it came
+    // up can have left (a page that does not read the head derives none).
     void noLinkOutranksTheLastDerivedKind_data()
     {
         QTest::addColumn<bool>("system");
@@ -499,6 +501,7 @@ private Q_SLOTS:
         QTest::newRow("link closed, system flag left") << true << false << 6 << 1;
         QTest::newRow("link up, no error") << true << true << 0 << 0;
         QTest::newRow("link up, weak signal") << true << true << 6 << 6;
+        QTest::newRow("link up, no-link kind left from the start") << true << true << 1 << 0;
     }
     void noLinkOutranksTheLastDerivedKind()
     {
