@@ -141,6 +141,7 @@ private Q_SLOTS:
     void blockAfterALongerOneShowsOnlyItself();
     void overheatIsSaidWhileARunWaits();
     void aRunSaysWhatItWaitsForUntilItsFirstBlock();
+    void aStoppedRunWithoutSamplesSaysWhyBesideNew();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -550,6 +551,73 @@ void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
         fx.c().FFTPomiarStartButtonClick();  // Stop
         QVERIFY2(!Is_Pomiar_Start.load(), k.name);
         QVERIFY2(!label.isVisibleTo(fx.page), k.name);
+        headState().Read_Flaga = 0;
+    }
+}
+
+// A run stopped before any block came leaves empty charts: beside New the
+// page says why (and, on the simulator, that it sends none); a run that took
+// samples shows its charts without a notice, and a new run takes it away.
+void TestFftPage::aStoppedRunWithoutSamplesSaysWhyBesideNew()
+{
+    struct Case {
+        const char* name;
+        bool circularity;
+        bool simulator;
+        bool sample;
+    };
+    const Case cases[] = {
+        {"vibration, head, nothing", false, false, false},
+        {"circularity, simulator, nothing", true, true, false},
+        {"vibration, head, a sample", false, false, true},
+    };
+    const QString brak = WyswietlString(
+        QStringLiteral("InfoDPBrakProbek"),
+        QStringLiteral("Nothing was recorded: no samples came from the laser head. Press New to measure again."));
+    const QString symulator = WyswietlString(
+        QStringLiteral("InfoSymulatorNieWysyla"),
+        QStringLiteral("The simulator sends no samples for this measurement: it needs a laser head."));
+    for (const Case& k : cases) {
+        Fixture fx;
+        fx.globals.set(Is_System, true);
+        fx.globals.set(Is_Symulacja, k.simulator);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        if (k.circularity)
+            fx.c().CyrkulacjaBitBtnClick();
+        else
+            fx.c().MenuFFTBitBtnClick();
+        fx.form->resize(1100, 700);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.c().FFTPomiarStartButtonClick();
+        if (k.sample)
+            fx.c().PomiarFFTDodajPunkt(0, 1e-6, 0.0, 0.0);
+        fx.c().FFTPomiarStartButtonClick();  // Stop
+        QVERIFY2(!Is_Pomiar_Start.load(), k.name);
+        auto& notice = testsupport::child<QLabel>(*fx.page, "FFTRaportKomunikatLabel");
+        auto& nowy = testsupport::child<QPushButton>(*fx.page, "FFTCyklNowyButton");
+        QVERIFY2(nowy.isVisible(), k.name);
+        QCOMPARE(notice.isVisible(), !k.sample);
+        if (!k.sample) {
+            QVERIFY2(notice.text().startsWith(brak), qPrintable(notice.text()));
+            QCOMPARE(notice.text().contains(symulator), k.simulator);
+            // Whole beside the buttons: not cut to a line.
+            QVERIFY2(notice.height() >= notice.heightForWidth(notice.width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(notice.height()).arg(notice.heightForWidth(notice.width()))));
+            // New, and a run that takes a sample: no notice beside its charts.
+            if (k.circularity)
+                fx.c().CyrkulacjaBitBtnClick();
+            else
+                fx.c().FFTCyklNowyButtonClick();
+            // Gone with the sheet it stood on: it does not hold the bar's height.
+            QVERIFY2(!fx.c().isShown(TFftControl::ResultNotice), k.name);
+            fx.c().FFTPomiarStartButtonClick();
+            fx.c().PomiarFFTDodajPunkt(0, 1e-6, 0.0, 0.0);
+            fx.c().FFTPomiarStartButtonClick();
+            QVERIFY2(nowy.isVisible(), k.name);
+            QVERIFY2(!notice.isVisible(), k.name);
+        }
+        fx.form->hide();
         headState().Read_Flaga = 0;
     }
 }

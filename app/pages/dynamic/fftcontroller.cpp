@@ -169,6 +169,7 @@ void TFftController::FFTStart()
     m_przegladanie = false;
     m_przegrzanie = false;
     Q_EMIT menuSheetShown(0);
+    setShown(TFftControl::ResultNotice, false);
     if (!Is_System.load() || !Is_Glowica_Ok())
         setShown(TFftControl::Display, false);
     setShown(TFftControl::StartButton, false);
@@ -278,6 +279,17 @@ void TFftController::FFTStop()
     WyswietlanieStatus();
     DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     FFTPrzegladanie();
+    // Empty charts say nothing: the page says why the run left none.
+    if (!Is_PomiarFFT_OK()) {
+        QString tekst = L("InfoDPBrakProbek",
+                          "Nothing was recorded: no samples came from the laser head. Press New to measure again.");
+        if (Is_Symulacja.load())
+            tekst += QLatin1Char('\n')
+                     + L("InfoSymulatorNieWysyla",
+                         "The simulator sends no samples for this measurement: it needs a laser head.");
+        setText(TFftControl::ResultNotice, tekst);
+        setShown(TFftControl::ResultNotice, true);
+    }
 }
 
 void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
@@ -308,6 +320,7 @@ void TFftController::FFTPrzegladanie()
     setShown(TFftControl::Display, false);
     setShown(TFftControl::StartButton, false);
     setShown(TFftControl::MessageLabel, false);
+    setShown(TFftControl::ResultNotice, false);
     f.UstawMenu();
     WyswietlanieStatus();
     if (!Is_PomiarFFT_OK())

@@ -61,6 +61,7 @@ enum class TFftControl {
     FrequencyChart,
     SheetTabs,       // the tabs of FFTPageControl (circularity mode)
     TimeChartMenu,   // the time chart's pop-up menu
+    ResultNotice,    // why a stopped run left nothing, beside New
     Count
 };
 

@@ -234,7 +234,12 @@ void TFftView::buildButtons()
     auto* menu = named(new QPushButton(tr("Menu"), raport), "FFTCyklMenuButton");
     auto* podglad = named(new QPushButton(tr("Preview"), raport), "FFTCyklPodgladButton");
     auto* drukuj = named(new QPushButton(tr("Print"), raport), "FFTCyklDrukujButton");
-    hr->addStretch(1);
+    m_wynik = named(new QLabel(raport), "FFTRaportKomunikatLabel");
+    m_wynik->setWordWrap(true);
+    m_wynik->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_wynik->hide();
+    hr->addWidget(m_wynik, 1);
+    hr->addStretch(0);  // keeps the buttons right while the notice is hidden
     for (QPushButton* b : {nowy, podglad, drukuj, menu})
         hr->addWidget(b);
     connect(nowy, &QPushButton::clicked, this, &TFftView::newClicked);
@@ -289,6 +294,7 @@ void TFftView::showControl(TFftControl k, bool on)
         break;
     case TFftControl::SheetTabs: m_strony->tabBar()->setVisible(on); break;
     case TFftControl::TimeChartMenu: m_menuCzasu = on; break;
+    case TFftControl::ResultNotice: m_wynik->setVisible(on); break;
     case TFftControl::Count: break;
     }
 }
@@ -299,6 +305,8 @@ void TFftView::setControlText(TFftControl k, const QString& t)
         m_start->setText(t);
     else if (k == TFftControl::MessageLabel)
         m_komunikat->setText(t);
+    else if (k == TFftControl::ResultNotice)
+        m_wynik->setText(t);
 }
 
 void TFftView::showMenuSheet(int arkusz)

@@ -118,6 +118,7 @@ private:
     QWidget* m_statusBar = nullptr;
     QStackedWidget* m_menu = nullptr;      // FFTMenuPageControl
     QLabel* m_komunikat = nullptr;
+    QLabel* m_wynik = nullptr;  // FFTRaportKomunikatLabel
     QPushButton* m_start = nullptr;
     QPushButton* m_ciaglyButton = nullptr;
     QPushButton* m_pomiarMenu = nullptr;
