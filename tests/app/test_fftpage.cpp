@@ -88,6 +88,18 @@ struct Fixture {
             page->setHooks(h);
         }
     }
+
+    // The page opened in its mode with a linked, ready head (or the simulator).
+    void openOnReadyHead(bool circularity, bool simulator)
+    {
+        globals.set(Is_System, true);
+        globals.set(Is_Symulacja, simulator);
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        if (circularity)
+            c().CyrkulacjaBitBtnClick();
+        else
+            c().MenuFFTBitBtnClick();
+    }
     ~Fixture()
     {
         form.reset();
@@ -528,13 +540,7 @@ void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
     };
     for (const Case& k : cases) {
         Fixture fx;
-        fx.globals.set(Is_System, true);
-        fx.globals.set(Is_Symulacja, k.simulator);
-        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        if (k.circularity)
-            fx.c().CyrkulacjaBitBtnClick();
-        else
-            fx.c().MenuFFTBitBtnClick();
+        fx.openOnReadyHead(k.circularity, k.simulator);
         auto& label = testsupport::child<QLabel>(*fx.page, "FFTPomiarKomunikatLabel");
         QVERIFY2(!fx.c().isShown(TFftControl::MessageLabel), k.name);
 
@@ -579,13 +585,7 @@ void TestFftPage::aStoppedRunWithoutSamplesSaysWhyBesideNew()
         QStringLiteral("The simulator sends no samples for this measurement: it needs a laser head."));
     for (const Case& k : cases) {
         Fixture fx;
-        fx.globals.set(Is_System, true);
-        fx.globals.set(Is_Symulacja, k.simulator);
-        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        if (k.circularity)
-            fx.c().CyrkulacjaBitBtnClick();
-        else
-            fx.c().MenuFFTBitBtnClick();
+        fx.openOnReadyHead(k.circularity, k.simulator);
         fx.form->resize(1100, 700);
         fx.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));

@@ -271,6 +271,30 @@ enum class Path {
     Configuration,  // the simulator started while the main window is up, maximised
 };
 
+// The main window with the program's links and its simulator, the placement
+// framed by the window-manager model.
+struct TLinkedWindows {
+    TMainForm form{testsupport::quietHooks()};
+    TSymulatorForm* sym = nullptr;
+    TSimulatorPlacement* placement = nullptr;
+    TLateFrames ramki;
+
+    TLinkedWindows()
+    {
+        InstallProgramLinks(form);
+        sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
+        placement = form.findChild<TSimulatorPlacement*>();
+        ramki.watch(form);
+        if (sym)
+            ramki.watch(*sym);
+        if (placement)
+            placement->setFrameMargins([this](const QWidget& w) { return ramki.margins(w); });
+    }
+    ~TLinkedWindows() { UninstallProgramLinks(); }
+    TLinkedWindows(const TLinkedWindows&) = delete;
+    TLinkedWindows& operator=(const TLinkedWindows&) = delete;
+};
+
 } // namespace
 
 class TestSimulatorFrames : public QObject {
@@ -324,16 +348,12 @@ private Q_SLOTS:
         const TSettingsValues zapisane = u;
         auto przywroc = qScopeGuard([&] { u = zapisane; });
 
-        TMainForm form(testsupport::quietHooks());
-        InstallProgramLinks(form);
-        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
-        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
-        auto* placement = form.findChild<TSimulatorPlacement*>();
-        QVERIFY(sym && placement);
-        TLateFrames ramki;
-        ramki.watch(form);
-        ramki.watch(*sym);
-        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+        TLinkedWindows okna;
+        QVERIFY(okna.sym && okna.placement);
+        TMainForm& form = okna.form;
+        TSymulatorForm* sym = okna.sym;
+        TSimulatorPlacement* placement = okna.placement;
+        TLateFrames& ramki = okna.ramki;
 
         // The main window opens maximised on its screen, as the program's
         // fit to the screen leaves it.
@@ -455,16 +475,11 @@ private Q_SLOTS:
     void maximisedWhereTheSimulatorHadRoom()
     {
         const QRect ekran = kScreens[2];
-        TMainForm form(testsupport::quietHooks());
-        InstallProgramLinks(form);
-        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
-        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
-        auto* placement = form.findChild<TSimulatorPlacement*>();
-        QVERIFY(sym && placement);
-        TLateFrames ramki;
-        ramki.watch(form);
-        ramki.watch(*sym);
-        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+        TLinkedWindows okna;
+        QVERIFY(okna.sym && okna.placement);
+        TMainForm& form = okna.form;
+        TSymulatorForm* sym = okna.sym;
+        TLateFrames& ramki = okna.ramki;
 
         form.setGeometry(QRect(ekran.topLeft() + QPoint(100, 100), form.minimumSize()));
         form.show();
@@ -498,16 +513,12 @@ private Q_SLOTS:
     void movedSimulatorLeavesTheScreenToTheMainWindow()
     {
         const QRect ekran = kScreens[0];
-        TMainForm form(testsupport::quietHooks());
-        InstallProgramLinks(form);
-        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
-        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
-        auto* placement = form.findChild<TSimulatorPlacement*>();
-        QVERIFY(sym && placement);
-        TLateFrames ramki;
-        ramki.watch(form);
-        ramki.watch(*sym);
-        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+        TLinkedWindows okna;
+        QVERIFY(okna.sym && okna.placement);
+        TMainForm& form = okna.form;
+        TSymulatorForm* sym = okna.sym;
+        TSimulatorPlacement* placement = okna.placement;
+        TLateFrames& ramki = okna.ramki;
 
         form.move(ekran.topLeft() + QPoint(40, 40));
         form.setWindowState(Qt::WindowMaximized);
@@ -537,16 +548,11 @@ private Q_SLOTS:
     void ownSizeBackWhenTheSimulatorGoes()
     {
         const QRect ekran = kScreens[0];
-        TMainForm form(testsupport::quietHooks());
-        InstallProgramLinks(form);
-        auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
-        auto* sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
-        auto* placement = form.findChild<TSimulatorPlacement*>();
-        QVERIFY(sym && placement);
-        TLateFrames ramki;
-        ramki.watch(form);
-        ramki.watch(*sym);
-        placement->setFrameMargins([&ramki](const QWidget& w) { return ramki.margins(w); });
+        TLinkedWindows okna;
+        QVERIFY(okna.sym && okna.placement);
+        TMainForm& form = okna.form;
+        TSymulatorForm* sym = okna.sym;
+        TLateFrames& ramki = okna.ramki;
 
         // Nearly as wide as the screen: no room beside it.
         const QSize wlasny(ekran.width() - 60, ekran.height() - 60);
