@@ -445,4 +445,9 @@ std::optional<TLentLayout> LentLayoutOf(const QWidget& window)
     return placement ? placement->lentLayout() : std::nullopt;
 }
 
+QWidget* SimulatorWindowOf(const QWidget& window)
+{
+    return window.findChild<QWidget*>(QStringLiteral("SymulatorForm"), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace zyl

@@ -105,4 +105,8 @@ private:
 // without a placement or with no room lent.
 std::optional<TLentLayout> LentLayoutOf(const QWidget& window);
 
+// The simulator's window of `window` (the main window; the shell makes it a
+// tool window of it), or null.
+QWidget* SimulatorWindowOf(const QWidget& window);
+
 } // namespace zyl

@@ -3,6 +3,7 @@
 #include "app/accessories.h"
 #include "app/config/configwindow.h"
 #include "app/mainform.h"
+#include "app/simulatorplacement.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -176,8 +177,7 @@ void TTiltorTab::TiltorConnectButtonClick()
         // The simulator window (a tool window of the main window) would
         // cover the straightness page the level serves.
         if (Is_Symulacja.load()) {
-            if (auto* okno = form().findChild<QWidget*>(QStringLiteral("SymulatorForm"),
-                                                        Qt::FindDirectChildrenOnly))
+            if (QWidget* okno = SimulatorWindowOf(form()))
                 okno->hide();
         }
         // The straightness parameter choice: the angular method.

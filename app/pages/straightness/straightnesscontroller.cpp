@@ -5,6 +5,7 @@
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/simulatorplacement.h"
 #include "app/page.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
@@ -81,8 +82,7 @@ void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
         h.simulatorShown = [this](bool widoczne) {
             if (!Is_Symulacja.load())
                 return;
-            // The shell makes it a tool window of the main window.
-            auto* okno = m_form.findChild<QWidget*>(QStringLiteral("SymulatorForm"), Qt::FindDirectChildrenOnly);
+            QWidget* okno = SimulatorWindowOf(m_form);
             if (!okno)
                 return;
             if (!widoczne) {
