@@ -1,5 +1,8 @@
 #include "core/textlines.h"
 
+#include "core/inidoc.h"
+#include "core/log.h"
+
 namespace zyl {
 
 bool EndsWithLineEnd(QStringView text)
@@ -25,6 +28,28 @@ QStringList TypedLines(const QString& text)
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QByteArray CrLfFileBytes(const QStringList& lines, bool utf8Bom)
+{
+    QString text;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    if (utf8Bom)
+        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    bool lossless = true;
+    QByteArray bytes = EncodeWindows1250(text, &lossless);
+    if (!lossless) {
+        qCWarning(zylCore) << "text outside Windows-1250, written as UTF-8";
+        return text.toUtf8();
+    }
+    return bytes;
 }
 
 } // namespace zyl

@@ -28,4 +28,12 @@ QString CutLastLineReason();
 // stay, blank ones included.
 QStringList TypedLines(const QString& text);
 
+// The lines as a file for a machine's controller holds them: each ended by
+// CR LF, in the code page the program's files use (Windows-1250), so that
+// generated ASCII text is as the controller reads it; a text the operator
+// typed that the code page cannot hold makes the file UTF-8 rather than lose
+// a character to "?". `utf8Bom`: UTF-8 with a byte-order mark, for the
+// formats that ask for it.
+QByteArray CrLfFileBytes(const QStringList& lines, bool utf8Bom = false);
+
 } // namespace zyl

@@ -272,17 +272,19 @@ void TTabelaKompensacjiController::FormDestroy()
     m_opened = false;
 }
 
-// The base-point lists follow the order in which the points are written.
+// The General base-point list follows the order in which the points are
+// written (reversed with the reverse box); the Heidenhain 3D list shows the
+// measured order, which is how its writer counts.
 void TTabelaKompensacjiController::InitBasePointComboBox(const TPunkt& curve)
 {
     const TDystans_Unit p = TypDystansUnit(_typ_dystans, m_rotary);
     QStringList points;
     for (const TP& t : curve)
         points << DystToStr(p, t.Dystans) + QLatin1Char(' ') + DystUnitText(p);
+    setItems(TKomp::HHMainBasePoint, points, 0);
     if (isChecked(TKomp::Reverse))
         std::reverse(points.begin(), points.end());
     setItems(TKomp::BasePoint, points, 0);
-    setItems(TKomp::HHMainBasePoint, points, 0);
     QStringList numbers;
     const int first = int(std::trunc(value(TKomp::MitsubishiFirstPoint)));
     for (int i = 0; i < curve.Count(); ++i)
@@ -521,7 +523,9 @@ void TTabelaKompensacjiController::panelSetup(int f)
         }
         setChecked(TKomp::Negative, true);
         axisList(numbered(QString(), 1, 8));
-        Q_EMIT fanucNumbersShown(FanucTypeUses3620(index(TKomp::FanucTyp)));
+        // The parameter numbers show only after a change of the control
+        // family; setting the panel up again (leaving the offset edit, say)
+        // strips them, as the common reset above did.
         break;
     case F::_heidenhain:
         setShown(TKomp::TypLabel, true);

@@ -122,6 +122,9 @@ Q_SIGNALS:
     void indexShown(zyl::TKomp k, int current);
     void checkedShown(zyl::TKomp k, bool on);
     void valueShown(zyl::TKomp k, double value);
+    // The range a number edit takes (the re-sampling bounds: the measured
+    // range, never past it).
+    void boundsShown(zyl::TKomp k, double lo, double hi);
     void textShown(zyl::TKomp k, const QString& text);
     void controlVisible(zyl::TKomp k, bool on);
     void controlEnabled(zyl::TKomp k, bool on);

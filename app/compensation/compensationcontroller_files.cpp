@@ -152,6 +152,21 @@ void TTabelaKompensacjiController::resamplingDefaults()
         }
         count = s.Count();
     }
+    // Start and end keep to what was measured: past it the table would be
+    // extrapolated without limit. The edits say when they bring a number
+    // back into that range.
+    double lo = std::min(start, end), hi = std::max(start, end);
+    if (m_isDP && m_dp) {
+        for (const TDPData* d : {&m_dp->forward, &m_dp->backward})
+            for (const auto& p : d->points()) {
+                lo = std::min(lo, p.X);
+                hi = std::max(hi, p.X);
+            }
+    }
+    if (hi > lo) {
+        Q_EMIT boundsShown(TKomp::StartPoint, lo, hi);
+        Q_EMIT boundsShown(TKomp::EndPoint, lo, hi);
+    }
     setValue(TKomp::StartPoint, start);
     setValue(TKomp::EndPoint, end);
     setValue(TKomp::PointCount, count);

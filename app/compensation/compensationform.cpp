@@ -48,6 +48,7 @@ TTabelaKompensacjiForm::TTabelaKompensacjiForm(TMainForm& form, TCompensationHoo
     connect(c, &C::indexShown, v, &V::showIndex);
     connect(c, &C::checkedShown, v, &V::showChecked);
     connect(c, &C::valueShown, v, &V::showValue);
+    connect(c, &C::boundsShown, v, &V::showBounds);
     connect(c, &C::textShown, v, &V::showText);
     connect(c, &C::controlVisible, v, &V::showControl);
     connect(c, &C::controlEnabled, v, &V::enableControl);

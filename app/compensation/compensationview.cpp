@@ -436,6 +436,14 @@ void TTabelaKompensacjiView::showValue(TKomp k, double v)
     }
 }
 
+void TTabelaKompensacjiView::showBounds(TKomp k, double lo, double hi)
+{
+    if (auto* e = qobject_cast<TCustomRealSpinEdit*>(at(k))) {
+        e->SetMinValue(lo);
+        e->SetMaxValue(hi);
+    }
+}
+
 void TTabelaKompensacjiView::showText(TKomp k, const QString& text)
 {
     m_setting = true;

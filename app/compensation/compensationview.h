@@ -42,6 +42,7 @@ public Q_SLOTS:
     void showIndex(zyl::TKomp k, int current);
     void showChecked(zyl::TKomp k, bool on);
     void showValue(zyl::TKomp k, double value);
+    void showBounds(zyl::TKomp k, double lo, double hi);
     void showText(zyl::TKomp k, const QString& text);
     void showControl(zyl::TKomp k, bool on);
     void enableControl(zyl::TKomp k, bool on);

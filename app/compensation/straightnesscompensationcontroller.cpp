@@ -68,8 +68,7 @@ void TStraightnessCompensationController::showLines(QStringList lines)
 // The operator may have emptied the table by hand.
 bool TStraightnessCompensationController::tableBlank() const
 {
-    const QStringList t = tableText();
-    return std::all_of(t.cbegin(), t.cend(), [](const QString& l) { return l.trimmed().isEmpty(); });
+    return TableTextBlank(tableText());
 }
 
 QStringList TStraightnessCompensationController::tableText() const
@@ -336,7 +335,7 @@ void TStraightnessCompensationController::ZapisButtonClick()
         return;
     // An empty file is no table: said, and nothing written.
     if (tableBlank()) {
-        showError(L("ErrTabKompPusta", "There is nothing to save: the text is empty."));
+        showError(BlankTableReason());
         return;
     }
     const QString dane = L("FileTabKompDane", "Compensation table (*.%s)|*.%s");

@@ -3,6 +3,7 @@
 #include "core/textlines.h"
 #include "ui/controls/realspinedit.h"
 
+#include <algorithm>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QFontDatabase>
 #include <QtWidgets/QCheckBox>
@@ -288,6 +289,14 @@ void TStraightnessCompensationView::showCheck(TProstCompCheck k, bool on)
 
 void TStraightnessCompensationView::showRange(const TProstResampleRange& range)
 {
+    // Start and end keep to the measured range: past it the table would be
+    // extrapolated without limit; the edits say when they bring a number back.
+    const double lo = std::min(range.start, range.end), hi = std::max(range.start, range.end);
+    if (hi > lo)
+        for (TOldRealSpinEdit* e : {m_start, m_end}) {
+            e->SetMinValue(lo);
+            e->SetMaxValue(hi);
+        }
     m_start->SetValue(range.start);
     m_end->SetValue(range.end);
     m_step->SetValue(range.step);

@@ -9,6 +9,7 @@
 #include "app/config/flatnesstab.h"
 #include "app/config/generaltabs.h"
 #include "app/config/meteotab.h"
+#include "ui/controls/realspinedit.h"
 #include "app/config/parameterstab.h"
 #include "app/config/positioningtabs.h"
 #include "app/config/straightnesstab.h"
@@ -171,6 +172,7 @@ TMainConfigForm::TMainConfigForm(TMainForm& form, TConfigHooks hooks, QWidget* p
     m_apply->setDefault(true);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), menuPanel);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    SetDropsNumbers(m_cancel);
     ml->addWidget(m_apply);
     ml->addWidget(m_cancel);
     outer->addWidget(menuPanel);

@@ -207,8 +207,10 @@ QWidget* TGcodesView::buildProgram()
     m_header = pathview::memo(group, "NaglowekMemo");
     m_program = pathview::memo(group, "TabelaProgramuMemo");
     m_footer = pathview::memo(group, "StopkaMemo");
-    m_header->setMinimumHeight(90);
-    m_program->setMinimumHeight(200);
+    // Low enough that the footer (END PGM, M2, %) is in view without
+    // scrolling on a 768-line screen; the program memo takes what is left.
+    m_header->setMinimumHeight(60);
+    m_program->setMinimumHeight(80);
     m_footer->setMinimumHeight(50);
     m_footer->setMaximumHeight(70);
     lay->addWidget(m_header, 2);

@@ -6,7 +6,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/savefile.h"
-#include "measure/compensation/tablefile.h"
+#include "core/textlines.h"
 
 #include <QtWidgets/QWidget>
 
@@ -75,7 +75,9 @@ void TOnOffCompensationController::SaveButtonClick()
     const QString path = d->Save(z);
     if (path.isEmpty())
         return;
-    if (!SaveTableLines(path, m_codeSource ? m_codeSource() : m_lines))
+    // A program not generated yet is saved as it stands, empty: the
+    // operator asked for this file.
+    if (!SaveFileWhole(path, CrLfFileBytes(m_codeSource ? m_codeSource() : m_lines)).ok)
         showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 

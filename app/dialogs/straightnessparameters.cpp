@@ -15,6 +15,7 @@
 #include "link/signalthread.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
+#include "ui/dialogs/smalldialogs.h"
 #include "ui/localize.h"
 
 #include <QtGui/QAction>
@@ -706,8 +707,9 @@ void TStraightnessParametersForm::writeSettings()
 
     StraightnessDistanceCoordinate.StartPosition = start;
     StraightnessDistanceCoordinate.EndPosition = koniec;
-    StraightnessDistanceCoordinate.Interval = baza;
-    m_form.Dlugosc_Podstawka = baza;
+    // The base length and the run's step go together, as Edit > Base length
+    // sets them.
+    UstawDlugoscPodstawki(baza);
     old_dlugosc_podstawki_wczytaj_plik = baza;
     s.Dystans_Punkt_Startowy = start;
     Dystans_Punkt_Startowy.store(start);

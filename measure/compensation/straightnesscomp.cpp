@@ -3,6 +3,7 @@
 #include "measure/compensation/heidenhain.h"
 #include "measure/compensation/siemens.h"
 #include "measure/compensation/writertext.h"
+#include "measure/straightness/straightstore.h"
 
 #include "core/global.h"
 #include "core/machinedata.h"
@@ -81,9 +82,8 @@ TPunkt PrepareAvg(const TCykl& runs)
 TCykl MeasuredRuns(const TCykl& runs)
 {
     TCykl out;
-    for (int r = 0; r < runs.Count(); ++r)
-        if (runs[r].Punkt.Count() >= 2)
-            out.Add().Punkt.Assign(runs[r].Punkt);
+    for (int r : StraightnessMeasuredRuns(runs))
+        out.Add().Punkt.Assign(runs[r].Punkt);
     return out;
 }
 

@@ -41,9 +41,8 @@ using TProstResampleRange = TResamplingGrid;
 // The largest grid a re-sampling makes.
 inline constexpr int kProstMaxResamplePoints = kMaxGridPoints;
 
-// The runs a table is made from: those that hold a profile (two points or
-// more), in their order. A run not measured (a test of two runs stopped
-// after the first) or stopped at its first point has no part in the mean.
+// The runs a table is made from: StraightnessMeasuredRuns, copied in their
+// order (the documents' rule, so the table and the printed mean agree).
 TCykl MeasuredRuns(const TCykl& runs);
 
 // The re-sampling source: the single run as it is, or the mean of several.

@@ -3,6 +3,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/savefile.h"
+#include "core/textlines.h"
 #include "measure/log.h"
 
 #include <algorithm>
@@ -22,18 +23,7 @@ QString BlankTableReason()
 
 QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom)
 {
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    if (utf8Bom)
-        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    bool lossless = true;
-    QByteArray bytes = EncodeWindows1250(text, &lossless);
-    if (!lossless) {
-        qCWarning(zylMeasure) << "table text outside Windows-1250, written as UTF-8";
-        return text.toUtf8();
-    }
-    return bytes;
+    return CrLfFileBytes(lines, utf8Bom);
 }
 
 bool SaveTableLines(const QString& path, const QStringList& lines)

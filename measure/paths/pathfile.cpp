@@ -4,6 +4,7 @@
 
 #include "core/inidoc.h"
 #include "core/savefile.h"
+#include "core/textlines.h"
 #include "measure/log.h"
 
 #include <QtCore/QFileInfo>
@@ -57,24 +58,7 @@ void PreparePathProgramForSave(int CNCType, const QString& path, QStringList& he
 
 QByteArray PathFileBytes(const QStringList& lines)
 {
-    QString text;
-    qsizetype size = 0;
-    for (const QString& line : lines)
-        size += line.size() + 2;
-    text.reserve(size);
-    for (const QString& line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    // The generated lines are ASCII, the same bytes in either encoding; only
-    // a text the operator typed can need more than the code page holds.
-    bool lossless = true;
-    QByteArray bytes = EncodeWindows1250(text, &lossless);
-    if (!lossless) {
-        qCWarning(zylMeasure) << "path program text outside Windows-1250, written as UTF-8";
-        return text.toUtf8();
-    }
-    return bytes;
+    return CrLfFileBytes(lines);
 }
 
 bool WritePathFile(const QString& path, const QStringList& lines, QString* error)

@@ -242,7 +242,7 @@ QList<int> StraightnessMeasuredRuns(const TCykl& runs)
 {
     QList<int> out;
     for (int r = 0; r < runs.Count(); ++r)
-        if (runs[r].Punkt.Count() > 0)
+        if (runs[r].Punkt.Count() >= kStraightnessRunMinPoints)
             out << r;
     return out;
 }

@@ -140,9 +140,13 @@ TStraightnessExtent DsMax(const TCykl& Prostoliniowosc, int numer_cyklu, int num
 // without runs. Never throws.
 void ObliczProstoliniowoscSrednia(const TCykl& runs, TPunkt& srednia);
 
-// The runs that hold points, by index in order. After a run the page
-// prepares the next one empty: until it is measured it is no run of the
-// test, neither a table of its own nor a part of the mean.
+// The runs that hold a profile (two points or more), by index in order.
+// After a run the page prepares the next one empty: until it is measured it
+// is no run of the test, neither a table of its own nor a part of the mean;
+// a run stopped at its first point has no profile either (the mean would
+// shrink to that one point). Documents, charts and compensation tables all
+// count runs by this one rule.
+inline constexpr int kStraightnessRunMinPoints = 2;
 QList<int> StraightnessMeasuredRuns(const TCykl& runs);
 
 // The mean profile of the runs `which` (indexes into `runs`), as above.

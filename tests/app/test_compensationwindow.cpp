@@ -594,6 +594,11 @@ private Q_SLOTS:
         choose(okno, "FanucTypComboBox", 1);
         QVERIFY(w<QLabel>(okno, "ParametryPunktBazowyLabel").text().endsWith(QStringLiteral(" [3620]")));
         QVERIFY(w<QLabel>(okno, "FanucOffsetLabel").text().endsWith(QStringLiteral(" [3621]")));
+        // Setting the panel up again (leaving the offset edit) strips both.
+        okno.controller().confirmed(TKomp::FanucOffset, 100);
+        QVERIFY(!w<QLabel>(okno, "ParametryPunktBazowyLabel").text().contains(u'['));
+        QVERIFY(!w<QLabel>(okno, "FanucOffsetLabel").text().contains(u'['));
+        choose(okno, "FanucTypComboBox", 1);
         choose(okno, "FanucTypComboBox", 0);
         QVERIFY(!w<QLabel>(okno, "FanucOffsetLabel").text().contains(u'['));
         choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain));
@@ -1029,6 +1034,55 @@ private Q_SLOTS:
         QCOMPARE(c.memo().value(10), QStringLiteral("     1              0.0000           0           0           0"));
         okno.controller().FormDestroy();
         QCOMPARE(fx.form->Srednia, srednia);
+    }
+
+    // The Heidenhain 3D base point the operator picks is the zero of the
+    // table written, whatever the reverse box of the General list says: its
+    // list shows the measured order its writer counts in, also after Update.
+    void heidenhain3DBasePointIsTheOneShown()
+    {
+        Fixture fx;
+        fx.globals.set(activePageMeasurementIndex, TPage::DP3D);
+        TCompensationHooks h = fx.hooks();
+        h.dpSource = [] {
+            TDPCompensationSource s;
+            for (int k = 0; k <= 20; ++k) {
+                s.forward.Add(10.0 * k, 0.001 * k);
+                s.transverseX.Add(10.0 * k, 0.0);
+                s.transverseY.Add(10.0 * k, 0.0);
+            }
+            for (int k = 20; k >= 0; --k)
+                s.backward.Add(10.0 * k, 0.001 * k);
+            s.axisStart = 0;
+            s.axisEnd = 200;
+            return std::optional<TDPCompensationSource>(s);
+        };
+        TTabelaKompensacjiForm okno(*fx.form, h);
+        TTabelaKompensacjiController& c = okno.controller();
+        w<QCheckBox>(okno, "OdwrocPunktyCheckBox").click();
+        c.UpdateDataButtonClick();
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_heidenhain_cross));
+        auto& baza = w<QComboBox>(okno, "HHMainBasePointComboBox");
+        QVERIFY(baza.count() > 3);
+        QCOMPARE(baza.itemText(0), DystToStr(TypDystansUnit(_typ_dystans, false), c.curves().Srednia[0].Dystans)
+                                       + QStringLiteral(" mm"));
+        const int picked = baza.count() - 2;
+        const auto number = [](QString t) { return t.replace(u',', u'.').toDouble(); };
+        const double target = number(baza.itemText(picked).section(u' ', 0, 0));
+        choose(okno, "HHMainBasePointComboBox", picked);
+        // The row of the target picked carries 0 in the main column (X).
+        bool found = false;
+        for (const QString& line : c.memo()) {
+            const QStringList f = line.simplified().split(u' ');
+            bool isRow = false;
+            f.value(0).toInt(&isRow);
+            // The list shows the target with the display's decimals.
+            if (isRow && f.size() >= 4 && std::abs(number(f[1]) - target) < 0.01) {
+                found = true;
+                QCOMPARE(number(f[3]), 0.0);
+            }
+        }
+        QVERIFY2(found, qPrintable(c.memo().join(u'\n')));
     }
 
     // The CNC menu's item opens the window on the pages with mean curves;

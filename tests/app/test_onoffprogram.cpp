@@ -152,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].text, OnOffCompensationInputError(o));
     }
 
-    // Saved as shown, CR LF; before any program nothing is written (no file
-    // of no bytes) and the operator is told why; a failed save says so.
+    // Saved as shown, CR LF; saved before any program was generated, the
+    // file is written empty, as asked; a failed save says so.
     void saveAndReadBack()
     {
         Fixture fx;
@@ -163,10 +163,9 @@ private Q_SLOTS:
         fx.dialogs.path = dir.filePath(QStringLiteral("off.arc"));
         child<QPushButton>(*fx.okno, "SaveButton").click();
         QFile plik(fx.dialogs.path);
-        QVERIFY(!plik.exists());
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QVERIFY2(fx.msg.asked[0].text.endsWith(L("ErrTabKompPusta")), qPrintable(fx.msg.asked[0].text));
-        fx.msg.asked.clear();
+        QVERIFY(plik.exists());
+        QCOMPARE(plik.size(), 0);
+        QCOMPARE(fx.msg.asked.size(), 0);
         const TFileRequest& z = fx.dialogs.saves.value(0);
         QCOMPARE(z.StartFolder, dir.path());
         QCOMPARE(z.Nazwa, L("FileGcodes", "GCodes") + u'_');

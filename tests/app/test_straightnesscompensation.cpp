@@ -48,6 +48,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 
+#include <string_view>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -410,6 +412,35 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
         QCOMPARE(okno->controller().profile().Count(), 5);
         QCOMPARE(memo(*okno), przed);
+    }
+
+    // Start and End keep to the measured range: "1e9" typed as the end is
+    // brought back to the last position measured, said, and the table ends
+    // there instead of running on without limit.
+    void startAndEndKeepToTheMeasuredRange()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        okno->show();
+        okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(okno.get()));
+        for (const char* name : {"EndPointOldRealSpinEdit", "StartPointOldRealSpinEdit"}) {
+            auto& e = child<TOldRealSpinEdit>(*okno, name);
+            e.setFocus();
+            e.selectAll();
+            QTest::keyClicks(&e, QString::fromLatin1(std::string_view(name).starts_with("End") ? "1e9" : "-1e9"));
+            child<QRadioButton>(*okno, "PointCountRadioButton").setFocus();
+            QCOMPARE(e.Value(), std::string_view(name).starts_with("End") ? 200.0 : 0.0);
+            auto* note = okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+            QVERIFY(note && note->isVisible());
+            QVERIFY2(note->text().contains(QLatin1String("is taken")), qPrintable(note->text()));
+        }
+        child<QPushButton>(*okno, "UpdateDataButton").click();
+        const TPunkt& p = okno->controller().profile();
+        QVERIFY(p.Count() > 1);
+        QCOMPARE(p[0].Dystans, 0.0);
+        QCOMPARE(p[p.Count() - 1].Dystans, 200.0);
     }
 
     // A profile measured from 200 down to 0: the Absolute table lists it as

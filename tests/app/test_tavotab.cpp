@@ -141,9 +141,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!device.commands().empty() && device.commands().back()[1] == 4);
         QCOMPARE(int(device.commands().back()[8]), 0xFD);
 
-        // Timer interval: a non-positive value gives 100 ms.
-        setValue(tab, "TavoTestTimerRealSpinEdit", 0);
-        QCOMPARE(tab.findChild<QTimer*>(QStringLiteral("TavoTestTimer"))->interval(), 100);
+        // Timer interval: the period shown is the one in force; 0 is no
+        // period, so the field holds 1 ms at least (never 0 shown while
+        // another period runs).
+        auto& period = child<TOldRealSpinEdit>(tab, "TavoTestTimerRealSpinEdit");
+        setValue(tab, "TavoTestTimerRealSpinEdit", 250);
+        QCOMPARE(tab.findChild<QTimer*>(QStringLiteral("TavoTestTimer"))->interval(), 250);
+        period.setFocus();
+        period.selectAll();
+        QTest::keyClicks(&period, QStringLiteral("0"));
+        period.Settle();
+        QCOMPARE(period.text(), QStringLiteral("1"));
+        QCOMPARE(tab.findChild<QTimer*>(QStringLiteral("TavoTestTimer"))->interval(), 1);
         tab.hide();
         QVERIFY(!tab.session().Test());
     }

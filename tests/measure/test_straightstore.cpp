@@ -385,6 +385,10 @@ TEST(StraightnessMean, OfTheRunsMeasured)
     runs.Add();  // prepared for the next run
     const QList<int> zmierzone = StraightnessMeasuredRuns(runs);
     EXPECT_EQ(zmierzone, (QList<int>{0, 2}));
+    // A run stopped at its first point holds no profile: counted, the mean
+    // would shrink to that one point.
+    runs.Add().Punkt = profile({0}, {9});
+    EXPECT_EQ(StraightnessMeasuredRuns(runs), (QList<int>{0, 2}));
 
     TPunkt srednia;
     ObliczProstoliniowoscSrednia(runs, zmierzone, srednia);

@@ -21,6 +21,8 @@
 #include <QtCore/QTimer>
 #include "tests/support/shipped_language.h"
 
+#include <limits>
+#include <cmath>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGroupBox>
@@ -359,6 +361,42 @@ private Q_SLOTS:
         QCOMPARE(host.punkty.Count(), 2);
     }
 
+    // A cell takes the program's number format only: the other separator
+    // is no number there ("1,234" could be a thousand), said and nothing
+    // changed.
+    void typedCellsTakeOnlyTheProgramsSeparator_data()
+    {
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("taken"); // NaN: refused
+        const double no = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow(". 2,5") << "." << "2,5" << no;
+        QTest::newRow(". 1,234") << "." << "1,234" << no;
+        QTest::newRow(". 2.5") << "." << "2.5" << 2.5;
+        QTest::newRow(", 2.5") << "," << "2.5" << no;
+        QTest::newRow(", 1.234") << "," << "1.234" << no;
+        QTest::newRow(", 2,5") << "," << "2,5" << 2.5;
+    }
+
+    void typedCellsTakeOnlyTheProgramsSeparator()
+    {
+        QFETCH(QString, sep);
+        QFETCH(QString, typed);
+        QFETCH(double, taken);
+        setDecimalSeparator(sep.at(0));
+        host.punkty = lista({8.0});
+        TPunktyForm& f = open();
+        wpisz(2, typed);
+        setDecimalSeparator(QLatin1Char('.'));
+        if (std::isnan(taken)) {
+            QCOMPARE(errors(), QStringList{blad("ErrBladWprWartLiczb")});
+            QCOMPARE(dystanse(f.Punkty), (std::vector<double>{8.0}));
+        } else {
+            QCOMPARE(errors(), QStringList());
+            QCOMPARE(dystanse(f.Punkty), (std::vector<double>{taken, 8.0}));
+        }
+    }
+
     // A point typed into the table takes the range of the window's position
     // edits: "1e9" is 1e9 mm brought to the range's end and said, "-5" a
     // point at -5; what the table shows is what the run gets.
@@ -408,10 +446,11 @@ private Q_SLOTS:
         QVERIFY(ok);
 
         wpisz(2, QStringLiteral("0,5"));
-        wpisz(3, QStringLiteral("2.5")); // the other separator is taken too
-        QCOMPARE(dystanse(f.Punkty), (std::vector<double>{12.7, 25.4, 63.5}));
-        QCOMPARE(gridPositions().value(0), QStringLiteral("0,500"));
         QCOMPARE(errors(), QStringList());
+        wpisz(3, QStringLiteral("2.5")); // not a number in the program's format
+        QCOMPARE(dystanse(f.Punkty), (std::vector<double>{12.7, 25.4}));
+        QCOMPARE(gridPositions().value(0), QStringLiteral("0,500"));
+        QCOMPARE(errors(), QStringList{blad("ErrBladWprWartLiczb")});
     }
 
     void valueTypedJustBeforeApplyIsKept()

@@ -120,6 +120,9 @@ private Q_SLOTS:
     void aChangeHandlerLeavesTheTypingAlone();
     void aDialogShowsTheChangedNumberBeforeItCloses_data();
     void aDialogShowsTheChangedNumberBeforeItCloses();
+    void cancelActsAtOnceAndRefusedLettersAreNamedWhole();
+    void aPageButtonOrShortcutActsWithTheNumberTyped_data();
+    void aPageButtonOrShortcutActsWithTheNumberTyped();
     void wholeNumbers_data();
     void wholeNumbers();
     void hexNumbers_data();
@@ -790,8 +793,10 @@ void TestRealSpinEdit::aReaderGetsTheValueShown_data()
             << k << "1e9" << 360.0 << "360.000" << "1000000000.000 lies outside -360.000 .. 360.000: 360.000 is taken.";
         QTest::addRow("%s below", n.constData())
             << k << "-400" << -360.0 << "-360.000" << "-400.000 lies outside -360.000 .. 360.000: -360.000 is taken.";
+        // The press on the button leaves the edit: the newer one shows the
+        // value anew with its decimals, as leaving it does.
         QTest::addRow("%s inside", n.constData())
-            << k << "12.5" << 12.5 << (k == QLatin1String("old") ? "12.5" : "12.5") << QString();
+            << k << "12.5" << 12.5 << (k == QLatin1String("old") ? "12.5" : "12.500") << QString();
         // The newer edit's value in force has its decimals: a reader gets
         // the number leaving would show, shown and said at once.
         const bool old = k == QLatin1String("old");
@@ -910,13 +915,20 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("held");
+    // "window ..." clicks go through the window as the window system's do
+    // (the window's release comes before the button's); "bare no focus"
+    // has a button that takes no focus and a handler that does not settle
+    // the edits itself; "shortcut" presses the button's Alt+letter.
     for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")})
-        for (const QString& how : {QStringLiteral("enter"), QStringLiteral("click"), QStringLiteral("no focus")}) {
+        for (const QString& how : {QStringLiteral("enter"), QStringLiteral("click"), QStringLiteral("no focus"),
+                                   QStringLiteral("window click"), QStringLiteral("window no focus"),
+                                   QStringLiteral("window bare no focus"), QStringLiteral("shortcut")}) {
             const QByteArray n = (k + QLatin1Char(' ') + how).toLatin1();
             QTest::addRow("%s, base 0", n.constData()) << k << how << "0" << true;
             QTest::addRow("%s, no number", n.constData()) << k << how << "x" << false;
             QTest::addRow("%s, inside", n.constData()) << k << how << "12" << false;
             QTest::addRow("%s, above", n.constData()) << k << how << "1e9" << true;
+            QTest::addRow("%s, emptied", n.constData()) << k << how << "" << true;
         }
 }
 
@@ -934,14 +946,15 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
     e->SetMinValue(0.1);
     e->SetMaxValue(500.0);
     e->SetValue(100.0);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &d);
     ok->setDefault(true);
-    const bool noFocus = how == QLatin1String("no focus");
+    const bool bare = how.contains(QLatin1String("bare"));
+    const bool noFocus = how.contains(QLatin1String("no focus"));
     if (noFocus)
         ok->setFocusPolicy(Qt::NoFocus);
     double taken = -1.0;
     QObject::connect(ok, &QPushButton::clicked, &d, [&] {
-        if (noFocus && SettleNumberFields(&d))
+        if (noFocus && !bare && SettleNumberFields(&d))
             return;
         taken = e->Value();
         d.accept();
@@ -952,26 +965,135 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     e->setFocus();
     e->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, typed);
     const auto act = [&] {
-        if (how == QLatin1String("enter"))
+        if (how == QLatin1String("enter")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        else
+        } else if (how == QLatin1String("shortcut")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        } else if (how.startsWith(QLatin1String("window"))) {
+            const QPoint p = ok->mapTo(&d, ok->rect().center());
+            QTest::mousePress(d.windowHandle(), Qt::LeftButton, {}, p);
+            QTest::mouseRelease(d.windowHandle(), Qt::LeftButton, {}, p);
+        } else {
             QTest::mouseClick(ok, Qt::LeftButton);
+        }
     };
     act();
     if (held) {
+        // A shortcut that went through would have pressed the button.
+        QVERIFY(!ok->isDown());
         QVERIFY(d.isVisible());
         QCOMPARE(taken, -1.0);
         QVERIFY(!shownHint(d).isEmpty());
         const QString shown = e->text();
         act();
-        QVERIFY(!d.isVisible());
+        // A shortcut clicks its button a moment later.
+        QTRY_VERIFY(!d.isVisible());
         QCOMPARE(QString::number(taken, 'f', 1), shown);
     } else {
-        QVERIFY(!d.isVisible());
+        QTRY_VERIFY(!d.isVisible());
         QCOMPARE(taken, typed == QLatin1String("12") ? 12.0 : 100.0);
     }
+}
+
+// On a page a button that takes no focus, or a shortcut, acts with the
+// number typed: the edit is left first (Exit raised, the range applied and
+// said) while it keeps the focus, so what listens to Exit (a display, the
+// page's settings) has the number before the button's own handler runs.
+void TestRealSpinEdit::aPageButtonOrShortcutActsWithTheNumberTyped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("taken");
+    for (const QString& how : {QStringLiteral("window no focus"), QStringLiteral("shortcut")}) {
+        const QByteArray n = how.toLatin1();
+        QTest::addRow("%s, inside", n.constData()) << how << "100" << 100.0;
+        QTest::addRow("%s, above", n.constData()) << how << "1e9" << 50000.0;
+    }
+}
+
+void TestRealSpinEdit::aPageButtonOrShortcutActsWithTheNumberTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(double, taken);
+    QWidget page;
+    auto* lay = new QVBoxLayout(&page);
+    auto* e = new TOldRealSpinEdit(&page);
+    e->SetMinValue(-50000.0);
+    e->SetMaxValue(50000.0);
+    e->SetValue(50.0);
+    auto* start = new QPushButton(QStringLiteral("&Start"), &page);
+    if (how.contains(QLatin1String("no focus")))
+        start->setFocusPolicy(Qt::NoFocus);
+    QList<double> exits;
+    QObject::connect(e, &TCustomRealSpinEdit::Exit, &page, [&] { exits << e->Value(); });
+    double seenByExit = -1.0;
+    double read = -1.0;
+    QObject::connect(start, &QPushButton::clicked, &page, [&] {
+        seenByExit = exits.isEmpty() ? -1.0 : exits.last();
+        read = e->Value();
+    });
+    lay->addWidget(e);
+    lay->addWidget(start);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, typed);
+    if (how == QLatin1String("shortcut")) {
+        QTest::keyClick(e, Qt::Key_S, Qt::AltModifier);
+    } else {
+        const QPoint p = start->mapTo(&page, start->rect().center());
+        QTest::mousePress(page.windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(page.windowHandle(), Qt::LeftButton, {}, p);
+    }
+    QTRY_COMPARE(read, taken);
+    QCOMPARE(seenByExit, taken);
+    QVERIFY(e->hasFocus());
+    // Inside the range the typed text stays as typed.
+    QCOMPARE(e->text(), taken == 100.0 ? typed : formatFixed(taken, e->Precision(), 15, decimalSeparator()));
+    QCOMPARE(shownHint(page).isEmpty(), taken == 100.0);
+}
+
+// Cancel drops what was typed at once, whichever way it is reached, and a
+// refused run of letters is named whole.
+void TestRealSpinEdit::cancelActsAtOnceAndRefusedLettersAreNamedWhole()
+{
+    for (const bool marked : {true, false}) {
+        QDialog d;
+        auto* lay = new QVBoxLayout(&d);
+        auto* e = new TOldRealSpinEdit(&d);
+        e->SetMinValue(0.1);
+        e->SetMaxValue(500.0);
+        e->SetValue(100.0);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+        cancel->setObjectName(QStringLiteral("AnulujButton"));
+        if (marked)
+            SetDropsNumbers(cancel);
+        QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+        lay->addWidget(e);
+        lay->addWidget(cancel);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("1e9"));
+        const QPoint p = cancel->mapTo(&d, cancel->rect().center());
+        QTest::mousePress(d.windowHandle(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(d.windowHandle(), Qt::LeftButton, {}, p);
+        // Only a button marked as dropping the numbers acts at once; a name
+        // alone says nothing.
+        QCOMPARE(d.isVisible(), !marked);
+    }
+    Host h(QStringLiteral("old"));
+    QVERIFY(h.focusEdit());
+    QTest::keyClicks(h.edit, QStringLiteral("abc"));
+    QVERIFY2(shownHint(h.window).contains(QLatin1String("\"abc\"")),
+             qPrintable(shownHint(h.window)));
 }
 
 // A count takes whole numbers only: a number with a fraction is rounded and

@@ -513,8 +513,9 @@ private Q_SLOTS:
         QTest::newRow("letter refused") << true << "1x2" << "40" << true << 12 << 40 << QString();
         QTest::newRow("reversed") << true << "30" << "10" << true << 0 << 49 << QString();
         QTest::newRow("cancel") << false << "5" << "40" << true << 0 << 49 << QString();
-        // An emptied edit puts its number back.
-        QTest::newRow("emptied") << true << "" << "40" << true << 0 << 40 << QString();
+        // An emptied edit puts its number back, said before the window
+        // closes with it.
+        QTest::newRow("emptied") << true << "" << "40" << true << 0 << 40 << "The field is empty: 0 stays.";
         QTest::newRow("no number") << true << "5" << "4-0" << true << 5 << 49 << "\"4-0\" is no number: 49 stays.";
     }
     void trim()

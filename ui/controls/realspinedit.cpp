@@ -14,6 +14,8 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -117,7 +119,9 @@ QString refusedText(const TCustomRealSpinEdit& e, const QString& refused)
 void tellLeaving(TCustomRealSpinEdit& e, const QString& text, bool parsed, double typed, double inRange)
 {
     if (!parsed) {
-        if (!text.isEmpty())
+        if (text.trimmed().isEmpty())
+            showHint(e, FormatText(L("InfoPolePuste", "The field is empty: %s stays."), {shown(e, inRange)}));
+        else
             showHint(e, FormatText(L("InfoPoleNieLiczba", "\"%s\" is no number: %s stays."), {text, shown(e, inRange)}));
     } else if (typed != inRange) {
         const bool fraction = e.WholeNumbers() && typed != std::round(typed);
@@ -136,8 +140,10 @@ void tellLeaving(TCustomRealSpinEdit& e, const QString& text, bool parsed, doubl
 }
 
 // Lets the next mouse release on a button of `window` pass without a click:
-// the press took the focus from an edit and changed its number, and the
-// operator sees the note before the button acts.
+// the press took the focus from an edit (or reached a button that takes no
+// focus) and changed its number, and the operator sees the note before the
+// button acts. The release reaches the window system's window first; only
+// the one a widget gets counts.
 class ClickHold : public QObject {
 public:
     explicit ClickHold(QWidget* window)
@@ -149,15 +155,10 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (m_done || e->type() != QEvent::MouseButtonRelease)
+        if (m_done || e->type() != QEvent::MouseButtonRelease || !o->isWidgetType())
             return false;
         m_done = true;
-        // Cancel drops the number anyway: it acts at once.
-        const auto cancels = [](const QAbstractButton* b) {
-            return b->objectName().contains(QLatin1String("Anuluj"))
-                || b->objectName().contains(QLatin1String("Cancel"));
-        };
-        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->window() == m_window && !cancels(b))
+        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->window() == m_window && !DropsNumbers(b))
             b->setDown(false);
         deleteLater();
         return false;
@@ -169,6 +170,59 @@ private:
 };
 
 } // namespace
+
+// While an edit has the focus: a press on a button that takes no focus (or
+// on the menu bar) leaves the edit without taking its focus, so the button's
+// action reads the number typed. A button that takes the focus leaves the
+// edit through focusOut as usual.
+class FocusedEditWatch : public QObject {
+public:
+    explicit FocusedEditWatch(TCustomRealSpinEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || !o->isWidgetType() || !m_edit->hasFocus())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w == m_edit || m_edit->isAncestorOf(w) || w->window() != m_edit->window())
+            return false;
+        const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+        if (!(button || qobject_cast<QMenuBar*>(w)) || (w->focusPolicy() & Qt::ClickFocus))
+            return false;
+        if (m_edit->LeaveInPlace() && button && !DropsNumbers(static_cast<QAbstractButton*>(w)))
+            new ClickHold(m_edit->window());
+        return false;
+    }
+
+private:
+    TCustomRealSpinEdit* m_edit;
+};
+
+void SetDropsNumbers(QAbstractButton* b)
+{
+    if (b)
+        b->setProperty("dropsNumbers", true);
+}
+
+bool DropsNumbers(const QAbstractButton* b)
+{
+    if (!b)
+        return false;
+    if (b->property("dropsNumbers").toBool())
+        return true;
+    for (const QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+        if (auto* box = qobject_cast<const QDialogButtonBox*>(p)) {
+            const auto role = box->buttonRole(const_cast<QAbstractButton*>(b));
+            return role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::DestructiveRole;
+        }
+    return false;
+}
 
 // Every change of the text by the operator (typing, pasting, dropping, the
 // selection paste of X11, input methods) passes here and is undone when
@@ -339,7 +393,8 @@ bool TCustomRealSpinEdit::Settle()
         RestoreText();
         if (typedByOperator)
             tellLeaving(*this, typed, false, 0.0, m_committed);
-        return typedByOperator && !typed.isEmpty();
+        // An emptied field put back is a change the operator is shown too.
+        return typedByOperator;
     }
     const double w = InForce(v);
     if (w != v) {
@@ -447,6 +502,12 @@ bool TCustomRealSpinEdit::HandleSpecialKey(QKeyEvent*) { return false; }
 
 void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (m_swallowKey) {
+        // The shortcut held for the note: its key does nothing here either.
+        m_swallowKey = false;
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Up && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         UpClick();
         e->accept();
@@ -474,12 +535,16 @@ void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
         if (!IsValidChar(c)) {
             Beep();
             // The operator is told: what is typed next must not read as
-            // the number meant.
-            if (EditAllowed())
-                showHint(*this, refusedText(*this, t));
+            // the number meant. Letters refused one after another are
+            // named together ("abc", not "c").
+            if (EditAllowed()) {
+                m_refusedRun += t;
+                showHint(*this, refusedText(*this, m_refusedRun));
+            }
             e->accept();
             return;
         }
+        m_refusedRun.clear();
         if (c != t.at(0)) {
             insert(QString(c));
             e->accept();
@@ -492,6 +557,9 @@ void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
 void TCustomRealSpinEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    m_refusedRun.clear();
+    if (!m_watch)
+        m_watch = new FocusedEditWatch(this);
     const Qt::FocusReason r = e->reason();
     if (FAutoSelect && r != Qt::MouseFocusReason && r != Qt::PopupFocusReason
         && r != Qt::ActiveWindowFocusReason && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
@@ -503,12 +571,52 @@ bool TCustomRealSpinEdit::event(QEvent* e)
     ++m_ownEvent;
     const bool r = QLineEdit::event(e);
     --m_ownEvent;
+    // A shortcut the edit does not take itself (Alt+letter of a button,
+    // Ctrl+S, F-keys) acts with the number typed: the edit is left first.
+    if (e->type() == QEvent::ShortcutOverride && m_swallowKey) {
+        // The held shortcut may be offered again before its key press.
+        e->accept();
+        return true;
+    }
+    if (e->type() == QEvent::KeyRelease)
+        m_swallowKey = false;
+    if (e->type() == QEvent::ShortcutOverride && !e->isAccepted() && hasFocus() && isModified()) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const int key = k->key();
+        const bool fkey = key >= Qt::Key_F1 && key <= Qt::Key_F35;
+        // A modifier pressed alone comes as a key of its own: no shortcut yet.
+        const bool modifierAlone = key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift
+            || key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_unknown;
+        if (!modifierAlone && ((k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || fkey)) {
+            if (LeaveInPlace()) {
+                m_swallowKey = true;
+                e->accept();
+            }
+        }
+    }
     return r;
+}
+
+bool TCustomRealSpinEdit::LeaveInPlace()
+{
+    if (!isModified())
+        return false;
+    const bool changed = DoExit();
+    // The text now reads the value in force; a later leaving has nothing
+    // of the operator's to settle.
+    setModified(false);
+    Q_EMIT Exit();
+    return changed && qobject_cast<QDialog*>(window()) != nullptr;
 }
 
 void TCustomRealSpinEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
+    m_refusedRun.clear();
+    if (m_watch) {
+        m_watch->deleteLater();
+        m_watch = nullptr;
+    }
     // A menu popping up or another window getting active is no leaving.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;

@@ -33,12 +33,18 @@
 //
 // A change Enter makes to the typed text keeps the key from the window, and a
 // click that takes the focus from the edit and changes its text does not act
-// in a dialog: the note is seen before a dialog closes with the value.
+// in a dialog: the note is seen before a dialog closes with the value. A
+// button that takes no focus and a shortcut (Alt+letter, Ctrl+key, F-key)
+// leave the edit too: its text is settled and Exit raised before the button
+// or the shortcut acts, so the action reads the number typed; in a dialog a
+// change holds that click or key as well. Cancel (SetDropsNumbers) acts at
+// once.
 
 #include <QtWidgets/QLineEdit>
 
 #include <functional>
 
+class QAbstractButton;
 class QToolButton;
 class QPushButton;
 
@@ -174,6 +180,11 @@ private:
     void OnTextChanged(const QString& t);
     // A click that took the focus and changed the text must not close a dialog.
     void HoldClickAfterChange(QFocusEvent* e);
+    // Leaving without losing the focus (a button that takes none, a
+    // shortcut): settles the text and raises Exit; true when the action is
+    // to be held.
+    bool LeaveInPlace();
+    friend class FocusedEditWatch;
 
     double FMinValue = 0.0;
     double FMaxValue = 0.0;
@@ -186,6 +197,9 @@ private:
     int FHexDigits = 0;
     int m_ownEvent = 0;           // depth of the edit's own event handling
     bool m_menuChange = false;    // a change from the edit's context menu
+    bool m_swallowKey = false;    // the key of a held shortcut comes as a key press
+    QString m_refusedRun;         // characters refused one after another, said together
+    class FocusedEditWatch* m_watch = nullptr;
 
     double m_committed = 0.0;     // last valid value set or confirmed
     QString m_lastText;           // text before the change being validated
@@ -264,6 +278,12 @@ private:
 // changed a number typed. A dialog whose confirming button takes no focus
 // stays open then, so that the note is seen before the value is taken.
 bool SettleNumberFields(QWidget* window);
+
+// Marks `b` as a button that closes its window without taking what the
+// number edits hold (Cancel): a click on it acts at once, even when leaving an
+// edit changed the number. A dialog button box's reject role counts too.
+void SetDropsNumbers(QAbstractButton* b);
+bool DropsNumbers(const QAbstractButton* b);
 
 // Calls `f` with the value in force whenever the text changes, typing
 // included (a Qt spin box's valueChanged).

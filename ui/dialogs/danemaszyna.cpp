@@ -1,4 +1,6 @@
 #include "ui/dialogs/danemaszyna.h"
+
+#include "ui/controls/realspinedit.h"
 #include "ui/log.h"
 
 #include "core/capturemode.h"
@@ -100,6 +102,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     // for a new line); Escape discards.
     ZastosujButton->setDefault(true);
     connect(ZastosujButton, &QPushButton::clicked, this, &TDaneMaszynaForm::ZastosujButtonClick);
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;

@@ -1,4 +1,6 @@
 #include "ui/dialogs/obrocwykres.h"
+
+#include "ui/controls/realspinedit.h"
 #include "ui/log.h"
 #include "ui/controls/widgetutil.h"
 
@@ -150,6 +152,7 @@ TObrocWykresForm::TObrocWykresForm(QWidget* parent) : QDialog(parent)
     AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
     AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* przyciski = new QHBoxLayout;

@@ -305,6 +305,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, &TPunktyForm::ZastosujButtonClick);
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* przyciski = new QHBoxLayout;
     przyciski->addStretch(1);
@@ -438,8 +439,9 @@ void TPunktyForm::ApplyCellChanges()
     if (m_changes.isEmpty())
         return;
     const auto zmiany = std::exchange(m_changes, {});
+    // The program's number format only: with "." as the separator "1,234"
+    // could mean 1234 as well as 1.234, so it is no number here.
     const QChar sep = decimalSeparator();
-    const QChar inny = sep == u'.' ? u',' : u'.';
     double lo = 0.0;
     double hi = 0.0;
     zakres(m_unit, &lo, &hi);
@@ -451,8 +453,6 @@ void TPunktyForm::ApplyCellChanges()
     for (const auto& [row, text] : zmiany) {
         bool ok = false;
         double v = parseDouble(text, sep, &ok);
-        if (!ok)
-            v = parseDouble(text, inny, &ok);
         if (!ok) {
             blad = true;
             continue;

@@ -209,6 +209,7 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     connect(MinimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
             [this] { Guard(TAxisField::Minimum); });
     connect(ZastosujButton, &QPushButton::clicked, this, &TSkalowanieOsiForm::ConfirmEdits);
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* siatka = new QGridLayout;

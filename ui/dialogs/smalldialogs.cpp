@@ -89,6 +89,7 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
     connect(WartoscRealSpinEdit, &TRealSpinEdit::Confirm, this, [this] { ZastosujButton->setFocus(); });
@@ -374,6 +375,7 @@ TWstawCyklForm::TWstawCyklForm(QWidget* parent) : QDialog(parent)
         Cykl_Wstaw_Z = _cykl_plik;
         accept();
     });
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, [this] {
         Cykl_Wstaw_Z = _cykl_none;
         reject();
@@ -419,6 +421,7 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
     connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* wiersz = new QHBoxLayout;
@@ -529,6 +532,7 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
     OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
     AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
     connect(OKButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pola = new QHBoxLayout;

@@ -1,4 +1,6 @@
 #include "ui/dialogs/wykresraportparametry.h"
+
+#include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
 
 #include "core/global.h"
@@ -106,6 +108,7 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
     connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
+    SetDropsNumbers(AnulujButton);
     connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grupy = new QGridLayout;

@@ -160,7 +160,8 @@ void TTavoTab::build()
     m_read->setObjectName(QStringLiteral("TavoTestReadLabel"));
     m_getData = checkBox(device, "TavoTestGetDataCheckBox", QStringLiteral("send/read"));
     m_getChart = checkBox(device, "TavoTestGetChartCheckBox", QStringLiteral("chart"));
-    m_timerEdit = edit(device, "TavoTestTimerRealSpinEdit", 500, 0, 0, 60000);
+    // A period of 0 would run at 100 ms while showing 0: the field starts at 1.
+    m_timerEdit = edit(device, "TavoTestTimerRealSpinEdit", 500, 0, 1, 60000);
     gd->addWidget(connectButton, 0, 0);
     gd->addWidget(m_status, 0, 1, 1, 2);
     gd->addWidget(m_getData, 1, 0);
