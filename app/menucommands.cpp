@@ -748,11 +748,16 @@ void TMenuCommands::WyswietlListeMaszyn()
         raport->WyswietlListeMaszyn();
 }
 
+QString SignCalibrationStatusPicture(TStraightnessCalibrationSign sign)
+{
+    return ProstoliniowoscPierwszeUruchomienie ? QStringLiteral("StatusError")
+           : sign != _scs_undefined            ? QStringLiteral("StatusOK")
+                                               : QStringLiteral("StatusUndefined");
+}
+
 QString TMenuCommands::StraightnessChangeSignCalibrationStatus(TStraightnessCalibrationSign sign)
 {
-    const QString nazwa = ProstoliniowoscPierwszeUruchomienie ? QStringLiteral("StatusError")
-                          : sign != _scs_undefined            ? QStringLiteral("StatusOK")
-                                                              : QStringLiteral("StatusUndefined");
+    const QString nazwa = SignCalibrationStatusPicture(sign);
     for (IPageCommands* s : strony({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->PokazStatusKalibracjiZnaku(nazwa);
     ProstoliniowoscCalibrationSign = sign;

@@ -195,6 +195,10 @@ struct TMenuCommandHooks {
 
 // ---------------------------------------------------------------- headless routines
 
+// The sign calibration's state picture: "StatusError" while no display sign
+// was ever chosen, "StatusOK" for a known sign, else "StatusUndefined".
+QString SignCalibrationStatusPicture(TStraightnessCalibrationSign sign);
+
 // Replaces the main list of run 0 by a new list holding its points
 // poczatek..koniec (Dystans, Xa, Xr). False, and nothing changed, when there
 // is no run 0 or the range is not inside the list or not poczatek < koniec.

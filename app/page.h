@@ -134,6 +134,14 @@ public:
     // After the configuration window's Apply: the page shows the new
     // settings, starting over where `change` asks it to.
     virtual void ConfigurationApplied(const TConfigurationChange& change) { Q_UNUSED(change); }
+    // Before the configuration window applies `change`: false when the
+    // operator kept the page's unsaved data that the change would drop
+    // (nothing is applied then).
+    virtual bool ConfigurationMayApply(const TConfigurationChange& change)
+    {
+        Q_UNUSED(change);
+        return true;
+    }
 
     // ------------------------------------------------ File menu
     // The page's measurement file kind; null: Open only runs the saved-check,

@@ -302,6 +302,23 @@ void TMainConfigForm::ApplyButtonClick()
     const TProstoliniowosc_Metoda prostMetoda = s.Prostoliniowosc_Metoda;
     const std::int32_t prostCykle = Prostoliniowosc_Liczba_Cykl;
     const TMapa_Plaskosci_Metoda mapaMetoda = s.Mapa_Plaskosci_Metoda;
+    const TCaptureMode mode = activeCaptureMode.load();
+
+    // A change that makes the page on screen start over would drop what it
+    // measured: the page asks first, and Cancel leaves everything as it was
+    // with the window open.
+    if (TPage* page = m_form.activePage()) {
+        TConfigurationChange zapowiedz;
+        int metoda = -1;
+        if (Is_Rotary_Pomiar && mode != TCaptureMode::linear)
+            metoda = int(m_angular->method()) & 0xFF;
+        else if (isPositioningView(mode))
+            metoda = int(m_positioning->method()) & 0xFF;
+        zapowiedz.positioningMethod = metoda >= 0 && metoda != int(pozMetoda);
+        zapowiedz.straightness = m_straightness->seriesCount() != prostCykle;
+        if (!page->ConfigurationMayApply(zapowiedz))
+            return;
+    }
 
     for (TConfigTab* t : std::initializer_list<TConfigTab*>{
              m_connection, m_units, m_misc, m_calibration, m_tiltor, m_positioning, m_straightness,
@@ -309,7 +326,6 @@ void TMainConfigForm::ApplyButtonClick()
         t->Apply();
 
     // The capture state takes the configuration of the axis on screen.
-    const TCaptureMode mode = activeCaptureMode.load();
     if (Is_Rotary_Pomiar && mode != TCaptureMode::linear) {
         if (KonfRotary)
             KonfRotary->ZaladujDoZmiennychGlobalnych(true);

@@ -93,10 +93,15 @@ void TStraightnessTab::Apply()
     TSettingsValues& s = ProgramSettings();
     if (const int i = statisticsIndex(); i >= 0)
         s.Prostoliniowosc_Rodzaj_Statystyki = i;
-    Prostoliniowosc_Liczba_Cykl = std::int32_t(std::trunc(EditValue(m_seriesCount)));
+    Prostoliniowosc_Liczba_Cykl = seriesCount();
     if (const int i = m_averaging3D->currentIndex(); i >= _s3d_avg_low && i <= _s3d_avg_high)
         straightness3DAvg = TStraightness3DAvg(i);
     ProstoliniowoscCzasUsredeniania3D = std::int32_t(std::trunc(EditValue(m_averagingTime)));
+}
+
+std::int32_t TStraightnessTab::seriesCount() const
+{
+    return std::int32_t(std::trunc(EditValue(m_seriesCount)));
 }
 
 int TStraightnessTab::statisticsIndex() const

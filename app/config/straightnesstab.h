@@ -5,6 +5,8 @@
 
 #include "app/config/configtab.h"
 
+#include <cstdint>
+
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -26,6 +28,8 @@ public:
     void Prepare() override;
     void Apply() override;
 
+    // The number of series Apply would set.
+    std::int32_t seriesCount() const;
     // The statistics group (mirrored with the positioning page's group).
     int statisticsIndex() const;
     void setStatisticsIndex(int index);

@@ -269,6 +269,8 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
         p.setColor(QPalette::WindowText, Qt::black);
         FBalloonHint->setPalette(p);
     }
+    FBalloonHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FBalloonHint->setFocusPolicy(Qt::NoFocus);
     FBalloonHint->hide();
     m_balloonTimer = new QTimer(this);
     m_balloonTimer->setSingleShot(true);
@@ -677,9 +679,16 @@ void TStraightnessParametersForm::showBalloon()
 {
     FBalloonHint->setFixedWidth(std::max(200, StartEndPositionPanel->width()));
     FBalloonHint->adjustSize();
+    // The warning is about the two positions: it stands beside their panel,
+    // below it (above where there is no room), never over either field, and
+    // a click through it reaches what lies under it.
     const QPoint srodek = StartPositionRealSpinEdit->mapTo(this, StartPositionRealSpinEdit->rect().center());
+    const QRect panel(StartEndPositionPanel->mapTo(this, QPoint(0, 0)), StartEndPositionPanel->size());
+    int y = panel.bottom() + 1;
+    if (y + FBalloonHint->height() > height())
+        y = std::max(0, panel.top() - FBalloonHint->height());
     FBalloonHint->move(std::clamp(srodek.x() - FBalloonHint->width() / 2, 0, std::max(0, width() - FBalloonHint->width())),
-                       srodek.y() + StartPositionRealSpinEdit->height() / 2);
+                       y);
     FBalloonHint->raise();
     FBalloonHint->show();
     m_balloonTimer->start();

@@ -9,6 +9,10 @@
 #include "app/pages/dynamic/dynamicpage.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "core/settings.h"
+#include "ui/controls/realspinedit.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/poskonfig.h"
@@ -338,6 +342,77 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(int(Pozycjonowanie_Metoda.load()), int(_poz_liniowa));
         QCOMPARE(f.pageChangedCount(), changes);
+    }
+
+    // Apply on the straightness page with measured runs not saved: a new
+    // number of series empties them, so the unsaved-data question comes
+    // first; Cancel applies nothing and keeps the window open, No drops
+    // them. A change that keeps the number (a unit) drops nothing, not even
+    // between the cycles of a run; a line of a flatness map keeps the map.
+    void straightnessApplyAsksBeforeDroppingRuns_data()
+    {
+        QTest::addColumn<bool>("newCount");
+        QTest::addColumn<bool>("lineMode");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("new count, Cancel") << true << false << int(TMsgAnswer::Cancel) << true << false << true;
+        QTest::newRow("new count, No") << true << false << int(TMsgAnswer::No) << true << true << false;
+        QTest::newRow("same count, between cycles") << false << false << int(TMsgAnswer::Cancel) << false << true
+                                                    << true;
+        QTest::newRow("new count, a line of a map") << true << true << int(TMsgAnswer::Cancel) << false << true
+                                                    << true;
+    }
+    void straightnessApplyAsksBeforeDroppingRuns()
+    {
+        QFETCH(bool, newCount);
+        QFETCH(bool, lineMode);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, applied);
+        QFETCH(bool, kept);
+        globals.keep(ProgramSettings());
+        globals.set(Is_System, false);
+        globals.set(Is_Pomiar_Start, false);
+        globals.set(Prostoliniowosc_Liczba_Cykl, 3);
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        globals.set(typ_pomiaru_rownoleglosc, lineMode ? _plaskosc : _brak);
+        globals.keep(ProstoliniowoscCalibrationSign);
+        TScriptedMessenger msg;
+        msg.answer = [answer](const TScriptedMessenger::Asked&) { return TMsgAnswer(answer); };
+        setMessenger(&msg);
+        struct TReset {
+            ~TReset() { setMessenger(nullptr); }
+        } reset;
+        TMainForm f(testsupport::quietHooks());
+        auto* p = f.pageOf<TStraightnessPage>();
+        QVERIFY(p);
+        TStraightnessPageHooks h;
+        h.signalOn = [] { return true; };
+        h.signalOff = [] {};
+        h.zeroing = [] {};
+        h.parametersDialog = [](int) { return true; };
+        p->setHooks(h);
+        p->controller().MenuProstoliniowoscBitBtnClick(false);
+        f.Prostoliniowosc_Mapa_Plaskosci = lineMode;
+        // The first cycle measured, the next one set up.
+        for (int i = 0; i < 3; ++i)
+            f.Cykl[0].Punkt.Add().Dystans = 100.0 * i;
+        f.Cykl_Wyswietlany = 1;
+        f.Is_Zapisane = false;
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
+
+        TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
+        testsupport::child<TRealSpinEdit>(w, "StraightnessSeriesCountRealSpinEdit").SetValue(newCount ? 5 : 3);
+        w.ApplyButtonClick();
+        QCOMPARE(msg.asked.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(msg.asked[0].text, L("InfoPomNieZap"));
+        QCOMPARE(Prostoliniowosc_Liczba_Cykl, applied && newCount ? 5 : 3);
+        QCOMPARE(w.result(), applied ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(f.Cykl.Count() > 0 && f.Cykl[0].Punkt.Count() == 3, kept);
+        QCOMPARE(f.Prostoliniowosc_Mapa_Plaskosci, lineMode);
     }
 
     // While an upload or a reconnect holds the buttons, neither the title

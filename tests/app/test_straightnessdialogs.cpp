@@ -457,6 +457,40 @@ private Q_SLOTS:
         QVERIFY(!linia.AutomaticPointCapturePanel->isVisibleTo(&linia));
     }
 
+    // The warning about equal positions covers neither position field and
+    // takes none of their clicks: a click on the End field, with the
+    // warning up, lands in that field and what is typed goes there.
+    void positionsWarningLeavesTheFieldsFree()
+    {
+        for (const int typ : {kStraightnessDialogAngular, kStraightnessDialogWollaston, kStraightnessDialogFlatnessLine}) {
+            Window w;
+            w.tickCapture("ReczneZaliczenieMenuItem");
+            TStraightnessParametersForm f(*w.form);
+            f.Prepare(typ);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.ApplyImageClick();
+            // The warning is for a shown pair of positions.
+            QCOMPARE(f.BalloonShown(), f.StartEndPositionPanel->isVisibleTo(&f));
+            if (!f.BalloonShown())
+                continue;
+            const QRect balon = f.FBalloonHint->geometry();
+            for (QWidget* pole : {static_cast<QWidget*>(f.StartPositionRealSpinEdit),
+                                  static_cast<QWidget*>(f.EndPositionRealSpinEdit)}) {
+                const QRect r(pole->mapTo(&f, QPoint(0, 0)), pole->size());
+                QVERIFY2(!balon.intersects(r), qPrintable(QString::number(typ)));
+            }
+            // Clicks through the warning reach what lies under it.
+            QVERIFY(f.FBalloonHint->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QWidget* koniec = f.EndPositionRealSpinEdit;
+            QCOMPARE(f.childAt(koniec->mapTo(&f, koniec->rect().center())), koniec);
+            f.StartPositionRealSpinEdit->setFocus();
+            QTest::mouseClick(koniec, Qt::LeftButton, {}, koniec->rect().center());
+            QTRY_VERIFY(koniec->hasFocus());
+            f.hide();
+        }
+    }
+
     void startAndEndZeroIsRefused()
     {
         Window w;

@@ -7,6 +7,8 @@
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/reports/reportsource.h"
@@ -53,6 +55,8 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -230,6 +234,276 @@ class TestStraightnessPage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // View > Deviation table shows and hides the grid; a new set-up and the
+    // browse view follow the mark as it stands.
+    void deviationTableFollowsTheViewMenu()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        TMenuCommands* m = PoleceniaMenu(*fx.form);
+        QVERIFY(m);
+        QAction* pozycja = fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
+        QVERIFY(pozycja);
+        pozycja->setChecked(true);
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& siatka = testsupport::child<QWidget>(p, "ProstoliniowoscOdchylkaStringGrid");
+        QVERIFY(siatka.isVisibleTo(&p));
+        m->TabelaOdchylekMenuItemClick();
+        QVERIFY(!pozycja->isChecked());
+        QVERIFY(!siatka.isVisibleTo(&p));
+        // Unticked, the next set-up and the browse view keep it hidden.
+        p.controller().ProstoliniowoscMenu(false);
+        QVERIFY(!siatka.isVisibleTo(&p));
+        fx.run({60.0, -60.0});
+        QVERIFY(p.controller().browsing());
+        QVERIFY(!siatka.isVisibleTo(&p));
+        m->TabelaOdchylekMenuItemClick();
+        QVERIFY(siatka.isVisibleTo(&p));
+    }
+
+    // The deviation grid: three equal columns for 3D; the other methods have
+    // no horizontal value: two halves and no third column.
+    void deviationGridColumnsFollowTheMethod()
+    {
+        for (const TProstoliniowosc_Metoda metoda : {_prost_katowa, _prost_wollaston, _prost_pitch, _prost_3d}) {
+            Fixture fx;
+            ProgramSettings().Prostoliniowosc_Metoda = metoda;
+            TStraightnessPage& p = fx.onPage();
+            fx.form->resize(1366, 768);
+            p.controller().MenuProstoliniowoscBitBtnClick(false);
+            fx.form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+            auto& siatka = testsupport::child<QTableView>(p, "ProstoliniowoscOdchylkaStringGrid");
+            QVERIFY(siatka.isVisible());
+            const int w = siatka.viewport()->width();
+            const bool trzy = metoda == _prost_3d;
+            const QByteArray nazwa = QByteArray::number(int(metoda));
+            QCOMPARE(siatka.isColumnHidden(2), !trzy);
+            QVERIFY2(std::abs(siatka.columnWidth(0) - (trzy ? w / 3 : w / 2)) <= 1, nazwa);
+            QCOMPARE(siatka.columnWidth(0), siatka.columnWidth(1));
+            if (trzy)
+                QVERIFY2(std::abs(siatka.columnWidth(2) - (w - 2 * (w / 3))) <= 1, nazwa);
+            fx.form->hide();
+        }
+    }
+
+    // The head cannot measure: no reading, no sign buttons, only the head's
+    // message; a ready head shows the reading with its sign pair.
+    void mainDisplayOnlyWithAReadyHead()
+    {
+        const struct {
+            const char* name;
+            bool system;
+            std::uint32_t flagi;
+            bool odczyt;
+        } cases[] = {
+            {"ready", true, FlagHeadOk | FlagSignalOk | FlagHeadOn, true},
+            {"switched off", true, 0, false},
+            {"warming up", true, FlagHeadOn, false},
+            {"no head link", false, FlagHeadOk | FlagSignalOk | FlagHeadOn, false},
+        };
+        for (const auto& c : cases) {
+            Fixture fx;
+            TStraightnessPage& p = fx.onPage();
+            // A reading was shown before the head went.
+            p.controller().MenuProstoliniowoscBitBtnClick(false);
+            Is_System.store(c.system);
+            headState().Read_Flaga = c.flagi;
+            p.controller().ProstoliniowoscMenu(true);
+            auto& glowny = testsupport::child<TDisplay>(p, "ProstoliniowoscWyswietlaczDisplay");
+            auto& plus = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczZnakPlusSpeedButton");
+            auto& komunikat = testsupport::child<QLabel>(p, "ProstoliniowoscPomiarKomunikatLabel");
+            QVERIFY2(glowny.isVisibleTo(&p) == c.odczyt, c.name);
+            QVERIFY2(plus.isVisibleTo(&p) == c.odczyt, c.name);
+            QVERIFY2(komunikat.isVisibleTo(&p) == !c.odczyt, c.name);
+        }
+    }
+
+    // The digits selector steps the main display's decimals within the
+    // unit's range; the sign pair sets the sign of every display, as the
+    // linear page's does, and shows what another page's pair chose.
+    void digitsSelectorAndSignButtons()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscPierwszeUruchomienie);
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& glowny = testsupport::child<TDisplay>(p, "ProstoliniowoscWyswietlaczDisplay");
+        auto& gora = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczCyfryUpButton");
+        auto& dol = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczCyfryDownButton");
+        TMeasuredValue w;
+        w.Wartosc_Real = 1.234567;
+        p.controller().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(glowny.DisplayText(), QStringLiteral("1.2346"));  // mm: the unit's 4 decimals
+        dol.click();
+        QCOMPARE(glowny.DisplayText(), QStringLiteral("1.235"));
+        for (int i = 0; i < 6; ++i)
+            dol.click();
+        QCOMPARE(p.controller().digits(), 0);
+        QCOMPARE(glowny.DisplayText(), QStringLiteral("1"));
+        for (int i = 0; i < 9; ++i)
+            gora.click();
+        QCOMPARE(p.controller().digits(), 4);  // not past the unit's top
+        p.controller().WyswietlanieWartoscPomiarowa(w);
+        QCOMPARE(glowny.DisplayText(), QStringLiteral("1.2346"));
+
+        auto& plus = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczZnakPlusSpeedButton");
+        auto& minus = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczZnakMinusSpeedButton");
+        QVERIFY(plus.isVisibleTo(&p));
+        ProstoliniowoscPierwszeUruchomienie = true;
+        minus.click();
+        QVERIFY(minus.isChecked() && !plus.isChecked());
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        QVERIFY(LinearMinusSign());
+        // The operator chose a sign: the calibration is no longer "never set".
+        QVERIFY(!ProstoliniowoscPierwszeUruchomienie);
+        plus.click();
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        QVERIFY(!LinearMinusSign());
+        // Another display's pair: this one follows.
+        auto* lin = fx.form->pageOf<TLinearPage>();
+        QVERIFY(lin);
+        lin->LinioweParametryZnakMinusSpeedButtonClick(true);
+        QVERIFY(minus.isChecked() && !plus.isChecked());
+        lin->LinioweParametryZnakPlusSpeedButtonClick(false);
+        QVERIFY(plus.isChecked());
+    }
+
+    // The optics configuration button opens the parameters dialog in set-up
+    // and is disabled in the browse view; the sign calibration button is
+    // the angular methods' and shows the calibration's state picture.
+    void opticsAndSignCalibrationButtons()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscPierwszeUruchomienie);
+        ProstoliniowoscPierwszeUruchomienie = false;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& optyka = testsupport::child<QPushButton>(p, "StraightnessOpticsConfigPngBitBtn");
+        auto& znak = testsupport::child<QPushButton>(p, "StraightnessSignCalibrationPngBitBtn");
+        QVERIFY(optyka.isVisibleTo(&p) && optyka.isEnabled());
+        QVERIFY(znak.isVisibleTo(&p));
+        const int przed = fx.dialogi;
+        optyka.click();
+        QCOMPARE(fx.dialogi, przed + 1);
+        QCOMPARE(fx.dialogTyp, kStraightnessDialogAngular);
+
+        TMenuCommands* m = PoleceniaMenu(*fx.form);
+        QVERIFY(m);
+        const struct {
+            bool pierwsze;
+            TStraightnessCalibrationSign sign;
+            const char* obrazek;
+        } stany[] = {
+            {false, _scs_plus, "StatusOK"},
+            {false, _scs_minus, "StatusOK"},
+            {false, _scs_undefined, "StatusUndefined"},
+            {true, _scs_plus, "StatusError"},
+        };
+        for (const auto& st : stany) {
+            ProstoliniowoscPierwszeUruchomienie = st.pierwsze;
+            m->StraightnessChangeSignCalibrationStatus(st.sign);
+            QCOMPARE(znak.property("Obrazek").toString(), QString::fromLatin1(st.obrazek));
+            QVERIFY(!znak.icon().isNull());
+        }
+        // The dialog's outcome: the sign and the picture.
+        ProstoliniowoscPierwszeUruchomienie = false;
+        m->hooks().StraightnessSignCalibration = [] { return _scs_plus; };
+        m->hooks().SignCalibrationReadingsOn = [] { return false; };
+        znak.click();
+        QCOMPARE(znak.property("Obrazek").toString(), QStringLiteral("StatusOK"));
+        QCOMPARE(ProstoliniowoscCalibrationSign, _scs_plus);
+
+        // Running and browsing: no optics set-up.
+        fx.run({60.0, -60.0});
+        QVERIFY(p.controller().browsing());
+        QVERIFY(!optyka.isEnabled());
+        // Methods without an angle have no sign to calibrate.
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        QVERIFY(!znak.isVisibleTo(&p));
+        QVERIFY(optyka.isEnabled());
+    }
+
+    // Angular and pitch/yaw mark their vertical chart with "strArrowError"
+    // at (5, 5); Wollaston and 3D do not.
+    void arrowErrorMarkOfTheAngularMethods()
+    {
+        for (const TProstoliniowosc_Metoda metoda : {_prost_katowa, _prost_pitch, _prost_wollaston, _prost_3d}) {
+            Fixture fx;
+            ProgramSettings().Prostoliniowosc_Metoda = metoda;
+            TStraightnessPage& p = fx.onPage();
+            p.controller().MenuProstoliniowoscBitBtnClick(false);
+            const bool katowa = metoda == _prost_katowa || metoda == _prost_pitch;
+            QCOMPARE(p.view().arrowErrorShown(), katowa);
+            auto& obraz = testsupport::child<QLabel>(*p.view().verticalChart(), "ProstoliniowoscStrArrowErrorImage");
+            QCOMPARE(obraz.pos(), QPoint(5, 5));
+            QVERIFY(!obraz.pixmap().isNull());
+        }
+    }
+
+    // The chart displays' zero buttons: the 3D head's Y (vertical) or X
+    // (horizontal) reading is the zero while the button is down; a run
+    // disables them, and a disabled button holds no zero.
+    void chartDisplayZeroButtons()
+    {
+        Fixture fx;
+        QList<int> resety;
+        fx.hooks.resetXY = [&resety](TXY_Reset r) {
+            resety << int(r);
+            return true;
+        };
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& pionowy = testsupport::child<QToolButton>(p, "ProstoliniowoscWykresPionowyZeroSpeedButton");
+        auto& poziomy = testsupport::child<QToolButton>(p, "ProstoliniowoscWykresPoziomyZeroSpeedButton");
+        QVERIFY(pionowy.isVisibleTo(&p) && poziomy.isVisibleTo(&p));
+        QVERIFY(pionowy.isEnabled() && poziomy.isEnabled());
+        pionowy.click();
+        poziomy.click();
+        pionowy.click();
+        QCOMPARE(resety, (QList<int>{_xy_reset_y_on, _xy_reset_x_on, _xy_reset_y_off}));
+        resety.clear();
+        p.controller().ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(!pionowy.isEnabled() && !poziomy.isEnabled());
+        QCOMPARE(resety, QList<int>{_xy_reset_x_off});
+        // Without the 3D head there is nothing to zero there.
+        p.controller().ProstoliniowoscPomiarStartButtonClick();
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        QVERIFY(!pionowy.isVisibleTo(&p) && !poziomy.isVisibleTo(&p));
+    }
+
+    // The fast-acceptance box (CheckBox1) is what the capture asks, and the
+    // 3D run's averaging label shows while the capture averages.
+    void fastAcceptanceAndAveragingLabel()
+    {
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        auto& szybko = testsupport::child<QCheckBox>(p, "CheckBox1");
+        QVERIFY(!p.controller().QuickAccept());
+        szybko.click();
+        QVERIFY(p.controller().QuickAccept());
+        szybko.click();
+        QVERIFY(!p.controller().QuickAccept());
+        auto& etykieta = testsupport::child<QLabel>(p, "ProstoliniowoscUserdnianieProgressBarLabel");
+        QVERIFY(!etykieta.isVisibleTo(&p));
+        static_cast<IStraightnessCaptureView&>(p.controller()).AveragingLabel(true);
+        QVERIFY(etykieta.isVisibleTo(&p));
+        static_cast<IStraightnessCaptureView&>(p.controller()).AveragingLabel(false);
+        QVERIFY(!etykieta.isVisibleTo(&p));
+
+        // Fast: the capture takes the points without drawing each.
+        szybko.click();
+        QSignalSpy punkty(&p.controller(), &TProstoliniowoscController::chartPointAdded);
+        fx.run({60.0, -60.0});
+        QCOMPARE(punkty.count(), 0);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+    }
 
     // Angular readings become the running sum of the steps: 0, 60 and -60
     // arcseconds at 100 mm give 0, 100 sin(60"), 0. Each run ends itself at
@@ -1375,8 +1649,8 @@ private Q_SLOTS:
             QCOMPARE(w.tytuly, QStringList{baza});
             QCOMPARE(w.parametry, QStringList{d.dsPionowy});
             QVERIFY(!w.przyciskWlaczony);
-            // The run the results are of prints with the mean, as shown.
-            QVERIFY(w.pomiarWidoczny);
+            // The mean stands for the runs on paper: the run shown gives way.
+            QVERIFY(!w.pomiarWidoczny);
             QCOMPARE(w.strzalek, 0);
             QCOMPARE(w.strona, 7);
             // The run, the Ds triple, then the evaluation after an empty line.
@@ -1415,6 +1689,48 @@ private Q_SLOTS:
         podglad->click();
         QCOMPARE(wywolania.size(), 1);
         QCOMPARE(wywolania[0].tytuly.value(1), L("InfoWykDynProst") + QStringLiteral(" - ") + L("InfoOsPoziom"));
+    }
+
+    // Without a mean (one run) the run itself is printed, named on the
+    // legend; the horizontal chart of a 3D run of three cycles gives its run
+    // way to its mean as the vertical one does.
+    void printedRunGivesWayToTheMean()
+    {
+        for (const int cykle : {1, 3}) {
+            Fixture fx;
+            Prostoliniowosc_Liczba_Cykl = cykle;
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+            TStraightnessPage& p = fx.onPage();
+            p.controller().MenuProstoliniowoscBitBtnClick(false);
+            for (int c = 0; c < cykle; ++c) {
+                fx.form->Cykl[c].Punkt.Clear();
+                for (int i = 0; i < 3; ++i) {
+                    TP& pt = fx.form->Cykl[c].Punkt.Add();
+                    pt.Dystans = 100.0 * i;
+                    pt.Xa = 0.001 * i * (c + 1);
+                    pt.Xr = -0.001 * i * (c + 1);
+                }
+            }
+            fx.form->Is_Zapisane = true;
+            p.controller().ProstoliniowoscRaportButtonClick();
+            QCOMPARE(p.controller().chartData().sredniaWidoczna, cykle > 1);
+            const QList<TChartSeries*> pomiary{
+                p.view().verticalChart()->findChild<TChartSeries*>(QStringLiteral("ProstoliniowoscPionowyPomiarLineSeries")),
+                p.view().horizontalChart()->findChild<TChartSeries*>(
+                    QStringLiteral("ProstoliniowoscPoziomyPomiarLineSeries"))};
+            QList<bool> aktywne;
+            p.setChartReport([&](bool, const QList<TChart*>&, const QStringList&, const QStringList&,
+                                 const TReportSource&) {
+                for (TChartSeries* s : pomiary)
+                    aktywne << s->active();
+                return TReportOutcome::Previewed;
+            });
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+            p.PrintPreview();
+            QCOMPARE(aktywne, (QList<bool>{cykle == 1, cykle == 1}));
+            for (TChartSeries* s : pomiary)
+                QVERIFY(s->active());
+        }
     }
 
     // The status bar's statistic menu opens from panel 2 in the browse view
@@ -1581,6 +1897,7 @@ private Q_SLOTS:
             QString glowny;        // the main display's text
             double pionowy, poziomy;
             bool odchylki;         // deviation read-outs shown
+            TDystans_Unit jednostka = _mm;  // the distance unit shown
         } cases[] = {
             {"angular, arcseconds", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false},
             {"angular, no signal", _prost_katowa, false, false, 12.3456, 0.0, 0.0, QStringLiteral("0.000000"), 1000,
@@ -1592,10 +1909,16 @@ private Q_SLOTS:
              true},
             {"3D, beam interrupted", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("250.0000"), 0, 0,
              true},
+            // Every reading in the display unit: the live one and the one of
+            // an interrupted beam (the last point 150 mm plus the 100 mm base).
+            {"3D, inch", _prost_3d, false, false, 25.4, 0.0, 0.0, QStringLiteral("1.000000"), 0, 0, true, _inch},
+            {"3D, beam interrupted, inch", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("9.842520"), 0,
+             0, true, _inch},
         };
         for (const auto& c : cases) {
             Fixture fx;
             fx.globals.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+            Dystans_Unit.store(c.jednostka);
             TStraightnessPage& p = fx.onPage();
             ProgramSettings().Prostoliniowosc_Metoda = c.metoda;
             p.controller().MenuProstoliniowoscBitBtnClick(false);

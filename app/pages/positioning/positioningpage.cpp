@@ -132,6 +132,10 @@ void TPositioningPage::ConfigurationApplied(const TConfigurationChange& change)
 {
     m_controller->PozycjonowanieKoniecKonfiguracja(change.positioningMethod);
 }
+bool TPositioningPage::ConfigurationMayApply(const TConfigurationChange& change)
+{
+    return !change.positioningMethod || m_controller->Is_PozycjonowanieZapis_OK();
+}
 bool TPositioningPage::SavedCheck() { return m_controller->Is_PozycjonowanieZapis_OK(); }
 void TPositioningPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TPositioningPage::RecentList() { return m_controller->RecentList(); }

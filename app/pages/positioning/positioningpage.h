@@ -50,6 +50,8 @@ public:
     void PokazZnak(bool plus) override;
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
     void ConfigurationApplied(const TConfigurationChange& change) override;
+    // A new method starts the page over: its unsaved runs are asked about.
+    bool ConfigurationMayApply(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;

@@ -18,7 +18,7 @@ constexpr int kFromBottom = 25;
 } // namespace
 
 TMPKArrow::TMPKArrow(const QPixmap& picture, TMPKArrowProc proc, TChart* chart, const QVector<QPointF>* points)
-    : FPNG(picture), FChart(chart), FPoints(points), FMPKArrowProc(std::move(proc))
+    : FPNG(picture), FChart(chart), FLineSeries(points), FMPKArrowProc(std::move(proc))
 {
     updateRect();
 }
@@ -61,15 +61,15 @@ void TMPKArrow::MouseUp(int, int)
 
 int TMPKArrow::GetNearestPointId(double xValue) const
 {
-    if (!FPoints || FPoints->isEmpty())
+    if (!FLineSeries || FLineSeries->isEmpty())
         return 0;
-    const int n = int(FPoints->size());
+    const int n = int(FLineSeries->size());
     // The visible points: those within the bottom axis's range.
     int first = -1, last = -1;
     if (FChart) {
         const double od = FChart->bottomAxis()->minimum(), do_ = FChart->bottomAxis()->maximum();
         for (int i = 0; i < n; ++i) {
-            const double x = (*FPoints)[i].x();
+            const double x = (*FLineSeries)[i].x();
             if (x < od || x > do_)
                 continue;
             if (first < 0)
@@ -84,7 +84,7 @@ int TMPKArrow::GetNearestPointId(double xValue) const
     int best = 0;
     double najmniejsza = std::numeric_limits<double>::infinity();
     for (int i = first; i <= last; ++i) {
-        const double d = std::abs(xValue - (*FPoints)[i].x());
+        const double d = std::abs(xValue - (*FLineSeries)[i].x());
         if (d < najmniejsza) {
             najmniejsza = d;
             best = i;
@@ -98,8 +98,8 @@ void TMPKArrow::Paint(QPainter* painter)
     if (!FChart)
         return;
     FTop = FChart->viewport()->height() - kFromBottom;
-    if (FPointId != -1 && FPoints && FPointId >= 0 && FPointId < FPoints->size()) {
-        const double px = FChart->pixelOf((*FPoints)[FPointId]).x();
+    if (FPointId != -1 && FLineSeries && FPointId >= 0 && FPointId < FLineSeries->size()) {
+        const double px = FChart->pixelOf((*FLineSeries)[FPointId]).x();
         if (std::isfinite(px))
             FLeft = int(std::trunc(px)) - FPNG.width() / 2;
     }

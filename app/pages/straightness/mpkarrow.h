@@ -72,7 +72,8 @@ private:
     bool FVisible = true;
     QPixmap FPNG;
     TChart* FChart = nullptr;
-    const QVector<QPointF>* FPoints = nullptr;
+    // The points of the line series the arrow belongs to (as drawn).
+    const QVector<QPointF>* FLineSeries = nullptr;
     TMPKArrowProc FMPKArrowProc;
     bool FIsDrag = false;
     int FPointId = 0;

@@ -78,6 +78,8 @@ void TProstoliniowoscController::setHooks(TStraightnessPageHooks h)
             else
                 ProstoliniowoscCalibrationSign = _scs_undefined;
         };
+    if (!h.resetXY)
+        h.resetXY = [](TXY_Reset r) { return OdczytSygnaluResetXY(r); };
     if (!h.simulatorShown)
         h.simulatorShown = [this](bool widoczne) {
             if (!Is_Symulacja.load())
@@ -266,6 +268,14 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     wyslij(176, 50, 0, 1);
     if (f.page(TPage::Straightness) && activePageMeasurementIndex.load() != TPage::Straightness)
         f.ChangeMeasurementPage(TPage::Straightness);
+    // A head that cannot measure shows no reading: the last one would pass
+    // for a live value beside the head's message.
+    if (!Is_System.load() || !Is_Glowica_Ok()) {
+        setShown(TStraightnessControl::Display, false);
+        setShown(TStraightnessControl::SignButtons, false);
+    }
+    setShown(TStraightnessControl::ChartReadings, false);
+    setShown(TStraightnessControl::AveragingLabel, false);
     m_przegladanie = false;
     Q_EMIT promptShown(QString());
     PunktX0 = 0;
@@ -286,6 +296,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
     setShown(TStraightnessControl::BrowseButtons, false);
     showLineMode();
+    setShown(TStraightnessControl::DeviationGrid, zaznaczone("TabelaOdchylekMenuItem"));
     m_osAuto[0][0] = m_osAuto[0][1] = m_osAuto[1][0] = m_osAuto[1][1] = true;
     m_domierzany = -1;
     Q_EMIT remeasureAvailable(false, false);
@@ -300,10 +311,15 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     Q_EMIT lineOpticsLocked(f.Prostoliniowosc_Mapa_Plaskosci);
     Q_EMIT opticsCheckShown(false);
     showWindowTitle();
+    // The sign of the angular readings is calibrated on the optics.
+    const bool katowa = metoda == _prost_katowa || metoda == _prost_pitch;
+    setShown(TStraightnessControl::SignCalibrationButton, katowa);
+    Q_EMIT arrowErrorShown(katowa);
     // The reading's unit caption and the chart readings' digits.
     f.UstawJednostki();
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
     ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
+    setEnabledState(TStraightnessControl::OpticsConfigButton, true);
     if (!Is_System.load()) {
         setText(TStraightnessControl::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
         setShown(TStraightnessControl::MessageLabel, true);
@@ -316,9 +332,13 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     if (Is_Glowica_Ok()) {
         setShown(TStraightnessControl::MessageLabel, false);
         setShown(TStraightnessControl::Display, true);
+        setShown(TStraightnessControl::ChartReadings, metoda == _prost_3d);
+        setEnabledState(TStraightnessControl::ChartZeroButtons, !biegnie);
         setShown(TStraightnessControl::StartButton, true);
         setShown(TStraightnessControl::ZeroButton, !biegnie);
+        setShown(TStraightnessControl::SignButtons, !biegnie);
         if (biegnie) {
+            setEnabledState(TStraightnessControl::OpticsConfigButton, false);
             setEnabledState(TStraightnessControl::OpticsPanel, false);
             Q_EMIT opticsCheckShown(!f.Prostoliniowosc_Mapa_Plaskosci);
             setShown(TStraightnessControl::AcceptButton, ManualAccept());
@@ -529,12 +549,35 @@ void TProstoliniowoscController::ProstoliniowoscParmetryWyborComboBoxChange(int 
     ProstoliniowoscKoniecKonfiguracja(true);
 }
 
+bool TProstoliniowoscController::ConfigurationMayApply(bool is_reset)
+{
+    // A line of a map keeps its lines whatever changes; a change that keeps
+    // the runs drops nothing.
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci || !is_reset)
+        return true;
+    return Is_ProstoliniowoscZapis_OK(true);
+}
+
 void TProstoliniowoscController::ProstoliniowoscKoniecKonfiguracja(bool is_reset)
 {
-    if (is_reset || !m_przegladanie)
+    // Entering the page again empties every run: a line of a map (whose
+    // runs are the map's lines) and the cycles measured so far stay, and the
+    // page is prepared again with the new settings instead.
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci) {
+        if (m_przegladanie)
+            ProstoliniowoscPrzegladanie();
+        else
+            ProstoliniowoscStart();
+        return;
+    }
+    if (is_reset)
         MenuProstoliniowoscBitBtnClick(false);
-    else
+    else if (m_przegladanie)
         ProstoliniowoscPrzegladanie();
+    else if (Is_PomiarProstoliniowosc_OK(m_form.Cykl))
+        ProstoliniowoscStart();
+    else
+        MenuProstoliniowoscBitBtnClick(false);
 }
 
 void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
@@ -713,6 +756,43 @@ void TProstoliniowoscController::DwellBar(int maksimum, int pozycja)
     Q_EMIT dwellShown(maksimum, pozycja);
 }
 
+void TProstoliniowoscController::AveragingLabel(bool widoczna)
+{
+    setShown(TStraightnessControl::AveragingLabel, widoczna);
+}
+
+void TProstoliniowoscController::TabelaOdchylek(bool widoczna)
+{
+    setShown(TStraightnessControl::DeviationGrid, widoczna);
+}
+
+void TProstoliniowoscController::takeDigitSelector(int maksimum)
+{
+    m_cyfryMax = std::max(0, maksimum);
+    Q_EMIT digitsShown(digits());
+}
+
+int TProstoliniowoscController::digits() const
+{
+    return m_cyfry < 0 ? m_cyfryMax : std::min(m_cyfry, m_cyfryMax);
+}
+
+void TProstoliniowoscController::ProstoliniowoscWyswietlaczCyfryUpDownChangingEx(int kierunek)
+{
+    m_cyfry = std::clamp(digits() + (kierunek > 0 ? 1 : -1), 0, m_cyfryMax);
+    Q_EMIT digitsShown(digits());
+}
+
+void TProstoliniowoscController::ChartZeroToggled(bool pionowy, bool wcisniety)
+{
+    const int k = pionowy ? 0 : 1;
+    if (m_zeroXY[k] == wcisniety)
+        return;
+    m_zeroXY[k] = wcisniety;
+    m_hooks.resetXY(pionowy ? (wcisniety ? _xy_reset_y_on : _xy_reset_y_off)
+                            : (wcisniety ? _xy_reset_x_on : _xy_reset_x_off));
+}
+
 void TProstoliniowoscController::DwellBarPosition(int pozycja) { Q_EMIT dwellShown(m_dwellMax, pozycja); }
 void TProstoliniowoscController::DwellBarVisible(bool widoczny) { setShown(TStraightnessControl::DwellBar, widoczny); }
 void TProstoliniowoscController::AcceptButtonVisible(bool widoczny)
@@ -772,6 +852,11 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladanie()
     setShown(TStraightnessControl::ZeroButton, false);
     setShown(TStraightnessControl::AcceptButton, false);
     setShown(TStraightnessControl::Display, m3d);
+    setShown(TStraightnessControl::ChartReadings, m3d && isShown(TStraightnessControl::ChartReadings));
+    setShown(TStraightnessControl::SignButtons, false);
+    setShown(TStraightnessControl::AveragingLabel, false);
+    setShown(TStraightnessControl::DeviationGrid, zaznaczone("TabelaOdchylekMenuItem"));
+    setEnabledState(TStraightnessControl::OpticsConfigButton, false);
     setShown(TStraightnessControl::MessageLabel, false);
     setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
     // Outside line mode the optics are set up before a run only.

@@ -15,6 +15,7 @@
 #include "core/enums.h"
 #include "core/units.h"
 #include "link/capture_other.h"
+#include "link/signalthread.h"
 #include "measure/straightness/straighteval.h"
 #include "measure/straightness/straightfile.h"
 
@@ -66,6 +67,8 @@ struct TStraightnessPageHooks {
     // The simulator window shown or hidden while simulating (the level's
     // angular run would be covered by it).
     std::function<void(bool widoczne)> simulatorShown;
+    // The 3D head's transverse zero of the chart displays (OdczytSygnaluResetXY).
+    std::function<bool(TXY_Reset r)> resetXY;
 };
 
 enum class TStraightnessControl {
@@ -86,6 +89,13 @@ enum class TStraightnessControl {
     LineRunButtons, // line mode, browse view: new line set-up and measuring the line
     LinePanel,      // line mode: the line combo and the map picture
     PrintButtons,   // preview and print of the run shown
+    DeviationGrid,  // ProstoliniowoscOdchylkaStringGrid, by the View menu's mark
+    SignButtons,    // the main display's "+" and "-"
+    ChartReadings,  // the 3D read-outs under both charts with their zero buttons
+    ChartZeroButtons,
+    OpticsConfigButton,      // StraightnessOpticsConfigPngBitBtn
+    SignCalibrationButton,   // StraightnessSignCalibrationPngBitBtn
+    AveragingLabel,          // ProstoliniowoscUserdnianieProgressBarLabel
     Count
 };
 
@@ -187,6 +197,9 @@ public:
     // Method list item (0 angular, 1 Wollaston, 2 3D, 3 pitch/yaw, 4 3D ABS).
     void ProstoliniowoscParmetryWyborComboBoxChange(int item);
     void ProstoliniowoscKoniecKonfiguracja(bool is_reset);
+    // Before the configuration window applies a change that re-dimensions
+    // the runs (is_reset): the unsaved-data question; false on Cancel.
+    bool ConfigurationMayApply(bool is_reset);
     void ProstoliniowoscUstawTypKorekty();
     void UsunPierwszyPunktMenuItemClick();
     void UsunOstatniPunktMenuItemClick();
@@ -216,6 +229,19 @@ public:
     bool acceptTimerRunning() const;
     int acceptTimerInterval() const;
     int MethodItem() const;
+
+    // The View menu's deviation-table mark.
+    void TabelaOdchylek(bool widoczna);
+    // The main display's digits: one step up (+1) or down (-1), kept within
+    // the selector's range; the unit routine gives the range's top.
+    void ProstoliniowoscWyswietlaczCyfryUpDownChangingEx(int kierunek);
+    void takeDigitSelector(int maksimum);
+    int digits() const;
+    // The zero buttons of the vertical (Y) and horizontal (X) chart
+    // displays: the 3D head's transverse reading is the zero while down.
+    void ChartZeroToggled(bool pionowy, bool wcisniety);
+    // The fast acceptance box (CheckBox1): no chart per point, no pause.
+    void setQuickAccept(bool szybko) { m_szybko = szybko; }
 
     // ------------------------------------------------ browse view
     void ProstoliniowoscPrzegladanie();
@@ -303,7 +329,7 @@ public:
     TProstoliniowosc_Metoda Method() const override;
     bool ManualAccept() const override;
     bool AutomaticAccept() const override;
-    bool QuickAccept() const override { return false; }
+    bool QuickAccept() const override { return m_szybko; }
     int Cykl_Wyswietlany() const override;
     bool Is_Mapa_Plaskosci() const override;
     double CzasPostoju() const override;
@@ -316,7 +342,7 @@ public:
     void DwellBarPosition(int pozycja) override;
     int DwellBarMaximum() const override { return m_dwellMax; }
     void DwellBarVisible(bool widoczny) override;
-    void AveragingLabel(bool widoczna) override { Q_UNUSED(widoczna); }
+    void AveragingLabel(bool widoczna) override;
     void AcceptButtonVisible(bool widoczny) override;
     void PomiarProstoliniowoscDodajPunkt(int c, int n, double wartosc, double x, double y) override;
     void WykresProstoliniowoscDodajPunkt(int c, int n) override;
@@ -361,6 +387,12 @@ Q_SIGNALS:
     void readingShown(double glowny, int precyzja, double pionowy, double poziomy);
     // The 3D re-measure controls: the picking button and the grid item.
     void remeasureAvailable(bool widoczny, bool punktWybrany);
+    // The main display's digits.
+    void digitsShown(int cyfry);
+    // The angular methods' mark on the vertical chart ("strArrowError").
+    void arrowErrorShown(bool widoczny);
+    // The chart displays' zero buttons released (a new set-up).
+    void chartZeroReleased();
 
 private:
     void wejscie(bool odUzytkownika, bool pitch);
@@ -415,6 +447,10 @@ private:
     bool m_poziomicaWidoczna = false;  // TiltorImage
     int m_poziomicaObraz = TiltorConnectedPicture;
     bool m_symulatorUkryty = false;  // the level's run hid the simulator window
+    int m_cyfry = -1;       // the digits the operator chose (-1: the unit's own)
+    int m_cyfryMax = 6;     // the selector's top, from the unit routine
+    bool m_szybko = false;  // CheckBox1
+    bool m_zeroXY[2] = {false, false};  // [vertical Y, horizontal X] zero held
 };
 
 } // namespace zyl

@@ -239,29 +239,26 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     // A 3D run shows its reading also while the beam is interrupted.
     if (!w.signalOk && m != _prost_3d)
         return;
-    const TDystans_Unit pozycja = TypDystansUnit(_typ_dystans, false);
-    TDystans_Unit jednostka = pozycja;
-    int precyzja = PositionDigits(pozycja) + (Rozszerzona_Precyzja.load() ? 2 : 0);
-    double glowny = 0.0;
-    if (m == _prost_katowa || m == _prost_pitch) {
+    TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, false);
+    if (m == _prost_katowa || m == _prost_pitch)
         jednostka = TDystans_Unit(Kat_Unit.load());
-        precyzja = AngleDigits(jednostka);
-    } else if (m == _prost_wollaston) {
+    else if (m == _prost_wollaston)
         jednostka = Wollaston_Unit.load();
-        precyzja = AngleDigits(jednostka);
-    }
+    // The base value the display shows, in mm (or arcseconds).
+    double wartosc = w.Wartosc_Real;
     if (m == _prost_3d && measurement3DWithInterferometer.load() && Flaga_Przerwanej_Wiazki_Prost_3D.load()) {
-        // The beam is interrupted: the position of the last point taken,
-        // from the base, as stored.
+        // The beam is interrupted: the position the next point is taken at,
+        // one base length past the last point taken; in the display unit as
+        // every reading is.
         const TMainForm& f = m_form;
         const int c = f.Cykl_Wyswietlany;
+        wartosc = 0.0;
         if (c >= 0 && c < f.Cykl.Count() && f.Cykl[c].Punkt.Count() > 0)
-            glowny = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka;
-    } else {
-        glowny = DystToDystUnit(jednostka, w.Wartosc_Real);
+            wartosc = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka;
     }
     const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, false);
-    Q_EMIT readingShown(glowny, precyzja, DystToDystUnit(ou, w.Wartosc_Y_Real), DystToDystUnit(ou, w.Wartosc_X_Real));
+    Q_EMIT readingShown(DystToDystUnit(jednostka, wartosc), digits(), DystToDystUnit(ou, w.Wartosc_Y_Real),
+                        DystToDystUnit(ou, w.Wartosc_X_Real));
 }
 
 void TProstoliniowoscController::setRemeasurePoint(int punkt)

@@ -2,6 +2,8 @@
 
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/linear/linearcontroller.h"
 #include "app/pages/straightness/straightnessview.h"
 #include "app/pages/pagereport.h"
 #include "app/pages/straightness/straightnessreportsource.h"
@@ -69,6 +71,37 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::gridRowPicked, c, &C::setRemeasurePoint);
     connect(v, &V::remeasurePicked, c, &C::remeasurePicked);
     connect(v, &V::remeasureClicked, c, &C::DomierzPunktMenuItemClick);
+    connect(c, &C::arrowErrorShown, v, &V::showArrowError);
+    connect(v, &V::digitsStepped, c, &C::ProstoliniowoscWyswietlaczCyfryUpDownChangingEx);
+    connect(c, &C::digitsShown, v, &V::showDigits);
+    connect(v, &V::chartZeroToggled, c, &C::ChartZeroToggled);
+    connect(v, &V::quickAcceptToggled, c, &C::setQuickAccept);
+    // The sign belongs to the live display: its buttons set every page's pair.
+    // The operator chose the sign: a calibration no longer stands.
+    auto znak = [this](bool plus) {
+        if (auto* lin = this->form().pageOf<TLinearPage>()) {
+            if (plus)
+                lin->LinioweParametryZnakPlusSpeedButtonClick(true);
+            else
+                lin->LinioweParametryZnakMinusSpeedButtonClick(true);
+        }
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->StraightnessChangeSignCalibrationStatus(_scs_undefined);
+    };
+    connect(v, &V::signPlusClicked, this, [znak] { znak(true); });
+    connect(v, &V::signMinusClicked, this, [znak] { znak(false); });
+    connect(v, &V::opticsConfigClicked, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->StraightnessOpticsConfigPngBitBtnClick();
+        else
+            ProstoliniowoscUstawTypKorekty();
+    });
+    connect(v, &V::signCalibrationClicked, this, [this] {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->StraightnessSignCalibrationPngBitBtnClick();
+    });
+    v->showSign(!LinearMinusSign());
+    v->showSignCalibrationStatus(SignCalibrationStatusPicture(ProstoliniowoscCalibrationSign));
 
     connect(v, &V::startClicked, this, &TStraightnessPage::ProstoliniowoscPomiarStartButtonClick);
     connect(v, &V::zeroClicked, c, &C::ProstoliniowoscPomiarZerowanieButtonClick);
@@ -129,6 +162,12 @@ void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoo
     m_controller->WykresProstoliniowoscWyswietl(cykl, zachowajZoom);
 }
 void TStraightnessPage::WyswietlanieStatus() { m_controller->StatusTexts(m_view->statusBarWidth()); }
+void TStraightnessPage::UstawJednostki() { m_controller->takeDigitSelector(m_view->digitsMaximum()); }
+void TStraightnessPage::PokazZnak(bool plus) { m_view->showSign(plus); }
+void TStraightnessPage::PokazStatusKalibracjiZnaku(const QString& obrazek)
+{
+    m_view->showSignCalibrationStatus(obrazek);
+}
 
 void TStraightnessPage::osY(bool pionowy)
 {

@@ -65,6 +65,10 @@ public:
     void Enter() override;
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }
     void ConfigurationApplied(const TConfigurationChange& change) override;
+    bool ConfigurationMayApply(const TConfigurationChange& change) override
+    {
+        return m_controller->ConfigurationMayApply(change.straightness);
+    }
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
@@ -74,6 +78,8 @@ public:
     void PrintPreview() override { ProstoliniowoscCyklPodgladButtonClick(); }
     void PrintPage() override { ProstoliniowoscCyklDrukujButtonClick(); }
     void WyswietlanieStatus() override;
+    void UstawJednostki() override;
+    void PokazZnak(bool plus) override;
 
     // ------------------------------------------------ IPageCommands
     void ProstoliniowoscUstawTypKorekty() override;
@@ -82,6 +88,8 @@ public:
     void MeasureMapLine(int methodItem) override { m_controller->MeasureMapLine(methodItem); }
     void SetStraightnessOpticsButton(int typKorekty) override { m_controller->SetStraightnessOpticsButton(typKorekty); }
     void EnableStraightnessMethodChoice(bool on) override { m_controller->EnableStraightnessMethodChoice(on); }
+    void TabelaOdchylek(bool widoczna) override { m_controller->TabelaOdchylek(widoczna); }
+    void PokazStatusKalibracjiZnaku(const QString& obrazek) override;
     // The table page evaluates the run it shows with this page's arrows.
     Q_INVOKABLE void ProstoliniowoscStatystyka(int cykl);
 

@@ -15,6 +15,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -167,6 +168,14 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
             Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
     };
     m_pionowy->viewport()->installEventFilter(this);
+    // Angular and pitch/yaw: the mark at (5, 5) of the chart.
+    m_bladStrzalki = new QLabel(m_pionowy);
+    m_bladStrzalki->setObjectName(QStringLiteral("ProstoliniowoscStrArrowErrorImage"));
+    WyswietlPNG(m_bladStrzalki, QStringLiteral("strArrowError"));
+    m_bladStrzalki->adjustSize();
+    m_bladStrzalki->move(5, 5);
+    m_bladStrzalki->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bladStrzalki->hide();
     // A zoomed chart hides the arrows until the next full redraw.
     connect(m_pionowy, &TChart::zoomed, this, [this] {
         m_dane.strzalkiWidoczne = false;
@@ -184,6 +193,20 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_pionowyOdczyt = odczyt(m_pionowyOdczytPanel, pop, QStringLiteral("ProstoliniowoscWykresPionowyDisplay"),
                              QSize(81, 25), 0);
     m_pionowyOdczyt->SetValue(1000);
+    // Each display's zero: the head's transverse reading is its zero while
+    // the button is down.
+    const char* zeroNazwy[2] = {"ProstoliniowoscWykresPionowyZeroSpeedButton",
+                                "ProstoliniowoscWykresPoziomyZeroSpeedButton"};
+    for (int k = 0; k < 2; ++k) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(zeroNazwy[k]));
+        b->setText(QStringLiteral("0"));
+        b->setToolTip(L("InfoZeroOs", "Zero of this reading while down"));
+        b->setCheckable(true);
+        connect(b, &QToolButton::toggled, this, [this, k](bool on) { Q_EMIT chartZeroToggled(k == 0, on); });
+        m_zeroXY[std::size_t(k)] = b;
+    }
+    pop->addWidget(m_zeroXY[0]);
     m_pionowyOdczytPanel->hide();
     dsPionowyWiersz->addWidget(m_pionowyOdczytPanel);
     lewy->addLayout(dsPionowyWiersz);
@@ -209,14 +232,25 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_poziomyPomiar = m_poziomy->addLineSeries(QStringLiteral("ProstoliniowoscPoziomyPomiarLineSeries"));
     m_poziomyPomiar->setColor(Qt::red);
     m_poziomyPomiar->setPointerVisible(true);
+    // A point of the horizontal run moves the end points as on the vertical chart.
+    m_poziomy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
+        if (s == m_poziomyPomiar && !m_dane.poziomy.isEmpty())
+            Q_EMIT pointClicked(NearestPointIndex(m_dane.poziomy, m_poziomy->valueAt(QPointF(px)).x()));
+    };
     pp->addWidget(m_poziomy, 3);
     auto* dsPoziomyWiersz = new QHBoxLayout;
     m_dsPoziomy = new QLabel(m_poziomyPanel);
     m_dsPoziomy->setObjectName(QStringLiteral("ProstoliniowoscWykresPoziomyDsLabel"));
     dsPoziomyWiersz->addWidget(m_dsPoziomy, 1);
-    m_poziomyOdczyt = odczyt(m_poziomyPanel, dsPoziomyWiersz, QStringLiteral("ProstoliniowoscWykresPoziomyDisplay"),
+    m_poziomyOdczytPanel = new QWidget(m_poziomyPanel);
+    auto* pozp = new QHBoxLayout(m_poziomyOdczytPanel);
+    pozp->setContentsMargins(0, 0, 0, 0);
+    m_poziomyOdczyt = odczyt(m_poziomyOdczytPanel, pozp, QStringLiteral("ProstoliniowoscWykresPoziomyDisplay"),
                              QSize(81, 25), 0);
     m_poziomyOdczyt->SetValue(1000);
+    pozp->addWidget(m_zeroXY[1]);
+    m_poziomyOdczytPanel->hide();
+    dsPoziomyWiersz->addWidget(m_poziomyOdczytPanel);
     pp->addLayout(dsPoziomyWiersz);
     lewy->addWidget(m_poziomyPanel, 3);
     m_poziomyPanel->hide();
@@ -243,7 +277,61 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     wp->setContentsMargins(0, 0, 0, 0);
     m_wyswietlacz = odczyt(m_wyswietlaczPanel, wp, QStringLiteral("ProstoliniowoscWyswietlaczDisplay"),
                            QSize(177, 33), 6);
+    // The digits: the selector's tag is the count, its range is the unit's.
+    m_cyfry = new QWidget(m_wyswietlaczPanel);
+    m_cyfry->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczCyfryUpDown"));
+    m_cyfry->setProperty("minimum", 0);
+    m_cyfry->setProperty("maximum", 6);
+    m_cyfry->setProperty("Tag", 6);
+    {
+        auto* ul = new QVBoxLayout(m_cyfry);
+        ul->setContentsMargins(0, 0, 0, 0);
+        ul->setSpacing(0);
+        auto* gora = new QToolButton(m_cyfry);
+        gora->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczCyfryUpButton"));
+        gora->setArrowType(Qt::UpArrow);
+        gora->setFixedHeight(16);
+        auto* dol = new QToolButton(m_cyfry);
+        dol->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczCyfryDownButton"));
+        dol->setArrowType(Qt::DownArrow);
+        dol->setFixedHeight(16);
+        ul->addWidget(gora);
+        ul->addWidget(dol);
+        connect(gora, &QToolButton::clicked, this, [this] { Q_EMIT digitsStepped(+1); });
+        connect(dol, &QToolButton::clicked, this, [this] { Q_EMIT digitsStepped(-1); });
+    }
+    wp->addWidget(m_cyfry);
     prawy->addWidget(m_wyswietlaczPanel);
+    // The display's sign pair: one of the two is down.
+    m_znaki = new QWidget(this);
+    m_znaki->setObjectName(QStringLiteral("ProstoliniowoscWyswietlaczZnakPanel"));
+    {
+        auto* zl = new QHBoxLayout(m_znaki);
+        zl->setContentsMargins(0, 0, 0, 0);
+        auto znak = [this, zl](const char* nazwa, const QString& tekst) {
+            auto* b = new QToolButton(m_znaki);
+            b->setObjectName(QString::fromLatin1(nazwa));
+            b->setText(tekst);
+            b->setCheckable(true);
+            b->setMinimumWidth(32);
+            zl->addWidget(b);
+            return b;
+        };
+        m_znakPlus = znak("ProstoliniowoscWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));
+        m_znakMinus = znak("ProstoliniowoscWyswietlaczZnakMinusSpeedButton", QStringLiteral("-"));
+        m_znakPlus->setChecked(true);
+        connect(m_znakPlus, &QToolButton::clicked, this, [this] {
+            showSign(true);
+            Q_EMIT signPlusClicked();
+        });
+        connect(m_znakMinus, &QToolButton::clicked, this, [this] {
+            showSign(false);
+            Q_EMIT signMinusClicked();
+        });
+        zl->addStretch(1);
+    }
+    m_znaki->hide();
+    prawy->addWidget(m_znaki);
 
     m_optyka = new QWidget(this);
     m_optyka->setObjectName(QStringLiteral("ProstoliniowoscOptykaPanel"));
@@ -276,6 +364,19 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     op->addWidget(m_poziomica, 0, Qt::AlignVCenter);
     m_optyka->installEventFilter(this);
     prawy->addWidget(m_optyka);
+    {
+        auto* rzad = new QHBoxLayout;
+        m_optykaKonf = przycisk(this, "StraightnessOpticsConfigPngBitBtn", L("InfoOptyka", "Optics"));
+        m_optykaKonf->setToolTip(L("InfoKonfOptyki", "Optics configuration"));
+        connect(m_optykaKonf, &QPushButton::clicked, this, &TProstoliniowoscView::opticsConfigClicked);
+        m_kalibracja = przycisk(this, "StraightnessSignCalibrationPngBitBtn", L("SignCalibration", "sign calibration"));
+        m_kalibracja->setIconSize(QSize(16, 16));
+        connect(m_kalibracja, &QPushButton::clicked, this, &TProstoliniowoscView::signCalibrationClicked);
+        m_kalibracja->hide();
+        rzad->addWidget(m_optykaKonf);
+        rzad->addWidget(m_kalibracja);
+        prawy->addLayout(rzad);
+    }
 
     m_start = przycisk(this, "ProstoliniowoscPomiarStartButton", L("InfoStartBut", "Start"));
     m_zero = przycisk(this, "ProstoliniowoscPomiarZerowanieButton", QStringLiteral("&Zero"));
@@ -292,6 +393,16 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_postoj->setTextVisible(false);
     m_postoj->hide();
     prawy->addWidget(m_postoj);
+    // The 3D run averages the transverse readings at the end of the dwell.
+    m_usrednianie = new QLabel(L("InfoDynamicUsrednianie", "Averaging"), this);
+    m_usrednianie->setObjectName(QStringLiteral("ProstoliniowoscUserdnianieProgressBarLabel"));
+    m_usrednianie->hide();
+    prawy->addWidget(m_usrednianie);
+    // Fast acceptance: no chart and no pause per point.
+    auto* szybko = new QCheckBox(L("ProstSzybkieZaliczanie", "Fast acceptance"), this);
+    szybko->setObjectName(QStringLiteral("CheckBox1"));
+    connect(szybko, &QCheckBox::toggled, this, &TProstoliniowoscView::quickAcceptToggled);
+    prawy->addWidget(szybko);
 
     m_cykle = new QWidget(this);
     m_cykle->setObjectName(QStringLiteral("ProstoliniowoscPrzyciskiCyklePanel"));
@@ -405,7 +516,9 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     });
     m_siatka->verticalHeader()->hide();
     m_siatka->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_siatka->horizontalHeader()->setStretchLastSection(false);
+    m_siatka->viewport()->installEventFilter(this);
     m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Points of the run shown are deleted from the grid's menu.
     m_siatka->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -481,6 +594,7 @@ void TProstoliniowoscView::showRemeasure(bool widoczny, bool punktWybrany)
 
 void TProstoliniowoscView::showReading(double glowny, int precyzja, double pionowy, double poziomy)
 {
+    m_cyfry->setProperty("Tag", precyzja);
     m_wyswietlacz->SetPrecision(precyzja);
     m_wyswietlacz->SetValue(glowny);
     m_pionowyOdczyt->SetValue(pionowy);
@@ -575,6 +689,13 @@ QWidget* TProstoliniowoscView::control(TStraightnessControl k) const
     case TStraightnessControl::LineRunButtons: return m_liniaPrzyciski;
     case TStraightnessControl::LinePanel: return m_liniaPanel;
     case TStraightnessControl::PrintButtons: return m_druk;
+    case TStraightnessControl::DeviationGrid: return m_siatka;
+    case TStraightnessControl::SignButtons: return m_znaki;
+    case TStraightnessControl::ChartReadings: return m_pionowyOdczytPanel;
+    case TStraightnessControl::ChartZeroButtons: return nullptr;
+    case TStraightnessControl::OpticsConfigButton: return m_optykaKonf;
+    case TStraightnessControl::SignCalibrationButton: return m_kalibracja;
+    case TStraightnessControl::AveragingLabel: return m_usrednianie;
     case TStraightnessControl::Count: break;
     }
     return nullptr;
@@ -584,15 +705,65 @@ void TProstoliniowoscView::showControl(TStraightnessControl k, bool widoczna)
 {
     if (QWidget* w = control(k))
         w->setVisible(widoczna);
-    // The deviation read-outs belong to 3D runs, as the horizontal chart.
-    if (k == TStraightnessControl::HorizontalChart)
-        m_pionowyOdczytPanel->setVisible(widoczna);
+    // The read-outs of both charts go together.
+    if (k == TStraightnessControl::ChartReadings)
+        m_poziomyOdczytPanel->setVisible(widoczna);
 }
 
 void TProstoliniowoscView::enableControl(TStraightnessControl k, bool dostepna)
 {
     if (QWidget* w = control(k))
         w->setEnabled(dostepna);
+    if (k == TStraightnessControl::ChartZeroButtons) {
+        for (QToolButton* b : m_zeroXY) {
+            // A disabled zero is no zero: the head's reading counts again.
+            if (!dostepna)
+                b->setChecked(false);
+            b->setEnabled(dostepna);
+        }
+    }
+}
+
+int TProstoliniowoscView::digitsMaximum() const { return m_cyfry->property("maximum").toInt(); }
+bool TProstoliniowoscView::arrowErrorShown() const { return !m_bladStrzalki->isHidden(); }
+
+void TProstoliniowoscView::showDigits(int cyfry)
+{
+    m_cyfry->setProperty("Tag", cyfry);
+    m_wyswietlacz->SetPrecision(cyfry);
+}
+
+void TProstoliniowoscView::showSign(bool plus)
+{
+    const QSignalBlocker bp(m_znakPlus);
+    const QSignalBlocker bm(m_znakMinus);
+    m_znakPlus->setChecked(plus);
+    m_znakMinus->setChecked(!plus);
+}
+
+void TProstoliniowoscView::showSignCalibrationStatus(const QString& obrazek)
+{
+    SetPngIcon(m_kalibracja, obrazek);
+    m_kalibracja->setProperty("Obrazek", obrazek);
+}
+
+void TProstoliniowoscView::showArrowError(bool widoczny)
+{
+    m_bladStrzalki->setVisible(widoczny);
+    if (widoczny)
+        m_bladStrzalki->raise();
+}
+
+void TProstoliniowoscView::ProstoliniowoscOdchylkaStringGridSzerokosc()
+{
+    const int w = m_siatka->viewport()->width();
+    const bool trzy = m_dane.poziomyWidoczny;
+    const int kolumna = trzy ? w / 3 : w / 2;
+    m_siatka->setColumnWidth(0, kolumna);
+    m_siatka->setColumnWidth(1, kolumna);
+    m_siatka->setColumnHidden(2, !trzy);
+    if (trzy)
+        m_siatka->setColumnWidth(2, std::max(0, w - 2 * kolumna));
 }
 
 void TProstoliniowoscView::setControlText(TStraightnessControl k, const QString& tekst)
@@ -718,6 +889,7 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
     m_poziomyPanel->setVisible(d.poziomyWidoczny);
 
     m_model->endReset();
+    ProstoliniowoscOdchylkaStringGridSzerokosc();
     drawArrows();
 }
 
@@ -740,6 +912,11 @@ bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_pionowy->viewport() && event->type() == QEvent::Resize)
         m_strzalkiWarstwa->setGeometry(m_pionowy->viewport()->rect());
+    if (m_siatka && watched == m_siatka->viewport()) {
+        if (event->type() == QEvent::Resize)
+            ProstoliniowoscOdchylkaStringGridSzerokosc();
+        return QWidget::eventFilter(watched, event);
+    }
     const auto t = event->type();
     if (watched != m_pionowy->viewport()
         || (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease))
@@ -809,6 +986,10 @@ void TProstoliniowoscView::beginReport(const QString& run)
     m_raportStrzalki = m_dane.strzalkiWidoczne;
     m_dane.strzalkiWidoczne = false;
     drawArrows();
+    // The mean stands for the runs on paper: the run shown gives way to it
+    // (on each chart that shows a mean).
+    m_pionowyPomiar->setActive(!(m_pionowySrednia->active() && m_pionowySrednia->count() > 0));
+    m_poziomyPomiar->setActive(!(m_poziomySrednia->active() && m_poziomySrednia->count() > 0));
     // The printed charts say what their lines are.
     m_legenda = std::make_unique<TPrintLegend>();
     const QString wszystkie = L("InfoWszystkieSerie", "All runs");
@@ -831,6 +1012,8 @@ void TProstoliniowoscView::beginReport(const QString& run)
 void TProstoliniowoscView::endReport()
 {
     m_legenda.reset();
+    m_pionowyPomiar->setActive(true);
+    m_poziomyPomiar->setActive(true);
     m_dane.strzalkiWidoczne = m_raportStrzalki;
     drawArrows();
 }

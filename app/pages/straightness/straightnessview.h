@@ -55,6 +55,10 @@ public:
     // and are shown.
     const TMPKArrow& arrow(int k) const;
     int shownArrows() const;
+    // The top of the digits selector (its "maximum", set by the unit routine).
+    int digitsMaximum() const;
+    // The angular methods' mark at (5, 5) of the vertical chart is shown.
+    bool arrowErrorShown() const;
 
 public Q_SLOTS:
     void showControl(zyl::TStraightnessControl k, bool widoczna);
@@ -83,6 +87,14 @@ public Q_SLOTS:
     // The main reading with its decimals, and the 3D run's vertical and
     // horizontal deviations, each in its display unit.
     void showReading(double glowny, int precyzja, double pionowy, double poziomy);
+    // The main display's decimals (the selector's tag).
+    void showDigits(int cyfry);
+    // The main display's sign pair: "+" down, or "-".
+    void showSign(bool plus);
+    // The sign calibration button's state picture ("StatusError", "StatusOK",
+    // "StatusUndefined").
+    void showSignCalibrationStatus(const QString& obrazek);
+    void showArrowError(bool widoczny);
 
 Q_SIGNALS:
     void startClicked();
@@ -128,6 +140,16 @@ Q_SIGNALS:
     void gridRowPicked(int wiersz);
     void remeasurePicked(int punkt);
     void remeasureClicked();
+    // The optics configuration and the sign calibration buttons.
+    void opticsConfigClicked();
+    void signCalibrationClicked();
+    // The main display: its digits one step up (+1) or down (-1), its sign.
+    void digitsStepped(int kierunek);
+    void signPlusClicked();
+    void signMinusClicked();
+    // A chart display's zero button went down or up (vertical: Y, else X).
+    void chartZeroToggled(bool pionowy, bool wcisniety);
+    void quickAcceptToggled(bool szybko);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +157,9 @@ protected:
 private:
     QWidget* control(TStraightnessControl k) const;
     void drawArrows();
+    // The deviation grid's columns: thirds for 3D, else two halves and the
+    // horizontal column left out (ProstoliniowoscOdchylkaStringGridSzerokosc).
+    void ProstoliniowoscOdchylkaStringGridSzerokosc();
     void reportVisibleRange();
     // The point of the clicked chart within 7 pixels of `px` (nearest), or -1.
     int pickPoint(bool pionowy, QPointF px) const;
@@ -163,7 +188,17 @@ private:
     QLabel* m_poziomica = nullptr;  // TiltorImage
     QWidget* m_wyswietlaczPanel = nullptr;  // the main reading and its unit
     TDisplay* m_wyswietlacz = nullptr;
-    QWidget* m_pionowyOdczytPanel = nullptr;  // shown with the horizontal chart
+    QWidget* m_pionowyOdczytPanel = nullptr;  // the 3D read-outs under both charts
+    QWidget* m_poziomyOdczytPanel = nullptr;
+    std::array<QToolButton*, 2> m_zeroXY{};   // their zero buttons: vertical, horizontal
+    QWidget* m_cyfry = nullptr;     // ProstoliniowoscWyswietlaczCyfryUpDown
+    QWidget* m_znaki = nullptr;     // the sign pair
+    QToolButton* m_znakPlus = nullptr;
+    QToolButton* m_znakMinus = nullptr;
+    QPushButton* m_optykaKonf = nullptr;   // StraightnessOpticsConfigPngBitBtn
+    QPushButton* m_kalibracja = nullptr;   // StraightnessSignCalibrationPngBitBtn
+    QLabel* m_usrednianie = nullptr;       // ProstoliniowoscUserdnianieProgressBarLabel
+    QLabel* m_bladStrzalki = nullptr;      // "strArrowError" at (5, 5) of the vertical chart
     TDisplay* m_pionowyOdczyt = nullptr;
     TDisplay* m_poziomyOdczyt = nullptr;
     QLabel* m_podpowiedz = nullptr;

@@ -63,6 +63,13 @@ void TStraightnessStatusBar::showPanels(const QStringList& teksty, const QList<i
         if (i + 1 < m_panele.size() && k < szerokosci.size())
             m_panele[i]->setFixedWidth(std::max(0, szerokosci[k]));
     }
+    ProstoliniowoscStatusBarDrawPanel(pogrubiony);
+}
+
+void TStraightnessStatusBar::ProstoliniowoscStatusBarDrawPanel(bool pogrubiony)
+{
+    // Panel 2 (the method and the statistic) in bold while it says something
+    // about measured data.
     QFont f = m_panele[2]->font();
     f.setBold(pogrubiony);
     m_panele[2]->setFont(f);

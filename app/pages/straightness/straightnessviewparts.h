@@ -42,6 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void ProstoliniowoscStatusBarDrawPanel(bool pogrubiony);
+
     std::array<QLabel*, 3> m_panele{};
     QMenu* m_menu = nullptr;
 };
