@@ -252,11 +252,12 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     }
     if (m == _prost_3d && measurement3DWithInterferometer.load() && Flaga_Przerwanej_Wiazki_Prost_3D.load()) {
         // The beam is interrupted: the position of the last point taken,
-        // from the base, as stored.
+        // from the base (stored in mm), in the display's unit.
         const TMainForm& f = m_form;
         const int c = f.Cykl_Wyswietlany;
         if (c >= 0 && c < f.Cykl.Count() && f.Cykl[c].Punkt.Count() > 0)
-            glowny = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka;
+            glowny = DystToDystUnit(jednostka,
+                                    f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka);
     } else {
         glowny = DystToDystUnit(jednostka, w.Wartosc_Real);
     }
