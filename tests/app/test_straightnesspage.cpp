@@ -1581,6 +1581,7 @@ private Q_SLOTS:
             QString glowny;        // the main display's text
             double pionowy, poziomy;
             bool odchylki;         // deviation read-outs shown
+            TDystans_Unit jednostka = _mm;  // the distance unit chosen
         } cases[] = {
             {"angular, arcseconds", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false},
             {"angular, no signal", _prost_katowa, false, false, 12.3456, 0.0, 0.0, QStringLiteral("0.000000"), 1000,
@@ -1592,12 +1593,21 @@ private Q_SLOTS:
              true},
             {"3D, beam interrupted", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("250.0000"), 0, 0,
              true},
+            // In inch the reading has an inch's digits and the deviations
+            // are whole mils, the beam interrupted or not.
+            {"3D, inches", _prost_3d, false, false, 1.234567, 0.0123, -0.0456, QStringLiteral("0.048605"), -2, 0,
+             true, _inch},
+            {"3D, beam interrupted, inches", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("9.842520"), 0,
+             0, true, _inch},
+            {"angular, inches", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false,
+             _inch},
         };
         for (const auto& c : cases) {
             Fixture fx;
             fx.globals.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
             TStraightnessPage& p = fx.onPage();
             ProgramSettings().Prostoliniowosc_Metoda = c.metoda;
+            Dystans_Unit.store(c.jednostka);
             p.controller().MenuProstoliniowoscBitBtnClick(false);
             fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
             fx.form->Cykl[0].Punkt.Add().Dystans = 150.0;
@@ -1613,7 +1623,7 @@ private Q_SLOTS:
             w.Wartosc_Y_Real = c.y;
             p.controller().WyswietlanieWartoscPomiarowa(w);
             QVERIFY2(glowny.isVisibleTo(&p), c.name);
-            QCOMPARE(glowny.DisplayText(), c.glowny);
+            QVERIFY2(glowny.DisplayText() == c.glowny, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), glowny.DisplayText())));
             QCOMPARE(pionowy.Value(), c.pionowy);
             QCOMPARE(poziomy.Value(), c.poziomy);
             QCOMPARE(pionowy.isVisibleTo(&p), c.odchylki);
