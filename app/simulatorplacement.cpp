@@ -119,12 +119,6 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
     } else if (m_stateFrame && m_frameMargins(*m_form) != *m_stateFrame) {
         m_stateFrame.reset();
     }
-    if (e->type() == QEvent::WindowStateChange && (m_form->windowState() & kFullStates) && m_placed
-        && !movedByOperator()) {
-        // Maximised again by the operator: the simulator keeps its strip
-        // (one the operator put elsewhere stays there).
-        startSettling();
-    }
     if (e->type() == QEvent::Show && !m_mainShown) {
         m_mainShown = true;
         // A window manager that met the tool window before its main window

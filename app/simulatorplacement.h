@@ -19,6 +19,29 @@
 // A window manager frames a window after it is mapped: the frames are known
 // only then, so every frame is checked again when the windows settle, and a
 // window whose frame does not lie where it was meant to is put right.
+//
+// The placement's states:
+// - not placed: the simulator was not shown yet while the main window was
+//   (shown first, at the splash, the main window makes its room before it
+//   is mapped);
+// - beside: the simulator put where the screen leaves room beside the main
+//   window; nothing is lent;
+// - room lent: the main window left its maximised state for the screen's
+//   left part and is held to that width (m_ownerFrame, m_lent, m_capped),
+//   the simulator in the strip on the right;
+// - maximised by the operator in the lent part (m_operatorMaximised): the
+//   window manager maximises it within the width held; restored by the
+//   operator (m_restoredFrom) the simulator stays put till the manager has
+//   moved and sized the main window back;
+// - settling (settling()): for a short time after the program placed a
+//   window, up to a few corrections put a frame the manager laid elsewhere
+//   right, and a move meanwhile is the manager's; afterwards a move of the
+//   simulator is the operator's;
+// - moved by the operator: the simulator stays where it was put and the
+//   main window is no longer held;
+// - over the main window: a screen too narrow for both minimums;
+// - given back: the simulator is gone, the main window gets the layout the
+//   operator had before room was lent.
 
 #include "app/toolwindowroom.h"
 

@@ -348,7 +348,7 @@ bool ChartAxisScaling(TChartAxis* os, int nazwa, bool& autoMax, bool& autoMin)
 
 // ---------------------------------------------------------------- menu
 
-void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable)
+void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable, bool printHere)
 {
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
@@ -362,7 +362,7 @@ void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* l
     on("ZapiszMenuItem", dane);
     on("ZapiszJakoMenuItem", dane);
     on("EksportMenuItem", dane);
-    on("DrukujMenuItem", dane && strona != TPage::Positioning && printTable);
+    on("DrukujMenuItem", dane && strona != TPage::Positioning && printTable && printHere);
     on("PodgladWydrukuMenuItem", dane && strona != TPage::Positioning && printTable);
     on("KoniecMenuItem", true);
 

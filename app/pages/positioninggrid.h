@@ -145,6 +145,9 @@ class TRecentFileList;
 // The menu of the positioning pages (3 measurement, 4 report, 5 table):
 // what a running test leaves, what needs stored runs, printing where the
 // page can print. `lista`: the recent files of the axis kind.
-void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable);
+// `printHere`: File > Print prints from this view (the report's browse view
+// shows one run, not the report: there only the preview makes the document).
+void SetPositioningMenu(TMainForm& f, TPage::Id strona, const TRecentFileList* lista, bool printTable,
+                        bool printHere = true);
 
 } // namespace zyl

@@ -557,6 +557,21 @@ void TChart::mousePressEvent(QMouseEvent* e)
     QChartView::mousePressEvent(e);
 }
 
+void TChart::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        QChartView::mouseDoubleClickEvent(e);
+        return;
+    }
+    // The second press of a double click starts no zoom.
+    dragging_ = false;
+    updateOverlays();
+    e->accept();
+    Q_EMIT doubleClicked();
+    if (OnDblClick)
+        OnDblClick();
+}
+
 void TChart::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();

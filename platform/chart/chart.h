@@ -613,6 +613,8 @@ public:
     std::function<void(TChartSeries* series, int index, QPoint pixel)> OnClickSeries;
     std::function<void()> OnZoom;
     std::function<void()> OnUndoZoom;
+    // A double click with the left button (the chart editor opens on it).
+    std::function<void()> OnDblClick;
 
 Q_SIGNALS:
     void mouseMoved(QPoint pixel, Qt::KeyboardModifiers mods);
@@ -623,11 +625,13 @@ Q_SIGNALS:
     void zoomed();
     void zoomUndone();
     void fullScreenChanged(bool on);
+    void doubleClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

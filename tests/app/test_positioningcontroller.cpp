@@ -130,6 +130,53 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
     }
 
+    // Next and Repeat after a Stop measure on the test's own start and
+    // second point, whatever the edits or another page (the live display's
+    // start point) left in the capture's fields meanwhile.
+    void nextAndRepeatKeepTheTestsStartPoints()
+    {
+        const struct {
+            const char* przycisk;
+            bool powtorz;
+        } cases[] = {{"Next", false}, {"Repeat", true}};
+        for (const auto& k : cases) {
+            Fixture fx;
+            std::pair<double, double> punkty{5.0, 25.0};
+            fx.c->setStartPointSource([&punkty] { return punkty; });
+            fx.c->PozycjonowaniePomiarStartButtonClick();
+            fx.c->PozycjonowaniePomiarStartButtonClick();  // Stop
+            QVERIFY2(fx.c->showsCyclePanel(), k.przycisk);
+            punkty = {7.0, -30.0};
+            UstawWartoscResult.set({99.0, 0.0});
+            Dystans_Punkt_Startowy = 99.0;
+            if (k.powtorz)
+                fx.c->PozycjonowanieCyklPowtorzButtonClick();
+            else
+                fx.c->PozycjonowanieCyklNastepnyButtonClick(true);
+            QVERIFY2(Is_Pomiar_Start.load(), k.przycisk);
+            QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{5.0, 25.0}));
+            QCOMPARE(Dystans_Punkt_Startowy.load(), 5.0);
+        }
+    }
+
+    // What was measured keeps its date: the page shown again without a run
+    // (Back from the report, a file opened) leaves the machine data's date;
+    // only a run that ends takes the time of its end.
+    void onlyTheEndOfARunDatesTheMeasurement()
+    {
+        Fixture fx;
+        const QString zmierzono = QStringLiteral("2026-05-04 19:36:22");
+        fx.form->Dane_Maszyna.Data = zmierzono;
+        fx.form->Is_Zapisane = true;
+        fx.c->PozycjonowanieStop(false);  // Back from the report's browse view
+        QCOMPARE(fx.form->Dane_Maszyna.Data, zmierzono);
+        QVERIFY(fx.form->Is_Zapisane);
+        fx.c->PozycjonowaniePomiarStartButtonClick();
+        fx.c->PozycjonowaniePomiarStartButtonClick();  // Stop ends the run
+        QVERIFY(fx.form->Dane_Maszyna.Data != zmierzono);
+        QVERIFY(!fx.form->Dane_Maszyna.Data.isEmpty());
+    }
+
     // Without a source the points last shown are used.
     void withoutASourceThePointsShownAreRead()
     {

@@ -26,9 +26,11 @@
 #include "link/status.h"
 #include "measure/positioning/offaxis.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/directionarrow.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/dialogs/charteditor.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
@@ -44,9 +46,13 @@
 #include <QtGui/QTextDocument>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtCore/QTimer>
 
 #include <cmath>
 #include <memory>
@@ -301,6 +307,73 @@ private Q_SLOTS:
         QVERIFY(testsupport::useShippedEnglish());
     }
     void init() { resetGlobals(); }
+
+    // ------------------------------------------------ direction and chart editor
+
+    // The capture's direction shows beside the target display as the
+    // yellow arrowhead on black, pointing the way of the run.
+    void directionArrowFollowsTheRun()
+    {
+        Fixture fx;
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        auto& strzalka = testsupport::child<TDirectionArrow>(*fx.page, "PozycjonowanieWyswietlaczZadanaImage");
+        fx.page->controller().WyswietlanieKierunekPomiar(_w_przod);
+        QVERIFY(strzalka.isVisibleTo(fx.page));
+        QCOMPARE(strzalka.kierunek(), 0);
+        fx.page->controller().WyswietlanieKierunekPomiar(_w_tyl);
+        QCOMPARE(strzalka.kierunek(), 1);
+    }
+
+    // A double click on any of the three live charts opens the chart
+    // editor over that chart; an axis set there holds on the chart, and the
+    // main chart's vertical ends become the page's Y-axis choice.
+    void doubleClickOnALiveChartOpensTheEditor_data()
+    {
+        QTest::addColumn<int>("wykres");
+        QTest::newRow("main axis") << 0;
+        QTest::newRow("component X") << 1;
+        QTest::newRow("component Y") << 2;
+    }
+    void doubleClickOnALiveChartOpensTheEditor()
+    {
+        QFETCH(int, wykres);
+        static const char* const kNazwy[3] = {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart",
+                                              "PozycjonowanieWykresYChart"};
+        Fixture fx;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = true;
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        fx.form->resize(1280, 800);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        auto& zakladki = testsupport::child<QTabWidget>(*fx.page, "PozycjonowanieWyswietlaniePageControl");
+        zakladki.setTabVisible(wykres, true);
+        zakladki.setCurrentIndex(wykres);
+        auto& w = testsupport::child<TChart>(*fx.page, kNazwy[wykres]);
+        QTRY_VERIFY(w.isVisible());
+        fx.form->PozycjonowanieWykres_Y_Min_Auto = true;
+        fx.form->PozycjonowanieWykres_Y_Max_Auto = true;
+        bool otwarte = false;
+        QTimer::singleShot(0, qApp, [&] {
+            TChartEditorForm* f = ChartEditorForm();
+            if (!f)
+                return;
+            otwarte = true;
+            f->OsComboBox->setCurrentIndex(1);  // the left axis
+            f->MaksimumAutoCheckBox->click();
+            f->MinimumAutoCheckBox->click();
+            f->MaksimumRealSpinEdit->SetValue(8.0);
+            f->MinimumRealSpinEdit->SetValue(-3.0);
+            f->ZastosujButton->click();
+        });
+        QTest::mouseDClick(w.viewport(), Qt::LeftButton, {}, w.viewport()->rect().center());
+        QVERIFY(otwarte);
+        QVERIFY(!Is_Form(ChartEditorForm()));
+        QCOMPARE(w.leftAxis()->minimum(), -3.0);
+        QCOMPARE(w.leftAxis()->maximum(), 8.0);
+        QCOMPARE(fx.form->PozycjonowanieWykres_Y_Min_Auto, wykres != 0);
+        QCOMPARE(fx.form->PozycjonowanieWykres_Y_Max_Auto, wykres != 0);
+        fx.form->hide();
+    }
 
     // ------------------------------------------------ shared grid and chart helpers
 

@@ -1379,6 +1379,84 @@ private Q_SLOTS:
         Is_Pomiar_Start = false;
     }
 
+    // Preview from the browse view makes the report view's document, as
+    // Print does from the report view: the report's charts and results
+    // (not the one run on screen), with or without transverse components;
+    // the browse view stays on the run it showed. File > Print is greyed
+    // in the browse view and offered in the report view.
+    void previewFromTheBrowseViewIsTheReportsDocument_data()
+    {
+        QTest::addColumn<bool>("poprzeczne");
+        QTest::newRow("main axis") << false;
+        QTest::newRow("with transverse components") << true;
+    }
+    void previewFromTheBrowseViewIsTheReportsDocument()
+    {
+        QFETCH(bool, poprzeczne);
+        Fixture f(3, poprzeczne);
+        TReportForm reports;
+        InstallReportValueHandlers(reports);
+        QStringList tekstyRaportu, tekstyPrzegladania;
+        bool srednie = false, liniaCyklu = true;
+        auto zbierz = [&](QStringList& do_) {
+            reports.previewRunner = [&](const TReportDocument& d, QWidget*) {
+                for (int p = 0; p < d.pageCount(); ++p)
+                    do_ << d.texts(p).join(QLatin1Char('|'));
+                srednie = f.glowny().seria(S::SredniaDoPrzodu)->active()
+                          && f.seria(S::SredniaDoPrzodu)->count() == kCele;
+                liniaCyklu = f.seria(S::PomiarDoPrzodu)->count() > 0;
+                return true;
+            };
+        };
+        SetMyMessageDlgHandler([](const QString&, QMessageBox::Icon, QMessageBox::StandardButtons,
+                                  const QStringList&, const QString&) { return int(QMessageBox::No); });
+        f.raport(_ISO_2014);
+        QAction* drukuj = f.form->menuItem(QStringLiteral("DrukujMenuItem"));
+        QAction* podglad = f.form->menuItem(QStringLiteral("PodgladWydrukuMenuItem"));
+        QVERIFY(drukuj && podglad);
+        QVERIFY(drukuj->isEnabled());
+        zbierz(tekstyRaportu);
+        f.page->PrintPreview();
+        QVERIFY(srednie);
+
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieNastepnySpeedButtonClick();
+        QVERIFY(!f.page->ReportView());
+        QVERIFY(!drukuj->isEnabled());
+        QVERIFY(podglad->isEnabled());
+        srednie = false;
+        zbierz(tekstyPrzegladania);
+        f.page->PrintPreview();
+        SetMyMessageDlgHandler({});
+        QVERIFY(srednie);
+        QVERIFY(!liniaCyklu);
+        QCOMPARE(tekstyPrzegladania.size(), tekstyRaportu.size());
+        // Page by page the same, but for the print time on each page.
+        static const QRegularExpression czas(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
+        for (int p = 0; p < tekstyRaportu.size(); ++p)
+            QCOMPARE(QString(tekstyPrzegladania[p]).remove(czas), QString(tekstyRaportu[p]).remove(czas));
+        // The browse view is back on the run it showed.
+        QVERIFY(!f.page->ReportView());
+        QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+        QCOMPARE(f.seria(S::PomiarDoPrzodu)->count(), kCele);
+        QVERIFY(!f.glowny().seria(S::SredniaDoPrzodu)->active());
+        QVERIFY(!drukuj->isEnabled());
+    }
+
+    // Back from the browse view leaves a loaded file's measurement date
+    // and its saved state.
+    void backFromTheBrowseViewKeepsTheMeasurementDate()
+    {
+        Fixture f(2);
+        const QString zmierzono = QStringLiteral("2026-05-04 19:36:22");
+        f.form->Dane_Maszyna.Data = zmierzono;
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        f.page->PozycjonowanieRaportPrzegladanieWrocButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::Positioning));
+        QCOMPARE(f.form->Dane_Maszyna.Data, zmierzono);
+        QVERIFY(f.form->Is_Zapisane);
+    }
+
     // The Preview button of a test with transverse components: the combined
     // report with the page's standard, its straightness ranges on the two
     // component pages and the levelled components in their tables.

@@ -1936,7 +1936,7 @@ private Q_SLOTS:
             w.Wartosc_Y_Real = c.y;
             p.controller().WyswietlanieWartoscPomiarowa(w);
             QVERIFY2(glowny.isVisibleTo(&p), c.name);
-            QCOMPARE(glowny.DisplayText(), c.glowny);
+            QVERIFY2(glowny.DisplayText() == c.glowny, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), glowny.DisplayText())));
             QCOMPARE(pionowy.Value(), c.pionowy);
             QCOMPARE(poziomy.Value(), c.poziomy);
             QCOMPARE(pionowy.isVisibleTo(&p), c.odchylki);

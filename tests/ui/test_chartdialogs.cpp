@@ -1,3 +1,4 @@
+#include "ui/dialogs/charteditor.h"
 #include "ui/dialogs/obrocwykres.h"
 #include "ui/dialogs/skalowanieosi.h"
 #include "ui/dialogs/wykresraportparametry.h"
@@ -9,6 +10,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "core/units.h"
+#include "platform/chart/chart.h"
 #include "tests/support/shipped_language.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
@@ -19,6 +21,9 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -383,6 +388,106 @@ private Q_SLOTS:
         QVERIFY(!autoMax);
         QVERIFY(!autoMin);
         QVERIFY(!Is_Form(SkalowanieOsiForm()));
+    }
+
+    // ------------------------------------------------------------ chart editor
+
+    // A double click on a chart opens the editor; Apply writes the title,
+    // an axis's title and hand-set range, and which series show in which
+    // colour into the chart.
+    void chartEditorChangesTheChart()
+    {
+        TChart wykres;
+        wykres.resize(400, 300);
+        wykres.setTitle(QStringLiteral("Positioning chart"));
+        TLineSeries* a = wykres.addLineSeries(QStringLiteral("ALineSeries"));
+        a->setTitle(QStringLiteral("Forward"));
+        a->setColor(Qt::blue);
+        a->add(0, -1);
+        a->add(10, 2);
+        TPointSeries* b = wykres.addPointSeries(QStringLiteral("BPointSeries"));
+        b->setTitle(QStringLiteral("Reverse"));
+        b->setColor(Qt::red);
+        b->add(5, 1);
+        wykres.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wykres));
+        int otwarte = 0;
+        wykres.OnDblClick = [&] {
+            ++otwarte;
+            ChartEditorOn(wykres);
+        };
+        Operator op([] {
+            TChartEditorForm* f = ChartEditorForm();
+            QVERIFY(f);
+            QCOMPARE(f->TytulEdit->text(), QStringLiteral("Positioning chart"));
+            QCOMPARE(f->OsComboBox->count(), 2);  // no series on the right axis
+            QCOMPARE(f->SerieListBox->count(), 2);
+            QCOMPARE(f->SerieListBox->item(1)->text(), QStringLiteral("Reverse"));
+            wpisz(f->TytulEdit, QStringLiteral("Run 1"));
+            f->ChartEditorPageControl->setCurrentIndex(1);
+            f->OsComboBox->setCurrentIndex(1);  // the left axis
+            QVERIFY(f->MaksimumAutoCheckBox->isChecked());
+            QVERIFY(!f->MaksimumRealSpinEdit->isEnabled());
+            f->MaksimumAutoCheckBox->click();
+            f->MinimumAutoCheckBox->click();
+            wpisz(f->OsTytulEdit, QStringLiteral("Error [um]"));
+            wpisz(f->MaksimumRealSpinEdit, QStringLiteral("5"));
+            wpisz(f->MinimumRealSpinEdit, QStringLiteral("-5"));
+            // Back to the bottom axis and again: what was typed is kept.
+            f->OsComboBox->setCurrentIndex(0);
+            f->OsComboBox->setCurrentIndex(1);
+            QCOMPARE(f->MaksimumRealSpinEdit->Value(), 5.0);
+            f->ChartEditorPageControl->setCurrentIndex(2);
+            f->SerieListBox->item(1)->setCheckState(Qt::Unchecked);
+            f->SerieListBox->setCurrentRow(0);
+            f->UstawKolorSerii(0, Qt::darkGreen);
+            QTest::mouseClick(f->ZastosujButton, Qt::LeftButton);
+        });
+        QTest::mouseDClick(wykres.viewport(), Qt::LeftButton, {}, QPoint(200, 150));
+        QCOMPARE(otwarte, 1);
+        QVERIFY(!Is_Form(ChartEditorForm()));
+        QCOMPARE(wykres.title(), QStringLiteral("Run 1"));
+        QCOMPARE(wykres.leftAxis()->title(), QStringLiteral("Error [um]"));
+        QVERIFY(!wykres.leftAxis()->automaticMinimum());
+        QVERIFY(!wykres.leftAxis()->automaticMaximum());
+        QCOMPARE(wykres.leftAxis()->minimum(), -5.0);
+        QCOMPARE(wykres.leftAxis()->maximum(), 5.0);
+        QVERIFY(wykres.bottomAxis()->automatic());
+        QVERIFY(a->active());
+        QVERIFY(!b->active());
+        QCOMPARE(a->color(), QColor(Qt::darkGreen));
+        QCOMPARE(b->color(), QColor(Qt::red));
+        // The double click zoomed nothing.
+        QVERIFY(!wykres.isZoomed());
+    }
+
+    // Cancel leaves the chart as it was; a hand-set range whose maximum is
+    // not above its minimum is refused with a note and the window stays.
+    void chartEditorCancelAndEmptyRange()
+    {
+        TChart wykres;
+        wykres.setTitle(QStringLiteral("T"));
+        wykres.addLineSeries(QStringLiteral("ALineSeries"))->add(0, 1);
+        bool odmowa = false, zostalo = false;
+        Operator op([&] {
+            TChartEditorForm* f = ChartEditorForm();
+            QVERIFY(f);
+            f->OsComboBox->setCurrentIndex(1);
+            f->MaksimumAutoCheckBox->click();
+            f->MinimumAutoCheckBox->click();
+            wpisz(f->MaksimumRealSpinEdit, QStringLiteral("1"));
+            wpisz(f->MinimumRealSpinEdit, QStringLiteral("2"));
+            wpisz(f->TytulEdit, QStringLiteral("changed"));
+            QTest::mouseClick(f->ZastosujButton, Qt::LeftButton);
+            odmowa = f->UwagaLabel->isVisible() && f->UwagaLabel->text().contains(QStringLiteral("above"));
+            zostalo = f->isVisible();
+            QTest::mouseClick(f->AnulujButton, Qt::LeftButton);
+        });
+        QVERIFY(!ChartEditorOn(wykres));
+        QVERIFY(odmowa);
+        QVERIFY(zostalo);
+        QCOMPARE(wykres.title(), QStringLiteral("T"));
+        QVERIFY(wykres.leftAxis()->automatic());
     }
 
     void axisDialogAutoFlagsAndCancel()

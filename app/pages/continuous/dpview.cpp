@@ -165,7 +165,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_notice->hide();
     left->addWidget(m_notice);
     m_chart = new TChart(tab);
-    m_chart->setObjectName(m_prefix + QStringLiteral("Chart"));
+    m_chart->setObjectName(m_kind == TDPKind::DP3D ? QStringLiteral("DP3DChart") : QStringLiteral("DPChart"));
     TChartHelper::DefaultConfig(m_chart);
     SetDPAxisTitles(*m_chart);
     left->addWidget(m_chart, 1);
@@ -183,7 +183,8 @@ QWidget* TDPView::buildMeasurementTab()
     row->addLayout(side);
     auto* displayRow = new QHBoxLayout;
     m_display = new TDisplay(tab);
-    m_display->setObjectName(m_prefix + QStringLiteral("DistanceDisplay"));
+    m_display->setObjectName(m_kind == TDPKind::DP3D ? QStringLiteral("DP3DDistanceDisplay")
+                                                     : QStringLiteral("DPDistanceDisplay"));
     m_display->setMinimumSize(260, 60);
     ShowAsLargeReading(*m_display);
     displayRow->addWidget(m_display, 1);
@@ -212,11 +213,11 @@ QWidget* TDPView::buildMeasurementTab()
 
     if (m_kind == TDPKind::DP3D) {
         // The transverse readings in micrometres as they come, whole.
-        auto transverse = [&](const char* axis) {
+        auto transverse = [&](const char* axis, const QString& name) {
             auto* r = new QHBoxLayout;
             r->addWidget(new QLabel(QString::fromLatin1(axis), tab));
             auto* d = new TDisplay(tab);
-            d->setObjectName(m_prefix + QString::fromLatin1(axis) + QStringLiteral("Display"));
+            d->setObjectName(name);
             d->setMinimumSize(112, 70);
             ShowAsLargeReading(*d);
             d->SetPrecision(0);
@@ -225,8 +226,8 @@ QWidget* TDPView::buildMeasurementTab()
             side->addLayout(r);
             return d;
         };
-        m_xDisplay = transverse("X");
-        m_yDisplay = transverse("Y");
+        m_xDisplay = transverse("X", QStringLiteral("DP3DXDisplay"));
+        m_yDisplay = transverse("Y", QStringLiteral("DP3DYDisplay"));
     } else {
         m_speed = new QLabel(tab);
         m_speed->setObjectName(m_prefix + QStringLiteral("VelocityLabel"));

@@ -68,7 +68,17 @@ void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
                                            "PozycjonowanieOdchylkaYStringGrid"};
     static const char* const kZakladki[3] = {"PozycjonowanieWykresXTabSheet", "PozycjonowanieWykresYTabSheet",
                                              "PozycjonowanieWykresZTabSheet"};
-    static const char* const kLitery[3] = {"", "X", "Y"};
+    // Per chart: zero line, forward line, reverse line, forward points, reverse points.
+    static const char* const kSerie[3][5] = {
+        {"PozycjonowanieLiniaZeraLineSeries", "PozycjonowaniePomiarDoPrzoduLineSeries",
+         "PozycjonowaniePomiarDoTyluLineSeries", "PozycjonowaniePomiaryDoPrzoduLineSeries",
+         "PozycjonowaniePomiaryDoTyluLineSeries"},
+        {"PozycjonowanieLiniaZeraXLineSeries", "PozycjonowaniePomiarDoPrzoduXLineSeries",
+         "PozycjonowaniePomiarDoTyluXLineSeries", "PozycjonowaniePomiaryDoPrzoduXLineSeries",
+         "PozycjonowaniePomiaryDoTyluXLineSeries"},
+        {"PozycjonowanieLiniaZeraYLineSeries", "PozycjonowaniePomiarDoPrzoduYLineSeries",
+         "PozycjonowaniePomiarDoTyluYLineSeries", "PozycjonowaniePomiaryDoPrzoduYLineSeries",
+         "PozycjonowaniePomiaryDoTyluYLineSeries"}};
     for (int i = 0; i < 3; ++i) {
         const std::size_t k = std::size_t(i);
         auto* zakladka = new QWidget;
@@ -81,25 +91,22 @@ void TPositioningLiveCharts::build(QTabWidget* zakladki, QObject* filtr)
         w->setLegendVisible(false);
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         TChartHelper::DefaultConfig(w);
-        const QString litera = QString::fromLatin1(kLitery[i]);
-        auto nazwa = [&litera](const char* czesc) -> QString {
-            return QStringLiteral("Pozycjonowanie") + QString::fromLatin1(czesc) + litera + QStringLiteral("LineSeries");
-        };
-        m_liniaZera[k] = w->addLineSeries(nazwa("LiniaZera"));
+        auto nazwa = [i](int seria) { return QString::fromLatin1(kSerie[i][seria]); };
+        m_liniaZera[k] = w->addLineSeries(nazwa(0));
         m_liniaZera[k]->setTitle(QStringLiteral("Linia zera"));
         m_liniaZera[k]->setColor(Qt::black);
-        m_pomiarDoPrzodu[k] = w->addLineSeries(nazwa("PomiarDoPrzodu"));
+        m_pomiarDoPrzodu[k] = w->addLineSeries(nazwa(1));
         m_pomiarDoPrzodu[k]->setTitle(QStringLiteral("Pomiar do przodu"));
         m_pomiarDoPrzodu[k]->setColor(Qt::blue);
         m_pomiarDoPrzodu[k]->setPointerVisible(true);
-        m_pomiarDoTylu[k] = w->addLineSeries(nazwa("PomiarDoTylu"));
+        m_pomiarDoTylu[k] = w->addLineSeries(nazwa(2));
         m_pomiarDoTylu[k]->setTitle(QStringLiteral("Pomiar do ty\u0142u"));
         m_pomiarDoTylu[k]->setColor(Qt::red);
         m_pomiarDoTylu[k]->setPointerVisible(true);
-        m_pomiaryDoPrzodu[k] = w->addPointSeries(nazwa("PomiaryDoPrzodu"));
+        m_pomiaryDoPrzodu[k] = w->addPointSeries(nazwa(3));
         m_pomiaryDoPrzodu[k]->setTitle(QStringLiteral("Pomiary do przodu"));
         m_pomiaryDoPrzodu[k]->setColor(Qt::blue);
-        m_pomiaryDoTylu[k] = w->addPointSeries(nazwa("PomiaryDoTylu"));
+        m_pomiaryDoTylu[k] = w->addPointSeries(nazwa(4));
         m_pomiaryDoTylu[k]->setTitle(QStringLiteral("Pomiary do ty\u0142u"));
         m_pomiaryDoTylu[k]->setColor(Qt::red);
         m_wykres[k] = w;

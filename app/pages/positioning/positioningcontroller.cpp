@@ -37,6 +37,7 @@
 #include <QtGui/QAction>
 
 #include <algorithm>
+#include <utility>
 
 namespace zyl {
 
@@ -632,7 +633,9 @@ void TPozycjonowanieController::FinishMeasurement()
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
-    m_measurementRunning = false;
+    // Only a run that was measuring ends now: the page shown again (Back
+    // from the report, a restart) keeps the date of what it shows.
+    const bool konczyPomiar = std::exchange(m_measurementRunning, false);
     if (f.Punkty.Count() > 0)
         MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.
@@ -666,7 +669,8 @@ void TPozycjonowanieController::FinishMeasurement()
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
     f.WyswietlanieStatus();
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
+    if (konczyPomiar)
+        DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     WykresPozycjonowanieWyswietl(true);
 }
 

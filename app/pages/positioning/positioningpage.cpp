@@ -112,6 +112,7 @@ void TPositioningPage::connectHead()
     connect(v, &TPozycjonowanieView::distanceAxisChosen, this, &TPositioningPage::PozycjonowanieDystansMenuItemClick);
     connect(v, &TPozycjonowanieView::yAxisChosen, this, &TPositioningPage::PozycjonowanieOsYMenuItemClick);
     connect(v, &TPozycjonowanieView::copyChosen, this, [this] { PozycjonowanieKopiujDoSchowkaMenuItemClick(); });
+    connect(v, &TPozycjonowanieView::chartDoubleClicked, this, &TPositioningPage::PozycjonowanieWykresChartDblClick);
     connect(v, &TPozycjonowanieView::correctValueChosen, c,
             &TPozycjonowanieController::PozycjonowanieKorygujWartoscMenuItemClick);
     connect(v, &TPozycjonowanieView::gridColumnReleased, c,
@@ -197,6 +198,11 @@ void TPositioningPage::PozycjonowanieOsYMenuItemClick()
 {
     m_view->askYAxisRange(form().PozycjonowanieWykres_Y_Max_Auto, form().PozycjonowanieWykres_Y_Min_Auto);
     m_controller->yAxisRangeChanged();
+}
+
+bool TPositioningPage::PozycjonowanieWykresChartDblClick(int wykres)
+{
+    return m_view->editChart(wykres, form().PozycjonowanieWykres_Y_Min_Auto, form().PozycjonowanieWykres_Y_Max_Auto);
 }
 
 bool TPositioningPage::PozycjonowanieKopiujDoSchowkaMenuItemClick()

@@ -77,6 +77,9 @@ public:
     void PozycjonowanieDystansMenuItemClick();
     void PozycjonowanieOsYMenuItemClick();
     bool PozycjonowanieKopiujDoSchowkaMenuItemClick();
+    // A double click on live chart `wykres` (0 main axis, 1 X, 2 Y): the
+    // chart editor. True when the operator applied.
+    bool PozycjonowanieWykresChartDblClick(int wykres);
 
 private:
     void connectHead();

@@ -30,10 +30,10 @@ namespace {
 constexpr double kNoMin = 1e12;
 constexpr double kNoMax = -1e12;
 
-// Part of the series name, kind and English title of each series.
+// Name on the main chart, kind and English title of each series.
 enum class TRodzaj { Linia, Punkty, Strzalka };
 struct TOpisSerii {
-    const char* czesc;
+    const char* nazwa;
     TRodzaj rodzaj;
     const char* tytul;
     QRgb kolor;
@@ -42,33 +42,33 @@ struct TOpisSerii {
 const std::array<TOpisSerii, kReportSeriesCount>& OpisySerii()
 {
     static const std::array<TOpisSerii, kReportSeriesCount> opisy{{
-        {"LiniaZera", TRodzaj::Linia, "Zero line", qRgb(0, 0, 0)},
-        {"PomiarDoPrzodu", TRodzaj::Linia, "Forward run", qRgb(0, 0, 255)},
-        {"PomiarDoTylu", TRodzaj::Linia, "Reverse run", qRgb(255, 0, 0)},
-        {"PomiaryDoPrzodu", TRodzaj::Punkty, "Forward measurements", qRgb(0, 0, 255)},
-        {"PomiaryDoTylu", TRodzaj::Punkty, "Reverse measurements", qRgb(255, 0, 0)},
-        {"PomiarDoPrzodu", TRodzaj::Strzalka, "Forward direction", qRgb(0, 0, 255)},
-        {"PomiarDoTylu", TRodzaj::Strzalka, "Reverse direction", qRgb(255, 0, 0)},
-        {"SredniaDoPrzodu", TRodzaj::Linia, "Forward mean", qRgb(0, 0, 255)},
-        {"SredniaPlus3SigmaDoPrzodu", TRodzaj::Linia, "Forward mean +3 Sigma", qRgb(100, 149, 237)},
-        {"SredniaMinus3SigmaDoPrzodu", TRodzaj::Linia, "Forward mean -3 Sigma", qRgb(100, 149, 237)},
-        {"Srednia3SigmaDoPrzodu", TRodzaj::Linia, "Forward mean +/-3 Sigma", qRgb(100, 149, 237)},
-        {"SredniaDoTylu", TRodzaj::Linia, "Reverse mean", qRgb(255, 0, 0)},
-        {"SredniaPlus3SigmaDoTylu", TRodzaj::Linia, "Reverse mean +3 Sigma", qRgb(255, 128, 128)},
-        {"SredniaMinus3SigmaDoTylu", TRodzaj::Linia, "Reverse mean -3 Sigma", qRgb(255, 128, 128)},
-        {"Srednia3SigmaDoTylu", TRodzaj::Linia, "Reverse mean +/-3 Sigma", qRgb(255, 128, 128)},
-        {"SredniaDwukierunkowa", TRodzaj::Linia, "Bidirectional mean", qRgb(0, 128, 0)},
-        {"SredniaPlus3SigmaDwukierunkowa", TRodzaj::Linia, "Bidirectional mean +3 Sigma", qRgb(0, 192, 0)},
-        {"SredniaMinus3SigmaDwukierunkowa", TRodzaj::Linia, "Bidirectional mean -3 Sigma", qRgb(0, 192, 0)},
-        {"Srednia3SigmaDwukierunkowa", TRodzaj::Linia, "Bidirectional mean +/-3 Sigma", qRgb(0, 192, 0)},
-        {"SredniaVDI", TRodzaj::Linia, "VDI mean", qRgb(128, 0, 128)},
-        {"SredniaPlusUVDI", TRodzaj::Linia, "VDI mean + U/2", qRgb(255, 128, 0)},
-        {"SredniaMinusUVDI", TRodzaj::Linia, "VDI mean - U/2", qRgb(255, 128, 0)},
-        {"SredniaUVDI", TRodzaj::Linia, "VDI mean +/- U/2", qRgb(255, 128, 0)},
-        {"SredniaPlusAVDI", TRodzaj::Linia, "VDI mean + A", qRgb(128, 128, 0)},
-        {"SredniaMinusAVDI", TRodzaj::Linia, "VDI mean - A", qRgb(128, 128, 0)},
-        {"SredniaAVDI", TRodzaj::Linia, "VDI mean +/- A", qRgb(128, 128, 0)},
-        {"LuzZwrotny", TRodzaj::Linia, "Reversal", qRgb(0, 128, 128)},
+        {"PozycjonowanieRaportLiniaZeraLineSeries", TRodzaj::Linia, "Zero line", qRgb(0, 0, 0)},
+        {"PozycjonowanieRaportPomiarDoPrzoduLineSeries", TRodzaj::Linia, "Forward run", qRgb(0, 0, 255)},
+        {"PozycjonowanieRaportPomiarDoTyluLineSeries", TRodzaj::Linia, "Reverse run", qRgb(255, 0, 0)},
+        {"PozycjonowanieRaportPomiaryDoPrzoduPointSeries", TRodzaj::Punkty, "Forward measurements", qRgb(0, 0, 255)},
+        {"PozycjonowanieRaportPomiaryDoTyluPointSeries", TRodzaj::Punkty, "Reverse measurements", qRgb(255, 0, 0)},
+        {"PozycjonowanieRaportPomiarDoPrzoduArrowSeries", TRodzaj::Strzalka, "Forward direction", qRgb(0, 0, 255)},
+        {"PozycjonowanieRaportPomiarDoTyluArrowSeries", TRodzaj::Strzalka, "Reverse direction", qRgb(255, 0, 0)},
+        {"PozycjonowanieRaportSredniaDoPrzoduLineSeries", TRodzaj::Linia, "Forward mean", qRgb(0, 0, 255)},
+        {"PozycjonowanieRaportSredniaPlus3SigmaDoPrzoduLineSeries", TRodzaj::Linia, "Forward mean +3 Sigma", qRgb(100, 149, 237)},
+        {"PozycjonowanieRaportSredniaMinus3SigmaDoPrzoduLineSeries", TRodzaj::Linia, "Forward mean -3 Sigma", qRgb(100, 149, 237)},
+        {"PozycjonowanieRaportSrednia3SigmaDoPrzoduLineSeries", TRodzaj::Linia, "Forward mean +/-3 Sigma", qRgb(100, 149, 237)},
+        {"PozycjonowanieRaportSredniaDoTyluLineSeries", TRodzaj::Linia, "Reverse mean", qRgb(255, 0, 0)},
+        {"PozycjonowanieRaportSredniaPlus3SigmaDoTyluLineSeries", TRodzaj::Linia, "Reverse mean +3 Sigma", qRgb(255, 128, 128)},
+        {"PozycjonowanieRaportSredniaMinus3SigmaDoTyluLineSeries", TRodzaj::Linia, "Reverse mean -3 Sigma", qRgb(255, 128, 128)},
+        {"PozycjonowanieRaportSrednia3SigmaDoTyluLineSeries", TRodzaj::Linia, "Reverse mean +/-3 Sigma", qRgb(255, 128, 128)},
+        {"PozycjonowanieRaportSredniaDwukierunkowaLineSeries", TRodzaj::Linia, "Bidirectional mean", qRgb(0, 128, 0)},
+        {"PozycjonowanieRaportSredniaPlus3SigmaDwukierunkowaLineSeries", TRodzaj::Linia, "Bidirectional mean +3 Sigma", qRgb(0, 192, 0)},
+        {"PozycjonowanieRaportSredniaMinus3SigmaDwukierunkowaLineSeries", TRodzaj::Linia, "Bidirectional mean -3 Sigma", qRgb(0, 192, 0)},
+        {"PozycjonowanieRaportSrednia3SigmaDwukierunkowaLineSeries", TRodzaj::Linia, "Bidirectional mean +/-3 Sigma", qRgb(0, 192, 0)},
+        {"PozycjonowanieRaportSredniaVDILineSeries", TRodzaj::Linia, "VDI mean", qRgb(128, 0, 128)},
+        {"PozycjonowanieRaportSredniaPlusUVDILineSeries", TRodzaj::Linia, "VDI mean + U/2", qRgb(255, 128, 0)},
+        {"PozycjonowanieRaportSredniaMinusUVDILineSeries", TRodzaj::Linia, "VDI mean - U/2", qRgb(255, 128, 0)},
+        {"PozycjonowanieRaportSredniaUVDILineSeries", TRodzaj::Linia, "VDI mean +/- U/2", qRgb(255, 128, 0)},
+        {"PozycjonowanieRaportSredniaPlusAVDILineSeries", TRodzaj::Linia, "VDI mean + A", qRgb(128, 128, 0)},
+        {"PozycjonowanieRaportSredniaMinusAVDILineSeries", TRodzaj::Linia, "VDI mean - A", qRgb(128, 128, 0)},
+        {"PozycjonowanieRaportSredniaAVDILineSeries", TRodzaj::Linia, "VDI mean +/- A", qRgb(128, 128, 0)},
+        {"PozycjonowanieRaportLuzZwrotnyLineSeries", TRodzaj::Linia, "Reversal", qRgb(0, 128, 128)},
     }};
     return opisy;
 }
@@ -160,13 +160,14 @@ void LevelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
 
 QString ReportSeriesName(TReportSeries s, TChartComponent w)
 {
-    const TOpisSerii& o = OpisySerii()[std::size_t(s)];
-    const char* rodzaj = o.rodzaj == TRodzaj::Punkty     ? "PointSeries"
-                         : o.rodzaj == TRodzaj::Strzalka ? "ArrowSeries"
-                                                         : "LineSeries";
-    const char* os = w == TChartComponent::X ? "X" : w == TChartComponent::Y ? "Y" : "";
-    return QStringLiteral("PozycjonowanieRaport") + QLatin1String(o.czesc) + QLatin1String(os)
-           + QLatin1String(rodzaj);
+    QString n = QString::fromLatin1(OpisySerii()[std::size_t(s)].nazwa);
+    if (w == TChartComponent::MainComponent)
+        return n;
+    // The transverse charts insert their letter before the kind.
+    for (const char* rodzaj : {"LineSeries", "PointSeries", "ArrowSeries"})
+        if (n.endsWith(QLatin1String(rodzaj)))
+            return n.insert(n.size() - qsizetype(qstrlen(rodzaj)), w == TChartComponent::X ? u'X' : u'Y');
+    return n;
 }
 
 TReportChart::TReportChart(TChartComponent skladowa, const QString& nazwa)

@@ -84,8 +84,10 @@ inline constexpr int kReportSeriesCount = int(TReportSeries::Liczba);
 // The component a chart shows.
 enum class TChartComponent : int { MainComponent = 0, X = 1, Y = 2 };
 
-// The objectName of a series: "PozycjonowanieRaport" + its part + "X"/"Y"
-// for the transverse charts + "LineSeries", "PointSeries" or "ArrowSeries".
+// The objectName of a series: its name on the main chart
+// ("PozycjonowanieRaportSredniaDoPrzoduLineSeries"), with "X" or "Y" before
+// "LineSeries", "PointSeries" or "ArrowSeries" on the transverse charts
+// (`PozycjonowanieRaportSredniaDoPrzoduXLineSeries`).
 QString ReportSeriesName(TReportSeries s, TChartComponent w);
 
 // One report chart with its series.

@@ -253,6 +253,16 @@ void TPozycjonowanieRaportController::Refresh()
     WykresPozycjonowanieRaportWyswietl(m_stores.Cykl_Wyswietlany, m_widokRaportu ? _raport : _przegladanie);
 }
 
+void TPozycjonowanieRaportController::DrawReportViewForDocument()
+{
+    WykresPozycjonowanieRaportNorma(m_stores.PositioningReportVisibility, Norma());
+    if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load()) {
+        PositioningReportStandardXY(VisibilityX);
+        PositioningReportStandardXY(VisibilityY);
+    }
+    WykresPozycjonowanieRaportWyswietl(m_stores.Cykl_Wyswietlany, _raport);
+}
+
 void TPozycjonowanieRaportController::EvaluateRuns()
 {
     ocen();

@@ -154,6 +154,10 @@ public:
     void PozycjonowanieRaportStart(bool raport);
     // Redraws the view on screen.
     void Refresh();
+    // The charts and the result table drawn as the report view draws them,
+    // the view on screen unchanged: what a document of the browse view
+    // prints. Refresh() draws the view on screen again.
+    void DrawReportViewForDocument();
     // Evaluates the runs again into the main window's means, as the report
     // does, without showing the page.
     void EvaluateRuns();

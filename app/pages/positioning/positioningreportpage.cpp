@@ -361,7 +361,7 @@ bool TPositioningReportPage::HasPrint() const
 
 void TPositioningReportPage::UstawMenu()
 {
-    SetPositioningMenu(form(), number(), RecentList(), HasPrint());
+    SetPositioningMenu(form(), number(), RecentList(), HasPrint(), m_controller->ReportView());
 }
 
 TRecentFileList* TPositioningReportPage::RecentList()
@@ -453,6 +453,21 @@ TReportSource TPositioningReportPage::reportSource() const
     return s;
 }
 
+namespace {
+// Draws the browse view again once the document is made, however it ends.
+struct TBrowseViewBack {
+    explicit TBrowseViewBack(TPozycjonowanieRaportController& c) : c(c) {}
+    ~TBrowseViewBack()
+    {
+        c.Refresh();
+        c.PozycjonowanieRaportWyswietlLuzZwrotny();
+    }
+    TBrowseViewBack(const TBrowseViewBack&) = delete;
+    TBrowseViewBack& operator=(const TBrowseViewBack&) = delete;
+    TPozycjonowanieRaportController& c;
+};
+} // namespace
+
 TReportOutcome TPositioningReportPage::raport(bool drukuj)
 {
     // Nothing evaluated: nothing to print, nothing asked.
@@ -460,6 +475,13 @@ TReportOutcome TPositioningReportPage::raport(bool drukuj)
         return TReportOutcome::Cancelled;
     if (m_controller->LiczbaCykli() == 0)
         return NothingToPrint();
+    // A document is always the report view's: from the browse view its
+    // charts and results are drawn for it, and the browse view comes back.
+    std::optional<TBrowseViewBack> powrot;
+    if (!m_controller->ReportView()) {
+        powrot.emplace(*m_controller);
+        m_controller->DrawReportViewForDocument();
+    }
     TReportSource zrodlo = reportSource();
     const QString tytul = zrodlo.rotary ? WyswietlString(QStringLiteral("InfoWykPozAng"), QStringLiteral("Angular positioning chart"))
                                         : WyswietlString(QStringLiteral("InfoWykPoz"), QStringLiteral("Positioning chart"));

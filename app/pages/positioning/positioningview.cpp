@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "platform/chart/chart.h"
+#include "ui/controls/directionarrow.h"
+#include "ui/dialogs/charteditor.h"
 #include "ui/controls/display.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
@@ -111,15 +113,10 @@ void TPozycjonowanieView::buildTop()
     }
     g->addWidget(m_cyfry, 1, 1);
 
-    m_kierunek = etykieta("PozycjonowanieWyswietlaczZadanaImage", QString());
-    m_kierunek->setAlignment(Qt::AlignCenter);
-    {
-        QFont f = m_kierunek->font();
-        f.setPixelSize(36);
-        f.setBold(true);
-        m_kierunek->setFont(f);
-    }
+    m_kierunek = new TDirectionArrow(m_panel);
+    m_kierunek->setObjectName(QStringLiteral("PozycjonowanieWyswietlaczZadanaImage"));
     m_kierunek->setMinimumWidth(48);
+    m_kierunek->setMaximumWidth(81);
     g->addWidget(m_kierunek, 1, 3);
 
     // State of the target.
@@ -260,7 +257,7 @@ void TPozycjonowanieView::buildCharts()
     auto* wl = new QVBoxLayout(m_wykresTab);
     wl->setContentsMargins(0, 0, 0, 0);
     m_wykresyTabs = new QTabWidget(m_wykresTab);
-    m_wykresyTabs->setObjectName(QStringLiteral("PozycjonowanieWykresPageControl"));
+    m_wykresyTabs->setObjectName(QStringLiteral("PozycjonowanieWyswietlaniePageControl"));
     wl->addWidget(m_wykresyTabs);
 
     m_popup = new QMenu(this);
@@ -288,6 +285,7 @@ void TPozycjonowanieView::buildCharts()
         TChart* w = m_wykresy.chart(i);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& pos) { m_popup->popup(w->mapToGlobal(pos)); });
+        connect(w, &TChart::doubleClicked, this, [this, i] { Q_EMIT chartDoubleClicked(i); });
     }
     m_wykresyTabs->setTabVisible(1, false);
     m_wykresyTabs->setTabVisible(2, false);
@@ -406,6 +404,20 @@ void TPozycjonowanieView::setScrollbarWidth(int szerokosc)
 bool TPozycjonowanieView::askYAxisRange(bool& autoMax, bool& autoMin)
 {
     return ChartAxisScaling(m_wykresy.chart(0)->leftAxis(), 1, autoMax, autoMin);
+}
+
+bool TPozycjonowanieView::editChart(int i, bool& yMinAuto, bool& yMaxAuto)
+{
+    TChart* w = m_wykresy.chart(i);
+    if (!w || !ChartEditorOn(*w))
+        return false;
+    // The main chart's vertical ends stay as the editor left them at the
+    // next redraw that keeps the operator's range.
+    if (i == 0) {
+        yMinAuto = w->leftAxis()->automaticMinimum();
+        yMaxAuto = w->leftAxis()->automaticMaximum();
+    }
+    return true;
 }
 
 bool TPozycjonowanieView::copyChartToClipboard()
@@ -569,8 +581,7 @@ void TPozycjonowanieView::showBatteryPicture(const QString& nazwa)
 
 void TPozycjonowanieView::showDirection(TKierunek_Pomiar k)
 {
-    m_kierunek->setProperty("Kierunek", int(k));
-    m_kierunek->setText(k == _w_przod ? QStringLiteral("\u2192") : QStringLiteral("\u2190"));
+    m_kierunek->setForward(k == _w_przod);
     m_kierunek->show();
 }
 

@@ -33,6 +33,7 @@ class QToolButton;
 namespace zyl {
 
 class TALProgressBar;
+class TDirectionArrow;
 class TDisplay;
 class TOldRealSpinEdit;
 
@@ -56,6 +57,9 @@ public:
     bool askYAxisRange(bool& autoMax, bool& autoMin);
     // The live chart to the clipboard; false when it failed.
     bool copyChartToClipboard();
+    // The chart editor over live chart `i`; the main chart's vertical
+    // automatic ends come back in the two flags. True when applied.
+    bool editChart(int i, bool& yMinAuto, bool& yMaxAuto);
 
 public Q_SLOTS:
     void showControl(zyl::TPositioningControl k, bool widoczna);
@@ -112,6 +116,8 @@ Q_SIGNALS:
     void copyChosen();
     void correctValueChosen();
     void gridColumnReleased(int kolumna);
+    // A double click on live chart `i` (0 main axis, 1 X, 2 Y).
+    void chartDoubleClicked(int i);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,7 +151,7 @@ private:
     QLabel* m_okno = nullptr;
     QLabel* m_zaliczony = nullptr;
     QLabel* m_szukanie = nullptr;
-    QLabel* m_kierunek = nullptr;
+    TDirectionArrow* m_kierunek = nullptr;
     QLabel* m_luz = nullptr;
     QLabel* m_komunikat = nullptr;
     TALProgressBar* m_usrednianie = nullptr;
