@@ -14,6 +14,7 @@
 #include "link/signalthread.h"
 #include "link/startup.h"
 #include "ui/messagebox.h"
+#include "ui/modalabove.h"
 
 #include <QtWidgets/QApplication>
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
 
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
+    // A message is always above the window it blocks, the recorder's too.
+    zyl::InstallModalAboveFilter();
 
     const zyl::TCommandLineOptions opcje = zyl::ReadCommandLineOptions(app.arguments());
     for (const QString& o : opcje.bledy)

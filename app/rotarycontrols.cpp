@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/mainthread.h"
+#include "core/numberformat.h"
 #include "core/messenger.h"
 #include "core/progress.h"
 #include "core/settings.h"
@@ -29,9 +30,11 @@ namespace {
 
 QPointer<TRotaryControls> g_controls;
 
-QString fixed5(double v)
+// r, beta and the rejected readings: five decimals, the program's separator;
+// a rejected reading in the exponent form beyond five integer digits.
+QString fixed5(double v, int precision = 18)
 {
-    return QLocale::c().toString(v, 'f', 5);
+    return formatFixed(v, 5, precision);
 }
 
 } // namespace
@@ -213,8 +216,8 @@ void TRotaryControls::showSelfCalibration(const TRotarySelfCalibrationRun& run)
         m_rText = QStringLiteral("Wartosc r:") + fixed5(w.r);
         m_betaText = QStringLiteral("Wartosc beta:") + fixed5(w.beta);
     } else {
-        m_rText = fixed5(w.a);
-        m_betaText = fixed5(w.b);
+        m_rText = fixed5(w.a, 5);
+        m_betaText = fixed5(w.b, 5);
     }
     m_pingText = QStringLiteral("Brisk link PING: ") + run.ping;
     Q_EMIT selfCalibrationShown(m_rText, m_betaText);

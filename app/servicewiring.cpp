@@ -103,6 +103,7 @@ public:
         v.serviceCalibration3DTab = f.calibration3DTab.load();
         v.serviceXYZTab = f.xyzTab.load();
         v.serviceOpticsTab = f.opticsTab.load();
+        v.serviceNewXYChartRecording = f.newXYChartRecording.load();
         v.offaxisFormOpen = v.offaxisFormOpen || OffaxisFormExists();
         return v;
     }
@@ -432,7 +433,11 @@ public:
         }
         naSerwis(m_form, [n](TServicePage& s) { s.RemoveOldestZYLSeriesPoint(n); });
     }
-    void RefreshServiceZYLChart() override { m_inner->RefreshServiceZYLChart(); }
+    void RefreshServiceZYLChart() override
+    {
+        naSerwis(m_form, [](TServicePage& s) { s.RefreshServiceZYLChart(); });
+        m_inner->RefreshServiceZYLChart();
+    }
     void StoreSignalQuality(const QString& linia) override
     {
         signalCircleStream().append(linia);

@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/textformat.h"
 #include "core/units.h"
 #include "ui/controls/display.h"
 
@@ -57,8 +58,11 @@ TSpreadsheetExport::TSpreadsheetExport(TLinearPage& page) : QObject(&page), m_pa
     connect(&m_bridge, &TSpreadsheetBridge::failed, this,
             [this](TSpreadsheetBridge::TFailure kind, const QString& error) {
                 qWarning("spreadsheet export: %s", qPrintable(error));
+                const bool atStart = kind == TSpreadsheetBridge::TFailure::Start;
+                if (atStart)
+                    m_why = StartFailureText(m_bridge);
                 if (m_page)
-                    m_page->controller().SpreadsheetCalcFailed(kind == TSpreadsheetBridge::TFailure::Start);
+                    m_page->controller().SpreadsheetCalcFailed(atStart);
             });
 }
 
@@ -78,6 +82,24 @@ void TSpreadsheetExport::install()
 bool TSpreadsheetExport::IsOle(const QString& server)
 {
     return server == kCalc && TSpreadsheetBridge::CalcInstalled();
+}
+
+QString TSpreadsheetExport::StartFailureText(const TSpreadsheetBridge& bridge)
+{
+    // What went wrong, then what became of what the export had opened.
+    const QString what =
+        bridge.openTimedOut()
+            ? FormatTextV(L("ErrOleCalcCzas", "LibreOffice did not open the sheet within %d s."),
+                          bridge.openTimeoutMs() / 1000)
+            : FormatTextV(L("ErrOleCalcPowod", "LibreOffice did not open the sheet: %s"), bridge.lastError());
+    QString after;
+    if (bridge.startedOffice())
+        after = L("ErrOleCalcKoniecBiura",
+                  "The LibreOffice started for the export is ended, with the sheet it was opening.");
+    else if (bridge.openTimedOut())
+        after = L("ErrOleCalcKoniecArkusza",
+                  "The sheet it was opening is closed; a LibreOffice that was running before stays open.");
+    return after.isEmpty() ? what : what + QLatin1Char('\n') + after;
 }
 
 QString TSpreadsheetExport::SheetName()
@@ -185,8 +207,9 @@ TSpreadsheetReadings TSpreadsheetExport::readings() const
     r.pressure = tekst(QStringLiteral("LinioweWiCisnienieValueLabel"));
     r.airTemperature = tekst(QStringLiteral("LinioweWiTemperaturaPowietrzaValueLabel"));
     r.materialTemperature = tekst(QStringLiteral("LinioweWiTemperaturaBazyValueLabel"));
-    for (int k = 0; k < 3; ++k)
-        r.sensor[k] = tekst(QStringLiteral("LinioweWiTemperatura%1ValueLabel").arg(k + 1));
+    r.sensor[0] = tekst(QStringLiteral("LinioweWiTemperatura1ValueLabel"));
+    r.sensor[1] = tekst(QStringLiteral("LinioweWiTemperatura2ValueLabel"));
+    r.sensor[2] = tekst(QStringLiteral("LinioweWiTemperatura3ValueLabel"));
     return r;
 }
 

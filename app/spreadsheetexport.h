@@ -36,6 +36,9 @@ public:
     // and units.
     static QString SheetName();
     static QList<TSpreadsheetCell> HeaderCells(bool head3D);
+    // Why an export was given up while its sheet was opening, and what
+    // became of the office and the sheet (the error box's second part).
+    static QString StartFailureText(const TSpreadsheetBridge& bridge);
 
 private:
     TSpreadsheetReadings readings() const;

@@ -70,10 +70,11 @@ QStringList TEeprom2D::ImageLines(const std::vector<std::uint8_t>& image)
     QStringList lines{QString::number(image.size())};
     for (std::size_t i = 0; i < image.size(); i += kBlock) {
         QStringList pola;
-        // A last short group keeps its bytes on a shorter line: nothing of
-        // the image is left out.
-        for (std::size_t k = i; k < std::min(image.size(), i + kBlock); ++k)
-            pola << QStringLiteral("%1").arg(image[k], 2, 16, QLatin1Char('0')).toUpper();
+        // Every line holds eight bytes, as every reader of the format takes
+        // them: a last short group is filled up with kOddFill, and the size
+        // line says where the image ends.
+        for (std::size_t k = i; k < i + kBlock; ++k)
+            pola << QStringLiteral("%1").arg(k < image.size() ? image[k] : kOddFill, 2, 16, QLatin1Char('0')).toUpper();
         lines << pola.join(QLatin1Char(','));
     }
     return lines;
@@ -112,9 +113,9 @@ std::optional<std::vector<std::uint8_t>> TEeprom2D::ParseLines(const QStringList
         fail(error, 1, FormatTextV(L("Eeprom2DRozmiarPozaZakresem", "the size %d is outside 1..%d"), size, kMaxSize));
         return std::nullopt;
     }
-    // Full lines of eight bytes; only the last line may be shorter (this
-    // program writes an image's last short group so). Lines may hold more
-    // than the size: the image is cut to it.
+    // Full lines of eight bytes; only the last line may be shorter (files
+    // of earlier versions of this program end so). Lines may hold more than
+    // the size (the last group's fill): the image is cut to it.
     std::vector<std::uint8_t> image;
     const int dataLines = int(lines.size()) - 1;
     for (int r = 0; r < dataLines; ++r) {

@@ -68,7 +68,9 @@ class TEeprom2D final : public IEeprom2D {
 public:
     static constexpr int kMaxSize = 65535;   // the header's 16-bit size
     static constexpr std::int64_t kReadTimeoutMs = 3000;  // silence that ends a read
-    static constexpr std::uint8_t kOddFill = 0xFF;  // low half of an odd image's last word
+    // Low half of an odd image's last word, and the fill of a file's last
+    // line when the size is not a multiple of eight (an erased cell).
+    static constexpr std::uint8_t kOddFill = 0xFF;
     static constexpr std::int64_t kMaxFileBytes = 1 << 20;
 
     // Empty link members and a null clock: the program's sender and clock.
@@ -99,7 +101,8 @@ public:
     QString filePath() const;
 
     // ---- the file format, usable on their own
-    // The image as the file's lines (no line ends).
+    // The image as the file's lines (no line ends): the size, then eight
+    // bytes a line, the last one filled up with kOddFill.
     static QStringList ImageLines(const std::vector<std::uint8_t>& image);
     // Writes the file (CR LF line ends) through a save file: all or nothing.
     // An image the reader refuses (empty, larger than kMaxSize) writes nothing.

@@ -91,10 +91,9 @@ TRotarySelfCalibrationRun RunRotarySelfCalibration(const TRotaryTestDevice& devi
         ping();
 
         run.result = EvaluateRotarySelfCalibration(a, b, wsp);
+        // The sign follows the reading at +5 degrees, accepted or not.
+        device.SetAutoRotateSign(run.result.autoRotateSign);
         if (run.result.accepted) {
-            // A rejected reading says nothing sure about the optics'
-            // orientation: the sign the device turns with stays as it was.
-            device.SetAutoRotateSign(run.result.autoRotateSign);
             wartosc_b.store(run.result.beta);
             wartosc_r.store(run.result.r);
             if (steps.zero)

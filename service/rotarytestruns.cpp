@@ -309,12 +309,14 @@ TRotaryTestRun::Body StabilizationTest(TRotaryTestContext ctx, TStabilizationPar
                 hi = std::max(hi, v);
                 SleepUnlessStopped(clock, 30, st);
             }
-            // The last reading counts too, so a step cut short by a stop
-            // still has a range and not the search's start values.
-            const double teraz = ctx.device.AbsoluteValue();
-            lo = std::min(lo, teraz);
-            hi = std::max(hi, teraz);
-            rec.add({teraz, lo, hi, hi - lo});
+            // A step stopped before its window took a reading has no range:
+            // it is left out rather than logged with the search's start
+            // values.
+            if (lo > hi)
+                break;
+            // The position now is the step's own; the range is the window's
+            // alone, as the reading after it belongs to no window.
+            rec.add({ctx.device.AbsoluteValue(), lo, hi, hi - lo});
         }
         writeLog(ctx, rec, QStringLiteral("stabTest"), StabilizationLogLines(rec.rows()));
     };
@@ -377,11 +379,9 @@ TRotaryTestRun::Body PendulumTest(TRotaryTestContext ctx, TPendulumParams p,
                 SleepUnlessStopped(clock, 2000, st);
             }
         }
+        // The pendulum test writes no file: its values are seen on the
+        // chart while it swings.
         link(false);
-        QStringList lines;
-        for (const auto& r : rec.rows())
-            lines << fixed(r[0], 2);
-        writeLog(ctx, rec, QStringLiteral("pendulumTest"), lines);
     };
 }
 

@@ -156,7 +156,8 @@ private:
 // The bodies of the runs (each runs on the calling thread until done or
 // stopped; the tests call them through a TRotaryTestRun).
 TRotaryTestRun::Body StabilizationTest(TRotaryTestContext ctx, TStabilizationParams p);
-// Refused (null body) without a reference table; `why` says so.
+// Refused (null body) without a reference table; `why` says so. Writes no
+// log: its values are the record's.
 TRotaryTestRun::Body PendulumTest(TRotaryTestContext ctx, TPendulumParams p,
                                   std::shared_ptr<IReferenceTable> table, QString* why);
 TRotaryTestRun::Body StepComparisonTest(TRotaryTestContext ctx, TStepComparisonParams p);

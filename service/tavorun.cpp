@@ -74,7 +74,7 @@ void TTavoTestThread::sleep(int ms, std::stop_token stop)
 void TTavoTestThread::Execute(std::stop_token stop)
 {
     m_written.clear();
-    m_logSeries.clear();
+    LogSeries.clear();
     if (!TavoWriteLines(m_s.LogFilePath, {})) {
         fail(FormatTextV(L("TavoBladZapisu", "cannot write %s"), m_s.LogFilePath));
         return;
@@ -113,7 +113,9 @@ void TTavoTestThread::Execute(std::stop_token stop)
             return;
         }
     }
-    if (ok)
+    // Finished or stopped (a stop inside a step ends it without a failure):
+    // the run says it ended. A failure keeps its own text on the status.
+    if (failure().isEmpty())
         status(QStringLiteral("thread -> exit"));
 }
 
@@ -160,24 +162,24 @@ void TTavoTestThread::AddToLog()
     const QString line = TavoValues({laser, d1, m_test.Data2(), m_test.Data3(), m_test.Data4(), rotary});
     if (m_display.value1)
         m_display.value1(d1);
-    if (m_display.chartPoint)
-        m_display.chartPoint(double(m_simX), rotary, m_s.Negative ? -laser : laser);
-    m_logSeries << line;
+    if (m_display.UpdateChart)
+        m_display.UpdateChart(double(m_simX), rotary, m_s.Negative ? -laser : laser);
+    LogSeries << line;
 }
 
 bool TTavoTestThread::WriteToLog()
 {
     if (m_s.FixedPosition) {
-        m_written << m_logSeries;
+        m_written << LogSeries;
     } else {
         // The backward run is written in the order of its positions.
-        const qsizetype h = m_logSeries.size() / 2;
+        const qsizetype h = LogSeries.size() / 2;
         for (qsizetype k = 0; k < h; ++k)
-            m_written << m_logSeries[k];
-        for (qsizetype k = m_logSeries.size() - 1; k >= h; --k)
-            m_written << m_logSeries[k];
+            m_written << LogSeries[k];
+        for (qsizetype k = LogSeries.size() - 1; k >= h; --k)
+            m_written << LogSeries[k];
     }
-    m_logSeries.clear();
+    LogSeries.clear();
     return TavoWriteLines(m_s.LogFilePath, m_written);
 }
 

@@ -50,7 +50,7 @@ struct TTavoRunDevices {
 struct TTavoRunDisplay {
     std::function<void(const QString&)> status;
     std::function<void(double)> value1;                         // "%f" of value 1
-    std::function<void(double x, double rotary, double laser)> chartPoint;
+    std::function<void(double x, double rotary, double laser)> UpdateChart;
     std::function<void()> finished;
 };
 
@@ -90,7 +90,7 @@ private:
     TTavoRunSettings m_s;
     TTavoRunDevices m_dev;
     TTavoRunDisplay m_display;
-    QStringList m_logSeries;
+    QStringList LogSeries;
     QStringList m_written;
     int m_simX = -1;
     mutable std::mutex m_mx;

@@ -39,9 +39,9 @@ TVersionTab::TVersionTab(TMainConfigForm& window)
     VersionWirelessValueLabel = row(QStringLiteral("Wireless module"), "VersionWirelessValueLabel");
     Version3DValueLabel = row(QStringLiteral("3D module"), "Version3DValueLabel");
     VersionBoardValueLabel = row(QStringLiteral("Board"), "VersionBoardValueLabel");
-    VersionLambdaVacuumValueLabel = row(QStringLiteral("Wavelength in vacuum [nm]"), "VersionLambdaVacuumValueLabel");
-    VersionLambdaAirValueLabel = row(QStringLiteral("Wavelength in air [nm]"), "VersionLambdaAirValueLabel");
-    VersionRefractionValueLabel = row(QStringLiteral("Refraction coefficient"), "VersionRefractionValueLabel");
+    VersionWavelengthVaccumValueLabel = row(QStringLiteral("Wavelength in vacuum [nm]"), "VersionWavelengthVaccumValueLabel");
+    VersionWavelengthAirValueLabel = row(QStringLiteral("Wavelength in air [nm]"), "VersionWavelengthAirValueLabel");
+    VersionRefractionCoeffValueLabel = row(QStringLiteral("Refraction coefficient"), "VersionRefractionCoeffValueLabel");
 
     auto* buttons = new QHBoxLayout;
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), body());
@@ -100,9 +100,9 @@ void TVersionTab::WyswietlLambda()
 {
     const double prozni = headState().Lambda.load();
     const double powietrza = headState().Lambda2.load();
-    VersionLambdaVacuumValueLabel->setText(formatFixed(prozni, 6));
-    VersionLambdaAirValueLabel->setText(formatFixed(powietrza, 6));
-    VersionRefractionValueLabel->setText(formatFixed(headtabs::RefractionCoefficient(prozni, powietrza), 8));
+    VersionWavelengthVaccumValueLabel->setText(formatFixed(prozni, 6));
+    VersionWavelengthAirValueLabel->setText(formatFixed(powietrza, 6));
+    VersionRefractionCoeffValueLabel->setText(formatFixed(headtabs::RefractionCoefficient(prozni, powietrza), 8));
 }
 
 void TVersionTab::RefractionTimerTimer()

@@ -41,9 +41,9 @@ private:
     QLabel* VersionWirelessValueLabel = nullptr;
     QLabel* Version3DValueLabel = nullptr;
     QLabel* VersionBoardValueLabel = nullptr;
-    QLabel* VersionLambdaVacuumValueLabel = nullptr;
-    QLabel* VersionLambdaAirValueLabel = nullptr;
-    QLabel* VersionRefractionValueLabel = nullptr;
+    QLabel* VersionWavelengthVaccumValueLabel = nullptr;
+    QLabel* VersionWavelengthAirValueLabel = nullptr;
+    QLabel* VersionRefractionCoeffValueLabel = nullptr;
     QTimer* RefractionTimer = nullptr;
     QFormLayout* m_form = nullptr;
 };

@@ -200,13 +200,13 @@ void TGcodesController::OffAxisCheckBoxClick(bool checked)
 {
     if (checked) {
         TOffaxisParameters w = wizardParameters(OffAxisParameters);
-        const bool ok = m_hooks.offAxisWizard ? m_hooks.offAxisWizard(w, window())
-                                              : OpenOffaxisWizard(&m_form, w, window());
-        // A cancelled wizard leaves the readings as they were.
-        if (ok) {
-            takeWizardParameters(w, OffAxisParameters);
-            m_summary = w.summary;
-        }
+        // What the wizard's fields hold is taken however it was closed.
+        if (m_hooks.offAxisWizard)
+            m_hooks.offAxisWizard(w, window());
+        else
+            OpenOffaxisWizard(&m_form, w, window());
+        takeWizardParameters(w, OffAxisParameters);
+        m_summary = w.summary;
     }
     Q_EMIT offAxisSummaryShown(checked, m_summary);
     if (checked)

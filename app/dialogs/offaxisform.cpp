@@ -5,6 +5,7 @@
 #include "ui/controls/realspinedit.h"
 #include "ui/localize.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -168,10 +169,8 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
         if (FOffaxisView)
             FOffaxisView->PreviousPage();
     });
-    connect(OffAxisCompensationAxisNameComboBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (FOffaxisView)
-            FOffaxisView->UpdateAxis1Captions();
-    });
+    // The captions follow the axis when the operator leaves its box.
+    OffAxisCompensationAxisNameComboBox->installEventFilter(this);
     for (QPushButton* b : {RotateBriskRightPngSpeedButton, RotateBriskRightPngSpeedButton2})
         connect(b, &QPushButton::clicked, this, [this] {
             if (FOffaxisView)
@@ -273,9 +272,13 @@ void TOffaxisForm::Init()
     FOffaxisView = std::make_unique<TOffaxisView>(*this);
     FOffaxisView->Init(*this);
     SignalReader = TSignalReader();
-    // An axis handed in by the opener names the captions from the start.
-    if (m_axisGiven)
+}
+
+bool TOffaxisForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == OffAxisCompensationAxisNameComboBox && event->type() == QEvent::FocusOut && FOffaxisView)
         FOffaxisView->UpdateAxis1Captions();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TOffaxisForm::Deinit()
@@ -297,10 +300,8 @@ int TOffaxisForm::currentPage() const
 void TOffaxisForm::setParameters(const TOffaxisParameters& p)
 {
     const int i = OffAxisCompensationAxisNameComboBox->findText(p.axisName);
-    if (i >= 0) {
+    if (i >= 0)
         OffAxisCompensationAxisNameComboBox->setCurrentIndex(i);
-        m_axisGiven = true;
-    }
     OffAxisCompensationRotaryAxisRealSpinEdit->SetValue(p.rotaryAxis);
     OffAxisXMinusAlphaValueRealSpinEdit->SetValue(p.mainAtAlpha);
     OffAxisX0ValueRealSpinEdit->SetValue(p.mainAtStep);
@@ -330,12 +331,14 @@ bool OpenOffaxisWizard(TMainForm* mainForm, TOffaxisParameters& p, QWidget* pare
     w->setParameters(p);
     w->Init();
     const bool ok = w->exec() == QDialog::Accepted;
-    // The mode as the last pass over the first page chose it.
-    const TOffaxisParameters read = w->parameters();
+    // However it was closed, what its fields hold is read back, with the
+    // summary of those very fields; the mode as the last pass over the first
+    // page chose it.
+    if (TOffaxisView* v = w->view())
+        v->ShowSummary();
+    p = w->parameters();
     w->Deinit();
     delete w;
-    if (ok)
-        p = read;
     return ok;
 }
 

@@ -113,13 +113,15 @@ public:
     TMainForm* mainForm() const { return m_mainForm; }
     const TOffaxisHooks& hooks() const { return m_hooks; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPage0(QWidget* page);
     QWidget* addPage(int index);
 
     TMainForm* m_mainForm;
     TOffaxisHooks m_hooks;
-    bool m_axisGiven = false;
     std::unique_ptr<TOffaxisView> FOffaxisView;
 };
 
@@ -128,9 +130,9 @@ QPointer<TOffaxisForm> OffaxisForm();
 // Any thread: whether the wizard exists (what the DSP decoder asks).
 bool OffaxisFormExists();
 
-// Builds the wizard, fills it from `p`, runs it modally and, when it ends
-// with OK, reads the edits, the axis name, the mode and the summary back
-// into `p`. True when it ended with OK.
+// Builds the wizard, fills it from `p`, runs it modally and reads the edits,
+// the axis name, the mode and the summary back into `p`, however it was
+// closed. True when it ended with OK.
 bool OpenOffaxisWizard(TMainForm* mainForm, TOffaxisParameters& p, QWidget* parent = nullptr,
                        TOffaxisHooks hooks = {});
 

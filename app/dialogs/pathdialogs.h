@@ -29,8 +29,9 @@ struct TOffaxisParameters;
 struct TPathDialogHooks {
     // The save dialog; null: Qt's.
     IFileDialogs* dialogs = nullptr;
-    // The off-axis wizard run modally over `parent` on `p`; true when it
-    // ended with OK (then `p` holds what it read). Empty: OpenOffaxisWizard.
+    // The off-axis wizard run modally over `parent` on `p`; `p` then holds
+    // what its fields held, however it was closed; true when it ended with
+    // OK. Empty: OpenOffaxisWizard.
     std::function<bool(TOffaxisParameters& p, QWidget* parent)> offAxisWizard;
     // The report engine's listing of the program lines, printed (true) or
     // previewed; false when it failed. Empty: the report holder's listing

@@ -35,6 +35,9 @@
 
 namespace zyl {
 
+std::atomic<bool> ProstoliniowoscDynamiczne3D{false};
+
+
 namespace {
 
 constexpr int kBlinkMs = 300;
@@ -221,7 +224,9 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     baza->addWidget(BaseLengthUnitLabel);
 
     TimeIntervalPanel = newPanel(MainPanel, "TimeIntervalPanel");
-    TimeIntervalOldRealSpinEdit = newEdit(TimeIntervalPanel, "TimeIntervalOldRealSpinEdit", 0, 1.0, 3600.0, 2.0);
+    // Down to 0 while the service page's "dynamic 3d" box is ticked.
+    TimeIntervalOldRealSpinEdit = newEdit(TimeIntervalPanel, "TimeIntervalOldRealSpinEdit", 0,
+                                          ProstoliniowoscDynamiczne3D.load() ? 0.0 : 1.0, 3600.0, 2.0);
     auto* timeLabel = NewLabel(TimeIntervalPanel, "TimeIntervalLabel", QStringLiteral("time interval"));
     timeLabel->setBuddy(TimeIntervalOldRealSpinEdit);
     auto* czas = new QHBoxLayout(TimeIntervalPanel);

@@ -19,6 +19,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include <atomic>
 #include <functional>
 
 class QButtonGroup;
@@ -31,6 +32,10 @@ class QToolButton;
 class QWidget;
 
 namespace zyl {
+
+// The service page's "dynamic 3d" box: a straightness point may be taken
+// without a stop time (the time edit goes down to 0).
+extern std::atomic<bool> ProstoliniowoscDynamiczne3D;
 
 class TMainForm;
 class TOldRealSpinEdit;

@@ -35,19 +35,30 @@ TBeamChart::TBeamChart(TChart* chart, TAlignmentRange range, bool setLimits, QOb
     : QObject(parent), m_chart(chart), m_range(range), m_setLimits(setLimits)
 {
     chart->setLegendVisible(false);
-    auto build = [chart](Series& s, const QString& beam, const QString& title) {
-        s.cross = chart->addLineSeries(beam + QStringLiteral("CrossSeries"));
+    // The series of one beam: cross, arrow, point, remembered point.
+    struct TNames {
+        const char* cross;
+        const char* arrow;
+        const char* point;
+        const char* old;
+    };
+    auto build = [chart](Series& s, const TNames& n, const QString& title) {
+        s.cross = chart->addLineSeries(QLatin1String(n.cross));
         s.cross->setXOrder(TValueOrder::None);
         s.cross->setTitle(title);
-        s.arrow = chart->addArrowSeries(beam + QStringLiteral("ArrowSeries"));
-        s.point = chart->addPointSeries(beam + QStringLiteral("PointSeries"));
+        s.arrow = chart->addArrowSeries(QLatin1String(n.arrow));
+        s.point = chart->addPointSeries(QLatin1String(n.point));
         s.point->setXOrder(TValueOrder::None);
-        s.old = chart->addPointSeries(beam + QStringLiteral("OldPointSeries"));
+        s.old = chart->addPointSeries(QLatin1String(n.old));
         s.old->setXOrder(TValueOrder::None);
         s.old->setPointerStyle(TPointerStyle::Rectangle);
     };
-    build(m_measurement, QStringLiteral("Measurement"), QStringLiteral("Measurement Beam"));
-    build(m_reference, QStringLiteral("Reference"), QStringLiteral("Reference Beam"));
+    build(m_measurement,
+          {"MeasurementCrossSeries", "MeasurementArrowSeries", "MeasurementPointSeries", "MeasurementOldPointSeries"},
+          QStringLiteral("Measurement Beam"));
+    build(m_reference,
+          {"ReferenceCrossSeries", "ReferenceArrowSeries", "ReferencePointSeries", "ReferenceOldPointSeries"},
+          QStringLiteral("Reference Beam"));
     m_measurement.old->setColor(QColor(160, 160, 255));
     m_reference.old->setColor(QColor(160, 208, 160));
 

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -12,6 +13,9 @@
 #include <QtCore/QTimer>
 
 #include <cmath>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace zyl {
 
@@ -40,8 +44,10 @@ TSpreadsheetBridge::TSpreadsheetBridge(QObject* parent) : QObject(parent)
     m_openTimer = new QTimer(this);
     m_openTimer->setSingleShot(true);
     connect(m_openTimer, &QTimer::timeout, this, [this] {
-        if (m_state == TState::Opening)
+        if (m_state == TState::Opening) {
+            m_openTimedOut = true;
             fail(TFailure::Start, QStringLiteral("the office did not open the sheet in time"));
+        }
     });
 }
 
@@ -132,6 +138,10 @@ bool TSpreadsheetBridge::start(const TSpreadsheetOpen& open)
     m_error.clear();
     m_read.reset();
     m_headless = open.headless;
+    m_officePid = 0;
+    m_officeStart = 0;
+    m_openTimedOut = false;
+    m_openTimeoutMs = std::max(1, open.timeoutMs);
     if (m_arguments.isEmpty()) {
         m_error = QStringLiteral("the spreadsheet helper was not found");
         m_state = TState::Failed;
@@ -198,26 +208,89 @@ void TSpreadsheetBridge::stop(bool terminate)
     endProcess(kStopGraceMs);
 }
 
-void TSpreadsheetBridge::endProcess(int graceMs)
+void TSpreadsheetBridge::endProcess(int graceMs, bool endOffice)
 {
     // The helper ends by itself at the end of its input; it is killed only
     // when it does not, and freed when it is gone.
     QProcess* p = m_proc;
     m_proc = nullptr;
-    if (!p)
+    if (!p) {
+        if (endOffice)
+            killStartedOffice();
         return;
+    }
     p->disconnect(this);
     if (p->state() == QProcess::NotRunning) {
         p->deleteLater();
+        if (endOffice)
+            killStartedOffice();
         return;
     }
     p->closeWriteChannel();
     connect(p, &QProcess::finished, p, &QObject::deleteLater);
     QPointer<QProcess> guard(p);
+    const qint64 pid = endOffice ? m_officePid : 0;
+    const qint64 start = m_officeStart;
+    if (pid > 0) {
+        // The helper ends the office itself; one that is left once the
+        // helper is gone (it was killed, or it died) goes here.
+        connect(p, &QProcess::finished, this, [this, pid, start](int code, QProcess::ExitStatus how) {
+            if ((how == QProcess::CrashExit || code != 0) && m_officePid == pid && m_officeStart == start)
+                killStartedOffice();
+        });
+    }
     QTimer::singleShot(graceMs, p, [guard] {
         if (guard && guard->state() != QProcess::NotRunning)
             guard->kill();
     });
+}
+
+namespace {
+
+// The start time (clock ticks since boot) and process group of `pid`, read
+// from /proc; none when it is gone or a zombie.
+std::optional<std::pair<qint64, qint64>> processStart(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = f.readAll();
+    // The command name may hold blanks and brackets: the fields follow the last ")".
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 20 || fields[0] == "Z")
+        return std::nullopt;
+    return std::pair{fields[19].toLongLong(), fields[2].toLongLong()};
+}
+
+} // namespace
+
+bool TSpreadsheetBridge::endingOffice() const
+{
+    if (m_officePid <= 0)
+        return false;
+    const auto st = processStart(m_officePid);
+    return st && st->first == m_officeStart;
+}
+
+void TSpreadsheetBridge::killStartedOffice()
+{
+    const qint64 pid = m_officePid;
+    m_officePid = 0;
+    if (pid <= 0)
+        return;
+    const auto st = processStart(pid);
+    // Another process that took the number is not it.
+    if (!st || st->first != m_officeStart)
+        return;
+    qWarning("spreadsheet export: the office the helper started (%lld) is ended", pid);
+    // Its own session: the group is the office and what it started.
+    if (st->second == pid)
+        ::killpg(pid_t(pid), SIGKILL);
+    else
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 bool TSpreadsheetBridge::send(TRequest kind, const QByteArray& line)
@@ -239,6 +312,13 @@ void TSpreadsheetBridge::drain()
             continue;
         QJsonParseError err{};
         const QJsonObject r = QJsonDocument::fromJson(line, &err).object();
+        if (err.error == QJsonParseError::NoError && r.value(QStringLiteral("event")).toString() == u"office") {
+            // An office started for this export: known, to be ended should
+            // the export be given up while opening and the helper not end it.
+            m_officePid = qint64(r.value(QStringLiteral("pid")).toDouble());
+            m_officeStart = qint64(r.value(QStringLiteral("start")).toDouble());
+            continue;
+        }
         if (err.error != QJsonParseError::NoError || m_pending.isEmpty()) {
             fail(m_state == TState::Opening ? TFailure::Start : TFailure::Write,
                  QStringLiteral("the spreadsheet helper answered out of turn: %1").arg(QString::fromUtf8(line)));
@@ -303,13 +383,20 @@ void TSpreadsheetBridge::fail(TFailure kind, const QString& error)
 {
     if (!exporting())
         return;
+    const bool opening = m_state == TState::Opening;
     m_openTimer->stop();
     m_state = TState::Failed;
     m_error = error.isEmpty() ? QStringLiteral("the spreadsheet helper failed") : error;
     m_pending.clear();
     m_readDone = true;
-    // The helper closes what it started at the end of its input.
-    endProcess(kStopGraceMs);
+    // Given up while the sheet was opening: what it opens is closed and an
+    // office started for it ended, as soon as the helper gets to it (it
+    // reads the request once its open returns); should the helper not end
+    // in time, it is killed and the office with it.
+    if (opening && m_proc && m_proc->state() != QProcess::NotRunning)
+        m_proc->write(jsonLine({{QStringLiteral("op"), QStringLiteral("close")},
+                                {QStringLiteral("terminate"), true}}));
+    endProcess(kStopGraceMs, opening);
     Q_EMIT failed(kind, m_error);
 }
 

@@ -69,6 +69,14 @@ public:
     void stop(bool terminate);
 
     TState state() const { return m_state; }
+    // The last open was given up because the sheet did not come in time.
+    bool openTimedOut() const { return m_openTimedOut; }
+    int openTimeoutMs() const { return m_openTimeoutMs; }
+    // The helper started an office for this export (its announcement came).
+    bool startedOffice() const { return m_officePid > 0; }
+    // An export given up while its sheet was opening: the office started for
+    // it is still being ended (by the helper, else by this bridge).
+    bool endingOffice() const;
     bool exporting() const { return m_state == TState::Opening || m_state == TState::Ready; }
     QString lastError() const { return m_error; }
     int pendingReplies() const { return int(m_pending.size()); }
@@ -90,7 +98,13 @@ private:
     void drain();
     void onFinished();
     void fail(TFailure kind, const QString& error);
-    void endProcess(int graceMs);
+    // Closes the helper's input; kills it when it has not ended after
+    // `graceMs`, and then also the office it started for this export when
+    // `endOffice` (the export was given up while opening).
+    void endProcess(int graceMs, bool endOffice = false);
+    // Ends the office the helper announced, when it still runs (the same
+    // process: its start time is checked), with its process group.
+    void killStartedOffice();
     template <class Done> bool waitFor(int ms, Done done);
 
     QString m_program;
@@ -101,6 +115,10 @@ private:
     QString m_error;
     QList<TRequest> m_pending;
     bool m_headless = true;
+    bool m_openTimedOut = false;
+    int m_openTimeoutMs = 0;
+    qint64 m_officePid = 0;     // the office the helper started, 0: none
+    qint64 m_officeStart = 0;   // its start time (clock ticks since boot)
     bool m_readDone = false;
     std::optional<QVariantList> m_read;
 };

@@ -36,8 +36,12 @@ TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, 
     TSpreadsheetCell c;
     c.col = col;
     c.row = row;
+    // The text before the unit; a label without one shows no value ("--"
+    // of a missing sensor) and leaves the cell empty, as the recorder does.
     const qsizetype at = shown.indexOf(stop);
-    c.text = (at < 0 ? shown : shown.left(at)).trimmed();
+    c.text = at < 0 ? QString() : shown.left(at).trimmed();
+    if (c.text == QLatin1String("--"))
+        c.text.clear();
     bool ok = false;
     const double v = c.text.isEmpty() ? 0.0 : parseDouble(c.text, sep, &ok);
     if (ok && std::isfinite(v)) {

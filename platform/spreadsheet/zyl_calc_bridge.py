@@ -4,7 +4,10 @@
 Runs as a child process of the program and talks JSON lines: one request a
 line on stdin, one reply a line on stdout ({"ok": true, ...} or
 {"ok": false, "error": "..."}). The office runs in its own process, so a
-crash of it only turns the next reply into an error.
+crash of it only turns the next reply into an error. An office this bridge
+starts is announced at once on a line of its own, {"event": "office",
+"pid": PID, "start": START}, so that the program can end it should it give
+the export up and this bridge not get to it.
 
 Requests:
   {"op": "open", "sheet": NAME, "accept": ACCEPT, "headless": BOOL, "timeout": SECONDS,
@@ -134,6 +137,10 @@ class Bridge:
                 remote = self.wait_for_office(local, accept, end)
         if self.doc is None:
             raise RuntimeError("the office opened no spreadsheet")
+        if INPUT_ENDED.is_set():
+            # The program gave the export up while the sheet was opening: the
+            # sheet and an office started for it go (op_open's finish).
+            raise RuntimeError("the program gave up the export while the sheet was opening")
         sheets = self.doc.getSheets()
         name = req.get("sheet") or "Sheet"
         n = sheets.getCount()
@@ -165,6 +172,9 @@ class Bridge:
                                        stderr=subprocess.DEVNULL, start_new_session=True)
         # Read while it is an unreaped child of this process: certainly it.
         self.started = OfficeProcess.of(self.office.pid)
+        if self.started is not None:
+            # The program ends it itself should this helper not get to.
+            reply({"event": "office", "pid": self.started.pid, "start": self.started.start})
         return self.wait_for_office(local, accept, end)
 
     def wait_for_office(self, local, accept, end):

@@ -680,20 +680,20 @@ private Q_SLOTS:
             {"VersionSoftwareValueLabel", "2022.10.1"}, {"VersionSerialNumberValueLabel", "3735928542"},
             {"VersionSystemValueLabel", "1.08.03"},     {"VersionLogicValueLabel", "2.1.05"},
             {"VersionWirelessValueLabel", "1.00.07"},   {"Version3DValueLabel", "3.0.01"},
-            {"VersionBoardValueLabel", "4"},            {"VersionLambdaVacuumValueLabel", "632.991253"},
-            {"VersionLambdaAirValueLabel", "632.816100"}, {"VersionRefractionValueLabel", "1.00027678"}};
+            {"VersionBoardValueLabel", "4"},            {"VersionWavelengthVaccumValueLabel", "632.991253"},
+            {"VersionWavelengthAirValueLabel", "632.816100"}, {"VersionRefractionCoeffValueLabel", "1.00027678"}};
         for (const auto& [nazwa, tekst] : labels)
             QCOMPARE(child<QLabel>(w, nazwa).text(), tekst);
 
         // The head's wavelength reply refreshes the page; no air wavelength: 0.
         headState().Lambda2 = 0.0;
         w.WyswietlLambda();
-        QCOMPARE(child<QLabel>(w, "VersionLambdaAirValueLabel").text(), QStringLiteral("0.000000"));
-        QCOMPARE(child<QLabel>(w, "VersionRefractionValueLabel").text(), QStringLiteral("0.00000000"));
+        QCOMPARE(child<QLabel>(w, "VersionWavelengthAirValueLabel").text(), QStringLiteral("0.000000"));
+        QCOMPARE(child<QLabel>(w, "VersionRefractionCoeffValueLabel").text(), QStringLiteral("0.00000000"));
         setDecimalSeparator(u',');
         headState().Lambda2 = 632.9912526;
         w.WyswietlLambda();
-        QCOMPARE(child<QLabel>(w, "VersionRefractionValueLabel").text(), QStringLiteral("1,00000000"));
+        QCOMPARE(child<QLabel>(w, "VersionRefractionCoeffValueLabel").text(), QStringLiteral("1,00000000"));
     }
 
     void refractionTimerRunsWhileShown()

@@ -209,7 +209,11 @@ private Q_SLOTS:
         QVERIFY(!m_form->HackStatusPanel->isHidden());
         m_form->ChangeMeasurementPage(TPage::Service);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
+        // The head's status bar, as on every page but the intro and the menu.
+        QVERIFY(!m_form->HackStatusPanel->isHidden());
+        m_form->ChangeMeasurementPage(TPage::Menu);
         QVERIFY(m_form->HackStatusPanel->isHidden());
+        m_form->ChangeMeasurementPage(TPage::Service);
         for (const char* top : {"PlikMenuItem", "EdycjaMenuItem", "PomiarMenuItem", "CNCMenuItem", "WidokMenuItem",
                                 "PomocMenuItem"})
             QVERIFY2(!m_form->menuItem(QLatin1String(top))->isVisible(), top);

@@ -22,6 +22,7 @@
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
+#include <QtGui/QFocusEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,13 @@ struct TDetectorScope {
     double m_kx = headState().XY_Kalibracja_X.load();
     double m_ky = headState().XY_Kalibracja_Y.load();
 };
+
+// The operator leaves a control (the focus goes elsewhere).
+void leave(QWidget& w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&w, &out);
+}
 
 TChartSeries* seriesOf(TChart& chart, const QString& name)
 {
@@ -319,8 +327,12 @@ private Q_SLOTS:
         const QString deg = QString(QChar(0x00B0));
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
         QCOMPARE(w.OffAxisXPlusAlphaValueLabel->text(), QStringLiteral("P0 + 45") + deg);
+        QCOMPARE(w.OffAxisXMinusAlphaValueLabel->text(), QStringLiteral("P0 + 90") + deg);
         w.SmallStepRadioButton->click();
+        // The captions follow the axis when its box is left, not before.
         w.OffAxisCompensationAxisNameComboBox->setCurrentText(QStringLiteral("Y"));
+        QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
+        leave(*w.OffAxisCompensationAxisNameComboBox);
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("Y"));
         w.NextButton->click();
         QCOMPARE(w.OffAxisXPlusAlphaValueLabel->text(), QStringLiteral("Y + 5") + deg);
@@ -383,6 +395,9 @@ private Q_SLOTS:
         w.setParameters(p);
         w.Init();
         w.show();
+        // An axis handed in leaves the captions at "P0" until its box is left.
+        QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
+        leave(*w.OffAxisCompensationAxisNameComboBox);
         for (int i = 0; i < TOffaxisForm::PageCount - 1; ++i)
             w.NextButton->click();
         const QString deg = QString(QChar(0x00B0));
@@ -405,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(back.summary, expected);
     }
 
-    void openerReadsBackOnOkOnly()
+    void openerReadsBackHoweverClosed()
     {
         TWizardRecord rec;
         TOffaxisParameters p;
@@ -428,18 +443,21 @@ private Q_SLOTS:
         QCOMPARE(rec.xyOff, 1);
         QVERIFY(!OffaxisForm());
 
-        // Closed without finishing: nothing read back.
+        // Closed by its window button on the first page: what the fields
+        // hold is read back all the same, with their summary.
         TOffaxisParameters q;
         q.axisName = QStringLiteral("U");
         QTimer::singleShot(0, [] {
             QPointer<TOffaxisForm> w = OffaxisForm();
             QVERIFY(w);
             w->OffAxisCompensationAxisNameComboBox->setCurrentText(QStringLiteral("W"));
-            w->reject();
+            w->OffAxisY0ValueRealSpinEdit->SetValue(2.25);
+            w->close();
         });
         QVERIFY(!OpenOffaxisWizard(nullptr, q, nullptr, rec.hooks()));
-        QCOMPARE(q.axisName, QStringLiteral("U"));
-        QVERIFY(q.summary.isEmpty());
+        QCOMPARE(q.axisName, QStringLiteral("W"));
+        QCOMPARE(q.auxPosition, 2.25);
+        QVERIFY2(q.summary.startsWith(QStringLiteral("Linear axis - Main: W")), qPrintable(q.summary));
         QCOMPARE(rec.xyOff, 2);
     }
 

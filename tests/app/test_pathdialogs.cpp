@@ -526,7 +526,10 @@ private Q_SLOTS:
             p.mainAtTwoSteps = curve(90);
             p.auxPosition = 3;
             p.summary = QStringLiteral("Y: 3 readings");
-            return parent != nullptr;
+            [&] { QVERIFY(parent); }();
+            // Closed by its window button, not by Next on the last page:
+            // what its fields held is taken all the same.
+            return false;
         };
         QVERIFY(GcodesOn(*fx.form, h));
         QCOMPARE(wizards, 1);

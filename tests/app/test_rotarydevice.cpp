@@ -12,6 +12,7 @@
 #include "app/accessories.h"
 #include "app/shellwiring.h"
 #include "core/global.h"
+#include "core/numberformat.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
@@ -373,10 +374,15 @@ private Q_SLOTS:
             QString r, beta;
         };
         const double r = 1000.0 / std::sin(5.0 * std::numbers::pi / 180.0);
+        // A separator that is not the C locale's: the labels follow it.
+        const QChar was = decimalSeparator();
+        setDecimalSeparator(QLatin1Char(','));
+        const auto restore = qScopeGuard([was] { setDecimalSeparator(was); });
         const TCase cases[] = {
-            {-1000.0, 1000.0, true, QStringLiteral("Wartosc r:") + QString::number(r, 'f', 5),
-             QStringLiteral("Wartosc beta:0.00000")},
-            {1000.0, 1000.0, false, QStringLiteral("1000.00000"), QStringLiteral("1000.00000")},
+            // The program's decimal separator, as every read-out.
+            {-1000.0, 1000.0, true, QStringLiteral("Wartosc r:") + formatFixed(r, 5),
+             QStringLiteral("Wartosc beta:") + formatFixed(0.0, 5)},
+            {1000.0, 1000.0, false, formatFixed(1000.0, 5), formatFixed(1000.0, 5)},
         };
         for (const TCase& k : cases) {
             dev.relative.store(0.0);

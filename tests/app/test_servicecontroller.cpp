@@ -58,6 +58,7 @@ struct TFixture {
     std::vector<int> started;
     QString chosen;  // what the save dialog answers
     std::vector<TFileRequest> requests;
+    QStringList opened;  // folders handed to the file manager
     std::unique_ptr<TServiceController> c;
 
     TFixture()
@@ -86,7 +87,10 @@ struct TFixture {
         h.meteoOn = [] { return true; };
         h.meteoOff = [] { return true; };
         h.usbLibraryVersion = [] { return 3021; };
-        h.openFolder = [](const QString&) { return true; };
+        h.openFolder = [this](const QString& folder) {
+            opened.push_back(folder);
+            return true;
+        };
         h.serviceFolder = dir.filePath(QStringLiteral("service"));
         c = std::make_unique<TServiceController>(form, h);
     }
@@ -429,6 +433,23 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
     }
 
+    // "Program:" names the program folder and "data dir" opens it; the
+    // folder settled after the page was made is the one shown with it.
+    void programFolderNamedAndOpened()
+    {
+        TFixture t;
+        t.globals.keep(Katalog_Glowny);
+        Katalog_Glowny = t.dir.filePath(QStringLiteral("ZYL Software")) + QLatin1Char('/');
+        t.c->pageShownChanged(true);
+        const QString shown = t.c->text(TServiceLabel::SerwisNazwaKatalogLabel);
+        QVERIFY2(shown.endsWith(QLatin1Char(' ') + QDir::toNativeSeparators(Katalog_Glowny)), qPrintable(shown));
+        t.c->command(C::OpenDataFolderButton);
+        QCOMPARE(t.opened, QStringList{Katalog_Glowny});
+        t.c->command(C::OpenConfigFolderButton);
+        QCOMPARE(t.opened.size(), 2);
+        QVERIFY(t.opened.last() != Katalog_Glowny);
+    }
+
     void beamStrengthPollOnlyOnTheSettingsTab()
     {
         TFixture t;
@@ -618,10 +639,25 @@ private Q_SLOTS:
         QVERIFY(!t.c->isLabelShown(TServiceLabel::Wsp3DUwagaLabel));
         QCOMPARE(t.c->text(TServiceLabel::SerwisXYParametryWspYValueLabel), QStringLiteral("3.0"));
 
-        // A '.' whatever the program's separator.
-        t.c->WyswietlLambda(0.6329912, 0.6328194);
-        QCOMPARE(t.c->text(TServiceLabel::SerwisUstawieniaLambdaValueLabel), QStringLiteral("0.632991"));
-        QCOMPARE(t.c->text(TServiceLabel::SerwisUstawieniaLambda2ValueLabel), QStringLiteral("0.632819"));
+        // Every read-out with the program's decimal separator.
+        const QChar was = decimalSeparator();
+        for (const QChar sep : {QLatin1Char(','), QLatin1Char('.')}) {
+            setDecimalSeparator(sep);
+            const auto d = [sep](const char* text) { return QString::fromLatin1(text).replace(u'.', sep); };
+            t.c->WyswietlLambda(0.6329912, 0.6328194);
+            QCOMPARE(t.c->text(TServiceLabel::SerwisUstawieniaLambdaValueLabel), d("0.632991"));
+            QCOMPARE(t.c->text(TServiceLabel::SerwisUstawieniaLambda2ValueLabel), d("0.632819"));
+            t.c->WyswietlUstawieniaXY(2.26, 3.0, 1, 2);
+            QCOMPARE(t.c->text(TServiceLabel::SerwisXYParametryWspXValueLabel), d("2.3"));
+            QCOMPARE(t.c->text(TServiceLabel::SerwisXYParametryWspYValueLabel), d("3.0"));
+            head.Obrot = 12.34;
+            head.Nachylenie = -0.26;
+            t.c->WyswietlXYZ_Serwis(head, optics);
+            QCOMPARE(t.c->text(TServiceLabel::SerwisXYZOdczytObrotValueLabel), d("12.3"));
+            QCOMPARE(t.c->text(TServiceLabel::SerwisXYZOdczytNachylenieValueLabel), d("-0.3"));
+            QCOMPARE(t.c->text(TServiceLabel::SerwisXYZOptykaOdczytObrotValueLabel), d("-1.2"));
+        }
+        setDecimalSeparator(was);
 
         t.c->WyswietlCzasPracySystemu(150);
         QCOMPARE(t.c->text(TServiceLabel::SerwisCzasPracySystemuLabel), QStringLiteral("Czas pracy: 2 h"));

@@ -10,6 +10,7 @@
 #include "core/global.h"
 #include "link/headstate.h"
 #include "link/logfile.h"
+#include "platform/chart/chart.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/longhome.h"
 #include "tests/support/mainform_hooks.h"
@@ -158,6 +159,18 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(s, "SerwisLaserPRealSpinEdit").text(), QStringLiteral("11"));
         QTRY_COMPARE(child<QLabel>(s, "SerwisLiczbaUruchomienSystemuLabel").text(), QStringLiteral("Uruchomiono: 7 razy"));
         QTRY_COMPARE(s.ZYLSeriesCount(), 2);
+        // The circle is drawn when the decoder asks for it (every
+        // ZYLOdzwiezWykresStep frames), not at each point.
+        TLineSeries* circle = nullptr;
+        for (TChartSeries* c : child<TChart>(s, "SerwisZYLChart").seriesList())
+            if (c->objectName() == QLatin1String("ZYLSeries_X"))
+                circle = dynamic_cast<TLineSeries*>(c);
+        QVERIFY(circle);
+        QCOMPARE(circle->count(), 0);
+        onAnotherThread([p] { p->RefreshServiceZYLChart(); });
+        QTRY_COMPARE(circle->count(), 2);
+        QCOMPARE(circle->x(0), 3.0);
+        QCOMPARE(circle->x(1), 4.0);
     }
 
     void receiverTerminalAndSniffer()
@@ -419,14 +432,18 @@ private Q_SLOTS:
         }
     }
 
-    // The page's own row names the service folder under the long home
-    // folder: the converter's fields and the buttons beside it keep their
-    // width, and the whole path stays the label's text and tooltip.
-    void serviceFolderLeavesTheRowWhole_data() { everyServiceTabKeepsItsControlsWhole_data(); }
-    void serviceFolderLeavesTheRowWhole()
+    // The page's own row names the program folder (Katalog_Glowny), here
+    // under the long home folder: the converter's fields and the buttons
+    // beside it keep their width, and the whole path stays the label's text
+    // and tooltip.
+    void programFolderLeavesTheRowWhole_data() { everyServiceTabKeepsItsControlsWhole_data(); }
+    void programFolderLeavesTheRowWhole()
     {
         QFETCH(QSize, window);
         testsupport::TLongHome home;
+        testsupport::TGlobalState g;
+        g.keep(Katalog_Glowny);
+        Katalog_Glowny = home.path() + QStringLiteral("/ZYL Software/");
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
         form.ChangeMeasurementPage(TPage::Service);
@@ -436,7 +453,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto& folder = child<QLabel>(s, "SerwisNazwaKatalogLabel");
         const QString whole = s.controller().text(TServiceLabel::SerwisNazwaKatalogLabel);
-        QVERIFY2(whole.contains(home.path()), qPrintable(whole));
+        QVERIFY2(whole.endsWith(QDir::toNativeSeparators(Katalog_Glowny)), qPrintable(whole));
         QWidget* row = folder.parentWidget();
         for (QWidget* c : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!c->isVisibleTo(row) || !(qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c)))

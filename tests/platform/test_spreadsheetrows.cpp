@@ -120,7 +120,11 @@ TEST(SpreadsheetRows, WeatherTextsWithTheProgramsSeparator)
         {"1013,2 hPa", ' ', ',', true, 1013.2, "1013,2"},
         {"1013.2 hPa", ' ', ',', false, 0, "1013.2"},  // the other separator is no number
         {"45.0%", '%', '.', true, 45.0, "45.0"},
-        {"-- hPa", ' ', '.', false, 0, "--"},
+        // No value: a missing sensor's "--", with or without a unit.
+        {"-- hPa", ' ', '.', false, 0, ""},
+        {"--", ' ', '.', false, 0, ""},
+        {"--", '%', '.', false, 0, ""},
+        {"45.0", '%', '.', false, 0, ""},  // no unit, no value
         {"", ' ', '.', false, 0, ""},
     };
     for (const Case& k : cases) {

@@ -153,6 +153,45 @@ TEST_F(Eeprom2D, FileRoundTripKeepsEveryByte)
     EXPECT_EQ(readAll(path("crlf.dat2D")), QByteArray("8\r\n0A,FF,00,12,34,56,78,9A\r\n"));
 }
 
+// Every line holds eight bytes, also when the size is no multiple of eight:
+// the last group is filled up and the size line says where the image ends.
+// A reader that takes only eight-byte lines and cuts at the size (as the
+// format's readers do) gets the whole image back, and so does this one.
+TEST_F(Eeprom2D, ASizeNotAMultipleOfEightFillsTheLastLine)
+{
+    const std::vector<std::uint8_t> image{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
+                                          0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    ASSERT_TRUE(TEeprom2D::SaveToFile(path("13.dat2D"), image));
+    const QByteArray bytes = readAll(path("13.dat2D"));
+    EXPECT_EQ(bytes, QByteArray("13\r\n00,11,22,33,44,55,66,77\r\n88,99,AA,BB,CC,FF,FF,FF\r\n"));
+
+    // The strict reader: eight fields or the line is skipped; cut at the size.
+    std::vector<std::uint8_t> strict;
+    const QList<QByteArray> lines = bytes.split('\n');
+    int size = -1;
+    for (QByteArray l : lines) {
+        l = l.trimmed();
+        if (l.isEmpty())
+            continue;
+        if (size < 0) {
+            size = l.toInt();
+            continue;
+        }
+        const QList<QByteArray> f = l.split(',');
+        if (f.size() != 8)
+            continue;
+        for (const QByteArray& b : f)
+            strict.push_back(std::uint8_t(b.toUInt(nullptr, 16)));
+    }
+    strict.resize(std::size_t(size));
+    EXPECT_EQ(strict, image);
+
+    TEepromFileError e;
+    const auto back = TEeprom2D::LoadFromFile(path("13.dat2D"), &e);
+    ASSERT_TRUE(back) << e.reason.toStdString();
+    EXPECT_EQ(*back, image);
+}
+
 TEST_F(Eeprom2D, InvalidFilesAreRefusedWholeAndNothingIsSent)
 {
     const QByteArray line = "00,11,22,33,44,55,66,77\r\n";
@@ -227,7 +266,7 @@ TEST_F(Eeprom2D, LinesBeyondTheSizeAreReadAndCutToIt)
         {"size 20, three full lines", "20\r\n" + l1 + l2 + l3, 20},
         {"size 8, two full lines", "8\r\n" + l1 + l2, 8},
         {"size 3, one full line", "3\r\n" + l1, 3},
-        {"short last line as this program writes it", "13\r\n" + l1 + "08,09,0A,0B,0C\r\n", 13},
+        {"short last line as earlier versions wrote it", "13\r\n" + l1 + "08,09,0A,0B,0C\r\n", 13},
         {"short last line beyond the size", "10\r\n" + l1 + "08,09,0A\r\n", 10},
         {"lower-case hex, no last line end", "16\r\n" + l1 + "08,09,0a,0b,0c,0d,0e,0f", 16},
     };

@@ -127,19 +127,28 @@ TEST_F(RotarySelfCalibrationRun, AcceptedReadingsStoreTheOpticsAndTheSign)
     EXPECT_EQ(r.ping, QStringLiteral(" 12ms 12ms 12ms"));
 }
 
-TEST_F(RotarySelfCalibrationRun, RejectedReadingsChangeNothing)
+TEST_F(RotarySelfCalibrationRun, RejectedReadingsChangeTheSignOnly)
 {
-    // b > 0 would set the sign to +1, but the readings are not accepted.
+    // The sign follows b > 0 although the readings are not accepted; r and
+    // beta stay.
     const auto r = run(1000.0, 1000.0);
     EXPECT_FALSE(r.result.accepted);
     EXPECT_DOUBLE_EQ(r.result.a, 1000.0);
     EXPECT_DOUBLE_EQ(r.result.b, 1000.0);
-    EXPECT_EQ(dev.sign.load(), -1);
+    EXPECT_EQ(dev.sign.load(), 1);
     EXPECT_DOUBLE_EQ(wartosc_r.load(), 30.0);
     EXPECT_DOUBLE_EQ(wartosc_b.load(), 0.25);
     EXPECT_FALSE(Is_Rotary_Kalibracja.load());
     EXPECT_FALSE(Is_Pomiar_Start.load());
     EXPECT_EQ(zeros, 1);
+}
+
+TEST_F(RotarySelfCalibrationRun, RejectedReadingWithNegativeBTurnsTheSignToMinus)
+{
+    dev.sign.store(1);
+    const auto r = run(-1000.0, -1000.0);
+    EXPECT_FALSE(r.result.accepted);
+    EXPECT_EQ(dev.sign.load(), -1);
 }
 
 TEST_F(RotarySelfCalibrationRun, OldFirmwareWaitsTwiceAsLong)

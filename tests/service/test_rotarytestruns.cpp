@@ -156,6 +156,31 @@ TEST_F(RotaryTestRuns, StabilisationStoppedAfterThreeStepsLogsThree)
     EXPECT_TRUE(QFileInfo(rec.logPath()).fileName().startsWith(QStringLiteral("stabTest-20260304-050607")));
 }
 
+// The range is the window's: the position read after it (here 105 after
+// ten readings of 100) is the step's position, not one of its readings. A
+// step stopped before its window read anything is not logged.
+TEST_F(RotaryTestRuns, StabilisationRangeIsTheWindowsReadingsOnly)
+{
+    std::atomic<int> readsThisStep{0};
+    dev.onRotate = [&](int n, double) {
+        readsThisStep = 0;
+        if (n == 2)
+            stop.request_stop();
+    };
+    auto c = context();
+    // 300 ms: ten readings in the window, the eleventh is the one after it.
+    c.device.AbsoluteValue = [&] { return ++readsThisStep <= 10 ? 100.0 : 105.0; };
+    StabilizationTest(c, {7200, 1, 300})(rec, stop.get_token());
+    const auto rows = rec.rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0][0], 105.0);
+    EXPECT_DOUBLE_EQ(rows[0][1], 100.0);
+    EXPECT_DOUBLE_EQ(rows[0][2], 100.0);
+    EXPECT_DOUBLE_EQ(rows[0][3], 0.0);
+    EXPECT_EQ(readLines(rec.logPath()), QStringList{formatFixed(105.0, 2) + ";" + formatFixed(100.0, 2) + ";" +
+                                                    formatFixed(100.0, 2) + ";" + formatFixed(0.0, 2)});
+}
+
 TEST_F(RotaryTestRuns, LogsAreNeverOverwritten)
 {
     for (int i = 0; i < 3; ++i) {
@@ -288,7 +313,9 @@ TEST_F(RotaryTestRuns, PendulumSwingsAndMovesTheTableWithRetries)
     // Linked with the laser only while the table moves.
     EXPECT_EQ(dev.linkChanges.front(), true);
     EXPECT_FALSE(dev.linked.load());
-    EXPECT_EQ(readLines(rec.logPath()).size(), 24);
+    // No file: the values are the record's.
+    EXPECT_TRUE(rec.logPath().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(RotaryTestRuns, PendulumRefusesWithoutALinkedTable)

@@ -307,7 +307,7 @@ protected:
     {
         TTavoRunDisplay d;
         d.status = [this](const QString& s) { statuses << s; };
-        d.chartPoint = [this](double x, double rot, double laser) { points.push_back({x, rot, laser}); };
+        d.UpdateChart = [this](double x, double rot, double laser) { points.push_back({x, rot, laser}); };
         return d;
     }
 
@@ -386,6 +386,35 @@ TEST_F(TavoRun, ARotationThatNeverArrivesIsWaitedForAndTheRunGoesOn)
     // Each of the six steps waited its 2001 polls of 10 ms.
     EXPECT_GE(clock.nowMs() - t0, 6 * 20000);
     EXPECT_LT(clock.nowMs() - t0, 6 * 23000);
+}
+
+// Stop pressed while the device turns (forward or backward): the step ends
+// there, what was taken is written and the status says the run ended.
+TEST_F(TavoRun, StopDuringAStepEndsWithTheExitStatus)
+{
+    for (int stopAt : {3, 5}) {
+        SCOPED_TRACE(stopAt);
+        statuses.clear();
+        bench.rotations = 0;
+        std::stop_source stop;
+        TTavoRunDevices d = bench.devices(&clock);
+        auto rotate = d.rotateByAngle;
+        d.rotateByAngle = [&, rotate](double a) {
+            const bool ok = rotate(a);
+            if (bench.rotations.load() == stopAt)
+                stop.request_stop();
+            return ok;
+        };
+        const TTavoRunSettings s = settings(3, 2, false);
+        TTavoTestThread r(test, s, d, display());
+        r.Execute(stop.get_token());
+        EXPECT_TRUE(r.failure().isEmpty()) << r.failure().toStdString();
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_EQ(statuses.back(), QStringLiteral("thread -> exit"));
+        EXPECT_EQ(bench.rotations.load(), stopAt);
+        // The start line and the steps done before the stopped one.
+        EXPECT_EQ(readLines(s.LogFilePath).size(), stopAt <= 3 ? stopAt : stopAt + 1);
+    }
 }
 
 TEST_F(TavoRun, WithoutMovingTheRotaryDeviceIsNotTurned)

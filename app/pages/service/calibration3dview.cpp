@@ -7,6 +7,7 @@
 
 
 #include <algorithm>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -500,6 +501,8 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     edtNumPoint->SetWholeNumbers(true);
     edtNumPoint->SetMinValue(0);
     edtNumPoint->SetMaxValue(kMaxPointsInRow);
+    // Typed, as the frame's two edits are: their step buttons are hidden.
+    edtNumPoint->UpButton()->parentWidget()->hide();
     settings->addWidget(edtNumPoint);
     auto* pitchLabel = new QLabel(QStringLiteral("Pitch"), this);
     settings->addWidget(pitchLabel);
@@ -509,6 +512,7 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     edtPitch->SetMinValue(0);
     edtPitch->SetMaxValue(kMaxPitchUm);
     edtPitch->SetPrecision(1);
+    edtPitch->UpButton()->parentWidget()->hide();
     settings->addWidget(edtPitch);
     settings->addStretch(1);
     col->addLayout(settings);
@@ -591,21 +595,29 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
         m_progress->setValue(std::min(done, std::max(1, total)));
     });
     // The status label blinks while a capture runs.
-    m_blink.setInterval(1000);
-    connect(&m_blink, &QTimer::timeout, this, [this] {
-        m_red = !m_red;
-        lblMeasurementState->setText(QStringLiteral("Calibration in progress"));
-        lblMeasurementState->setStyleSheet(m_red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
-    });
-    connect(v, &TCalibrationView::blinking, this, [this](bool on) {
-        if (on) {
-            m_blink.start();
-        } else {
-            m_blink.stop();
-            lblMeasurementState->setStyleSheet(QString());
-        }
-    });
+    m_blink = new TCalibrationTimer(lblMeasurementState, this);
+    connect(v, &TCalibrationView::blinking, m_blink, &TCalibrationTimer::setEnabled);
     lock(false);
+}
+
+TCalibrationTimer::TCalibrationTimer(QLabel* label, QObject* parent) : QObject(parent), FTimerLabel(label)
+{
+    FTimer.setInterval(1000);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        m_red = !m_red;
+        FTimerLabel->setText(QStringLiteral("Calibration in progress"));
+        FTimerLabel->setStyleSheet(m_red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+    });
+}
+
+void TCalibrationTimer::setEnabled(bool on)
+{
+    if (on) {
+        FTimer.start();
+        return;
+    }
+    FTimer.stop();
+    FTimerLabel->setStyleSheet(QString());
 }
 
 void TCalibrationFrame::showEvent(QShowEvent* e)

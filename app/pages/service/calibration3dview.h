@@ -103,6 +103,22 @@ private:
     std::atomic<bool> m_posted{false};
 };
 
+// The status label's blink while a capture runs: every second the label
+// reads "Calibration in progress" and turns red or back to black.
+class TCalibrationTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TCalibrationTimer(QLabel* label, QObject* parent = nullptr);
+    void setEnabled(bool on);
+    bool Enabled() const { return FTimer.isActive(); }
+    QLabel* TimerLabel() const { return FTimerLabel; }
+
+private:
+    QTimer FTimer;
+    QLabel* FTimerLabel;
+    bool m_red = false;
+};
+
 class TCalibrationFrame : public QWidget {
     Q_OBJECT
 public:
@@ -134,8 +150,7 @@ private:
     QRadioButton* m_detector1;
     QRadioButton* m_detector2;
     QProgressBar* m_progress;
-    QTimer m_blink;
-    bool m_red = false;
+    TCalibrationTimer* m_blink = nullptr;
 };
 
 // Fills the service page's calibration tab.

@@ -12,6 +12,7 @@
 #include "core/utils.h"
 #include "link/headio.h"
 #include "link/headlink.h"
+#include "link/logfile.h"
 #include "link/reftable/referencetable.h"
 
 #include <QtCore/QDir>
@@ -41,14 +42,16 @@ TRotaryDeviceController::TRotaryDeviceController(TRotaryDeviceHooks hooks, QObje
         };
     if (!m_hooks.beep)
         m_hooks.beep = [] { appCaptureServices().beep(); };
+    if (!m_hooks.saveLog)
+        m_hooks.saveLog = [](bool on) { return LogFile.SaveLog(on); };
 
-    m_briskTestTimer.setInterval(1000);
-    connect(&m_briskTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::BriskTestTimerTimer);
-    m_rotaryLagTestTimer.setInterval(1000);
-    connect(&m_rotaryLagTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::RotaryLagTestTimerTimer);
-    m_rotaryLagTestTimer.start();
-    m_briskLagTestTimer.setInterval(100);
-    connect(&m_briskLagTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::BriskLagTestTimerTimer);
+    BriskTestTimer.setInterval(1000);
+    connect(&BriskTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::BriskTestTimerTimer);
+    RotaryLagTestTimer.setInterval(1000);
+    connect(&RotaryLagTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::RotaryLagTestTimerTimer);
+    RotaryLagTestTimer.start();
+    BriskLagTestTimer.setInterval(100);
+    connect(&BriskLagTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::BriskLagTestTimerTimer);
 
     // The program's device is about to go: nothing may still run on it.
     connect(&TRotaryControls::instance(), &TRotaryControls::deviceGoing, this, &TRotaryDeviceController::abortAll,
@@ -81,14 +84,14 @@ void TRotaryDeviceController::RotaryTabSheetShow()
 {
     if (auto d = m_hooks.device(); d && d->SetCalibrationMode)
         d->SetCalibrationMode(true);
-    m_briskLagTestTimer.start();
+    BriskLagTestTimer.start();
 }
 
 void TRotaryDeviceController::RotaryTabSheetHide()
 {
     if (auto d = m_hooks.device(); d && d->SetCalibrationMode)
         d->SetCalibrationMode(false);
-    m_briskLagTestTimer.stop();
+    BriskLagTestTimer.stop();
 }
 
 void TRotaryDeviceController::ServicePageLeft()
@@ -105,8 +108,8 @@ void TRotaryDeviceController::abortAll()
     for (auto& r : m_runs)
         r->stop();
     restoreBaseSensors();
-    if (m_briskTestTimer.isActive()) {
-        m_briskTestTimer.stop();
+    if (BriskTestTimer.isActive()) {
+        BriskTestTimer.stop();
         BriskTestTimerTimer();
     }
 }
@@ -129,6 +132,11 @@ void TRotaryDeviceController::RotaryRotateButtonClick(double degrees)
 {
     if (auto d = device())
         d->RotateByAngle(DegreesToArcsecTruncated(degrees));
+}
+
+bool TRotaryDeviceController::BriskDynamicSaveToFileCheckBoxClick(bool on)
+{
+    return m_hooks.saveLog(on);
 }
 
 void TRotaryDeviceController::Button3Click()
@@ -207,7 +215,7 @@ std::optional<TRotaryTestContext> TRotaryDeviceController::prepare(bool baseSens
 void TRotaryDeviceController::started(TRotaryRunKind kind)
 {
     m_shownFinal[std::size_t(kind)] = false;
-    m_briskTestTimer.start();
+    BriskTestTimer.start();
     BriskTestTimerTimer();
 }
 
@@ -357,7 +365,7 @@ void TRotaryDeviceController::BriskTestTimerTimer()
     else if (run(TRotaryRunKind::Stabilization).record()->state() != TRotaryTestState::Idle)
         chart(TRotaryRunKind::Stabilization, 3);
     if (!anyRunning)
-        m_briskTestTimer.stop();
+        BriskTestTimer.stop();
 }
 
 void TRotaryDeviceController::RotaryLagTestTimerTimer()

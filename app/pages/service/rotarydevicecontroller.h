@@ -35,6 +35,9 @@ struct TRotaryDeviceHooks {
     std::function<void()> zero;                                   // IO_Zerowanie
     std::function<void(bool)> baseSensors;                        // UstawCzujnikiBazy of the linear page
     std::function<void()> beep;
+    // LogFile.SaveLog: on asks for the file; the result says whether the
+    // log is now written.
+    std::function<bool(bool on)> saveLog;
     IClock* clock = nullptr;                                      // the link's clock
     QString logFolder;                                            // "service/rotary" in the data folder
 };
@@ -58,6 +61,8 @@ public:
     void RotaryMotorOffButtonClick();
     void RotaryRotateButtonClick(double degrees);
     void Button3Click();  // link toggle
+    // The "Save" box: the program's text log on or off; whether it is on.
+    bool BriskDynamicSaveToFileCheckBoxClick(bool on);
     void RotaryLagTestButtonClick();
     void RotaryLagChartClearButtonClick();
     void RotaryCalibrationFirmwareVersionTabSheetShow();
@@ -75,8 +80,8 @@ public:
     void BriskTestTimerTimer();      // chart and the runs' states
     void RotaryLagTestTimerTimer();  // frame counters while the lag sheet is active
     void BriskLagTestTimerTimer();   // lag frames while the Rotary tab is shown
-    bool briskTestTimerActive() const { return m_briskTestTimer.isActive(); }
-    bool briskLagTestTimerActive() const { return m_briskLagTestTimer.isActive(); }
+    bool briskTestTimerActive() const { return BriskTestTimer.isActive(); }
+    bool briskLagTestTimerActive() const { return BriskLagTestTimer.isActive(); }
 
     static QString stateText(const TRotaryTestRecord& rec);
 
@@ -103,9 +108,9 @@ private:
     QString logFolder() const;
 
     TRotaryDeviceHooks m_hooks;
-    QTimer m_briskTestTimer;
-    QTimer m_rotaryLagTestTimer;
-    QTimer m_briskLagTestTimer;
+    QTimer BriskTestTimer;
+    QTimer RotaryLagTestTimer;
+    QTimer BriskLagTestTimer;
     TLagTestTicker m_lag;
     bool m_lagSheetActive = false;
     bool m_baseSensorsOff = false;

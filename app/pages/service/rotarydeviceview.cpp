@@ -4,11 +4,13 @@
 #include "app/rotarycontrols.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "service/rotarycalibration.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -87,7 +89,12 @@ QWidget* TRotaryDeviceSheets::buildDeviceSheet()
     g->addWidget(rotate, 1, 1);
     QPushButton* link = button(w, "Button3", QStringLiteral("link"));
     g->addWidget(link, 2, 0);
-    RotaryBTLagTestLabel = label(w, "RotaryBTLagTestLabel", TRotaryControls::instance().pingText());
+    // The program's text log, on while the box is ticked; a cancelled
+    // dialog or a file that cannot be made leaves it off and unticked.
+    BriskDynamicSaveToFileCheckBox = new QCheckBox(QStringLiteral("Save"), w);
+    BriskDynamicSaveToFileCheckBox->setObjectName(QStringLiteral("BriskDynamicSaveToFileCheckBox"));
+    g->addWidget(BriskDynamicSaveToFileCheckBox, 2, 1);
+        RotaryBTLagTestLabel = label(w, "RotaryBTLagTestLabel", TRotaryControls::instance().pingText());
     g->addWidget(RotaryBTLagTestLabel, 3, 0, 1, 3);
 
     // The angles of each sample: the device's, the laser's and their
@@ -133,6 +140,11 @@ QWidget* TRotaryDeviceSheets::buildDeviceSheet()
     connect(rotate, &QPushButton::clicked, this,
             [this] { m_controller->RotaryRotateButtonClick(RotaryCalibrationOldRealSpinEdit->Value()); });
     connect(link, &QPushButton::clicked, c, &TRotaryDeviceController::Button3Click);
+    connect(BriskDynamicSaveToFileCheckBox, &QCheckBox::clicked, this, [this](bool on) {
+        const bool logging = m_controller->BriskDynamicSaveToFileCheckBoxClick(on);
+        QSignalBlocker b(BriskDynamicSaveToFileCheckBox);
+        BriskDynamicSaveToFileCheckBox->setChecked(logging);
+    });
     connect(&TRotaryControls::instance(), &TRotaryControls::pingShown, RotaryBTLagTestLabel, &QLabel::setText);
     return w;
 }
@@ -196,13 +208,6 @@ QWidget* TRotaryDeviceSheets::buildStabilizationSheet()
     auto* col = new QVBoxLayout(w);
     TRotaryDeviceController* c = m_controller;
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(label(w, "RotaryTestWaitTimeLabel", QStringLiteral("wait before next move [ms]")));
-    RotaryTestWaitTimeRealSpinEdit = spin(w, "RotaryTestWaitTimeRealSpinEdit", 7000.0, 60000.0, 0, 10000.0);
-    row->addWidget(RotaryTestWaitTimeRealSpinEdit);
-    row->addStretch(1);
-    col->addLayout(row);
-
     auto* stab = new QHBoxLayout;
     QPushButton* t05 = button(w, "RotaryStabilizationTest05Button", QStringLiteral("test 0,5*"));
     t05->setProperty("Tag", 5);
@@ -232,7 +237,7 @@ QWidget* TRotaryDeviceSheets::buildStabilizationSheet()
     RotaryTestSeries->setColor(Qt::red);
     col->addWidget(RotaryTestChart, 1);
 
-    const auto wait = [this] { return int(RotaryTestWaitTimeRealSpinEdit->Value()); };
+    const auto wait = [this] { return waitMs(); };
     for (QPushButton* b : {t05, t20})
         connect(b, &QPushButton::clicked, c, [c, b, wait] { c->StartStabilization(b->property("Tag").toInt(), wait()); });
     connect(stop, &QPushButton::clicked, c, [c] { c->StopRun(TRotaryRunKind::Stabilization); });
@@ -367,6 +372,11 @@ void TRotaryDeviceSheets::ShowAngles(double rotary, double laser)
     // The sum follows each sample by the smoothing factor k.
     const double k = RealSpinEdit1->Value();
     LaserAndRotarySerwisDisplay->SetValue(k * (laser + rotary) + (1.0 - k) * LaserAndRotarySerwisDisplay->Value());
+}
+
+int TRotaryDeviceSheets::waitMs() const
+{
+    return m_waitSource ? m_waitSource() : TCalibrationThread::DefaultWaitMs;
 }
 
 TRotaryDeviceSheets* BuildRotaryDeviceSheets(QTabWidget* pages)

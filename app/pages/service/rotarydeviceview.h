@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -33,6 +34,11 @@ public:
     // the Rotary tab) and owns the controller; a child of `pages`.
     TRotaryDeviceSheets(QTabWidget* pages, TRotaryDeviceHooks hooks);
     TRotaryDeviceController& controller() { return *m_controller; }
+    // Where the stabilisation and pendulum tests read their wait: the
+    // calibration sheet's BriskWaitTimeBeforePointCaptureRealSpinEdit. None:
+    // the calibration's default wait.
+    void setWaitSource(std::function<int()> source) { m_waitSource = std::move(source); }
+    int waitMs() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,7 +76,8 @@ private:
     TChart* RotaryLagTestChart = nullptr;
     TLineSeries* RotaryLagTestSeries = nullptr;
     TLineSeries* Series2 = nullptr;
-    TOldRealSpinEdit* RotaryTestWaitTimeRealSpinEdit = nullptr;
+    std::function<int()> m_waitSource;
+    QCheckBox* BriskDynamicSaveToFileCheckBox = nullptr;
     TChart* RotaryTestChart = nullptr;
     TLineSeries* RotaryTestSeries = nullptr;
     QCheckBox* CheckBox3 = nullptr;

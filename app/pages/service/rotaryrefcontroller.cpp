@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
+#include "app/rotarycontrols.h"
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -14,6 +15,7 @@
 #include "link/headlink.h"
 #include "link/reftable/oldrotary.h"
 #include "link/rotary/rotary.h"
+#include "link/status.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -88,8 +90,12 @@ TReferenceTableController::TReferenceTableController(TReferenceTableHooks hooks,
                 if (auto* p = MainForm->pageOf<TLinearPage>())
                     p->UstawCzujnikiBazy(on);
         };
-    m_statusTimer.setInterval(StatusTimerMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, [this] { NewRotaryCalibrationStatusTimerTimer(); });
+    if (!m_hooks.linkRotary)
+        m_hooks.linkRotary = [] { TRotaryControls::instance().LinkClicked(); };
+    if (!m_hooks.rotaryLinked)
+        m_hooks.rotaryLinked = [] { return Is_Rotary_Link(); };
+    NewRotaryCalibrationStatusTimer.setInterval(StatusTimerMs);
+    connect(&NewRotaryCalibrationStatusTimer, &QTimer::timeout, this, [this] { NewRotaryCalibrationStatusTimerTimer(); });
     m_linkTimer.setInterval(LinkCheckMs);
     connect(&m_linkTimer, &QTimer::timeout, this, [this] { CheckLink(); });
     m_linkTimer.start();
@@ -202,11 +208,29 @@ void TReferenceTableController::CheckLink()
 
 void TReferenceTableController::stopCalibration()
 {
-    m_statusTimer.stop();
+    NewRotaryCalibrationStatusTimer.stop();
     if (m_calibration) {
         m_calibration->stop();
         m_calibration.reset();
     }
+}
+
+void TReferenceTableController::LinkNewRotaryButtonClick()
+{
+    if (!m_linkNewRotaryEnabled)
+        return;
+    m_linkNewRotaryEnabled = false;
+    Q_EMIT linkNewRotaryEnabledShown(false);
+    setStatus(QStringLiteral("preparing rotary link"));
+    Typ_Pomiar.store(_kat);
+    Is_Rotary_Pomiar.store(true);
+    // The link runs the self-calibration, with its progress window and its
+    // warning when the optics are not set right.
+    m_hooks.linkRotary();
+    setStatus(m_hooks.rotaryLinked() ? QStringLiteral("Start calibration")
+                                     : QStringLiteral("error - wrong paramteres"));
+    m_linkNewRotaryEnabled = true;
+    Q_EMIT linkNewRotaryEnabledShown(true);
 }
 
 void TReferenceTableController::StartCalibrationNewRotaryButtonClick(int waitMs)
@@ -221,7 +245,7 @@ void TReferenceTableController::StartCalibrationNewRotaryButtonClick(int waitMs)
         run->setWaitTimeBeforeCaptureTimeout(std::clamp(waitMs, MinWaitMs, MaxWaitMs));
         run->start();
         m_calibration = std::move(run);
-        m_statusTimer.start();
+        NewRotaryCalibrationStatusTimer.start();
         NewRotaryCalibrationStatusTimerTimer();
     } catch (const std::exception& e) {
         logCaught(zylApp(), "rotary calibration start", e);
@@ -231,7 +255,7 @@ void TReferenceTableController::StartCalibrationNewRotaryButtonClick(int waitMs)
 
 void TReferenceTableController::StopCalibrationNewRotaryButtonClick()
 {
-    m_statusTimer.stop();
+    NewRotaryCalibrationStatusTimer.stop();
     m_hooks.baseSensors(true);
     if (m_calibration) {
         m_calibration->stop();

@@ -27,6 +27,11 @@ struct TReferenceTableHooks {
     // The base sensors off for the run and on after it (UstawCzujnikiBazy).
     // Empty: the linear page's.
     std::function<void(bool on)> baseSensors;
+    // The linear page's rotary link button (the self-calibration behind it)
+    // and whether the device is linked with the laser after it. Empty: the
+    // program's (TRotaryControls, Is_Rotary_Link).
+    std::function<void()> linkRotary;
+    std::function<bool()> rotaryLinked;
 };
 
 class TReferenceTableController : public QObject {
@@ -51,6 +56,10 @@ public:
     void CheckLink();
 
     // ---- the calibration
+    // Links the rotary device with the laser for a calibration: an angle
+    // measurement with the device, then the linear page's link button.
+    void LinkNewRotaryButtonClick();
+    bool linkNewRotaryEnabled() const { return m_linkNewRotaryEnabled; }
     void StartCalibrationNewRotaryButtonClick(int waitMs);
     void StopCalibrationNewRotaryButtonClick();
     void NewRotaryCalibrationStatusTimerTimer();
@@ -59,7 +68,7 @@ public:
     QStringList devices() const { return m_devices; }
     bool connectEnabled() const { return m_connectEnabled; }
     bool disconnectEnabled() const { return m_disconnectEnabled; }
-    bool statusTimerActive() const { return m_statusTimer.isActive(); }
+    bool statusTimerActive() const { return NewRotaryCalibrationStatusTimer.isActive(); }
     TCalibrationThread* calibration() const { return m_calibration.get(); }
 
 Q_SIGNALS:
@@ -67,6 +76,7 @@ Q_SIGNALS:
     void devicesShown(const QStringList& names, int selected);
     void connectEnabledShown(bool on);
     void disconnectEnabledShown(bool on);
+    void linkNewRotaryEnabledShown(bool on);
     // The step the table last reported.
     void positionShown(int step);
     // The run's state and values (the status timer and the end of a run).
@@ -86,8 +96,9 @@ private:
     QStringList m_devices;
     bool m_connectEnabled = false;
     bool m_disconnectEnabled = false;
+    bool m_linkNewRotaryEnabled = true;
     bool m_linkShown = false;  // "Connected" is on screen
-    QTimer m_statusTimer;
+    QTimer NewRotaryCalibrationStatusTimer;
     QTimer m_linkTimer;
     std::unique_ptr<TCalibrationThread> m_calibration;
 };

@@ -63,9 +63,13 @@ TReferenceTableView::TReferenceTableView(QWidget* parent) : QWidget(parent)
     m_devices->setObjectName(QStringLiteral("CalibratorDeviceListListBox"));
     m_devices->setMaximumHeight(120);
     col->addWidget(m_devices);
+    auto* statusRow = new QHBoxLayout;
     m_status = new QLabel(QStringLiteral("-"), this);
     m_status->setObjectName(QStringLiteral("CalibratorStatusLabel"));
-    col->addWidget(m_status);
+    m_linkNewRotary = button(this, "LinkNewRotaryButton", QStringLiteral("link rotary"));
+    statusRow->addWidget(m_linkNewRotary);
+    statusRow->addWidget(m_status, 1);
+    col->addLayout(statusRow);
 
     auto* moves = new QHBoxLayout;
     auto* home = button(this, "OldRotaryGoHomeButton", QStringLiteral("go home"));
@@ -89,6 +93,7 @@ TReferenceTableView::TReferenceTableView(QWidget* parent) : QWidget(parent)
     connect(m_disconnect, &QPushButton::clicked, this, &TReferenceTableView::disconnectClicked);
     connect(home, &QPushButton::clicked, this, &TReferenceTableView::goHomeClicked);
     connect(rotate, &QPushButton::clicked, this, &TReferenceTableView::rotateClicked);
+    connect(m_linkNewRotary, &QPushButton::clicked, this, &TReferenceTableView::linkNewRotaryClicked);
 }
 
 void TReferenceTableView::showStatus(const QString& text)
@@ -112,6 +117,11 @@ void TReferenceTableView::showConnectEnabled(bool on)
 void TReferenceTableView::showDisconnectEnabled(bool on)
 {
     m_disconnect->setEnabled(on);
+}
+
+void TReferenceTableView::showLinkNewRotaryEnabled(bool on)
+{
+    m_linkNewRotary->setEnabled(on);
 }
 
 void TReferenceTableView::showPosition(int step)
@@ -207,13 +217,16 @@ int TRotaryCalibrationView::waitMs() const
 
 // ---------------------------------------------------------------- together
 
-TReferenceTableController* BuildRotaryReferenceSheets(QTabWidget* rotaryPages, TReferenceTableHooks hooks)
+TReferenceTableController* BuildRotaryReferenceSheets(QTabWidget* rotaryPages, TReferenceTableHooks hooks,
+                                                      TRotaryCalibrationView** calibration)
 {
     auto* c = new TReferenceTableController(std::move(hooks), rotaryPages);
     auto* link = new TReferenceTableView(rotaryPages);
     auto* cal = new TRotaryCalibrationView(rotaryPages);
     rotaryPages->addTab(link, QStringLiteral("Reference table"));
     rotaryPages->addTab(cal, QStringLiteral("Calibration"));
+    if (calibration)
+        *calibration = cal;
 
     QObject::connect(c, &TReferenceTableController::statusShown, link, &TReferenceTableView::showStatus);
     QObject::connect(c, &TReferenceTableController::devicesShown, link, &TReferenceTableView::showDevices);
@@ -230,6 +243,10 @@ TReferenceTableController* BuildRotaryReferenceSheets(QTabWidget* rotaryPages, T
                      &TReferenceTableController::CalibratorDisconnectButtonClick);
     QObject::connect(link, &TReferenceTableView::goHomeClicked, c,
                      &TReferenceTableController::OldRotaryGoHomeButtonClick);
+    QObject::connect(c, &TReferenceTableController::linkNewRotaryEnabledShown, link,
+                     &TReferenceTableView::showLinkNewRotaryEnabled);
+    QObject::connect(link, &TReferenceTableView::linkNewRotaryClicked, c,
+                     &TReferenceTableController::LinkNewRotaryButtonClick);
     QObject::connect(link, &TReferenceTableView::rotateClicked, c,
                      [c, link] { c->OldRotaryRotateButtonClick(link->stepValue()); });
 

@@ -29,6 +29,7 @@ public:
     void showDevices(const QStringList& names, int selected);
     void showConnectEnabled(bool on);
     void showDisconnectEnabled(bool on);
+    void showLinkNewRotaryEnabled(bool on);
     void showPosition(int step);
     int selectedDevice() const;
     double stepValue() const;
@@ -39,11 +40,13 @@ Q_SIGNALS:
     void disconnectClicked();
     void goHomeClicked();
     void rotateClicked();
+    void linkNewRotaryClicked();
 
 private:
     QPushButton* m_search = nullptr;
     QPushButton* m_connect = nullptr;
     QPushButton* m_disconnect = nullptr;
+    QPushButton* m_linkNewRotary = nullptr;
     QListWidget* m_devices = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_position = nullptr;
@@ -72,7 +75,9 @@ private:
 };
 
 // Adds both sheets to the Rotary tab's notebook; the controller is a child
-// of the notebook. Returns it.
-TReferenceTableController* BuildRotaryReferenceSheets(QTabWidget* rotaryPages, TReferenceTableHooks hooks = {});
+// of the notebook. Returns it; `calibration`, when given, gets the
+// calibration sheet (its wait edit serves the device's tests too).
+TReferenceTableController* BuildRotaryReferenceSheets(QTabWidget* rotaryPages, TReferenceTableHooks hooks = {},
+                                                      TRotaryCalibrationView** calibration = nullptr);
 
 } // namespace zyl

@@ -22,7 +22,9 @@
 #include "link/usbdevice.h"
 #include "core/textformat.h"
 #include "app/accessories.h"
+#include "app/dialogs/straightnessparameters.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryFile>
@@ -197,9 +199,7 @@ TServiceController::TServiceController(TMainForm& form, TServicePageHooks hooks,
     m_labelShown[std::size_t(TServiceLabel::Wsp3DUwagaLabel)] = false;
     m_labelShown[std::size_t(TServiceLabel::SerwisMeteoReadLabel)] = false;
     m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
-    m_labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] =
-        WyswietlString(QStringLiteral("InfoSerwisProgram"), QStringLiteral("Program:")) + QLatin1Char(' ')
-        + serviceFolder();
+    showProgramFolder();
 
     m_beamTimer = new QTimer(this);
     m_beamTimer->setInterval(500);
@@ -344,6 +344,13 @@ QString TServiceController::serviceFolder() const
     return QDir(TAppDataHelper::programDataFolder()).filePath(QStringLiteral("service"));
 }
 
+QString TServiceController::programFolder() const
+{
+    if (!m_hooks.programFolder.isEmpty())
+        return m_hooks.programFolder;
+    return Katalog_Glowny.isEmpty() ? QCoreApplication::applicationDirPath() : Katalog_Glowny;
+}
+
 bool TServiceController::serviceFolderWritable() const
 {
     const QString folder = serviceFolder();
@@ -398,6 +405,9 @@ void TServiceController::checkClicked(TServiceCheck c, bool on)
     case C::SerwisUstawieniaIgnorujZaDuzaPredkoscCheckBox:
         serviceSignalFlags().ignoreExcessiveSpeed = on;
         ProgramSettings().SerwisUstawieniaIgnorujZaDuzaPredkoscCheckBox = on;
+        break;
+    case C::CheckBox1:
+        CheckBox1Click(on);
         break;
     case C::SerwisPierwszePrzerwanieWiazkiCheckBox:
         serviceSignalFlags().firstBeamBreak = on;
@@ -588,6 +598,17 @@ void TServiceController::SerwisZapiszUstawieniaRejestrButtonClick()
     m_hooks.writeSettings();
 }
 
+void TServiceController::CheckBox1Click(bool on)
+{
+    ProstoliniowoscDynamiczne3D.store(on);
+    if (!on)
+        return;
+    // Dynamic 3D straightness: no stop time, no 3D averaging, no statistics.
+    ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit = 0.0;
+    ProstoliniowoscCzasUsredeniania3D = 0;
+    ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 2;
+}
+
 void TServiceController::OpenConfigFolderButtonClick()
 {
     m_hooks.openFolder(TAppDataHelper::programDataFolder());
@@ -595,14 +616,22 @@ void TServiceController::OpenConfigFolderButtonClick()
 
 void TServiceController::OpenDataFolderButtonClick()
 {
-    const QString folder = serviceFolder();
-    QDir().mkpath(folder);
-    m_hooks.openFolder(folder);
+    m_hooks.openFolder(programFolder());
+}
+
+void TServiceController::showProgramFolder()
+{
+    setText(TServiceLabel::SerwisNazwaKatalogLabel,
+            WyswietlString(QStringLiteral("InfoSerwisProgram"), QStringLiteral("Program:")) + QLatin1Char(' ')
+                + QDir::toNativeSeparators(programFolder()));
 }
 
 void TServiceController::pageShownChanged(bool shown)
 {
     m_pageShown = shown;
+    // The folder is settled at start-up, after the page may have been made.
+    if (shown)
+        showProgramFolder();
     updateBeamTimer();
     publishTab();
     if (shown && m_tab == TServiceTab::Sniffer)

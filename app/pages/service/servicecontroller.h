@@ -63,6 +63,9 @@ struct TServicePageHooks {
     // Where the sniffer files and the circle recording go; empty: a folder
     // "service" under the program's data folder.
     QString serviceFolder;
+    // The program folder the page names and "data dir" opens; empty:
+    // Katalog_Glowny.
+    QString programFolder;
 };
 
 // What the signal thread reads of the settings tab: kept in atomics because
@@ -89,6 +92,7 @@ struct TServiceViewFlags {
     std::atomic<bool> calibration3DTab{false};  // ServiceCalibration3DTabSheet
     std::atomic<bool> xyzTab{false};            // SerwisXYZTabSheet
     std::atomic<bool> opticsTab{false};         // SerwisOptykaTabSheet
+    std::atomic<bool> newXYChartRecording{false};  // CheckBox2 of the new XY tab
 };
 TServiceViewFlags& serviceViewFlags();
 
@@ -137,6 +141,8 @@ public:
     bool stabilisationLogTimerActive() const;
     TLogFile& stabilisationLog() { return m_stabilisationLog; }
     QString serviceFolder() const;
+    // Katalog_Glowny (the program folder), named by the "Program:" label.
+    QString programFolder() const;
     // Whether a file can be created in the service folder (made when missing).
     bool serviceFolderWritable() const;
 
@@ -197,6 +203,9 @@ public:
     void SerwisWersjaSNADCZapiszButtonClick();
     void SerwisWersjaReadButtonClick();
     void SerwisUstawieniaIgnorujPoziomCheckBoxClick();
+    // "dynamic 3d": ticked, a straightness point takes no stop time, no 3D
+    // averaging and no statistics.
+    void CheckBox1Click(bool on);
     void SerwisBeamStrengthTimerTimer();
     void SerwisUstawieniaWskaznikMaxScrollBarChange();
     void SerwisUstawieniaWskaznikMinScrollBarChange();
@@ -276,8 +285,9 @@ public:
     static int OpticsReading(int v);
     // The low 16 bits as four hexadecimal digits.
     static QString Hex4(int v);
-    // A number with a '.' whatever the locale says.
-    static QString Fixed(double v, int decimals);
+    // A read-out number with the program's decimal separator: `decimals`
+    // decimals, the exponent form beyond `precision` integer digits.
+    static QString Fixed(double v, int decimals, int precision = 18);
 
 Q_SIGNALS:
     void valueShown(TServiceEdit e, double v);
@@ -313,6 +323,7 @@ private:
     void addLine(TServiceList l, const QString& text, int cap);
     void clearList(TServiceList l);
     void updateBeamTimer();
+    void showProgramFolder();
     // The tab flags the decoders and the weather thread read.
     void publishTab();
     void filtersToGlobals();

@@ -3,6 +3,8 @@
 
 #include "app/pages/service/servicecontroller.h"
 
+#include "core/numberformat.h"
+
 #include "app/mainform.h"
 #include "link/headstate.h"
 
@@ -78,10 +80,11 @@ QString TServiceController::Hex4(int v)
     return QStringLiteral("%1").arg(quint16(v & 0xFFFF), 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString TServiceController::Fixed(double v, int decimals)
+QString TServiceController::Fixed(double v, int decimals, int precision)
 {
-    // The C locale: '.' whatever the program's separator is.
-    return QLocale::c().toString(v, 'f', decimals);
+    // A read-out: the program's decimal separator, as every other number
+    // the operator reads.
+    return formatFixed(v, decimals, precision);
 }
 
 // ---------------------------------------------------------------- lists
@@ -276,10 +279,10 @@ void TServiceController::WyswietlXYZ_Serwis(const TXYZServiceValues& g, const TX
         setText(optDec[k], QString::number(OpticsReading(opt[k])));
         setText(optHex[k], Hex4(opt[k]));
     }
-    setText(L::SerwisXYZOdczytObrotValueLabel, Fixed(g.Obrot, 1));
-    setText(L::SerwisXYZOdczytNachylenieValueLabel, Fixed(g.Nachylenie, 1));
-    setText(L::SerwisXYZOptykaOdczytObrotValueLabel, Fixed(o.Obrot, 1));
-    setText(L::SerwisXYZOptykaOdczytNachylenieValueLabel, Fixed(o.Nachylenie, 1));
+    setText(L::SerwisXYZOdczytObrotValueLabel, Fixed(g.Obrot, 1, 4));
+    setText(L::SerwisXYZOdczytNachylenieValueLabel, Fixed(g.Nachylenie, 1, 4));
+    setText(L::SerwisXYZOptykaOdczytObrotValueLabel, Fixed(o.Obrot, 1, 4));
+    setText(L::SerwisXYZOptykaOdczytNachylenieValueLabel, Fixed(o.Nachylenie, 1, 4));
     setText(L::SerwisXYZOptykaOdczytBateriaValueLabel,
             QStringLiteral("%1").arg(quint8(o.Bateria & 0xFF), 2, 16, QLatin1Char('0')).toUpper());
 }
@@ -298,8 +301,8 @@ void TServiceController::WyswietlUstawieniaXYZ(int g0min, int g0max, int g1min, 
 void TServiceController::WyswietlUstawieniaXY(double wspX, double wspY, int offsetX, int offsetY)
 {
     using L = TServiceLabel;
-    setText(L::SerwisXYParametryWspXValueLabel, Fixed(wspX, 1));
-    setText(L::SerwisXYParametryWspYValueLabel, Fixed(wspY, 1));
+    setText(L::SerwisXYParametryWspXValueLabel, Fixed(wspX, 1, 3));
+    setText(L::SerwisXYParametryWspYValueLabel, Fixed(wspY, 1, 3));
     setText(L::SerwisXYParametryOffsetXValueLabel, QString::number(offsetX));
     setText(L::SerwisXYParametryOffsetYValueLabel, QString::number(offsetY));
     // Below 0.1 in magnitude a coefficient counts as not set.
@@ -311,8 +314,8 @@ void TServiceController::WyswietlUstawieniaXY(double wspX, double wspY, int offs
 
 void TServiceController::WyswietlLambda(double lambda, double lambda2)
 {
-    setText(TServiceLabel::SerwisUstawieniaLambdaValueLabel, Fixed(lambda, 6));
-    setText(TServiceLabel::SerwisUstawieniaLambda2ValueLabel, Fixed(lambda2, 6));
+    setText(TServiceLabel::SerwisUstawieniaLambdaValueLabel, Fixed(lambda, 6, 9));
+    setText(TServiceLabel::SerwisUstawieniaLambda2ValueLabel, Fixed(lambda2, 6, 9));
 }
 
 void TServiceController::SetServiceBeamStrength(const QString& value, const QString& zero, const QString& min,

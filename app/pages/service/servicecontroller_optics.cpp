@@ -2,6 +2,7 @@
 
 #include "app/pages/service/servicecontroller.h"
 #include "core/enums.h"
+#include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
 #include "core/numberformat.h"
@@ -41,9 +42,11 @@ const QString kOpticsProgress = QStringLiteral("SerwisXYZOptykaProgressBar");
 
 constexpr int kFullScale = 67106816;  // 2048 x 32767
 
+// The channel's offset and scale as read: the program's separator (either
+// separator is read back).
 QString fixed3(double v)
 {
-    return QLocale::c().toString(v, 'f', 3);
+    return formatFixed(v, 3);
 }
 
 QString byteRanges(const std::vector<std::pair<int, int>>& r)
@@ -105,6 +108,8 @@ TServiceOpticsController::TServiceOpticsController(TServiceController& service, 
 TServiceOpticsController::~TServiceOpticsController()
 {
     *m_alive = false;
+    if (isChecked(QStringLiteral("CheckBox2")))
+        serviceViewFlags().newXYChartRecording.store(false);
     m_optics->cancel();
     m_optics->wait();
 }
@@ -241,6 +246,28 @@ void TServiceOpticsController::checkClicked(const QString& name, bool on)
         SerwisNewXYAutoConditioningOnOffCheckBoxClick();
     else if (name == QLatin1String("SerwisNewXYAutoGetChartDataCheckBox"))
         SerwisNewXYAutoGetChartDataCheckBoxClick();
+    else if (name == QLatin1String("CheckBox2"))
+        CheckBox2Click();
+    else if (name == QLatin1String("Absolute3DCheckBox"))
+        Absolute3DCheckBoxClick();
+}
+
+void TServiceOpticsController::Absolute3DCheckBoxClick()
+{
+    measurement3DWithInterferometer.store(!isChecked(QStringLiteral("Absolute3DCheckBox")));
+}
+
+void TServiceOpticsController::CheckBox2Click()
+{
+    const bool on = isChecked(QStringLiteral("CheckBox2"));
+    if (on) {
+        for (auto& s : m_profiles)
+            s.clear();
+        profilesTouched();
+    }
+    // The DSP decoder adds the calibrated points while the box is ticked.
+    serviceViewFlags().newXYChartRecording.store(on);
+    Q_EMIT newXYChartAxesShown(on);
 }
 
 void TServiceOpticsController::axisChosen(int index)

@@ -48,6 +48,7 @@ namespace zyl {
     X(SerwisPierwszePrzerwanieWiazkiCheckBox, false)         \
     X(DPShowServiceTabCheckBox, false)                       \
     X(DCShowServiceTabCheckBox, false)                       \
+    X(CheckBox1, false)                                      \
     X(SerwisMeteoUsrednianieCheckBox, false)                 \
     X(FlagaAD5620CheckBox, false)                            \
     X(FlagaXC3S400CheckBox, false)                           \

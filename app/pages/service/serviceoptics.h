@@ -111,11 +111,17 @@ public:
     void SerwisXY3DReadFreqButtonClick();
     void SerwisXY3DWriteFreqButtonClick();
     void RangeFinderModeCheckBoxClick();
+    // Ticked: 3D measurements without the interferometer (absolute).
+    void Absolute3DCheckBoxClick();
     // "new XY"
     void SerwisXYAutoCommunicationOnOffCheckBoxClick();
     void SerwisNewXYAutoConditioningOnOffCheckBoxClick();
     void SerwisNewXYGetChartButtonClick();
     void SerwisNewXYAutoGetChartDataCheckBoxClick();
+    // CheckBox2: ticked, the calibrated XY points are drawn on the chart,
+    // whose axes follow them (its series start empty); cleared, the chart
+    // holds the profiles' fixed range.
+    void CheckBox2Click();
     void SerwisXYNew3DGetChartTimerTimer();
     void SerwisNewXYSaveChartButtonClick();
     void SerwisNewXYOffsetReadButtonClick();
@@ -168,6 +174,8 @@ Q_SIGNALS:
     void axisShown(int index);
     // The four profile series changed (points added or cleared).
     void profilesChanged();
+    // CheckBox2: automatic axes, or the profiles' 0..255 by 0..4096.
+    void newXYChartAxesShown(bool automatic);
     void progressShown(const QString& name, int value, int maximum);
 
 private:

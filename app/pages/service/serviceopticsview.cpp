@@ -154,6 +154,7 @@ void TServiceOpticsWidgets::buildXY(QWidget* tab, QVBoxLayout* col)
     auto_->addWidget(button(tab, "SerwisXYAutoOnButton", QStringLiteral("Auto-odczyt ON")));
     auto_->addWidget(button(tab, "SerwisXYAutoOffButton", QStringLiteral("Auto-odczyt OFF")));
     auto_->addWidget(check(tab, "RangeFinderModeCheckBox", QStringLiteral("Rangefinder mode")));
+    auto_->addWidget(check(tab, "Absolute3DCheckBox", QStringLiteral("Absolute 3D")));
     auto_->addStretch(1);
     col->addLayout(auto_);
 
@@ -264,16 +265,20 @@ void TServiceOpticsWidgets::buildNewXY(QWidget* tab)
     chartRow->addWidget(edit(tab, "SerwisNewXYAutoGetChartDataOldRealSpinEdit", {100, 3600000}));
     chartRow->addWidget(new QLabel(QStringLiteral("ms"), tab));
     chartRow->addWidget(button(tab, "SerwisNewXYSaveChartButton", QStringLiteral("save chart")));
+    chartRow->addWidget(check(tab, "CheckBox2", QStringLiteral("auto axes")));
     chartRow->addStretch(1);
     right->addLayout(chartRow);
     m_chart = new TChart(tab);
     m_chart->setObjectName(QStringLiteral("SerwisNewXYChart"));
     m_chart->setMinimumSize(300, 200);
     const QColor kolory[4] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta};
+    const char* serie[4] = {"SerwisNewXY1LineSeries", "SerwisNewXY2LineSeries", "SerwisNewXY3LineSeries",
+                            "SerwisNewXY4LineSeries"};
     for (int k = 0; k < 4; ++k) {
-        m_series[std::size_t(k)] = m_chart->addLineSeries(QStringLiteral("SerwisNewXY%1LineSeries").arg(k + 1));
+        m_series[std::size_t(k)] = m_chart->addLineSeries(QLatin1String(serie[k]));
         m_series[std::size_t(k)]->setColor(kolory[k]);
     }
+    showNewXYChartAxes(false);
     right->addWidget(m_chart, 1);
     QLabel* dane = label(tab, "SerwisNewXYDataLabel");
     dane->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -323,14 +328,19 @@ void TServiceOpticsWidgets::buildOptics(QWidget* tab, QVBoxLayout* col)
     kb->addWidget(button(kal, "SerwisXYZOptykaKalibracjaTestButton", QStringLiteral("TEST")));
     kl->addLayout(kb, 6, 0, 1, 3);
     row->addWidget(kal);
-    row->addStretch(1);
+    // The requests and whether the unit answered show beside the buttons
+    // that asked, where the operator looks, at any window height.
+    QLabel* status = label(tab, "SerwisXYZOptykaStatusLabel");
+    status->setWordWrap(true);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status->setMinimumWidth(200);
+    row->addWidget(status, 1);
     col->addLayout(row);
 
     auto* postep = new QHBoxLayout;
     postep->addWidget(progress(tab, "SerwisXYZOptykaProgressBar"), 1);
     postep->addWidget(button(tab, "CancelOptykaButton", QStringLiteral("Cancel")));
     col->addLayout(postep);
-    col->addWidget(label(tab, "SerwisXYZOptykaStatusLabel"));
 }
 
 // ---------------------------------------------------------------- slots
@@ -376,6 +386,21 @@ void TServiceOpticsWidgets::showProfiles(const std::array<std::vector<QPointF>, 
             m_series[k]->setPoints(series[k]);
 }
 
+void TServiceOpticsWidgets::showNewXYChartAxes(bool automatic)
+{
+    if (!m_chart)
+        return;
+    if (automatic) {
+        m_chart->bottomAxis()->setAutomatic(true);
+        m_chart->leftAxis()->setAutomatic(true);
+    } else {
+        // The detector's profiles: 256 samples of 12 bits.
+        m_chart->bottomAxis()->setMinMax(0, 255);
+        m_chart->leftAxis()->setMinMax(0, 4096);
+    }
+    m_chart->update();
+}
+
 // ---------------------------------------------------------------- wiring
 
 void TServiceOpticsWidgets::tellShownNumbers(TServiceOpticsController& c)
@@ -394,6 +419,8 @@ void ConnectServiceOptics(TServiceOpticsWidgets& v, TServiceOpticsController& c)
     QObject::connect(&c, &TServiceOpticsController::progressShown, &v, &TServiceOpticsWidgets::showProgress);
     QObject::connect(&c, &TServiceOpticsController::profilesChanged, &v,
                      [&v, &c] { v.showProfiles(c.profiles()); });
+    QObject::connect(&c, &TServiceOpticsController::newXYChartAxesShown, &v,
+                     &TServiceOpticsWidgets::showNewXYChartAxes);
     QObject::connect(&v, &TServiceOpticsWidgets::clicked, &c, &TServiceOpticsController::clicked);
     QObject::connect(&v, &TServiceOpticsWidgets::textEdited, &c, &TServiceOpticsController::textEdited);
     QObject::connect(&v, &TServiceOpticsWidgets::checkClicked, &c, &TServiceOpticsController::checkClicked);

@@ -59,6 +59,7 @@ public Q_SLOTS:
     void showAxis(int index);
     void showProgress(const QString& name, int value, int maximum);
     void showProfiles(const std::array<std::vector<QPointF>, 4>& series);
+    void showNewXYChartAxes(bool automatic);
     // Gives the controller the number each edit shows where it has none.
     void tellShownNumbers(TServiceOpticsController& c);
 

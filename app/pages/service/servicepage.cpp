@@ -274,6 +274,11 @@ int TServicePage::ZYLSeriesCount() const
     return m_view->circlePointCount();
 }
 
+void TServicePage::RefreshServiceZYLChart()
+{
+    m_view->refreshCircle();
+}
+
 TServiceTab TServicePage::currentTab() const
 {
     return m_view->currentTab();

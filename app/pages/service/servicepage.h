@@ -38,9 +38,9 @@ public:
     void AfterPagesCreated() override;
     void Shown() override;
 
-    // The page has no menu (the default hides every item) and no linear
-    // status bar: it has its own.
-    bool ShowsStatusBar() const override { return false; }
+    // The page has no menu (the default hides every item); the head's status
+    // bar shows below it as on every page past the menu, its own status bar
+    // says what its commands did.
 
     // A five-digit version d1 d2 d3 d4 d5 as "d1.d2d3.d4d5" (10203 is
     // "1.02.03"); a four-digit one d1 d2 d3 d4 as "d1.d2.d3d4" (1203 is
@@ -94,6 +94,8 @@ public:
     void AddZYLSeriesPoint(double x, double y);
     void RemoveOldestZYLSeriesPoint(int n);
     int ZYLSeriesCount() const;
+    // The decoder's repaint of the circle (every ZYLOdzwiezWykresStep frames).
+    void RefreshServiceZYLChart();
     // The tab on screen of the main notebook.
     TServiceTab currentTab() const;
 

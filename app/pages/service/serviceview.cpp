@@ -469,20 +469,33 @@ void TServiceView::showWeatherLabels(const std::vector<TWeatherLabel>& labels)
 void TServiceView::addCirclePoint(double x, double y)
 {
     if (m_w.zylSeries)
-        m_w.zylSeries->add(x, y);
+        m_circlePending.emplace_back(x, y);
 }
 
 void TServiceView::removeOldestCirclePoints(int n)
 {
-    if (!m_w.zylSeries)
-        return;
-    for (int i = 0; i < n && m_w.zylSeries->count() > 0; ++i)
-        m_w.zylSeries->deletePoint(0);
+    if (m_w.zylSeries)
+        m_circleDrop = std::min(m_circleDrop + std::max(0, n), circlePointCount() + m_circleDrop);
 }
 
 int TServiceView::circlePointCount() const
 {
-    return m_w.zylSeries ? m_w.zylSeries->count() : 0;
+    if (!m_w.zylSeries)
+        return 0;
+    return std::max(0, m_w.zylSeries->count() + int(m_circlePending.size()) - m_circleDrop);
+}
+
+void TServiceView::refreshCircle()
+{
+    if (!m_w.zylSeries || (m_circlePending.empty() && m_circleDrop == 0))
+        return;
+    std::vector<QPointF> pts = m_w.zylSeries->points();
+    pts.insert(pts.end(), m_circlePending.begin(), m_circlePending.end());
+    const auto drop = std::min<std::size_t>(std::size_t(m_circleDrop), pts.size());
+    pts.erase(pts.begin(), pts.begin() + std::ptrdiff_t(drop));
+    m_circlePending.clear();
+    m_circleDrop = 0;
+    m_w.zylSeries->setPoints(std::move(pts));
 }
 
 void TServiceView::drawReferenceCircle()

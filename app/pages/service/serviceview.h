@@ -10,11 +10,13 @@
 #include "link/linkevents.h"
 #include "link/meteothread.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 class QAbstractButton;
@@ -128,10 +130,13 @@ public:
     void showSignalLevel(int level);
     // The weather thread's labels (their objectNames are in the list).
     void showWeatherLabels(const std::vector<TWeatherLabel>& labels);
-    // The signal circle of the "ZYL" tab.
+    // The signal circle of the "ZYL" tab. Points and trims wait until the
+    // decoder asks for a repaint (every ZYLOdzwiezWykresStep frames, as the
+    // refresh track bar sets): the chart is drawn then, not at every point.
     void addCirclePoint(double x, double y);
     void removeOldestCirclePoints(int n);
     int circlePointCount() const;
+    void refreshCircle();
     void drawReferenceCircle();
     // The tab on screen of the page's main notebook.
     TServiceTab currentTab() const;
@@ -185,6 +190,8 @@ private:
     void connectWidgets();
 
     TServiceWidgets m_w;
+    std::vector<QPointF> m_circlePending;  // added since the last repaint
+    int m_circleDrop = 0;                  // oldest points to go at the next repaint
     QTabWidget* SerwisPageControl = nullptr;
     QTabWidget* SerwisTerminalPageControl = nullptr;
     QTabWidget* Serwis2PageControl = nullptr;

@@ -182,7 +182,8 @@ void BuildServiceSettingsTab(TServiceWidgets& w, QTabWidget* notebook)
     // The continuous tests show their tab headers, with the service chart's
     // tab, when they are entered while these are ticked.
     grid->addWidget(w.check(tab, K::DPShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DP / DP3D")), row, 0);
-    grid->addWidget(w.check(tab, K::DCShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DC")), row++, 1);
+    grid->addWidget(w.check(tab, K::DCShowServiceTabCheckBox, QStringLiteral("Zakładka serwisowa DC")), row, 1);
+    grid->addWidget(w.check(tab, K::CheckBox1, QStringLiteral("dynamic 3d")), row++, 2);
 
     grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisUstawieniaWskaznikMaxScrollBar"), QStringLiteral("max")), row, 0);
     grid->addWidget(w.slider(tab, TServiceSlider::SerwisUstawieniaWskaznikMaxScrollBar), row, 1);

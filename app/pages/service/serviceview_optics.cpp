@@ -10,6 +10,7 @@
 
 #include "app/pages/service/serviceopticsview.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -144,8 +145,12 @@ void BuildServiceAccessoryTabs(TServiceWidgets& w, QTabWidget* notebook)
     w.rotaryPages = new QTabWidget(rotary);
     w.rotaryPages->setObjectName(QStringLiteral("RotaryCalibrationPageControl"));
     rotaryCol->addWidget(w.rotaryPages);
-    BuildRotaryDeviceSheets(w.rotaryPages);
-    BuildRotaryReferenceSheets(w.rotaryPages);
+    TRotaryDeviceSheets* device = BuildRotaryDeviceSheets(w.rotaryPages);
+    TRotaryCalibrationView* calibration = nullptr;
+    BuildRotaryReferenceSheets(w.rotaryPages, {}, &calibration);
+    // The tests wait as long as the calibration does: one edit for both.
+    QPointer<TRotaryCalibrationView> cal(calibration);
+    device->setWaitSource([cal] { return cal ? cal->waitMs() : TCalibrationThread::DefaultWaitMs; });
     BuildTavoTab(notebook);
     BuildCalibration3DTab(serviceTab(notebook, "ServiceCalibration3DTabSheet", QStringLiteral("Calibration3D")));
 }

@@ -87,8 +87,10 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
     w.chart->setObjectName(QStringLiteral("SerwisWykresChart"));
     w.chart->setMinimumSize(200, 120);
     const QColor kolory[5] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::black};
+    const char* serie[5] = {"SerwisWykresAdc0LineSeries", "SerwisWykresAdc1LineSeries", "SerwisWykresAdc2LineSeries",
+                            "SerwisWykresAdc3LineSeries", "SerwisWykresAdc4LineSeries"};
     for (int k = 0; k < 5; ++k) {
-        w.chartSeries[std::size_t(k)] = w.chart->addLineSeries(QStringLiteral("SerwisWykresAdc%1LineSeries").arg(k));
+        w.chartSeries[std::size_t(k)] = w.chart->addLineSeries(QLatin1String(serie[k]));
         w.chartSeries[std::size_t(k)]->setColor(kolory[k]);
     }
     wr->addWidget(w.chart, 1);

@@ -403,7 +403,7 @@ void TTavoTab::TavoTestStartButtonClick()
         QMetaObject::invokeMethod(self, [self, v] { if (self) self->setStatus(service::TavoValues({v})); },
                                   Qt::QueuedConnection);
     };
-    disp.chartPoint = [self](double x, double rotaryAngle, double laserValue) {
+    disp.UpdateChart = [self](double x, double rotaryAngle, double laserValue) {
         QMetaObject::invokeMethod(self, [self, x, rotaryAngle, laserValue] {
             if (!self)
                 return;

@@ -1,0 +1,74 @@
+// A modal window shown while a window that stays on top is up (the interval
+// recorder) is on top as well, so it is never behind the window it blocks;
+// without such a window it is left as it was made.
+
+#include "ui/modalabove.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QWindow>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
+
+using namespace zyl;
+
+namespace {
+
+// Runs `dialog` modally; while it is up, reads whether its platform window
+// stays on top, then closes it.
+bool shownOnTop(QDialog& dialog)
+{
+    bool onTop = false;
+    bool seen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTRY_VERIFY(dialog.isVisible());
+        seen = true;
+        onTop = dialog.windowHandle() && (dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        dialog.reject();
+    });
+    dialog.exec();
+    return seen && onTop;
+}
+
+} // namespace
+
+class TestModalAbove : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallModalAboveFilter(); }
+
+    void modalsGoAboveAWindowThatStaysOnTop_data()
+    {
+        QTest::addColumn<bool>("toolWindowUp");
+        QTest::newRow("recorder up") << true;
+        QTest::newRow("no such window") << false;
+    }
+    void modalsGoAboveAWindowThatStaysOnTop()
+    {
+        QFETCH(bool, toolWindowUp);
+        QWidget owner;
+        owner.show();
+        // As the interval recorder is made: a window of its own on top.
+        QWidget recorder(&owner, Qt::Window | Qt::WindowStaysOnTopHint);
+        if (toolWindowUp)
+            recorder.show();
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                        QStringLiteral("Calc (OpenOffice) could not be started."), QMessageBox::Ok, &owner);
+        QCOMPARE(shownOnTop(box), toolWindowUp);
+        QDialog question(&owner);
+        QCOMPARE(shownOnTop(question), toolWindowUp);
+        QFileDialog save(&owner);
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(shownOnTop(save), toolWindowUp);
+        // A window that is not modal is left where the window manager puts it.
+        QWidget other(&owner, Qt::Window);
+        other.show();
+        QVERIFY(!(other.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    }
+};
+
+QTEST_MAIN(TestModalAbove)
+#include "test_modalabove.moc"
