@@ -615,8 +615,9 @@ TEST(SimulatorData, DynamicSamplesFollowTheAxisMillisecondByMillisecond)
             ASSERT_LE(std::abs(samples[k] - want), TSymulator::RestNoise + 1) << k;
             // A step of the axis' speed, never a standstill.
             const std::int64_t krok = samples[k] - samples[k - 1];
-            if (k > 40)
+            if (k > 40) {
                 ASSERT_LE(std::abs(krok - c.speed), 2 * TSymulator::RestNoise + 2) << k;
+            }
         }
 
         // Off and on again: the next recording starts at the axis.

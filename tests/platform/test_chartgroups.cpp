@@ -37,7 +37,36 @@ class TestChartGroups : public QObject {
 private Q_SLOTS:
     void oneEntryPerGroupSwitchesItsMembers();
     void namesOutliveTheSeries();
+    void aMouseClickOnTheEntrySwitchesTheGroup();
 };
+
+// The operator's click on the legend reaches the entry (the chart's own
+// left-button handling, zoom and clicks on series, keeps off the legend).
+void TestChartGroups::aMouseClickOnTheEntrySwitchesTheGroup()
+{
+    TChart chart;
+    chart.resize(600, 400);
+    chart.setLegendVisible(true);
+    TChartSeriesGroups groups(chart);
+    groups.setGroupName(0, QStringLiteral("Forward"));
+    TFastLineSeries* a = line(chart, QStringLiteral("pass 1"));
+    TFastLineSeries* b = line(chart, QStringLiteral("pass 3"));
+    chart.refresh();
+    groups.add(0, a);
+    groups.add(0, b);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QTRY_VERIFY(chart.chart()->legend()->geometry().width() > 10);
+    // The only entry: the legend's middle.
+    const QPoint at = chart.mapFromScene(chart.chart()->legend()->geometry().center());
+    QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!a->active());
+    QVERIFY(!b->active());
+    QVERIFY(!chart.isZoomed());
+    QTest::mouseClick(chart.viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(a->active());
+    QVERIFY(b->active());
+}
 
 void TestChartGroups::oneEntryPerGroupSwitchesItsMembers()
 {
