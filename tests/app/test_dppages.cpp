@@ -35,6 +35,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QXYSeries>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtCore/QRegularExpression>

@@ -9,6 +9,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QXYSeries>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
