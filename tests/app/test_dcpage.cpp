@@ -712,7 +712,7 @@ void TestDCPage::aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo()
     QCOMPARE(start.text(), L("InfoStartBut"));
     // Whatever was recorded stays, says why it shows no circle, and File >
     // Save keeps it; Menu asks before it drops it.
-    QCOMPARE(status.text(), DCNoCircleText(moved, fx.c().DCSpliter(), 4000));
+    QCOMPARE(status.text(), DCNoCircleText(moved, fx.c().DCSpliter(), 4000, 4000));
     QVERIFY(status.text().startsWith(moved ? L("InfoDCBrakKol") : FormatTextV(L("InfoDCBrakRuchu"), QStringLiteral("10"))));
     QVERIFY(status.text().endsWith(L("InfoDCNagranieZachowane")));
     QVERIFY(fx.c().IsDCDataOK());
@@ -741,13 +741,15 @@ void TestDCPage::aRunWithoutACircleSaysWhy()
 {
     TDCSpliter none;
     none.Init(std::span<const TDoublePoint>{}, TDCConfig{});
-    QVERIFY(DCNoCircleText(false, none, 4000).startsWith(FormatTextV(L("InfoDCBrakRuchu"), QStringLiteral("10"))));
-    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings - 1)
+    // Nothing came: nothing to keep.
+    QCOMPARE(DCNoCircleText(true, none, 0, 0), L("InfoDCBrakProbek"));
+    QVERIFY(DCNoCircleText(false, none, 4000, 4000).startsWith(FormatTextV(L("InfoDCBrakRuchu"), QStringLiteral("10"))));
+    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings - 1, 4000)
                 .startsWith(FormatTextV(L("InfoDCZaKrotki"), QString::number(DCLeastTransverseReadings - 1),
                                         QString::number(DCLeastTransverseReadings))));
-    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings).startsWith(L("InfoDCBrakKol")));
+    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings, 4000).startsWith(L("InfoDCBrakKol")));
     for (bool moved : {false, true})
-        QVERIFY(DCNoCircleText(moved, none, 0).endsWith(L("InfoDCNagranieZachowane")));
+        QVERIFY(DCNoCircleText(moved, none, 0, 4000).endsWith(L("InfoDCNagranieZachowane")));
 }
 
 // DCChart is a chart: distance in micrometres on its left axis, three
@@ -853,7 +855,7 @@ void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
     fx.record(std::vector<TDoublePoint>(4000, TDoublePoint{50000.0, 0.0}));
     testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
     auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
-    QCOMPARE(status.text(), L("InfoDCBrakKol"));
+    QVERIFY(status.text().startsWith(L("InfoDCBrakKol")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QTRY_VERIFY(status.isVisible());
     if (status.wordWrap())

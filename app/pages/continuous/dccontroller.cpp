@@ -93,8 +93,12 @@ TDCResultView DCResultOf(const TDCSpliter& spliter)
     return r;
 }
 
-QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse)
+QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, int samples)
 {
+    // Nothing came at all: there is no recording to keep.
+    if (samples == 0 && transverse == 0)
+        return L("InfoDCBrakProbek", "Nothing was recorded: no samples came from the laser head. Press Start to "
+                                     "measure again.");
     QString why;
     if (!moved) {
         why = FormatTextV(L("InfoDCBrakRuchu", "No circle was found: the machine never moved faster than %s mm/min "
@@ -308,7 +312,7 @@ void TDCController::DCStop()
             f.UstawMenu();
             f.WyswietlanieStatus();
             setText(TDCControl::StatusLabel, DCNoCircleText(run == TDCRun::Recording, m_spliter,
-                                                            m_data.XYRawData.Count()));
+                                                            m_data.XYRawData.Count(), m_data.DPRawData.Count()));
             setShown(TDCControl::StatusLabel, true);
             showSheet(0);
             return;

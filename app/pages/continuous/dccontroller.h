@@ -73,8 +73,9 @@ TDCResultView DCResultOf(const TDCSpliter& spliter);
 inline constexpr int DCLeastTransverseReadings = 2 * TDCSpliter::ThresholdWindow + 1;
 // Why a stopped run shows no circle, and that its recording is kept:
 // `moved` whether the machine passed the motion speed, `transverse` the
-// readings of the beam position recorded.
-QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse);
+// readings of the beam position recorded, `samples` the distance samples
+// (none of either: nothing was recorded, nothing is kept).
+QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, int samples);
 
 class TDCController : public QObject {
     Q_OBJECT
