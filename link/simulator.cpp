@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -136,8 +138,10 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
             const std::uint8_t przed = m_dataFlag;
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
             // A new recording starts where the axis is, not where the last one ended.
-            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream))
-                m_blockLast.reset();
+            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream)) {
+                m_gridNext.reset();
+                m_readings.clear();
+            }
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -309,23 +313,17 @@ void TSymulator::SingleSampleLocked()
     QueueLocked(kSYS, 21, p);
 }
 
-std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3> TSymulator::DynamicBlockData(std::uint16_t flagi,
-                                                                                      std::int64_t od,
-                                                                                      std::int64_t dystans)
+std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3>
+TSymulator::DynamicBlockData(std::uint16_t flagi, const std::array<std::int64_t, DynamicSamples>& probki)
 {
     // The head's own status word, then a packed run: a 38-bit start and 39
     // steps of 22 bits. A status word of filler bytes would read as an
-    // overheated head moving too fast. The samples go evenly from where the
-    // last block ended to the distance now, as an axis moves between blocks.
+    // overheated head moving too fast.
     std::array<std::uint8_t, DynamicBlockLen - 3> b{};
     b[0] = std::uint8_t(flagi >> 8);
     b[1] = std::uint8_t(flagi & 0xFF);
     constexpr std::int64_t granica = (std::int64_t(1) << 37) - 1;
     constexpr std::int64_t krokMax = (std::int64_t(1) << 21) - 1;
-    constexpr int kroki = 39;
-    const std::int64_t koniec = std::clamp(dystans, -granica, granica);
-    const std::int64_t start = std::clamp(std::clamp(od, -granica, granica), koniec - kroki * krokMax,
-                                          koniec + kroki * krokMax);
     int bit = 16;
     auto put = [&](std::int64_t v, int n) {
         const std::uint64_t u = std::uint64_t(v);
@@ -334,11 +332,55 @@ std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3> TSymulator::DynamicBlo
                 b[std::size_t(bit / 8)] |= std::uint8_t(0x80u >> (bit % 8));
         }
     };
-    put(start, 38);
-    const std::int64_t droga = koniec - start;
-    for (int k = 0; k < kroki; ++k)
-        put(droga * (k + 1) / kroki - droga * k / kroki, 22);
+    std::int64_t byl = std::clamp(probki[0], -granica, granica);
+    put(byl, 38);
+    for (std::size_t k = 1; k < probki.size(); ++k) {
+        const std::int64_t cel = std::clamp(probki[k], -granica, granica);
+        const std::int64_t krok = std::clamp(cel - byl, -krokMax, krokMax);
+        put(krok, 22);
+        byl += krok;
+    }
     return b;
+}
+
+std::array<std::int64_t, TSymulator::DynamicSamples>
+TSymulator::GridSamples(const std::vector<std::pair<std::int64_t, std::int64_t>>& odczyty, std::int64_t od)
+{
+    std::array<std::int64_t, DynamicSamples> out{};
+    if (odczyty.empty())
+        return out;
+    std::size_t j = 0;
+    for (int k = 0; k < DynamicSamples; ++k) {
+        const std::int64_t t = od + k;
+        while (j < odczyty.size() && odczyty[j].first < t)
+            ++j;
+        if (j == 0) {
+            out[std::size_t(k)] = odczyty.front().second;
+        } else if (j == odczyty.size()) {
+            out[std::size_t(k)] = odczyty.back().second;
+        } else {
+            const auto [t0, v0] = odczyty[j - 1];
+            const auto [t1, v1] = odczyty[j];
+            out[std::size_t(k)] = v0 + std::llround(double(v1 - v0) * double(t - t0) / double(t1 - t0));
+        }
+    }
+    return out;
+}
+
+void TSymulator::ReadAxisLocked(std::int64_t now)
+{
+    // The axis goes to the distance set at the feed a machine would: a
+    // distance typed or dragged is travelled, not jumped to.
+    const std::int64_t cel = m_state->SymulowanyDystans.load();
+    if (m_readings.empty()) {
+        m_readings.emplace_back(now, cel);
+        return;
+    }
+    const auto [t, v] = m_readings.back();
+    if (now <= t)
+        return;
+    const std::int64_t zasieg = MaxAxisStep * (now - t);
+    m_readings.emplace_back(now, v + std::clamp(cel - v, -zasieg, zasieg));
 }
 
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst)
@@ -392,13 +434,36 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
             f();
     });
     for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-        const std::int64_t teraz = m_state->SymulowanyDystans.load();
-        const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
-            DynamicBlockData(m_state->HeadFlags.load(), m_blockLast.value_or(teraz), teraz);
+        // The first block of a recording: the axis where it is now.
+        ReadAxisLocked(clock.nowMs());
+        if (!m_gridNext)
+            m_gridNext = clock.nowMs() - (DynamicSamples - 1);
+        // The block is due once its last millisecond has come; meanwhile the
+        // axis is read every millisecond, so each sample is where the axis
+        // was at its own moment.
+        const std::int64_t od = *m_gridNext;
+        while (clock.nowMs() < od + DynamicSamples - 1 && !st.stop_requested()) {
+            lk.unlock();
+            clock.sleepMs(1);
+            lk.lock();
+            ReadAxisLocked(clock.nowMs());
+        }
+        std::array<std::int64_t, DynamicSamples> probki = GridSamples(m_readings, od);
+        std::uniform_int_distribution<std::int64_t> szum(-RestNoise, RestNoise);
+        for (std::int64_t& p : probki)
+            p += szum(m_rng);
+        m_gridNext = od + DynamicSamples;
+        // Only the reading before the next block's first millisecond is
+        // needed from here on.
+        const auto potrzebne = std::find_if(m_readings.begin(), m_readings.end(),
+                                            [&](const auto& r) { return r.first >= *m_gridNext; });
+        if (potrzebne != m_readings.begin())
+            m_readings.erase(m_readings.begin(), std::prev(potrzebne));
         // Still no room: the block is lost whole, as a head's unread data
-        // is; the next one goes on from where the last one sent ended.
+        // is; the next one has the milliseconds after it.
         if (m_cursorPos + naBlok <= MaxCursor) {
-            m_blockLast = teraz;
+            const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
+                DynamicBlockData(m_state->HeadFlags.load(), probki);
             cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
             // The single samples keep coming between the blocks: the pages
             // take the machine's velocity from them.
@@ -407,9 +472,6 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
         } else {
             ++m_lostBlocks;
         }
-        lk.unlock();
-        clock.sleepMs(DynamicPauseMs);
-        lk.lock();
     }
 }
 

@@ -20,6 +20,14 @@
 // head would have sent in that time come in their order, never before their
 // time. The dynamic burst still runs pass by pass, and on the wall clock a
 // thread with no stream on waits for a command instead of passing idly.
+//
+// The dynamic blocks carry the axis as a head samples it: one sample a
+// millisecond of the head's time, each where the axis was at that moment
+// (read every millisecond, joined by straight lines where the thread was
+// late), none repeating the one before, with the few nanometres of jitter
+// a head's reading has at rest. That axis travels to the simulated distance
+// at 3000 mm/min at most, as a machine's does, so a distance typed or
+// dragged makes a steady move a continuous test can analyse.
 
 #include "link/transport.h"
 #include "link/usbdevice.h"
@@ -98,7 +106,19 @@ public:
     static constexpr int BeamPasses = 300;
     static constexpr int DynamicBlocks = 10;
     static constexpr int DynamicBlockLen = 117;
-    static constexpr int DynamicPauseMs = 50;
+    // A block holds 40 samples, one a millisecond of the head's time
+    // (1000 a second): a block is due every 40 ms.
+    static constexpr int DynamicSamples = 40;
+    static constexpr int DynamicBlockMs = 40;
+    // A head's reading at rest jitters by a few nanometres: the samples of
+    // the dynamic blocks carry up to this many counts (0.1 nm) either way,
+    // which the continuous tests take for the stillness they measure the
+    // motion against.
+    static constexpr std::int64_t RestNoise = 20;
+    // The axis of the dynamic samples follows the simulated distance as a
+    // machine axis does, at 3000 mm/min at most (the top of the continuous
+    // tests' feed gauge): counts a millisecond.
+    static constexpr std::int64_t MaxAxisStep = 500000;
     // How long a burst waits for the reader to make room for its blocks.
     static constexpr int RoomWaitMs = 200;
     static constexpr int PassSleepMs = 1;
@@ -109,11 +129,16 @@ public:
     static constexpr int MaxBatchPasses = 50;
 
     // The data bytes of one dynamic block (after start byte, target and
-    // command): status word, then the packed run of 40 samples going evenly
-    // from `od` to `dystans` (a step at most 2^21 - 1 counts: a longer way
-    // starts nearer).
-    static std::array<std::uint8_t, DynamicBlockLen - 3> DynamicBlockData(std::uint16_t flagi, std::int64_t od,
-                                                                          std::int64_t dystans);
+    // command): status word, then the packed run of the samples (a step at
+    // most 2^21 - 1 counts: a longer one is cut to that).
+    static std::array<std::uint8_t, DynamicBlockLen - 3>
+    DynamicBlockData(std::uint16_t flagi, const std::array<std::int64_t, DynamicSamples>& probki);
+    // The samples of the milliseconds from `od` on, read off the axis'
+    // positions `odczyty` (time, distance; in time order) as they were then:
+    // between two readings on the straight line joining them, before the
+    // first at the first, after the last at the last.
+    static std::array<std::int64_t, DynamicSamples>
+    GridSamples(const std::vector<std::pair<std::int64_t, std::int64_t>>& odczyty, std::int64_t od);
 
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
@@ -223,8 +248,16 @@ private:
     int m_offset = 0;
     std::uint8_t m_dataFlag = 0;
     int m_beamCounter = 0;
-    // The last sample of the last dynamic block; none before the stream's first.
-    std::optional<std::int64_t> m_blockLast;
+    // The millisecond of the next dynamic sample; none before the stream's
+    // first block. The samples follow one another a millisecond apart, none
+    // repeats the one before, whenever the data thread gets to send them.
+    std::optional<std::int64_t> m_gridNext;
+    // The axis' positions as the data thread read them (time, distance),
+    // from the last one before m_gridNext on.
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_readings;
+    // A reading of the axis now: where it has got on its way to the
+    // simulated distance since the last one.
+    void ReadAxisLocked(std::int64_t now);
     int m_lostBlocks = 0;  // dynamic blocks that found the queue full
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).

@@ -94,7 +94,7 @@ Series finalAveraging(const Series& in, double alpha)
 // The list replaced by its forward mean (even series) and its backward mean
 // (odd series), at the positions of the first series. False when a series is
 // shorter than the first.
-bool forwardBackward(std::vector<Series>& list)
+bool PrepareAvgForwardBackwardSeries(std::vector<Series>& list)
 {
     Series fwd, bwd;
     if (!list.empty()) {
@@ -258,6 +258,7 @@ bool TDP3DSpliter::Init(const TDPData& xy, std::span<const int> ids, double star
         return fail("the first pass is too short");
     const double step = (stopPosition - startPosition) / double(points);
 
+    // PrepareResultXSeries and PrepareResultYSeries in one walk over the passes.
     std::vector<Series> xs, ys;
     for (std::size_t r = 0; r < passes; ++r) {
         const std::int64_t b = std::int64_t(ids[2 * r]) / kTransverseEvery;
@@ -283,7 +284,7 @@ bool TDP3DSpliter::Init(const TDPData& xy, std::span<const int> ids, double star
         xs.push_back(finalAveraging(sx, alpha));
         ys.push_back(finalAveraging(sy, alpha));
     }
-    if (!forwardBackward(xs) || !forwardBackward(ys))
+    if (!PrepareAvgForwardBackwardSeries(xs) || !PrepareAvgForwardBackwardSeries(ys))
         return fail("the passes differ in length");
     FResultXList = toDataList(xs);
     FResultYList = toDataList(ys);

@@ -494,7 +494,8 @@ void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::v
     }
 }
 
-// The error series of every pass, smoothed as it is built: the recursion only
+// The error series of every pass, smoothed as it is built
+// (PrepareResultSeries and PrepareAvgResultSeries in one): the recursion only
 // needs the points in order, so a pass never exists at full length.
 bool TDPSpliter::PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                              std::vector<Series>& out)

@@ -548,6 +548,12 @@ bool TChart::hitSeries(QPointF pixel, TChartSeries*& series, int& index) const
 
 void TChart::mousePressEvent(QMouseEvent* e)
 {
+    // A click on the legend is the legend's (its entries may switch series).
+    if (e->button() == Qt::LeftButton && chart()->legend()->isVisible() &&
+        chart()->legend()->geometry().contains(mapToScene(e->position().toPoint()))) {
+        QChartView::mousePressEvent(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
         dragging_ = true;
         dragFrom_ = dragTo_ = e->position().toPoint();

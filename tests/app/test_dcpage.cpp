@@ -25,6 +25,7 @@
 #include "link/status.h"
 #include "measure/dynamic/dcspliter.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartgroups.h"
 #include "platform/chart/polarchart.h"
 #include "platform/chart/segmentbox.h"
 #include "platform/report/reportpaint.h"
@@ -159,6 +160,10 @@ private Q_SLOTS:
     void tabHeadersFollowTheServicePageBox();
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo_data();
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo();
+    void aRunWithoutACircleSaysWhy();
+    void chartIsTheRecordingsChart();
+    void velocityKeepsItsSign_data();
+    void velocityKeepsItsSign();
     void liveReadingIsLargeAndMessagesReadWhole_data();
     void liveReadingIsLargeAndMessagesReadWhole();
     void ringValuesStandClearOfTheArrows_data();
@@ -705,22 +710,98 @@ void TestDCPage::aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo()
     QCOMPARE(fx.c().sheet(), 0);
     QVERIFY(status.isVisibleTo(fx.page));
     QCOMPARE(start.text(), L("InfoStartBut"));
-    if (moved) {
-        // The recording stays for the operator to keep or drop.
-        QCOMPARE(status.text(), L("InfoDCBrakKol"));
-        QVERIFY(fx.c().IsDCDataOK());
-        return;
-    }
-    QCOMPARE(status.text(), L("InfoDCNicNieZapisano"));
-    QVERIFY(!fx.c().IsDCDataOK());
-    // Nothing to save: Menu leaves without a question.
+    // Whatever was recorded stays, says why it shows no circle, and File >
+    // Save keeps it; Menu asks before it drops it.
+    QCOMPARE(status.text(), DCNoCircleText(moved, fx.c().DCSpliter(), 4000, 4000));
+    QVERIFY(status.text().startsWith(moved ? L("InfoDCBrakKol") : FormatTextV(L("InfoDCBrakRuchu"), QStringLiteral("10"))));
+    QVERIFY(status.text().endsWith(L("InfoDCNagranieZachowane")));
+    QVERIFY(fx.c().IsDCDataOK());
+    QAction* zapisz = nullptr;
+    for (QAction* a : fx.form->findChildren<QAction*>())
+        if (a->objectName() == QLatin1String("ZapiszMenuItem"))
+            zapisz = a;
+    QVERIFY(zapisz);
+    QVERIFY(zapisz->isEnabled());
+    fx.odpowiedzi = {TMsgAnswer::Cancel};
     testsupport::child<QPushButton>(*fx.page, "DCMenuButton").click();
-    QVERIFY(fx.msg.asked.isEmpty());
-    QCOMPARE(fx.menu, 1);
+    QCOMPARE(fx.msg.asked.size(), 1);
+    QCOMPARE(fx.menu, 0);
+    QVERIFY(fx.c().IsDCDataOK());
     // The next run waits for the machine again.
-    fx.c().DCBitBtnClick();
+    fx.odpowiedzi = {TMsgAnswer::No};
     start.click();
     QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
+    QVERIFY(!fx.c().IsDCDataOK());
+}
+
+// Why a stopped run shows no circle: the machine never moved, too few
+// readings of the beam position for the circle search, or no forward and
+// backward run.
+void TestDCPage::aRunWithoutACircleSaysWhy()
+{
+    TDCSpliter none;
+    none.Init(std::span<const TDoublePoint>{}, TDCConfig{});
+    // Nothing came: nothing to keep.
+    QCOMPARE(DCNoCircleText(true, none, 0, 0), L("InfoDCBrakProbek"));
+    QVERIFY(DCNoCircleText(false, none, 4000, 4000).startsWith(FormatTextV(L("InfoDCBrakRuchu"), QStringLiteral("10"))));
+    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings - 1, 4000)
+                .startsWith(FormatTextV(L("InfoDCZaKrotki"), QString::number(DCLeastTransverseReadings - 1),
+                                        QString::number(DCLeastTransverseReadings))));
+    QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings, 4000).startsWith(L("InfoDCBrakKol")));
+    for (bool moved : {false, true})
+        QVERIFY(DCNoCircleText(moved, none, 0, 4000).endsWith(L("InfoDCNagranieZachowane")));
+}
+
+// DCChart is a chart: distance in micrometres on its left axis, three
+// series groups named by the page's texts, and the ring turning on it
+// while a run is recorded.
+void TestDCPage::chartIsTheRecordingsChart()
+{
+    Fixture fx;
+    fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+    auto& chart = testsupport::child<TChart>(*fx.page, "DCChart");
+    QCOMPARE(chart.leftAxis()->title(), L("InfoDyst") + QString::fromUtf8(" [\u00B5m]"));
+    const QStringList names{L("DCForwardMeasurement"), L("DCBackwardMeasurement"), L("DCAvgMeasurement")};
+    QCOMPARE(fx.c().chartGroupNames(), names);
+    auto* groups = chart.findChild<TChartSeriesGroups*>();
+    QVERIFY(groups);
+    for (int g = 0; g < 3; ++g)
+        QCOMPARE(groups->groupName(g), names[g]);
+    QCOMPARE(testsupport::child<QWidget>(*fx.page, "DCInProgressSeries").parentWidget(), &chart);
+}
+
+// The velocity reads with the sign of the motion; a machine moving back
+// starts the recording as one moving forth does.
+void TestDCPage::velocityKeepsItsSign_data()
+{
+    QTest::addColumn<double>("sign");
+    QTest::newRow("forth") << 1.0;
+    QTest::newRow("back") << -1.0;
+}
+
+void TestDCPage::velocityKeepsItsSign()
+{
+    QFETCH(double, sign);
+    Fixture fx;
+    headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+    fx.globals.set(Is_System, true);
+    fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+    testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
+    auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
+    QCOMPARE(status.text(), L("InfoDCCzekaNaRuch"));
+    double krok = 1e-12;
+    while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
+        krok *= 10.0;
+    TMeasuredValue w;
+    w.strona = TPage::DC;
+    w.DPOldDistanceValue = 1.0;
+    w.DPDistanceValue = 1.0 + sign * krok;
+    fx.c().WyswietlanieWartoscPomiarowa(w);
+    const double v = testsupport::child<TDisplay>(*fx.page, "DCVelocityDisplay").Value();
+    QCOMPARE(v, DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue));
+    QVERIFY(sign * v > 10.0 * TContinuousCapture::MotionVelocity);
+    QCOMPARE(status.text(), FormatTextV(L("InfoDCRejestracja"), QStringLiteral("5")));
+    headState().Read_Flaga = 0;
 }
 
 // During a recording the distance follows the machine in the large yellow
@@ -774,7 +855,7 @@ void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
     fx.record(std::vector<TDoublePoint>(4000, TDoublePoint{50000.0, 0.0}));
     testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
     auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
-    QCOMPARE(status.text(), L("InfoDCBrakKol"));
+    QVERIFY(status.text().startsWith(L("InfoDCBrakKol")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QTRY_VERIFY(status.isVisible());
     if (status.wordWrap())

@@ -32,6 +32,10 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QXYSeries>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtCore/QRegularExpression>
@@ -53,6 +57,17 @@
 #include <tuple>
 
 using namespace zyl;
+
+namespace {
+
+// The legend entry of a series, as the operator clicks it.
+QLegendMarker* markerOf(TChart& chart, TChartSeries* s)
+{
+    const auto m = chart.chart()->legend()->markers(s->legendSeries());
+    return m.isEmpty() ? nullptr : m.front();
+}
+
+} // namespace
 using testsupport::TDPRecordingPlan;
 
 Q_DECLARE_METATYPE(zyl::TDPKind)
@@ -193,6 +208,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
     void framesOfEnteringAndRunning_data();
     void framesOfEnteringAndRunning();
+    void equalPointsShowTheHintAndStartNothing_data();
     void equalPointsShowTheHintAndStartNothing();
     void runCutByTheLinkEndsOnTheRestart();
     void runGivesPassesMeansBacklashAndReport_data();
@@ -219,8 +235,8 @@ private Q_SLOTS:
     void overheatIsSaidDuringARun();
     void runSaysWhatItWaitsForAndWhyItGaveNothing_data();
     void runSaysWhatItWaitsForAndWhyItGaveNothing();
-    void noticeStandsClearOfTheChart_data();
-    void noticeStandsClearOfTheChart();
+    void noticeIsDrawnOnTheChart_data();
+    void noticeIsDrawnOnTheChart();
     void resultTabsNameTheButtonTheyShow_data();
     void resultTabsNameTheButtonTheyShow();
     void menuKeepsItsSlotThroughTheRun_data();
@@ -290,16 +306,27 @@ void TestDPPages::framesOfEnteringAndRunning()
     }
 }
 
+void TestDPPages::equalPointsShowTheHintAndStartNothing_data()
+{
+    QTest::addColumn<bool>("d3");
+    QTest::newRow("DP") << false;
+    QTest::newRow("DP 3D") << true;
+}
+
 void TestDPPages::equalPointsShowTheHintAndStartNothing()
 {
-    Fixture f(TDPKind::DP);
+    QFETCH(bool, d3);
+    Fixture f(d3 ? TDPKind::DP3D : TDPKind::DP);
     f.c().DPBitBtnClick();
     QSignalSpy hint(&f.c(), &TDPController::hintShown);
     f.points(25, 25);
     f.frames.clear();
     f.c().DPStartButtonClick();
     QCOMPARE(hint.count(), 1);
-    QCOMPARE(hint.at(0).at(0).toString(), L("ProstSetParamWarning"));
+    // The page's own text: the straightness dialog's asks for a base length
+    // this page does not have.
+    QCOMPARE(hint.at(0).at(0).toString(), L("DPSetParamWarning"));
+    QVERIFY(hint.at(0).at(0).toString() != L("ProstSetParamWarning"));
     QVERIFY(!Is_Pomiar_Start.load());
     QVERIFY(f.frames.isEmpty());
 }
@@ -760,13 +787,30 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     auto* pass = qobject_cast<TXYSeries*>(chart->seriesList()[1]);
     QVERIFY(pass);
     QCOMPARE(pass->xOrder(), TValueOrder::None);
-    // Only the two means are named on the legend.
+    // One legend entry per series group (forward passes, backward passes,
+    // the means), named by the page's texts; a click on one switches its group.
     f.page->show();
     QCoreApplication::processEvents();
-    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[0]));
-    QVERIFY(!ShownOnLegend(*chart, *chart->seriesList()[3]));
-    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[4]));
-    QVERIFY(ShownOnLegend(*chart, *chart->seriesList()[5]));
+    const QList<TChartSeries*> s = chart->seriesList();
+    const bool onLegend[] = {true, true, false, false, true, false};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(ShownOnLegend(*chart, *s[i]), onLegend[i]);
+    QCOMPARE(s[0]->title(), L("DPForwardMeasurement"));
+    QCOMPARE(s[1]->title(), L("DPBackwardMeasurement"));
+    QCOMPARE(s[4]->title(), L("DPAvgMeasurement"));
+    auto activeOf = [](const QList<TChartSeries*>& list) {
+        QList<bool> a;
+        for (TChartSeries* x : list)
+            a << x->active();
+        return a;
+    };
+    Q_EMIT markerOf(*chart, s[0])->clicked();
+    QCOMPARE(activeOf(s), (QList<bool>{false, true, false, true, true, true}));
+    Q_EMIT markerOf(*chart, s[4])->clicked();
+    QCOMPARE(activeOf(s), (QList<bool>{false, true, false, true, false, false}));
+    Q_EMIT markerOf(*chart, s[0])->clicked();
+    Q_EMIT markerOf(*chart, s[4])->clicked();
+    QCOMPARE(activeOf(s), QList<bool>(6, true));
 
     // A pass drawn as travelled back (falling x) is not collapsed by the reduction.
     TChart falling;
@@ -790,6 +834,36 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QCOMPARE(grid->item(11, 0)->text(), L("InfoSredni") + QStringLiteral(" B"));
     auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
     QVERIFY(reportChart->seriesList().size() >= 9);
+    // Every entry of the legend whole beside the plot.
+    QLegend* legend = reportChart->chart()->legend();
+    QCOMPARE(legend->alignment(), Qt::AlignRight);
+    int widest = 0;
+    for (QLegendMarker* m : legend->markers())
+        if (m->isVisible())
+            widest = std::max(widest, QFontMetrics(legend->font()).horizontalAdvance(m->label()));
+    QVERIFY(widest > 100);
+    QTRY_VERIFY2(legend->geometry().width() >= widest + 16,
+                 qPrintable(QStringLiteral("%1 < %2").arg(legend->geometry().width()).arg(widest + 16)));
+    // Switching a plus line on the legend switches its minus line with it.
+    QCoreApplication::processEvents();
+    const QList<TChartSeries*> r = reportChart->seriesList();
+    const int plus = 4, minus = 6;
+    QCOMPARE(r[plus]->objectName(), QStringLiteral("PlusSigmaForwardSeries"));
+    QCOMPARE(r[minus]->objectName(), QStringLiteral("MinusSigmaForwardSeries"));
+    QVERIFY(ShownOnLegend(*reportChart, *r[plus]));
+    QVERIFY(!ShownOnLegend(*reportChart, *r[minus]));
+    Q_EMIT markerOf(*reportChart, r[plus])->clicked();
+    QVERIFY(!r[plus]->active());
+    QVERIFY(!r[minus]->active());
+    QVERIFY(r[plus + 1]->active());
+    QVERIFY(r[minus + 1]->active());
+    Q_EMIT markerOf(*reportChart, r[plus])->clicked();
+    QVERIFY(r[plus]->active());
+    QVERIFY(r[minus]->active());
+    // Any other entry switches its own line.
+    Q_EMIT markerOf(*reportChart, r[0])->clicked();
+    QVERIFY(!r[0]->active());
+    QVERIFY(r[1]->active());
 }
 
 // The service tab shown, hidden and shown again: each showing draws every
@@ -1053,15 +1127,16 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
     QCOMPARE(f.c().distances().isEmpty(), recorded == u"none");
 }
 
-// The notice stands above the pass chart, whole, covering none of it.
-void TestDPPages::noticeStandsClearOfTheChart_data()
+// The notice is drawn on the pass chart: centred, whole, the top of its
+// first line at a quarter of the chart's height less that line's.
+void TestDPPages::noticeIsDrawnOnTheChart_data()
 {
     QTest::addColumn<TDPKind>("kind");
     QTest::newRow("DP") << TDPKind::DP;
     QTest::newRow("DP3D") << TDPKind::DP3D;
 }
 
-void TestDPPages::noticeStandsClearOfTheChart()
+void TestDPPages::noticeIsDrawnOnTheChart()
 {
     QFETCH(TDPKind, kind);
     Fixture f(kind);
@@ -1083,13 +1158,22 @@ void TestDPPages::noticeStandsClearOfTheChart()
         shown = shown || (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')) == press.captured(1));
     QVERIFY2(shown, qPrintable(press.captured(1)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QRect n(notice.mapTo(f.page, QPoint(0, 0)), notice.size());
-    const QRect c(chart.mapTo(f.page, QPoint(0, 0)), chart.size());
-    QVERIFY2(!n.intersects(c), qPrintable(QStringLiteral("notice %1,%2 %3x%4, chart %5,%6 %7x%8")
-                                              .arg(n.x()).arg(n.y()).arg(n.width()).arg(n.height())
-                                              .arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height())));
-    QVERIFY2(notice.height() >= notice.heightForWidth(notice.width()),
-             qPrintable(QStringLiteral("%1 < %2").arg(notice.height()).arg(notice.heightForWidth(notice.width()))));
+    QCOMPARE(notice.parentWidget(), &chart);
+    QVERIFY(notice.palette().color(QPalette::WindowText) == QColor(Qt::red));
+    QVERIFY(notice.font().bold());
+    QCOMPARE(notice.font().pointSize(), 16);
+    auto placed = [&] {
+        const QRect n = notice.geometry();
+        return chart.rect().contains(n) && std::abs(n.center().x() - chart.rect().center().x()) <= 1 &&
+               n.top() == (chart.height() - notice.fontMetrics().height()) / 4 &&
+               notice.height() >= notice.heightForWidth(notice.width());
+    };
+    QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("notice %1,%2 %3x%4 on a chart of %5x%6")
+                                          .arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height())
+                                          .arg(chart.width()).arg(chart.height())));
+    // Wherever the chart's size goes.
+    chart.resize(chart.width() - 150, chart.height() - 120);
+    QTRY_VERIFY(placed());
     // A new run (the still recording dropped) takes it away.
     f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
     f.c().DPNewMeasurementButtonClick();

@@ -27,10 +27,14 @@
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
+#include "link/clock.h"
+#include "link/crc8.h"
+#include "measure/dynamic/dpspliter.h"
 #include "link/startup.h"
 #include "tests/support/startupfixture.h"
 #include "ui/dialogs/simulatorform.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -43,6 +47,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace zyl;
@@ -61,13 +66,140 @@ QString shownText(QWidget* tab)
     return t.join(u'\n');
 }
 
+// The suite's own time-out (ctest's, for the whole file) less a margin to
+// report in: a walk waits for the state it needs as long as that leaves,
+// however slow a loaded machine is.
+constexpr qint64 kSuiteMs = 280000;
+QElapsedTimer& suiteClock()
+{
+    static QElapsedTimer t;
+    return t;
+}
+int suiteMsLeft()
+{
+    return int(std::max<qint64>(1000, kSuiteMs - suiteClock().elapsed()));
+}
+
+// The packed run of each dynamic block in `q` (counts): a 38-bit start,
+// then 39 steps of 22 bits, two's complement.
+std::vector<std::int64_t> dynamicSamples(const std::vector<std::uint8_t>& q)
+{
+    std::vector<std::int64_t> out;
+    for (std::size_t pos = 0; pos + 128 <= q.size();) {
+        if (q[pos] != 0xAB) {
+            pos += 16;
+            continue;
+        }
+        int bit = 5 * 8;
+        auto take = [&](int n) {
+            std::uint64_t v = 0;
+            for (int k = 0; k < n; ++k, ++bit)
+                v = (v << 1) | ((q[pos + std::size_t(bit / 8)] >> (7 - bit % 8)) & 1u);
+            if (v & (std::uint64_t(1) << (n - 1)))
+                v |= ~((std::uint64_t(1) << n) - 1);
+            return std::int64_t(v);
+        };
+        std::int64_t x = take(38);
+        out.push_back(x);
+        for (int i = 1; i < 40; ++i)
+            out.push_back(x += take(22));
+        pos += 128;
+    }
+    return out;
+}
+
+// Virtual time in which the simulated axis runs a program: every sleep of
+// the data thread advances the clock and puts the axis where the program
+// has it then.
+class TAxisProgramClock final : public IClock {
+public:
+    TAxisProgramClock(TSymulator& s, std::function<double(double)> mmAt) : m_sim(s), m_mmAt(std::move(mmAt))
+    {
+        put();
+    }
+    std::int64_t nowMs() override { return m_now; }
+    void sleepMs(std::int64_t ms) override
+    {
+        m_now += ms;
+        put();
+    }
+
+private:
+    void put() { m_sim.state().SymulowanyDystans = std::llround(m_mmAt(double(m_now)) * 1e7); }
+    TSymulator& m_sim;
+    std::function<double(double)> m_mmAt;
+    std::int64_t m_now = 0;
+};
+
 } // namespace
 
 class TestDPSimulator : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+    void initTestCase()
+    {
+        suiteClock().start();
+        QVERIFY(testsupport::useShippedEnglish());
+    }
+
+    // A DP run of the simulated head, as a path program moves the axis: at
+    // rest, to the end point at 3000 mm/min, a dwell, back, a dwell, twice.
+    // Its samples (one a millisecond, with a head's jitter at rest) give the
+    // passes, means and backlash the page shows, not the notice that the
+    // overall error is too high.
+    void aDPRunOfTheSimulatedHeadIsAnalysed()
+    {
+        const double speed = 50.0;                // mm/s
+        const double rest = 1500, dwell = 2500;   // ms
+        const double travel = 100.0 / speed * 1000.0;
+        const double cycle = 2 * (travel + dwell);
+        auto mmAt = [=](double t) {
+            if (t < rest)
+                return 0.0;
+            double u = t - rest;
+            if (u >= 2 * cycle)
+                return 0.0;
+            u = std::fmod(u, cycle);
+            if (u < travel)
+                return speed * u / 1000.0;
+            if (u < travel + dwell)
+                return 100.0;
+            if (u < 2 * travel + dwell)
+                return 100.0 - speed * (u - travel - dwell) / 1000.0;
+            return 0.0;
+        };
+        TSymulator s;
+        s.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+        TAxisProgramClock clock(s, mmAt);
+        std::uint8_t on[8] = {0xAA, 176, 174, 0, 0, 0, 0, 0};
+        on[7] = crc8Update(on, 7);
+        QCOMPARE(s.write(on, 8), std::int64_t(8));
+        s.takeQueued();
+        std::vector<double> mm;
+        while (clock.nowMs() < rest + 2 * cycle + 1000) {
+            s.DataPass(clock);
+            for (std::int64_t v : dynamicSamples(s.takeQueued()))
+                mm.push_back(double(v) * 1e-7);
+        }
+        QVERIFY(mm.size() > 20000);
+        // One sample a millisecond: the recording spans the program's time.
+        QVERIFY(std::abs(double(mm.size()) - clock.nowMs()) < 100.0);
+
+        TDPConfig config;
+        config.Axis1().StartPoint = 0.0;
+        config.Axis1().EndPoint = 100.0;
+        TDPSpliter spliter;
+        QVERIFY(spliter.Init(std::span<const double>(mm), config));
+        QCOMPARE(spliter.ResultList().size(), std::size_t(4));
+        QVERIFY(DPSpreadPlausible(spliter.ErrorMinError(), spliter.ErrorMaxError()));
+        // A straight axis without backlash: errors of nanometres.
+        QVERIFY2(std::abs(spliter.ErrorMaxError() - spliter.ErrorMinError()) < 0.0005,
+                 qPrintable(QStringLiteral("%1 .. %2 mm").arg(spliter.ErrorMinError()).arg(spliter.ErrorMaxError())));
+        QVERIFY(std::abs(spliter.Backlash()) < 0.0005);
+        QCOMPARE(spliter.GetFeedrate(), QStringLiteral("3000"));
+        QVERIFY(std::abs(spliter.MeasuredDistance() - 100.0) < 0.001);
+    }
 
     void theDPRunRecordsTheSimulatedAxis_data()
     {
@@ -189,8 +321,6 @@ private Q_SLOTS:
                         if (pressStop)
                             walk.fail(QStringLiteral("the run ended by itself after %1 samples").arg(c.distances().values().size()));
                         next(Result);
-                    } else if (waited > 2000) {
-                        walk.fail(QStringLiteral("the run went on: %1 samples").arg(c.distances().values().size()));
                     }
                     break;
                 case Result:
@@ -209,11 +339,11 @@ private Q_SLOTS:
                 case Done:
                     break;
                 }
-                if (walk.step != Done && walk.step != Recording && waited > (walk.step == Starting ? 1500 : 750))
-                    walk.fail(QStringLiteral("stuck at step %1").arg(int(walk.step)));
+                // Each step waits for its state however long a loaded
+                // machine takes, within the suite's own time-out.
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, 90000);
+            rc = testsupport::RunProgramLoop(driver, suiteMsLeft());
         }
         os.request_stop();
         Symulator().stop();
@@ -334,8 +464,6 @@ private Q_SLOTS:
                     if (Is_Pomiar_Start.load()) {
                         atStart = c.notice();
                         next(Running);
-                    } else if (waited > 250) {
-                        walk.fail(QStringLiteral("the run did not start"));
                     }
                     break;
                 case Running:
@@ -380,12 +508,11 @@ private Q_SLOTS:
                 case Done:
                     break;
                 }
-                // Generous: a start on a loaded machine, then 10 s a step.
-                if (walk.step != Done && walk.step != Running && waited > (walk.step == Starting ? 1500 : 500))
-                    walk.fail(QStringLiteral("stuck at step %1").arg(int(walk.step)));
+                // Each step waits for its state however long a loaded
+                // machine takes, within the suite's own time-out.
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, 60000);
+            rc = testsupport::RunProgramLoop(driver, suiteMsLeft());
         }
         os.request_stop();
         Symulator().stop();

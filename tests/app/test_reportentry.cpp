@@ -1002,6 +1002,12 @@ void TestReportEntry::machineDataIsPrintedWhole()
     s.machine.Informacje = {QStringLiteral("spindle warm for 20 min"), QStringLiteral("coolant off"),
                             QStringLiteral("laser head on the table"), QStringLiteral("fourth line of notes"),
                             QStringLiteral("fifth line: checked by QA")};
+    if (page == TPage::DP) {
+        // A name of two lines and notes as long as their fields take.
+        s.machine.Nazwa += QStringLiteral(", bay 12, next to the gantry crane rails");
+        s.machine.Informacje[0] = QStringLiteral("spindle warm for 20 min at 2000 rpm before the first run, "
+                                                 "axis X at rest for ten minutes");
+    }
     const QString target = testsupport::reportPdfPath(
         QStringLiteral("sample-long-machine-data-%1.pdf").arg(page == 16 ? QStringLiteral("simple") : QStringLiteral("chart")));
     m_form->printDialog = [&](QPrinter& printer, QWidget*) {
@@ -1028,6 +1034,23 @@ void TestReportEntry::machineDataIsPrintedWhole()
             ++checked;
         }
     QVERIFY(checked >= 1);
+    if (page != TPage::DP)
+        return;
+    // They wrap at the size of the lines beside them, never shrunk to fit.
+    double reference = 0.0;
+    for (const PdfWord& w : all)
+        if (w.page == 0 && w.text == QStringLiteral("Operator:"))
+            reference = w.mm.height();
+    QVERIFY(reference > 2.5);
+    int words = 0;
+    for (const PdfWord& w : all)
+        if (w.page == 0 && (s.machine.Nazwa.contains(w.text) || s.machine.Informacje[0].contains(w.text)) &&
+            w.text.size() > 3) {
+            QVERIFY2(w.mm.height() > 0.95 * reference,
+                     qPrintable(QStringLiteral("%1: %2 mm high, %3 beside it").arg(w.text).arg(w.mm.height()).arg(reference)));
+            ++words;
+        }
+    QVERIFY(words > 20);
 }
 
 QTEST_MAIN(TestReportEntry)

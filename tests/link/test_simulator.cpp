@@ -481,7 +481,7 @@ std::vector<std::int64_t> packedRun(const std::uint8_t* blok)
 
 } // namespace
 
-// Ten blocks in half a second, each carrying the head's status word as the
+// Ten blocks, one every 40 ms, each carrying the head's status word as the
 // window sets it and forty samples at the simulated distance. With the single
 // samples on, one follows each block, so the pages' velocity keeps up with
 // the axis during the burst.
@@ -510,7 +510,8 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
             send(s, 176, 50);
         send(s, 176, 174);
         s.DataPass(clock);
-        EXPECT_EQ(clock.nowMs(), 10 * 50 + 1);
+        // One block every 40 ms (40 samples, 1000 a second), the first at once.
+        EXPECT_EQ(clock.nowMs(), 9 * TSymulator::DynamicBlockMs + 1);
         const Bytes q = s.takeQueued();
         // A block is 117 bytes padded to eight entries; a single sample one entry.
         const std::size_t perBlock = c.singles ? 9 * 16 : 8 * 16;
@@ -525,7 +526,9 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
             EXPECT_EQ(b[1], 176);
             EXPECT_EQ(b[2], 23);
             EXPECT_EQ((b[3] << 8) | b[4], c.flagi);
-            EXPECT_EQ(packedRun(b), std::vector<std::int64_t>(40, want));
+            // The axis as it stands, with a head's jitter at rest.
+            for (std::int64_t v : packedRun(b))
+                EXPECT_LE(std::abs(v - want), TSymulator::RestNoise) << v;
             EXPECT_TRUE(std::all_of(b + 117, b + 128, [](std::uint8_t x) { return x == 0; }));
             if (c.singles) {
                 Frame f;
@@ -538,57 +541,158 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
     }
 }
 
-// Between blocks the samples go evenly from where the last block ended to
-// the distance now, as an axis moves; a way longer than the steps can carry
-// starts nearer, and a stream switched on anew starts where the axis is.
-TEST(SimulatorData, DynamicBlocksRampFromTheLastBlockToTheDistanceNow)
+namespace {
+
+// Virtual time in which the axis moves: every sleep advances the clock by
+// `step` ms per ms asked (a data thread that wakes late) and puts the axis
+// where `at` says it is then.
+class TMovingAxisClock final : public IClock {
+public:
+    TMovingAxisClock(TSymulator& s, std::function<std::int64_t(std::int64_t)> at, int step)
+        : m_sim(s), m_at(std::move(at)), m_step(step)
+    {
+        m_sim.state().SymulowanyDystans = m_at(m_now);
+    }
+    std::int64_t nowMs() override { return m_now; }
+    void sleepMs(std::int64_t ms) override
+    {
+        m_now += ms * m_step;
+        m_sim.state().SymulowanyDystans = m_at(m_now);
+    }
+
+private:
+    TSymulator& m_sim;
+    std::function<std::int64_t(std::int64_t)> m_at;
+    int m_step;
+    std::int64_t m_now = 0;
+};
+
+} // namespace
+
+// The samples of the dynamic blocks are the axis one millisecond after
+// another, each where the axis was at its moment, also across blocks and
+// bursts and when the data thread wakes late; none repeats the one before
+// (a standing step every 40 samples read as a machine stopping). A stream
+// switched on anew starts where the axis is.
+TEST(SimulatorData, DynamicSamplesFollowTheAxisMillisecondByMillisecond)
 {
     struct Case {
         const char* name;
-        std::int64_t from, to;
-        std::int64_t first;  // the block's first sample
+        std::int64_t speed;  // counts a millisecond
+        int late;            // ms the thread's every sleep takes
     };
-    constexpr std::int64_t krokMax = (std::int64_t(1) << 21) - 1;
     const Case cases[] = {
-        {"forward", 1000, 1000 + 39 * 7, 1000},
-        {"backward, uneven", 5000000, 4000001, 5000000},
-        {"too far for the steps", 0, 100 * krokMax, 100 * krokMax - 39 * krokMax},
-        {"too far back", 0, -100 * krokMax, -100 * krokMax + 39 * krokMax},
+        {"forward, 3000 mm/min", 500000, 1},
+        {"backward, 60 mm/min", -10000, 1},
+        {"forward, the thread 7 ms late", 500000, 7},
+        {"backward, the thread 3 ms late", -250000, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TFakeClock clock(0);
         TSymulator s;
         s.state().HeadFlags = 0x1009;
-        s.state().SymulowanyDystans = c.from;
+        const std::int64_t x0 = 1000000000;
+        auto at = [&c, x0](std::int64_t t) { return x0 + c.speed * t; };
+        TMovingAxisClock clock(s, at, c.late);
         send(s, 176, 174);
-        s.DataPass(clock);
-        s.takeQueued();
-        s.state().SymulowanyDystans = c.to;
-        s.DataPass(clock);
-        const Bytes q = s.takeQueued();
-        ASSERT_EQ(q.size(), 10u * 8 * 16);
-        const std::vector<std::int64_t> run = packedRun(q.data());
-        EXPECT_EQ(run.front(), c.first);
-        EXPECT_EQ(run.back(), c.to);
-        for (std::size_t k = 1; k < run.size(); ++k) {
-            const std::int64_t krok = run[k] - run[k - 1];
-            // Even: steps differ by a count at most, all one way.
-            EXPECT_LE(std::abs(krok - (c.to - c.first) / 39), 1) << k;
-            EXPECT_LE(std::abs(krok), krokMax) << k;
+        std::vector<std::int64_t> samples;
+        for (int pass = 0; pass < 3; ++pass) {
+            s.DataPass(clock);
+            const Bytes q = s.takeQueued();
+            ASSERT_EQ(q.size(), 10u * 8 * 16);
+            for (int i = 0; i < 10; ++i) {
+                const std::vector<std::int64_t> run = packedRun(q.data() + i * 128);
+                samples.insert(samples.end(), run.begin(), run.end());
+            }
         }
-        for (int i = 1; i < 10; ++i)
-            EXPECT_EQ(packedRun(q.data() + i * 128), std::vector<std::int64_t>(40, c.to)) << i;
+        ASSERT_EQ(samples.size(), 3u * 10 * 40);
+        // The first block is the axis where the stream found it.
+        for (std::size_t k = 0; k < 40; ++k)
+            EXPECT_LE(std::abs(samples[k] - x0), TSymulator::RestNoise) << k;
+        // From then on, sample k is the axis at millisecond k - 39.
+        for (std::size_t k = 40; k < samples.size(); ++k) {
+            const std::int64_t want = at(std::int64_t(k) - 39);
+            ASSERT_LE(std::abs(samples[k] - want), TSymulator::RestNoise + 1) << k;
+            // A step of the axis' speed, never a standstill.
+            const std::int64_t krok = samples[k] - samples[k - 1];
+            if (k > 40) {
+                ASSERT_LE(std::abs(krok - c.speed), 2 * TSymulator::RestNoise + 2) << k;
+            }
+        }
 
         // Off and on again: the next recording starts at the axis.
         send(s, 176, 175);
-        s.state().SymulowanyDystans = c.from;
         send(s, 176, 174);
+        const std::int64_t teraz = at(clock.nowMs());
         s.DataPass(clock);
         const Bytes again = s.takeQueued();
         ASSERT_GE(again.size(), 128u);
-        EXPECT_EQ(packedRun(again.data()), std::vector<std::int64_t>(40, c.from));
+        for (std::int64_t v : packedRun(again.data()))
+            EXPECT_LE(std::abs(v - teraz), TSymulator::RestNoise);
     }
+}
+
+// A distance set at once (typed, or the track bar dragged) is travelled at
+// the feed limit, steadily, then the axis rests there.
+TEST(SimulatorData, AJumpOfTheDistanceIsTravelledAtTheFeedLimit)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    s.state().SymulowanyDystans = 0;
+    send(s, 176, 174);
+    s.DataPass(clock);
+    s.takeQueued();
+    const std::int64_t cel = 100 * 10000000LL;  // 100 mm
+    s.state().SymulowanyDystans = cel;
+    std::vector<std::int64_t> samples;
+    for (int pass = 0; pass < 8; ++pass) {
+        s.DataPass(clock);
+        const Bytes q = s.takeQueued();
+        for (std::size_t pos = 0; pos + 128 <= q.size(); pos += 128) {
+            const std::vector<std::int64_t> run = packedRun(q.data() + pos);
+            samples.insert(samples.end(), run.begin(), run.end());
+        }
+    }
+    // 100 mm at 3000 mm/min: two seconds of equal steps, then the rest.
+    int moving = 0;
+    for (std::size_t k = 1; k < samples.size(); ++k) {
+        const std::int64_t krok = samples[k] - samples[k - 1];
+        ASSERT_LE(krok, TSymulator::MaxAxisStep + 2 * TSymulator::RestNoise) << k;
+        moving += krok > TSymulator::MaxAxisStep / 2;
+    }
+    EXPECT_NEAR(moving, 2000, 2);
+    EXPECT_LE(std::abs(samples.back() - cel), TSymulator::RestNoise);
+}
+
+// At rest the samples jitter by a few nanometres, as a head's do: the
+// continuous tests take that for the stillness, and every step of a moving
+// axis stands well above it.
+TEST(SimulatorData, DynamicSamplesJitterAtRestByAFewNanometres)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    s.state().SymulowanyDystans = 123456789;
+    send(s, 176, 174);
+    std::vector<std::int64_t> samples;
+    for (int pass = 0; pass < 3; ++pass) {
+        s.DataPass(clock);
+        const Bytes q = s.takeQueued();
+        for (std::size_t pos = 0; pos + 128 <= q.size(); pos += 128) {
+            const std::vector<std::int64_t> run = packedRun(q.data() + pos);
+            samples.insert(samples.end(), run.begin(), run.end());
+        }
+    }
+    ASSERT_EQ(samples.size(), 1200u);
+    const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+    EXPECT_GE(*lo, 123456789 - TSymulator::RestNoise);
+    EXPECT_LE(*hi, 123456789 + TSymulator::RestNoise);
+    // Not a flat line: a reading that never moves gives a rest threshold of
+    // nothing, and a run whose passes never end.
+    EXPECT_GT(*hi - *lo, TSymulator::RestNoise);
+    int standing = 0;
+    for (std::size_t k = 1; k < samples.size(); ++k)
+        standing += samples[k] == samples[k - 1];
+    EXPECT_LT(standing, 100);
 }
 
 // A reader that takes nothing for three bursts: the third waits a while
@@ -626,7 +730,9 @@ TEST(SimulatorData, AFullQueueLosesWholeBlocksNeverPartOfOne)
         ASSERT_LE(pos + 128, q.size());
         EXPECT_EQ((q[pos + 3] << 8) | q[pos + 4], 0x1009);
         const std::vector<std::int64_t> run = packedRun(q.data() + pos);
-        EXPECT_EQ(run.back(), 1000 * (blocks / 10 + 1));
+        // The axis between the distances of the three passes.
+        EXPECT_GE(run.back(), 1000 - TSymulator::RestNoise);
+        EXPECT_LE(run.back(), 3000 + TSymulator::RestNoise);
         EXPECT_TRUE(std::all_of(q.begin() + std::ptrdiff_t(pos + 117), q.begin() + std::ptrdiff_t(pos + 128),
                                 [](std::uint8_t x) { return x == 0; }));
         last = run.back();
@@ -634,14 +740,14 @@ TEST(SimulatorData, AFullQueueLosesWholeBlocksNeverPartOfOne)
         pos += 128;
     }
     EXPECT_EQ(blocks + s.lostBlocks(), 30);
-    // The next block goes on from the last one sent.
+    // The blocks after go on with the axis as it is then.
     s.state().SymulowanyDystans = 9000;
     s.DataPass(clock);
     const Bytes next = s.takeQueued();
     ASSERT_GE(next.size(), 16u + 128u);
     const std::vector<std::int64_t> run = packedRun(next.data() + 16);
-    EXPECT_EQ(run.front(), last);
-    EXPECT_EQ(run.back(), 9000);
+    EXPECT_LE(std::abs(run.back() - 9000), TSymulator::RestNoise);
+    (void)last;
 }
 
 // A command written during the dynamic burst: the writer (the main thread)

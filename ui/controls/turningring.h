@@ -21,6 +21,8 @@ public:
     void start();
     void stop();
     bool isTurning() const { return timer_.isActive(); }
+    // The timer that turns it (a page names it as its own).
+    QTimer& turnTimer() { return timer_; }
     // Rotation of the first blue arc, degrees in [0, 360).
     double rotation() const { return rotation_; }
     // One timer step (public for tests and for a caller with its own clock).

@@ -93,6 +93,32 @@ TDCResultView DCResultOf(const TDCSpliter& spliter)
     return r;
 }
 
+QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, int samples)
+{
+    // Nothing came at all: there is no recording to keep.
+    if (samples == 0 && transverse == 0)
+        return L("InfoDCBrakProbek", "Nothing was recorded: no samples came from the laser head. Press Start to "
+                                     "measure again.");
+    QString why;
+    if (!moved) {
+        why = FormatTextV(L("InfoDCBrakRuchu", "No circle was found: the machine never moved faster than %s mm/min "
+                                                "during the recording."),
+                          QString::number(TContinuousCapture::MotionVelocity));
+    } else if (transverse < DCLeastTransverseReadings) {
+        why = FormatTextV(L("InfoDCZaKrotki", "No circle was found: the recording holds %s readings of the 3D head's "
+                                               "beam position, the analysis needs at least %s."),
+                          QString::number(transverse), QString::number(DCLeastTransverseReadings));
+    } else if (spliter.FitFailure() != TCircleFitFailure::None) {
+        why = L("InfoDCBrakDopasowania", "No circle was found: no circle fits the points of a run (they lie on one "
+                                         "line or are not numbers).");
+    } else {
+        why = L("InfoDCBrakKol", "No circle was found in the recording: the machine has to run the circle forward "
+                                 "and back before it stops.");
+    }
+    return why + QLatin1Char(' ') +
+           L("InfoDCNagranieZachowane", "The recording is kept: File > Save stores it, Start measures again.");
+}
+
 TDCController::TDCController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
 {
     qRegisterMetaType<TDCControl>();
@@ -167,6 +193,7 @@ void TDCController::DCBitBtnClick()
 {
     ++ProgramSettings().Statystyki.DC;
     ClearDCData();
+    Q_EMIT chartCleared();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
     setRing(false);
@@ -188,6 +215,9 @@ void TDCController::DCStart()
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     setText(TDCControl::StatusLabel, QStringLiteral("..."));
     setShown(TDCControl::StatusLabel, true);
+    m_groupNames = {L("DCForwardMeasurement", "Forward"), L("DCBackwardMeasurement", "Backward"),
+                    L("DCAvgMeasurement", "Average")};
+    Q_EMIT chartGroupsNamed(m_groupNames);
     Typ_Pomiar.store(_dystans);
     Dystans_Unit.store(_mm);
     f.UstawJednostki();
@@ -253,6 +283,7 @@ void TDCController::DCStartButtonClick()
     }
     if (!IsDCMeasurementSaved())
         return;
+    Q_EMIT chartCleared();
     ClearDCData();
     m_hooks.weatherReset();
     Is_Pomiar_Start.store(true);
@@ -276,18 +307,12 @@ void TDCController::DCStop()
         DCShowChart();
         if (!m_spliter.HasBothCircles()) {
             // No circle: an empty polar chart says nothing. The page stays
-            // where the run was and says why. A machine that never moved left
-            // no measurement to save either.
-            const bool ruch = run == TDCRun::Recording;
-            if (!ruch)
-                ClearDCData();
+            // where the run was and says why; the recording stays until New,
+            // Menu or a file replaces it, and File > Save keeps it.
             f.UstawMenu();
             f.WyswietlanieStatus();
-            setText(TDCControl::StatusLabel,
-                    ruch ? L("InfoDCBrakKol", "No circle was found in the recording: the machine has to run the circle "
-                                              "forward and back before it stops. Press Start to measure again.")
-                         : L("InfoDCNicNieZapisano",
-                             "Nothing was recorded: the machine did not move. Press Start, then start the circle program."));
+            setText(TDCControl::StatusLabel, DCNoCircleText(run == TDCRun::Recording, m_spliter,
+                                                            m_data.XYRawData.Count(), m_data.DPRawData.Count()));
             setShown(TDCControl::StatusLabel, true);
             showSheet(0);
             return;
@@ -354,6 +379,7 @@ void TDCController::DCMenuButtonClick()
         }
         return;
     }
+    Q_EMIT chartCleared();
     ClearDCData();
     if (m_hooks.menu)
         m_hooks.menu();
@@ -365,6 +391,7 @@ void TDCController::DCNewMeasurementButtonClick()
 {
     if (!IsDCMeasurementSaved())
         return;
+    Q_EMIT chartCleared();
     ClearDCData();
     m_hooks.weatherReset();
     DCStart();
@@ -397,12 +424,13 @@ void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != TPage::DC)
         return;
-    const double v = std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue));
+    // The velocity with its sign, as the head moves; motion is its magnitude.
+    const double v = DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue);
     Q_EMIT valueShown(w.Wartosc_Real, std::isfinite(v) ? v : 0.0);
     // The capture step's own rule for motion: from here the run ends by the
     // machine's standstill.
     if (m_run == TDCRun::WaitingForMotion && Is_Pomiar_Start.load() && std::isfinite(v)
-        && v > TContinuousCapture::MotionVelocity) {
+        && std::abs(v) > TContinuousCapture::MotionVelocity) {
         m_run = TDCRun::Recording;
         setText(TDCControl::StatusLabel,
                 FormatTextV(L("InfoDCRejestracja", "Recording: the run ends when the machine has stood still for %s s."),

@@ -69,6 +69,13 @@ struct TDCResultView {
 double DCAxisMinimum(double scale);
 // The chart and the table of an analysis.
 TDCResultView DCResultOf(const TDCSpliter& spliter);
+// The fewest readings of the beam position the circle search starts on.
+inline constexpr int DCLeastTransverseReadings = 2 * TDCSpliter::ThresholdWindow + 1;
+// Why a stopped run shows no circle, and that its recording is kept:
+// `moved` whether the machine passed the motion speed, `transverse` the
+// readings of the beam position recorded, `samples` the distance samples
+// (none of either: nothing was recorded, nothing is kept).
+QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, int samples);
 
 class TDCController : public QObject {
     Q_OBJECT
@@ -95,6 +102,7 @@ public:
     TDCRun run() const { return m_run; }
     int sheet() const { return m_sheet; } // 0 measurement, 1 report
     double radius() const { return m_radius; }
+    const QStringList& chartGroupNames() const { return m_groupNames; }
     void setRadius(double mm) { m_radius = mm; }
     // A radius from elsewhere (the circular-test program window): kept and shown.
     void ShowRadius(double mm)
@@ -137,6 +145,10 @@ Q_SIGNALS:
     // sheet is reached by its buttons only); none when false.
     void tabHeadersVisible(bool on);
     void ringShown(bool turning);
+    // The names of DCChart's series groups 0, 1 and 2.
+    void chartGroupsNamed(const QStringList& names);
+    // DCChart's legend hidden and its series list emptied.
+    void chartCleared();
     void radiusShown(double mm);
     void resultShown(const TDCResultView& result);
     void valueShown(double distance, double velocity);
@@ -164,6 +176,7 @@ private:
     TDCRun m_run = TDCRun::None;
     int m_sheet = 0;
     double m_radius = 100.0;
+    QStringList m_groupNames;
 };
 
 } // namespace zyl

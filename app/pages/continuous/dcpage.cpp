@@ -37,6 +37,8 @@ TDCPage::TDCPage(TMainForm& form) : TPage(form, TPage::DC, QStringLiteral("Circu
     connect(c, &C::sheetShown, v, &V::showSheet);
     connect(c, &C::tabHeadersVisible, v, &V::showTabHeaders);
     connect(c, &C::ringShown, v, &V::showRing);
+    connect(c, &C::chartGroupsNamed, v, &V::nameChartGroups);
+    connect(c, &C::chartCleared, v, &V::clearChart);
     connect(c, &C::radiusShown, v, &V::showRadius);
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::valueShown, v, &V::showValue);

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartgroups.h"
 #include "platform/chart/polarchart.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -40,18 +41,24 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-// Keeps the ring centred on the chart frame it turns on.
-class TRingFrame : public QWidget {
+// Keeps the ring centred on the chart it turns on.
+class TRingCentre : public QObject {
 public:
-    explicit TRingFrame(QWidget* parent) : QWidget(parent) { setMinimumSize(200, 200); }
-    TTurningRing* ring = nullptr;
+    TRingCentre(QWidget* chart, TTurningRing* ring) : QObject(chart), m_ring(ring) { chart->installEventFilter(this); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (ring)
-            ring->setGeometry(QRect(0, 0, 150, 150).translated(rect().center() - QPoint(75, 75)));
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+            const QRect r = static_cast<QWidget*>(watched)->rect();
+            m_ring->setGeometry(QRect(0, 0, 150, 150).translated(r.center() - QPoint(75, 75)));
+            m_ring->raise();
+        }
+        return false;
     }
+
+private:
+    TTurningRing* m_ring;
 };
 
 } // namespace
@@ -178,13 +185,19 @@ QWidget* TDCView::buildMeasurementSheet()
     m_radius->SetValue(100.0);
     connect(m_radius, &QLineEdit::textChanged, this, [this] { Q_EMIT radiusEdited(radiusValue()); });
 
-    auto* frame = new TRingFrame(sheet);
-    frame->setObjectName(QStringLiteral("DCChart"));
-    m_chart = frame;
-    m_ring = new TTurningRing(frame);
+    // The recording's chart: distance in micrometres, three series groups
+    // (forward, backward, average) for the legend; while a run is recorded
+    // the ring turns on it.
+    m_chart = new TChart(sheet);
+    m_chart->setObjectName(QStringLiteral("DCChart"));
+    m_chart->setMinimumSize(200, 200);
+    m_chart->leftAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [\u00B5m]"));
+    m_chart->setLegendVisible(false);
+    m_chartGroups = new TChartSeriesGroups(*m_chart);
+    m_ring = new TTurningRing(m_chart);
     m_ring->setObjectName(QStringLiteral("DCInProgressSeries"));
-    frame->ring = m_ring;
-
+    m_ring->turnTimer().setObjectName(QStringLiteral("DCInProgressTimer"));
+    new TRingCentre(m_chart, m_ring);
     m_status = new QLabel(QStringLiteral("..."), sheet);
     m_status->setObjectName(QStringLiteral("DCLaserStatusLabel"));
     QFont f = m_status->font();
@@ -205,7 +218,7 @@ QWidget* TDCView::buildMeasurementSheet()
     grid->addWidget(velUnit, 1, 2);
     grid->addWidget(m_radiusLabel, 2, 0);
     grid->addWidget(m_radius, 2, 1);
-    grid->addWidget(frame, 3, 0, 1, 4);
+    grid->addWidget(m_chart, 3, 0, 1, 4);
     grid->addWidget(m_status, 4, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_start);
@@ -233,17 +246,14 @@ QWidget* TDCView::buildReportSheet()
     m_forward2 = m_resultChart->addSeries(L("ForwardIPAG", "Forward interpolation and geometry"), QColor(240, 140, 0));
     m_backward1 = m_resultChart->addSeries(L("BackwardIP", "Backward interpolation"), QColor(0, 0, 220));
     m_backward2 = m_resultChart->addSeries(L("BackwardIPAG", "Backward interpolation and geometry"), QColor(0, 150, 200));
+    // DCZeroSeries: the reference ring, deviation 0 all round.
     m_zero = m_resultChart->addSeries(QString(), QColor(0, 160, 0));
     m_forward2->setActive(false);
     m_backward2->setActive(false);
     m_zero->setClosed(true);
     for (TPolarSeries* s : {m_forward1, m_backward1})
         s->setLineWidth(1.5);
-    std::vector<TPolarPoint> ring;
-    ring.reserve(3601);
-    for (int i = 0; i <= 3600; ++i)
-        ring.push_back({i / 10.0, 0.0});
-    m_zero->setPoints(std::move(ring));
+    DCShowZeroSeries(*m_zero);
     m_resultChart->setRadialMinimum(-0.05);
     const auto arrowScale = [](const QRectF& target) {
         return std::max(1.0, std::min(target.width(), target.height()) / 600.0);
@@ -332,6 +342,20 @@ void TDCView::showTabHeaders(bool on)
     m_pages->tabBar()->setVisible(on);
 }
 
+void TDCView::nameChartGroups(const QStringList& names)
+{
+    for (int g = 0; g < names.size(); ++g)
+        m_chartGroups->setGroupName(g, names[g]);
+}
+
+void TDCView::clearChart()
+{
+    m_chart->setLegendVisible(false);
+    m_chartGroups->clear();
+    while (!m_chart->seriesList().isEmpty())
+        m_chart->removeSeries(m_chart->seriesList().back());
+}
+
 void TDCView::showRing(bool turning)
 {
     if (turning)
@@ -346,17 +370,28 @@ void TDCView::showRadius(double mm)
     m_radius->SetValue(mm);
 }
 
+void DCShowSeries(TPolarSeries& series, const std::vector<TDoublePoint>& points)
+{
+    std::vector<TPolarPoint> out;
+    out.reserve(points.size());
+    for (const TDoublePoint& p : points)
+        out.push_back({p.X, p.Y});
+    series.setPoints(std::move(out));
+}
+
+void DCShowZeroSeries(TPolarSeries& series)
+{
+    std::vector<TPolarPoint> ring;
+    ring.reserve(3601);
+    for (int i = 0; i <= 3600; ++i)
+        ring.push_back({i / 10.0, 0.0});
+    series.setPoints(std::move(ring));
+}
+
 void TDCView::showResult(const TDCResultView& r)
 {
-    const auto toPolar = [](const std::vector<TDoublePoint>& pts) {
-        std::vector<TPolarPoint> out;
-        out.reserve(pts.size());
-        for (const TDoublePoint& p : pts)
-            out.push_back({p.X, p.Y});
-        return out;
-    };
-    m_forward1->setPoints(toPolar(r.forward));
-    m_backward1->setPoints(toPolar(r.backward));
+    DCShowSeries(*m_forward1, r.forward);
+    DCShowSeries(*m_backward1, r.backward);
     m_forward2->clear();
     m_backward2->clear();
     m_resultChart->setRadialMinimum(r.axisMinimum);

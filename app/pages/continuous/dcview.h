@@ -19,6 +19,8 @@ class QTabWidget;
 
 namespace zyl {
 
+class TChart;
+class TChartSeriesGroups;
 class TDisplay;
 class TOldRealSpinEdit;
 class TPolarChart;
@@ -31,6 +33,9 @@ public:
     explicit TDCView(QWidget* parent = nullptr);
 
     TPolarChart& resultChart() const { return *m_resultChart; }
+    // The recording's chart and its three series groups.
+    TChart& chart() const { return *m_chart; }
+    TChartSeriesGroups& chartGroups() const { return *m_chartGroups; }
     // The table as rows of (caption, value) for the report.
     QList<QStringList> tableRows() const;
     // The report sheet's print and preview buttons.
@@ -44,6 +49,10 @@ public Q_SLOTS:
     void showSheet(int sheet);
     void showTabHeaders(bool on);
     void showRing(bool turning);
+    // The names of the chart's series groups 0, 1 and 2.
+    void nameChartGroups(const QStringList& names);
+    // The chart's legend hidden and its series gone.
+    void clearChart();
     void showRadius(double mm);
     void showResult(const TDCResultView& r);
     void showValue(double distance, double velocity);
@@ -73,7 +82,8 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_menu = nullptr;
     QPushButton* m_clear = nullptr;
-    QWidget* m_chart = nullptr;
+    TChart* m_chart = nullptr;
+    TChartSeriesGroups* m_chartGroups = nullptr;
     TTurningRing* m_ring = nullptr;
     TPolarChart* m_resultChart = nullptr;
     QList<QPushButton*> m_druk;  // print, preview
@@ -84,6 +94,11 @@ private:
     TPolarSeries* m_zero = nullptr;
     QTableWidget* m_grid = nullptr;
 };
+
+// A circle's deviations by angle (degrees, µm) as a polar line.
+void DCShowSeries(TPolarSeries& series, const std::vector<TDoublePoint>& points);
+// The reference ring: deviation 0 every tenth of a degree round.
+void DCShowZeroSeries(TPolarSeries& series);
 
 // The two arrows drawn from the centre of the polar chart after each paint,
 // up and right and up and left, 35 pixels along each axis (device pixels).

@@ -375,7 +375,9 @@ void TDPController::DPStartButtonClick()
     }
     const TDPAxisConfig& a = m_config.Axis1();
     if (!dptol::differ(a.StartPoint, a.EndPoint)) {
-        Q_EMIT hintShown(L("ProstSetParamWarning", "Set the start and end points first."));
+        // The continuous test's own words: it has no base length to enter.
+        Q_EMIT hintShown(L("DPSetParamWarning", "The start and the end point of the run must differ: enter both "
+                                                "points, then press Start."));
         return;
     }
     if (!IsDPMeasurementSaved())

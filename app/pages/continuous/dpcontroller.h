@@ -78,18 +78,23 @@ enum class TDPTab { Measurement, Report, Service, XY, Velocity, Pictogram };
 
 // One line or point series of a chart.
 struct TDPSeries {
+    QString name;             // the chart series' object name; empty: "Series<index>"
     QString title;
     QColor color;
     int penWidth = 1;
     bool points = false;      // a point series (the report's measurements)
     bool onLegend = true;
-    int group = -1;           // pass chart: 0 forward, 1 backward, 2 means
+    int group = -1;           // pass chart: 0 forward, 1 backward, 2 means; report: the entry's own
     QVector<QPointF> pts;     // x in mm, y in µm, in insertion order
     int pairedWith = -1;      // a minus line: index of its plus line
 };
 
 // What the pass chart shows after DPShowChart.
 struct TDPPassChart {
+    // The names of the series groups 0 (forward passes), 1 (backward
+    // passes) and 2 (the means): one legend entry each, which switches the
+    // group.
+    QStringList groupNames;
     QVector<TDPSeries> series;
     bool errorTooHigh = false;  // the notice instead of passes
     bool legend = true;
@@ -147,8 +152,10 @@ bool DPValueOverLimit(const QString& value, const QString& limit);
 
 // The report's grid and chart of the passes (pairs of forward and backward
 // passes, errors in mm) under a standard (0 ISO, 1 VDI), with the limits of
-// the first machine of the tolerance-limit list (all 0 without one).
-TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard);
+// the first machine of the tolerance-limit list (all 0 without one). The
+// series carry the DP page's names, or the DP 3D page's with `dp3d`.
+TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard,
+                           bool dp3d = false);
 
 // The plausibility of an analysis: the spread of the pass errors (mm) lies
 // within 0 .. 2 mm; a spread that is not a number fails.
@@ -207,11 +214,14 @@ public:
     bool running() const;
 
     // ------------------------------------------------ results
+    // DPShowChart on the DP page, DP3DShowChart on the DP 3D page: one routine.
     void DPShowChart();
     void DPShowReportButtonClick();
     void DPBackToPreviewButtonClick();
     void DPTabControlChange(int standard);
     void DPPrepareStandardReport();
+    // The service tab shown: DPShowServiceChart (DP3DShowServiceChart on the
+    // DP 3D page); hidden: the chart emptied.
     void DPServiceTabShown(bool shown);
     // DP3D
     void DP3D3DButtonClick();

@@ -50,7 +50,7 @@ QString fmt(double v)
 
 // Forward and backward values of an evaluator's series in µm, skipping what
 // was not measured.
-void fill(const SeriesUnit::TSeries& s, TDPSeries* forward, TDPSeries* backward)
+void FillChartSeries(const SeriesUnit::TSeries& s, TDPSeries* forward, TDPSeries* backward)
 {
     for (const SeriesUnit::TNewPoint& p : s) {
         if (forward && IsMeasured(p.ForwardError()))
@@ -60,7 +60,7 @@ void fill(const SeriesUnit::TSeries& s, TDPSeries* forward, TDPSeries* backward)
     }
 }
 
-TDPSeries line(const QString& title, const QColor& c, bool legend, int width = 1)
+TDPSeries PrepareChartSeries(const QString& title, const QColor& c, bool legend, int width = 1)
 {
     TDPSeries s;
     s.title = title;
@@ -108,8 +108,45 @@ bool DPSpreadPlausible(double minError, double maxError)
     return spread >= 0.0 && spread <= 2.0;
 }
 
-TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard)
+namespace {
+
+// The report chart's series by their names on the DP and the DP 3D page.
+enum class TDPReportSeries {
+    ForwardPoint, BackwardPoint, MeanForwardLine, MeanBackwardLine, PlusSigmaForward, PlusSigmaBackward,
+    MinusSigmaForward, MinusSigmaBackward, Backlash, VDIMean, PlusBacklash, MinusBacklash, PlusExpectedScatter,
+    MinusExpectedScatter
+};
+
+QString reportSeriesName(TDPReportSeries k, bool dp3d)
 {
+    static const char* const names[][2] = {
+        {"ForwardPointSeries", "ForwardPoint3DSeries"},
+        {"BackwardPointSeries", "BackwardPoint3DSeries"},
+        {"MeanForwardLineSeries", "MeanForwardLine3DSeries"},
+        {"MeanBackwardLineSeries", "MeanBackwardLine3DSeries"},
+        {"PlusSigmaForwardSeries", "PlusSigmaForward3DSeries"},
+        {"PlusSigmaBackwardSeries", "PlusSigmaBackward3DSeries"},
+        {"MinusSigmaForwardSeries", "MinusSigmaForward3DSeries"},
+        {"MinusSigmaBackwardSeries", "MinusSigmaBackward3DSeries"},
+        {"BacklashSeries", "Backlash3DSeries"},
+        {"VDIMeanSeries", "VDIMean3DSeries"},
+        {"PlusBacklashSeries", "PlusBacklash3DSeries"},
+        {"MinusBacklashSeries", "MinusBacklash3DSeries"},
+        {"PlusExpectedScatterSeries", "PlusExpectedScatter3DSeries"},
+        {"MinusExpectedScatterSeries", "MinusExpectedScatter3DSeries"},
+    };
+    return QString::fromLatin1(names[int(k)][dp3d ? 1 : 0]);
+}
+
+} // namespace
+
+TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& feedRate, int standard, bool dp3d)
+{
+    using K = TDPReportSeries;
+    auto named = [dp3d](TDPSeries s, K k) {
+        s.name = reportSeriesName(k, dp3d);
+        return s;
+    };
     TDPReport r;
     r.standard = standard == 1 ? 1 : 0;
     r.header = {QString(), L("InfoWart", "Value") + QStringLiteral(" [µm]"),
@@ -140,42 +177,39 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
     auto limitText = [](std::optional<double> limit) {
         return !limit ? QString() : *limit > 0.0 ? fmt(*limit) : QStringLiteral("--");
     };
-    auto row = [&r, limitText](const QString& label, std::optional<double> value, std::optional<double> limit) {
-        r.rows.append({label, value ? fmt(*value * 1000.0) : limit ? QStringLiteral("--") : QString(),
-                       limitText(limit)});
-    };
+    // A caption or a blank line between the figures: no value, no limit.
+    auto heading = [&r](const QString& label) { r.rows.append({label, QString(), QString()}); };
     // A figure the runs do not give is no number at all, also without runs.
     auto figure = [&r, limitText](const QString& label, std::optional<double> value, std::optional<double> limit) {
         r.rows.append({label, value ? fmt(*value * 1000.0) : QStringLiteral("--"), limitText(limit)});
     };
-    const std::optional<double> none;
 
     // The runs' values in the passes' colours, apart from the means drawn over them.
-    TDPSeries fPoints = line(L("ForwardMeasurements", "Forward measurements"), kForwardPass, true);
-    TDPSeries bPoints = line(L("BackwardMeasurements", "Backward measurements"), kBackwardPass, true);
+    TDPSeries fPoints = PrepareChartSeries(L("ForwardMeasurements", "Forward measurements"), kForwardPass, true);
+    TDPSeries bPoints = PrepareChartSeries(L("BackwardMeasurements", "Backward measurements"), kBackwardPass, true);
     fPoints.points = bPoints.points = true;
     for (const SeriesUnit::TSeries& s : list)
-        fill(s, &fPoints, &bPoints);
-    r.series = {fPoints, bPoints};
+        FillChartSeries(s, &fPoints, &bPoints);
+    r.series = {named(fPoints, K::ForwardPoint), named(bPoints, K::BackwardPoint)};
 
     if (r.standard == 0) {
         const TISO230_2_2014 iso(list);
         const TISOParams& p = limits.ISO2014();
-        row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
+        heading(L("InfoDoklad", "Accuracy") + QStringLiteral(":"));
         figure(fwd + QStringLiteral(" A"), iso.GetForwardAccuracy(), p.AccuracyForward);
         figure(rev + QStringLiteral(" A"), iso.GetReverseAccuracy(), p.AccuracyReverse);
         figure(bi + QStringLiteral(" A"), iso.GetBiDirectionalAccuracy(), p.AccuracyBidirectional);
-        row(QString(), none, none);
-        row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
+        heading(QString());
+        heading(L("InfoPowt", "Repeatability") + QStringLiteral(":"));
         figure(fwd + QStringLiteral(" R"), iso.GetForwardRepeatability(), p.RepeatabilityForward);
         figure(rev + QStringLiteral(" R"), iso.GetReverseRepeatability(), p.RepeatabilityReverse);
         figure(bi + QStringLiteral(" R"), iso.GetBiDirectionalRepeatability(), p.RepeatabilityBidirectional);
-        row(QString(), none, none);
-        row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
+        heading(QString());
+        heading(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"));
         figure(mean + QStringLiteral(" B"), iso.GetMeanBacklash(), p.ReverseMean);
         figure(L("InfoMax", "maximal") + QStringLiteral(" B"), iso.GetMaxBacklash(), p.ReverseMax);
-        row(QString(), none, none);
-        row(L("InfoOdchPoz", "Positional deviation") + QStringLiteral(":"), none, none);
+        heading(QString());
+        heading(L("InfoOdchPoz", "Positional deviation") + QStringLiteral(":"));
         figure(fwd + QStringLiteral(" E"), iso.GetForwardPositionDeviation(), p.PositioningErrorForward);
         figure(rev + QStringLiteral(" E"), iso.GetReversePositionDeviation(), p.PositioningErrorReverse);
         figure(bi + QStringLiteral(" E"), iso.GetBiDirectionalPositionDeviation(), p.PositioningErrorBidirectional);
@@ -185,47 +219,51 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
 
         const QString fm = L("ForwardMean", "Forward mean"), bm = L("BackwardMean", "Backward mean");
         const QString sigma = QStringLiteral(" +/- 2*") + L("Sigma", "sigma");
-        TDPSeries mf = line(fm, kForwardMean, true, 2), mb = line(bm, kBackwardMean, true, 2);
-        fill(iso.GetMeanSeries(), &mf, &mb);
-        TDPSeries pf = line(fm + sigma, QColor(90, 90, 255), true), pb = line(bm + sigma, QColor(255, 90, 90), true);
-        fill(iso.GetPlus2SigmaSeries(), &pf, &pb);
-        TDPSeries nf = line(fm + sigma, QColor(90, 90, 255), false), nb = line(bm + sigma, QColor(255, 90, 90), false);
-        fill(iso.GetMinus2SigmaSeries(), &nf, &nb);
-        TDPSeries bl = line(L("InfoLuzZwrot", "Backlash"), QColor(0, 150, 0), true, 2);
-        fill(iso.GetBacklashSeries(), &bl, nullptr);
+        TDPSeries mf = PrepareChartSeries(fm, kForwardMean, true, 2), mb = PrepareChartSeries(bm, kBackwardMean, true, 2);
+        FillChartSeries(iso.GetMeanSeries(), &mf, &mb);
+        TDPSeries pf = PrepareChartSeries(fm + sigma, QColor(90, 90, 255), true), pb = PrepareChartSeries(bm + sigma, QColor(255, 90, 90), true);
+        FillChartSeries(iso.GetPlus2SigmaSeries(), &pf, &pb);
+        TDPSeries nf = PrepareChartSeries(fm + sigma, QColor(90, 90, 255), false), nb = PrepareChartSeries(bm + sigma, QColor(255, 90, 90), false);
+        FillChartSeries(iso.GetMinus2SigmaSeries(), &nf, &nb);
+        TDPSeries bl = PrepareChartSeries(L("InfoLuzZwrot", "Backlash"), QColor(0, 150, 0), true, 2);
+        FillChartSeries(iso.GetBacklashSeries(), &bl, nullptr);
         const int base = int(r.series.size());
         nf.pairedWith = base + 2;
         nb.pairedWith = base + 3;
-        r.series += {mf, mb, pf, pb, nf, nb, bl};
+        r.series += {named(mf, K::MeanForwardLine),   named(mb, K::MeanBackwardLine),
+                     named(pf, K::PlusSigmaForward),  named(pb, K::PlusSigmaBackward),
+                     named(nf, K::MinusSigmaForward), named(nb, K::MinusSigmaBackward),
+                     named(bl, K::Backlash)};
     } else {
         const TVDI3441 vdi(list);
         const TVDIParams& p = limits.VDI();
-        row(L("InfoDoklad", "Accuracy") + QStringLiteral(":"), none, none);
+        heading(L("InfoDoklad", "Accuracy") + QStringLiteral(":"));
         figure(QStringLiteral("Pa"), vdi.GetPositionDeviation(), p.Vdi_pa);
         figure(QStringLiteral("P"), vdi.GetPositionUncertainty(), p.Vdi_p);
-        row(QString(), none, none);
-        row(L("InfoPowt", "Repeatability") + QStringLiteral(":"), none, none);
+        heading(QString());
+        heading(L("InfoPowt", "Repeatability") + QStringLiteral(":"));
         figure(QStringLiteral("Ps ") + L("InfoPredMax", "max").toLower(), vdi.GetMaxPositionScatter(), p.Vdi_psMax);
         figure(QStringLiteral("Ps ") + mean, vdi.GetMeanPositionScatter(), p.Vdi_psMean);
         figure(QStringLiteral("Ps + U"), vdi.GetPositionScatterWithBacklash(), p.Vdi_psu);
-        row(QString(), none, none);
-        row(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"), none, none);
+        heading(QString());
+        heading(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"));
         figure(mean, vdi.GetMeanBacklash(), p.Vdi_lzs);
         figure(L("InfoMax", "maximal") + QStringLiteral(" U"), vdi.GetMaxBacklash(), p.Vdi_lzm);
         r.backlashUm = vdi.GetMeanBacklash().value_or(0.0) * 1000.0;
 
-        TDPSeries vm = line(QStringLiteral("VDI ") + mean, QColor(0, 150, 0), true, 2);
-        fill(vdi.GetVDIMeanSeries(), &vm, nullptr);
+        TDPSeries vm = PrepareChartSeries(QStringLiteral("VDI ") + mean, QColor(0, 150, 0), true, 2);
+        FillChartSeries(vdi.GetVDIMeanSeries(), &vm, nullptr);
         const QString band = QStringLiteral("VDI ") + mean + QStringLiteral(" +/- 0.5*U");
-        TDPSeries up = line(band, QColor(200, 120, 0), true), un = line(band, QColor(200, 120, 0), false);
-        fill(vdi.GetBacklashUSeries(), &up, &un);
+        TDPSeries up = PrepareChartSeries(band, QColor(200, 120, 0), true), un = PrepareChartSeries(band, QColor(200, 120, 0), false);
+        FillChartSeries(vdi.GetBacklashUSeries(), &up, &un);
         const QString sc = L("ExpectedScatter", "Expected scatter");
-        TDPSeries sp = line(sc, QColor(140, 0, 140), true), sn = line(sc, QColor(140, 0, 140), false);
-        fill(vdi.GetPositionScatterWithBacklashSeries(), &sp, &sn);
+        TDPSeries sp = PrepareChartSeries(sc, QColor(140, 0, 140), true), sn = PrepareChartSeries(sc, QColor(140, 0, 140), false);
+        FillChartSeries(vdi.GetPositionScatterWithBacklashSeries(), &sp, &sn);
         const int base = int(r.series.size());
         un.pairedWith = base + 1;
         sn.pairedWith = base + 3;
-        r.series += {vm, up, un, sp, sn};
+        r.series += {named(vm, K::VDIMean), named(up, K::PlusBacklash), named(un, K::MinusBacklash),
+                     named(sp, K::PlusExpectedScatter), named(sn, K::MinusExpectedScatter)};
     }
     return r;
 }
@@ -303,7 +341,7 @@ TDP3DVelocity DP3DVelocityCharts(std::span<const double> recording, const TDPSpl
     const std::vector<int>& ids = spliter.FDBGCalcIdList;
     for (std::size_t i = 0; i + 1 < ids.size(); i += 2) {
         const long a = ids[i], b = std::min<long>(ids[i + 1], steps - 1);
-        TDPSeries s = line(QString(), (i / 2) % 2 == 0 ? kForwardMean : kBackwardMean, false, 2);
+        TDPSeries s = PrepareChartSeries(QString(), (i / 2) % 2 == 0 ? kForwardMean : kBackwardMean, false, 2);
         double sum = 0.0;
         for (long j = std::max(0L, a); j <= b; ++j) {
             sum += std::abs(step(j)) * 1000.0 * 60.0;
@@ -333,6 +371,12 @@ void TDPController::DPShowChart()
     setShown(TDPControl::BacklashLabel, false);
 
     m_passChart = {};
+    if (is3D())
+        m_passChart.groupNames = {L("DP3DForwardMeasurement", "Forward"), L("DP3DBackwardMeasurement", "Backward"),
+                                  L("DP3DAvgMeasurement", "Average")};
+    else
+        m_passChart.groupNames = {L("DPForwardMeasurement", "Forward"), L("DPBackwardMeasurement", "Backward"),
+                                  L("DPAvgMeasurement", "Average")};
     DPErrorIsToHigh.store(false);
     const bool passes = !m_spliter.ResultList().empty();
     // A spread that is not a number is no measurement either.
@@ -352,14 +396,14 @@ void TDPController::DPShowChart()
     }
     const std::vector<TDPData>& list = m_spliter.ResultList();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        TDPSeries s = line(QString(), i % 2 == 0 ? kForwardPass : kBackwardPass, false);
+        TDPSeries s = PrepareChartSeries(QString(), i % 2 == 0 ? kForwardPass : kBackwardPass, false);
         s.group = i % 2 == 0 ? 0 : 1;
         s.pts = micrometres(list[i]);
         m_passChart.series.append(s);
     }
     // The means.
-    TDPSeries f = line(L("ForwardMean", "Forward mean"), kForwardMean, true, 2);
-    TDPSeries b = line(L("BackwardMean", "Backward mean"), kBackwardMean, true, 2);
+    TDPSeries f = PrepareChartSeries(L("ForwardMean", "Forward mean"), kForwardMean, true, 2);
+    TDPSeries b = PrepareChartSeries(L("BackwardMean", "Backward mean"), kBackwardMean, true, 2);
     f.group = b.group = 2;
     f.pts = micrometres(m_spliter.AvgDataForward());
     b.pts = micrometres(m_spliter.AvgDataBackward());
@@ -396,7 +440,7 @@ void TDPController::DPTabControlChange(int standard)
 
 void TDPController::DPPrepareStandardReport()
 {
-    m_report = DPStandardReport(m_spliter.ResultList(), m_spliter.GetFeedrate(), m_standard);
+    m_report = DPStandardReport(m_spliter.ResultList(), m_spliter.GetFeedrate(), m_standard, is3D());
     Q_EMIT reportChanged(m_report);
 }
 
@@ -467,7 +511,7 @@ void TDPController::DP3DShowChart3D()
         const QString forward = L("ForwardMean", "Forward mean");
         const QString backward = L("BackwardMean", "Backward mean");
         for (std::size_t i = 0; i < list.size(); ++i) {
-            TDPSeries s = line(i % 2 == 0 ? forward : backward, i % 2 == 0 ? kForwardMean : kBackwardMean, true);
+            TDPSeries s = PrepareChartSeries(i % 2 == 0 ? forward : backward, i % 2 == 0 ? kForwardMean : kBackwardMean, true);
             s.pts = asTheyAre(list[i]);
             out.append(s);
         }

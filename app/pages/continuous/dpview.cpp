@@ -7,12 +7,15 @@
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
+#include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/speedgauge.h"
 #include "ui/controls/widgetutil.h"
 
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -63,6 +66,33 @@ public:
 
 } // namespace
 
+TChartNotice::TChartNotice(TChart* chart) : QLabel(chart)
+{
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setWordWrap(true);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    chart->installEventFilter(this);
+}
+
+void TChartNotice::place()
+{
+    auto* chart = parentWidget();
+    if (!chart)
+        return;
+    const int w = std::max(10, chart->width() - 20);
+    const int h = std::max(heightForWidth(w), fontMetrics().height());
+    const int top = std::max(0, (chart->height() - fontMetrics().height()) / 4);
+    setGeometry((chart->width() - w) / 2, top, w, h);
+    raise();
+}
+
+bool TChartNotice::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        place();
+    return QLabel::eventFilter(watched, e);
+}
+
 void SetDPAxisTitles(TChart& chart)
 {
     chart.bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
@@ -70,14 +100,17 @@ void SetDPAxisTitles(TChart& chart)
     chart.leftAxis()->setLeastSpan(DeviationLeastSpan(_um));
 }
 
-void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series)
+void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series, TChartSeriesGroups* groups)
 {
+    if (groups)
+        groups->clear();
     while (!chart.seriesList().isEmpty())
         chart.removeSeries(chart.seriesList().back());
     chart.undoZoom();
     int i = 0;
     for (const TDPSeries& s : series) {
-        const QString name = QStringLiteral("Series%1").arg(i++);
+        const QString name = s.name.isEmpty() ? QStringLiteral("Series%1").arg(i) : s.name;
+        ++i;
         TXYSeries* xy = nullptr;
         if (s.points) {
             TPointSeries* ps = chart.addPointSeries(name);
@@ -95,8 +128,19 @@ void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series)
     }
     chart.refresh();
     // After the sync, which shows every series' marker.
-    for (int k = 0; k < series.size() && k < chart.seriesList().size(); ++k)
-        SetShownOnLegend(chart, *chart.seriesList()[k], series[k].onLegend && !series[k].title.isEmpty());
+    const QList<TChartSeries*>& list = chart.seriesList();
+    for (int k = 0; k < series.size() && k < list.size(); ++k)
+        SetShownOnLegend(chart, *list[k], series[k].onLegend && !series[k].title.isEmpty());
+    if (!groups)
+        return;
+    for (int k = 0; k < series.size() && k < list.size(); ++k)
+        if (series[k].group >= 0)
+            groups->add(series[k].group, list[k]);
+    for (int k = 0; k < series.size() && k < list.size(); ++k) {
+        const int plus = series[k].pairedWith;
+        if (series[k].group < 0 && plus >= 0 && plus < list.size() && groups->groupOf(list[plus]) >= 0)
+            groups->add(groups->groupOf(list[plus]), list[k]);
+    }
 }
 
 TDPView::TDPView(TDPKind kind, QWidget* parent)
@@ -105,7 +149,7 @@ TDPView::TDPView(TDPKind kind, QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(m_prefix + QStringLiteral("PageControl"));
+    m_pages->setObjectName(name("DPPageControl", "DP3DPageControl"));
     lay->addWidget(m_pages);
     m_pages->addTab(buildMeasurementTab(), L("InfoPomiar", "Measurement"));
     m_pages->addTab(buildReportTab(), L("InfoRaport", "Report"));
@@ -130,13 +174,20 @@ TDPView::TDPView(TDPKind kind, QWidget* parent)
 
 TDPView::~TDPView() = default;
 
+bool TDPView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_chart && e->type() == QEvent::Resize)
+        m_gauge->move(70, std::max(20, m_chart->height() - m_gauge->height() - 50));
+    return QWidget::eventFilter(watched, e);
+}
+
 QWidget* TDPView::buildPictogramTab()
 {
     auto* tab = new QWidget;
-    tab->setObjectName(m_prefix + QStringLiteral("PictogramTabSheet"));
+    tab->setObjectName(name("DPPictogramTabSheet", "DP3DPictogramTabSheet"));
     auto* lay = new QVBoxLayout(tab);
     auto* obraz = new QLabel(tab);
-    obraz->setObjectName(m_prefix + QStringLiteral("PictogramImage"));
+    obraz->setObjectName(name("DPPictogramImage", "DP3DPictogramImage"));
     obraz->setAlignment(Qt::AlignCenter);
     // The test runs the linear method's travel between two points.
     WyswietlMetafile(obraz, QStringLiteral("liniowe"));
@@ -147,30 +198,24 @@ QWidget* TDPView::buildPictogramTab()
 QWidget* TDPView::buildMeasurementTab()
 {
     auto* tab = new QWidget;
-    tab->setObjectName(m_prefix + QStringLiteral("MeasurementTabSheet"));
+    tab->setObjectName(name("DPMeasurementTabSheet", "DP3DMeasurementTabSheet"));
     auto* row = new QHBoxLayout(tab);
 
     auto* left = new QVBoxLayout;
     row->addLayout(left, 1);
-    m_notice = new QLabel(tab);
-    m_notice->setObjectName(m_prefix + QStringLiteral("NoticeLabel"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setWordWrap(true);
-    {
-        QFont f = m_notice->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 4);
-        m_notice->setFont(f);
-    }
-    m_notice->hide();
-    left->addWidget(m_notice);
     m_chart = new TChart(tab);
-    m_chart->setObjectName(m_kind == TDPKind::DP3D ? QStringLiteral("DP3DChart") : QStringLiteral("DPChart"));
+    m_chart->setObjectName(name("DPChart", "DP3DChart"));
     TChartHelper::DefaultConfig(m_chart);
     SetDPAxisTitles(*m_chart);
+    m_passGroups = new TChartSeriesGroups(*m_chart);
     left->addWidget(m_chart, 1);
+    // On the chart, centred, its first line's top at a quarter of the free
+    // height, whatever size the chart has.
+    m_notice = new TChartNotice(m_chart);
+    m_notice->setObjectName(name("DPNoticeLabel", "DP3DNoticeLabel"));
+    m_notice->hide();
     m_gauge = new TSpeedGauge(m_chart);
-    m_gauge->setObjectName(m_prefix + QStringLiteral("VelocityGauge"));
+    m_gauge->setObjectName(name("DPVelocityGauge", "DP3DVelocityGauge"));
     m_gauge->setMaximum(3000);
     m_gauge->setCenterColor(QColor(61, 146, 214));
     m_gauge->setUnit(QStringLiteral("mm/min"));
@@ -178,21 +223,22 @@ QWidget* TDPView::buildMeasurementTab()
     m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
     m_gauge->setGeometry(70, 20, 170, 170);
     m_gauge->hide();
+    // Low on the chart, clear of the notice above it.
+    m_chart->installEventFilter(this);
 
     auto* side = new QVBoxLayout;
     row->addLayout(side);
     auto* displayRow = new QHBoxLayout;
     m_display = new TDisplay(tab);
-    m_display->setObjectName(m_kind == TDPKind::DP3D ? QStringLiteral("DP3DDistanceDisplay")
-                                                     : QStringLiteral("DPDistanceDisplay"));
+    m_display->setObjectName(name("DPDistanceDisplay", "DP3DDistanceDisplay"));
     m_display->setMinimumSize(260, 60);
     ShowAsLargeReading(*m_display);
     displayRow->addWidget(m_display, 1);
     auto* unit = new QLabel(QStringLiteral("mm"), tab);
-    unit->setObjectName(m_prefix + QStringLiteral("DistanceUnitLabel"));
+    unit->setObjectName(name("DPDistanceUnitLabel", "DP3DDistanceUnitLabel"));
     displayRow->addWidget(unit);
     m_digits = new QSpinBox(tab);
-    m_digits->setObjectName(m_prefix + QStringLiteral("DisplayDigitsUpDown"));
+    m_digits->setObjectName(name("DPDisplayDigitsUpDown", "DP3DDisplayDigitsUpDown"));
     m_digits->setRange(0, 6);
     m_digits->setValue(3);
     StepsOnly(m_digits);
@@ -205,7 +251,7 @@ QWidget* TDPView::buildMeasurementTab()
     });
     displayRow->addWidget(m_digits);
     m_sign = new QToolButton(tab);
-    m_sign->setObjectName(m_prefix + QStringLiteral("DisplaySignPngBitBtn"));
+    m_sign->setObjectName(name("DPDisplaySignPngBitBtn", "DP3DDisplaySignPngBitBtn"));
     m_sign->setText(QStringLiteral("±"));
     connect(m_sign, &QToolButton::clicked, this, &TDPView::signClicked);
     displayRow->addWidget(m_sign);
@@ -230,15 +276,15 @@ QWidget* TDPView::buildMeasurementTab()
         m_yDisplay = transverse("Y", QStringLiteral("DP3DYDisplay"));
     } else {
         m_speed = new QLabel(tab);
-        m_speed->setObjectName(m_prefix + QStringLiteral("VelocityLabel"));
+        m_speed->setObjectName(name("DPVelocityLabel", "DP3DVelocityLabel"));
         side->addWidget(m_speed);
     }
 
-    auto point = [&](const char* name, const QString& label) {
+    auto point = [&](const QString& objectName, const QString& label) {
         auto* r = new QHBoxLayout;
         r->addWidget(new QLabel(label, tab));
         auto* e = new TOldRealSpinEdit(tab);
-        e->setObjectName(m_prefix + QString::fromLatin1(name));
+        e->setObjectName(objectName);
         e->SetMinValue(-100000.0);
         e->SetMaxValue(100000.0);
         e->SetPrecision(4);
@@ -247,19 +293,19 @@ QWidget* TDPView::buildMeasurementTab()
         side->addLayout(r);
         return e;
     };
-    m_first = point("FirstPointOldRealSpinEdit", L("InfoPunktStart", "Start point") + QStringLiteral(" [mm]"));
-    m_last = point("LastPointOldRealSpinEdit", L("InfoPunktKoniec", "End point") + QStringLiteral(" [mm]"));
+    m_first = point(name("DPFirstPointOldRealSpinEdit", "DP3DFirstPointOldRealSpinEdit"), L("InfoPunktStart", "Start point") + QStringLiteral(" [mm]"));
+    m_last = point(name("DPLastPointOldRealSpinEdit", "DP3DLastPointOldRealSpinEdit"), L("InfoPunktKoniec", "End point") + QStringLiteral(" [mm]"));
     connect(m_first, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT firstPointLeft(m_first->Value()); });
     connect(m_last, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT lastPointLeft(m_last->Value()); });
     m_hint = new QLabel(tab);
-    m_hint->setObjectName(m_prefix + QStringLiteral("BalloonHint"));
+    m_hint->setObjectName(name("DPBalloonHint", "DP3DBalloonHint"));
     m_hint->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #888; padding: 4px; }"));
     m_hint->setWordWrap(true);
     m_hint->hide();
     side->addWidget(m_hint);
 
     m_backlash = new QLabel(tab);
-    m_backlash->setObjectName(m_prefix + QStringLiteral("BacklashLabel"));
+    m_backlash->setObjectName(name("DPBacklashLabel", "DP3DBacklashLabel"));
     QFont bf = m_backlash->font();
     bf.setBold(true);
     m_backlash->setFont(bf);
@@ -268,14 +314,14 @@ QWidget* TDPView::buildMeasurementTab()
     side->addStretch(1);
 
     m_menuPanel = new QWidget(tab);
-    m_menuPanel->setObjectName(m_prefix + QStringLiteral("MenuPanel"));
+    m_menuPanel->setObjectName(name("DPMenuPanel", "DP3DMenuPanel"));
     auto* mp = new QVBoxLayout(m_menuPanel);
     m_status = new QLabel(QStringLiteral("..."), m_menuPanel);
-    m_status->setObjectName(m_prefix + QStringLiteral("LaserStatusLabel"));
+    m_status->setObjectName(name("DPLaserStatusLabel", "DP3DLaserStatusLabel"));
     m_status->setWordWrap(true);
-    m_start = button(m_menuPanel, m_prefix + QStringLiteral("StartButton"), L("InfoStartBut", "Start"));
-    m_zero = button(m_menuPanel, m_prefix + QStringLiteral("ClearValueButton"), QStringLiteral("&Zero"));
-    m_menu = button(m_menuPanel, m_prefix + QStringLiteral("MenuButton"), QStringLiteral("&Menu"));
+    m_start = button(m_menuPanel, name("DPStartButton", "DP3DStartButton"), L("InfoStartBut", "Start"));
+    m_zero = button(m_menuPanel, name("DPClearValueButton", "DP3DClearValueButton"), QStringLiteral("&Zero"));
+    m_menu = button(m_menuPanel, name("DPMenuButton", "DP3DMenuButton"), QStringLiteral("&Menu"));
     for (QWidget* w : {static_cast<QWidget*>(m_status), static_cast<QWidget*>(m_start),
                        static_cast<QWidget*>(m_zero), static_cast<QWidget*>(m_menu)})
         mp->addWidget(w);
@@ -286,11 +332,11 @@ QWidget* TDPView::buildMeasurementTab()
     side->addWidget(m_menuPanel);
 
     m_previewPanel = new QWidget(tab);
-    m_previewPanel->setObjectName(m_prefix + QStringLiteral("PreviewPanel"));
+    m_previewPanel->setObjectName(name("DPPreviewPanel", "DP3DPreviewPanel"));
     auto* pp = new QVBoxLayout(m_previewPanel);
-    auto* menu2 = button(m_previewPanel, m_prefix + QStringLiteral("MenuReportButton"), QStringLiteral("&Menu"));
-    auto* nowy = button(m_previewPanel, m_prefix + QStringLiteral("NewMeasurementButton"), QStringLiteral("&New"));
-    m_showReport = button(m_previewPanel, m_prefix + QStringLiteral("ShowReportButton"), L("InfoRaport", "Report"));
+    auto* menu2 = button(m_previewPanel, name("DPMenuReportButton", "DP3DMenuReportButton"), QStringLiteral("&Menu"));
+    auto* nowy = button(m_previewPanel, name("DPNewMeasurementButton", "DP3DNewMeasurementButton"), QStringLiteral("&New"));
+    m_showReport = button(m_previewPanel, name("DPShowReportButton", "DP3DShowReportButton"), L("InfoRaport", "Report"));
     m_showReport->setEnabled(false);
     pp->addWidget(nowy);
     pp->addWidget(m_showReport);
@@ -298,8 +344,8 @@ QWidget* TDPView::buildMeasurementTab()
     connect(nowy, &QPushButton::clicked, this, &TDPView::newClicked);
     connect(m_showReport, &QPushButton::clicked, this, &TDPView::reportClicked);
     if (m_kind == TDPKind::DP3D) {
-        auto* b3 = button(m_previewPanel, m_prefix + QStringLiteral("3DButton"), QStringLiteral("3D"));
-        auto* bv = button(m_previewPanel, m_prefix + QStringLiteral("VelocityButton"), L("InfoPredkosc", "Velocity"));
+        auto* b3 = button(m_previewPanel, name("DP3DButton", "DP3D3DButton"), QStringLiteral("3D"));
+        auto* bv = button(m_previewPanel, name("DPVelocityButton", "DP3DVelocityButton"), L("InfoPredkosc", "Velocity"));
         pp->addWidget(b3);
         pp->addWidget(bv);
         connect(b3, &QPushButton::clicked, this, &TDPView::button3DClicked);
@@ -316,25 +362,29 @@ QWidget* TDPView::buildMeasurementTab()
 QWidget* TDPView::buildReportTab()
 {
     auto* tab = new QWidget;
-    tab->setObjectName(m_prefix + QStringLiteral("ReportTabSheet"));
+    tab->setObjectName(name("DPReportTabSheet", "DP3DReportTabSheet"));
     auto* col = new QVBoxLayout(tab);
     m_standards = new QTabBar(tab);
-    m_standards->setObjectName(m_prefix + QStringLiteral("TabControl"));
+    m_standards->setObjectName(name("DPTabControl", "DP3DTabControl"));
     m_standards->addTab(QStringLiteral("ISO 230-2:2014"));
     m_standards->addTab(QStringLiteral("VDI 3441"));
     connect(m_standards, &QTabBar::currentChanged, this, &TDPView::standardChosen);
     col->addWidget(m_standards);
     m_feed = new QLabel(tab);
-    m_feed->setObjectName(m_prefix + QStringLiteral("FeedRateLabel"));
+    m_feed->setObjectName(name("DPFeedRateLabel", "DP3DFeedRateLabel"));
     col->addWidget(m_feed);
     auto* row = new QHBoxLayout;
     m_reportChart = new TChart(tab);
-    m_reportChart->setObjectName(m_prefix + QStringLiteral("ReportChart"));
+    m_reportChart->setObjectName(name("DPReportChart", "DP3DReportChart"));
     SetDPAxisTitles(*m_reportChart);
     m_reportChart->setLegendVisible(true);
+    // Beside the plot, one entry a line, each whole: across the top the
+    // entries of a standard's lines are cut short.
+    m_reportChart->chart()->legend()->setAlignment(Qt::AlignRight);
+    m_reportGroups = new TChartSeriesGroups(*m_reportChart);
     row->addWidget(m_reportChart, 3);
     m_grid = new QTableWidget(tab);
-    m_grid->setObjectName(m_prefix + QStringLiteral("ParametersStringGrid"));
+    m_grid->setObjectName(name("DPParametersStringGrid", "DP3DParametersStringGrid"));
     m_grid->setColumnCount(3);
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -346,11 +396,11 @@ QWidget* TDPView::buildReportTab()
     col->addLayout(row, 1);
 
     auto* panel = new QWidget(tab);
-    panel->setObjectName(m_prefix + QStringLiteral("ReportMenuPanel"));
+    panel->setObjectName(name("DPReportMenuPanel", "DP3DReportMenuPanel"));
     auto* pl = new QHBoxLayout(panel);
-    auto* back = button(panel, m_prefix + QStringLiteral("BackToPreviewButton"), L("InfoWstecz", "Back"));
-    auto* print = button(panel, m_prefix + QStringLiteral("PrintReportButton"), QStringLiteral("&Print"));
-    auto* view = button(panel, m_prefix + QStringLiteral("ViewReportButton"), QStringLiteral("P&review"));
+    auto* back = button(panel, name("DPBackToPreviewButton", "DP3DBackToPreviewButton"), L("InfoWstecz", "Back"));
+    auto* print = button(panel, name("DPPrintReportButton", "DP3DPrintReportButton"), QStringLiteral("&Print"));
+    auto* view = button(panel, name("DPViewReportButton", "DP3DViewReportButton"), QStringLiteral("P&review"));
     pl->addWidget(back);
     pl->addStretch(1);
     pl->addWidget(print);
@@ -366,10 +416,10 @@ QWidget* TDPView::buildReportTab()
 QWidget* TDPView::buildServiceTab()
 {
     auto* tab = new QWidget;
-    tab->setObjectName(m_prefix + QStringLiteral("ServiceTabSheet"));
+    tab->setObjectName(name("DPServiceTabSheet", "DP3DServiceTabSheet"));
     auto* col = new QVBoxLayout(tab);
     m_serviceChart = new TChart(tab);
-    m_serviceChart->setObjectName(m_prefix + QStringLiteral("ServiceChart"));
+    m_serviceChart->setObjectName(name("DPServiceChart", "DP3DServiceChart"));
     m_serviceChart->bottomAxis()->setTitle(QStringLiteral("[ms]"));
     m_serviceChart->leftAxis()->setTitle(QStringLiteral("[mm/min]"));
     col->addWidget(m_serviceChart);
@@ -399,11 +449,17 @@ QString TDPView::backlashText() const
 
 void TDPView::showNotice(const TDPNotice& n)
 {
-    m_notice->setText(n.detail.isEmpty() ? n.text : n.text + QLatin1Char('\n') + n.detail);
+    // A run in progress in large blue, a run that gave no result in red.
+    QFont f = m_notice->font();
+    f.setBold(true);
+    f.setPointSize(n.error ? 16 : 22);
+    m_notice->setFont(f);
     QPalette p = m_notice->palette();
     p.setColor(QPalette::WindowText, n.error ? QColor(Qt::red) : QColor(Qt::blue));
     m_notice->setPalette(p);
+    m_notice->setText(n.detail.isEmpty() ? n.text : n.text + QLatin1Char('\n') + n.detail);
     m_notice->setVisible(!n.text.isEmpty());
+    m_notice->place();
 }
 
 void TDPView::showControl(TDPControl k, bool on)
@@ -463,7 +519,9 @@ void TDPView::showPassChart(const TDPPassChart& chart)
     m_chart->bottomAxis()->setAutomatic(true);
     m_chart->leftAxis()->setAutomatic(true);
     m_chart->setLegendVisible(chart.legend && !chart.series.isEmpty());
-    ShowDPSeries(*m_chart, chart.series);
+    for (int g = 0; g < chart.groupNames.size(); ++g)
+        m_passGroups->setGroupName(g, chart.groupNames[g]);
+    ShowDPSeries(*m_chart, chart.series, m_passGroups);
 }
 
 void TDPView::showReport(const TDPReport& report)
@@ -483,23 +541,21 @@ void TDPView::showReport(const TDPReport& report)
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_grid->setItem(r, c, it);
         }
-    scaleGrid();
+    DPScaleStringGrid();
     SetDPAxisTitles(*m_reportChart);
-    ShowDPSeries(*m_reportChart, report.series);
-    // A minus line follows its plus line when the legend switches that one.
-    const auto& list = m_reportChart->seriesList();
-    for (int i = 0; i < report.series.size() && i < list.size(); ++i) {
-        const int plus = report.series[i].pairedWith;
-        if (plus < 0 || plus >= list.size())
-            continue;
-        TChartSeries* minus = list[i];
-        connect(list[plus], &TChartSeries::changed, minus, [plusS = list[plus], minus] {
-            minus->setActive(plusS->active());
-        });
-    }
+    // Each legend entry is a group of its own, which its minus line joins:
+    // switching the plus line switches the pair (DPReportChartBeforeDrawSeries
+    // and DP3DReportChartBeforeDrawSeries as the legend groups do it).
+    QVector<TDPSeries> series = report.series;
+    for (int k = 0; k < series.size(); ++k)
+        if (series[k].onLegend && series[k].pairedWith < 0 && !series[k].title.isEmpty()) {
+            series[k].group = k;
+            m_reportGroups->setGroupName(k, series[k].title);
+        }
+    ShowDPSeries(*m_reportChart, series, m_reportGroups);
 }
 
-void TDPView::scaleGrid()
+void TDPView::DPScaleStringGrid()
 {
     const QFontMetrics m(m_grid->font());
     int w[3] = {0, 0, 0};
@@ -523,12 +579,12 @@ void TDPView::showServiceChart(TDPServiceChart* chart)
     const TDPServiceChart& c = *chart;
     clearServiceChart();
     if (!m_serviceSpeed) {
-        m_serviceSpeed = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("VelocitySeries"));
+        m_serviceSpeed = m_serviceChart->addFastLineSeries(name("DPVelocitySeries", "DP3DVelocitySeries"));
         m_serviceSpeed->setColor(QColor(0, 0, 160));
     }
     // The speed line reads the recording itself: nothing is copied.
     m_serviceSpeed->setPoints(std::move(chart->speed));
-    TFastLineSeries* thr = m_serviceChart->addFastLineSeries(m_prefix + QStringLiteral("ThresholdSeries"));
+    TFastLineSeries* thr = m_serviceChart->addFastLineSeries(name("DPThresholdSeries", "DP3DThresholdSeries"));
     thr->setColor(QColor(255, 140, 0));
     thr->setPoints(std::vector<QPointF>(c.threshold.begin(), c.threshold.end()));
     auto lines = [this](const std::vector<int>& ids, const QColor& col) {

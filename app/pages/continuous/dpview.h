@@ -11,6 +11,7 @@
 #include "app/pages/continuous/dpcontroller.h"
 
 #include <QtCore/QList>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -33,11 +34,30 @@ class TOldRealSpinEdit;
 class TSpeedGauge;
 class TDP3DTabs;
 
+class TChartSeriesGroups;
+
 // Puts the series on a chart in place of what it held: fast lines kept in
 // insertion order (passes run back and forth), point series for marks.
-void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series);
+// With `groups`, a series of a group (TDPSeries::group) goes into it and a
+// minus line (pairedWith) into the group of its plus line, so one legend
+// entry switches them together; the groups' names stay as they were.
+void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series, TChartSeriesGroups* groups = nullptr);
 // Axis titles of the continuous tests' charts: distance [mm], error [µm].
 void SetDPAxisTitles(TChart& chart);
+
+// A notice drawn on a chart: centred, wrapped to the chart's width, the top
+// of its first line at a quarter of the chart's height less that line's.
+// Clicks go through to the chart.
+class TChartNotice : public QLabel {
+    Q_OBJECT
+public:
+    explicit TChartNotice(TChart* chart);
+    // Puts it where it belongs on the chart now.
+    void place();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
 
 class TDPView : public QWidget {
     Q_OBJECT
@@ -48,6 +68,9 @@ public:
     QString prefix() const { return m_prefix; }
     TChart* passChart() const { return m_chart; }
     TChart* reportChart() const { return m_reportChart; }
+    // The legend groups of the two charts: one entry switches its group.
+    TChartSeriesGroups* passGroups() const { return m_passGroups; }
+    TChartSeriesGroups* reportGroups() const { return m_reportGroups; }
     // The report sheet's print and preview buttons.
     QList<QPushButton*> printButtons() const { return m_druk; }
     QTableWidget* reportGrid() const { return m_grid; }
@@ -90,20 +113,31 @@ Q_SIGNALS:
     void button3DClicked();
     void velocityClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     QWidget* buildMeasurementTab();
     QWidget* buildPictogramTab();
     QWidget* buildReportTab();
     QWidget* buildServiceTab();
     QWidget* control(TDPControl k) const;
-    void scaleGrid();
+    // The object name of a control on this page: the DP or the DP 3D one.
+    QString name(const char* dp, const char* dp3d) const
+    {
+        return QString::fromLatin1(m_kind == TDPKind::DP3D ? dp3d : dp);
+    }
+    // Columns 1 and 2 as wide as their widest text, column 0 the rest.
+    void DPScaleStringGrid();
 
     TDPKind m_kind;
     QString m_prefix;
     QTabWidget* m_pages = nullptr;
     TChart* m_chart = nullptr;
+    TChartSeriesGroups* m_passGroups = nullptr;
+    TChartSeriesGroups* m_reportGroups = nullptr;
     TSpeedGauge* m_gauge = nullptr;
-    QLabel* m_notice = nullptr;
+    TChartNotice* m_notice = nullptr;
     TDisplay* m_display = nullptr;
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;
