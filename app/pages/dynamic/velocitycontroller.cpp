@@ -351,9 +351,11 @@ void TVelocityController::PomiarPredkoscDodajPunkt(int n, double wartosc)
 
 QString TVelocityController::title(int n) const
 {
-    QString t = L("InfoWykPred", "Velocity") + QStringLiteral(" - ") + TodayShortDateText();
+    // A chart title is HTML: the point number's own line is a <br>.
+    QString t = QString(L("InfoWykPred", "Velocity") + QStringLiteral(" - ") + TodayShortDateText()).toHtmlEscaped();
     if (Is_Pomiar_Start.load())
-        t += u'\n' + L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1);
+        t += QStringLiteral("<br>")
+             + QString(L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1)).toHtmlEscaped();
     return t;
 }
 
