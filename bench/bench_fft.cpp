@@ -107,7 +107,7 @@ void chartLines(TPageBuffers& b, TFastLineSeries* s, TFastLineSeries* w, double*
     const int bins = b.fft.Count();
     const double skala = 1000.0; // the page's micrometres against the operator's millimetres
     for (int k = 1; k < bins; ++k) {
-        const double v = FFTLineValue(TFftLinia::Amplituda, k, b.fft[k].Xa * skala, b.fft[k].Xr * skala);
+        const double v = FFTLineValue(TFftLinia::Amplituda, b.fft[k].Xa * skala, b.fft[k].Xr * skala);
         mn = std::min(mn, v);
         mx = std::max(mx, v);
     }

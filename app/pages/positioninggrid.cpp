@@ -288,6 +288,27 @@ void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, do
     }
 }
 
+void TFixedAxisEnds::take(const TChartAxis* os)
+{
+    if (!os)
+        return;
+    minimum = os->minimum();
+    maksimum = os->maximum();
+    taken = true;
+}
+
+void TFixedAxisEnds::restore(TChartAxis* os, bool minAuto, bool maxAuto) const
+{
+    if (!os || !taken)
+        return;
+    if (!minAuto && !maxAuto)
+        os->setMinMax(minimum, maksimum);
+    else if (!minAuto)
+        os->setMinimum(minimum);
+    else if (!maxAuto)
+        os->setMaximum(maksimum);
+}
+
 void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria)
 {
     if (!chart || !seria)

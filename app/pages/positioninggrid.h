@@ -110,6 +110,18 @@ double DeviationLeastSpan(TDystans_Unit unit);
 // (TChartAxis::keepLeastSpan). Nothing for min >= 1e12 or max <= -1e12 (no data).
 void UstawZakresOsi(TChartAxis* os, bool ustawMin, bool ustawMax, double min, double max);
 
+// The ends of an axis the operator fixed in the axis dialog. A live chart
+// lets the axis follow its samples; the next redraw puts the fixed ends
+// back before it sets the automatic ones.
+struct TFixedAxisEnds {
+    double minimum = 0.0, maksimum = 0.0;
+    bool taken = false;
+    // After the dialog: the axis's range now.
+    void take(const TChartAxis* os);
+    // The ends whose automatic flag is off get their fixed value again.
+    void restore(TChartAxis* os, bool minAuto, bool maxAuto) const;
+};
+
 // The zero line: emptied, then from the bottom axis's minimum to its maximum
 // at 0 when the left axis spans 0.
 void WykresLiniaZeraWyswietl(TChart* chart, TXYSeries* seria);

@@ -2,31 +2,15 @@
 
 #include "core/language.h"
 #include "core/units.h"
+#include "measure/dynamic/velocityfiles.h"
 
 namespace zyl {
 
 QStringList FFTExportLines(const TPunkt& rekord, const TDane_Maszyna& dane, double czestotliwosc, const TFftUnits& u)
 {
-    QStringList out;
-    const auto field = [&](const char* key, const char* def, const QString& value) {
-        out << L(key, def) + u": " + value;
-    };
-    field("InfoNazwMasz", "Machine name", dane.Nazwa);
-    field("InfoNrSer", "Serial number", dane.Nr_Seryjny);
-    field("InfoOper", "Operator", dane.Operator);
-    field("InfoFirm", "Company", dane.Firma);
-    field("InfoDataPom", "Date of measurement", dane.Data);
-    field("InfoOs", "Axis", dane.Os);
-    field("InfoTempPow", "Air temperature", dane.Temperatura_Powietrza);
-    field("InfoTempMat", "Material temperature", dane.Temperatura_Materialu);
-    field("InfoWilg", "Humidity", dane.Wilgotnosc);
-    field("InfoCis", "Pressure", dane.Cisnienie);
-    field("InfoTempRef", "Reference temperature", dane.Temperatura_Odniesienia);
-    out << L("InfoUwag", "Notes") + u": ";
-    for (const QString& note : dane.Informacje)
-        if (!note.isEmpty())
-            out << note;
-    out << QString();
+    // The machine data and notes, then the column header at once, as the
+    // velocity export has them.
+    QStringList out = MachineDataExportLines(dane);
 
     const QChar tab(u'\t');
     const int ui = int(u.przyspieszenie);

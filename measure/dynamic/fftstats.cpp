@@ -1,5 +1,7 @@
 #include "measure/dynamic/fftstats.h"
 
+#include "core/meanminmax.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -24,11 +26,11 @@ double FFTSrednia(const TCykl& cykl, TFFT_Typ typ, const TFftUnits& u)
 {
     if (cykl.Count() == 0 || cykl[0].Punkt.Count() == 0)
         return 0.0;
-    const TPunkt& p = cykl[0].Punkt;
-    double suma = 0.0;
-    for (const TP& q : p)
-        suma += FFTWartosc(q, typ, u);
-    return suma / p.Count();
+    // Never outside the extremes shown beside it.
+    TMeanMinMax m(2147483647.0, -2147483647.0);
+    for (const TP& q : cykl[0].Punkt)
+        m.add(FFTWartosc(q, typ, u));
+    return m.mean();
 }
 
 void FFTMinMax(const TCykl& cykl, TFFT_Typ typ, const TFftUnits& u, double& minimum, double& maximum)
@@ -74,12 +76,8 @@ double FFTRateOfCount(int samples)
     return samples > 65000 ? 100000.0 : 1000.0;
 }
 
-double FFTLineValue(TFftLinia linia, int bin, double re, double im)
+double FFTLineValue(TFftLinia linia, double re, double im)
 {
-    if (bin == 0) { // the constant component: no imaginary part, the mean
-        re /= 4.0;
-        im = 0.0;
-    }
     switch (linia) {
     case TFftLinia::Amplituda: return std::sqrt(re * re + im * im);
     case TFftLinia::Faza: return LiczFaza(re, im) * 180.0 / std::numbers::pi;

@@ -50,11 +50,11 @@ double FFTRateOfCount(int samples);
 // What the frequency chart shows of a line.
 enum class TFftLinia { Amplituda, Faza, Rzeczywista, Urojona };
 
-// The value drawn for spectrum line `bin` with real part `re` and imaginary
+// The value drawn for a spectrum line with real part `re` and imaginary
 // part `im` as FFTWylicz scales them (a cosine of amplitude A shows as 2A,
-// the peak-to-peak value). Line 0 is the constant component: it gets the
-// same scaling there, 4 times the mean, and is drawn as the mean. Phases in
-// degrees.
-double FFTLineValue(TFftLinia linia, int bin, double re, double im);
+// the peak-to-peak value). Every line, the constant component (line 0)
+// included, is drawn with that one factor: line 0 of a record with mean m
+// shows 4m. Phases in degrees.
+double FFTLineValue(TFftLinia linia, double re, double im);
 
 } // namespace zyl

@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "core/mathunit.h"
+#include "core/meanminmax.h"
 #include "core/settings.h"
 
 #include <algorithm>
@@ -53,10 +54,11 @@ double PredkoscSrednia(const TCykl& cykl, int pierwszy, int ostatni)
     ostatni = intoRecord(ostatni, n, n - 1);
     if (ostatni < pierwszy)
         return 0.0;
-    double suma = 0.0;
+    // Never outside the range's own extremes, as the page shows them.
+    TMeanMinMax m(kStatMinStart, kStatMaxStart);
     for (int i = pierwszy; i <= ostatni; ++i)
-        suma += (*v)[i].Dystans;
-    return suma / double(ostatni - pierwszy + 1);
+        m.add((*v)[i].Dystans);
+    return m.mean();
 }
 
 void PredkoscMinMax(const TCykl& cykl, int pierwszy, int ostatni, double& minimum, double& maksimum)
@@ -231,12 +233,13 @@ void forDerived(const TCykl& cykl, const TDynamicSettings& s, int pierwszy, int 
     if (n < 1)
         return;
     const int priming = DynamicFirstDerived(s.typ);
+    // Both ends are kept two samples short of the record's end; the priming
+    // then moves them in by its own samples: a record of three samples has
+    // no acceleration to count.
     if (pierwszy < 0 || pierwszy > n - 3)
         pierwszy = 0;
-    // The whole record ends at its last sample, as the chart's line does;
-    // the end is given as far beyond a range as the priming moves it back.
-    if (ostatni < 0 || ostatni > n - 1 + priming)
-        ostatni = n - 1 + priming;
+    if (ostatni < 0 || ostatni > n - 3)
+        ostatni = n - 3;
     TDynamicDerivation d(s);
     for (int k = 0; k < priming; ++k) {
         if (pierwszy + k >= n)
@@ -253,13 +256,8 @@ void forDerived(const TCykl& cykl, const TDynamicSettings& s, int pierwszy, int 
 
 double DynamicSrednia(const TCykl& cykl, const TDynamicSettings& s, int pierwszy, int ostatni)
 {
-    double suma = 0.0;
-    long long ile = 0;
-    forDerived(cykl, s, pierwszy, ostatni, [&](double w) {
-        suma += w;
-        ++ile;
-    });
-    return ile > 0 ? suma / double(ile) : 0.0;
+    double mn = kStatMinStart, mx = kStatMaxStart;
+    return DynamicSredniaMinMax(cykl, s, mn, mx, pierwszy, ostatni);
 }
 
 void DynamicMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum, int pierwszy,
@@ -282,17 +280,11 @@ double DynamicSredniaMinMax(const TCykl& cykl, const TDynamicSettings& s, double
     const TPunkt* v = samples(cykl);
     if (!v || v->Count() < 1)
         return 0.0;
-    minimum = kStatMinStart;
-    maksimum = kStatMaxStart;
-    double suma = 0.0;
-    long long ile = 0;
-    forDerived(cykl, s, pierwszy, ostatni, [&](double w) {
-        suma += w;
-        ++ile;
-        minimum = std::min(minimum, w);
-        maksimum = std::max(maksimum, w);
-    });
-    return ile > 0 ? suma / double(ile) : 0.0;
+    TMeanMinMax m(kStatMinStart, kStatMaxStart);
+    forDerived(cykl, s, pierwszy, ostatni, [&](double w) { m.add(w); });
+    minimum = m.minimum();
+    maksimum = m.maximum();
+    return m.mean();
 }
 
 TDynamicLine DynamicDerivedLine(TCykl& cykl, const TDynamicSettings& s, bool usunTrend)

@@ -86,10 +86,12 @@ private:
 };
 
 // Mean and extremes of the derived values over sample range [pierwszy,
-// ostatni] of cycle 0 (-1, -1: the whole record, every sample the chart's
-// line draws). The range is clamped, the derivation primed with its first
-// sample(s) and moved on by as many.
-// An empty record gives 0 and leaves the extremes as passed.
+// ostatni] of cycle 0 (-1, -1: the whole record). An end outside 0 ..
+// count - 3 becomes 0 or count - 3; the derivation is primed with the
+// range's first sample(s) and both ends move in by as many (velocity one,
+// acceleration two). The mean never reads outside the extremes.
+// An empty record gives 0 and leaves the extremes as passed; a range left
+// empty by the priming gives 0 and the extremes' start values.
 double DynamicSrednia(const TCykl& cykl, const TDynamicSettings& s, int pierwszy = -1, int ostatni = -1);
 void DynamicMinMax(const TCykl& cykl, const TDynamicSettings& s, double& minimum, double& maksimum,
                    int pierwszy = -1, int ostatni = -1);

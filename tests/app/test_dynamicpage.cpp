@@ -8,6 +8,8 @@
 #include "app/mainform.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "app/pages/dynamic/dynamicpage.h"
+#include "app/reports/reportresults_dynamic.h"
+#include "core/numberformat.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -276,6 +278,25 @@ private Q_SLOTS:
         QVERIFY(std::abs(fx.form->Cykl[0].Punkt[2].Xa - 200.0) < 1e-9);
         fx.c().DynamicParametryWyswietlaniaRadioGroupClick(_dynamic_kat);
         QCOMPARE(fx.optyka, 1);
+    }
+
+    // The simulator resting at 19.9995 mm: mean, minimum and maximum under
+    // the chart and in the printed results read the one figure, 20.000.
+    void meanMinimumAndMaximumRoundAlike()
+    {
+        Fixture fx;
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+        fx.record(std::vector<double>(130, 0.0199995));
+        QVERIFY(fx.c().browsing());
+        const QStringList t = fx.c().parameterTexts();
+        QCOMPARE(t.size(), 3);
+        for (const QString& l : t)
+            QVERIFY2(l.contains(QStringLiteral(": 20.000 mm")), qPrintable(t.join(u'|')));
+        const TReportResults r = DynamicReportResults(fx.form->Cykl, 0, TDynamicSettings::current());
+        QCOMPARE(r.values.size(), 3);
+        for (const QString& v : r.values)
+            QVERIFY2(v.startsWith(formatFixed(20.0, 3, 7)), qPrintable(r.values.join(u'|')));
     }
 
     // Save a USB record at 10 kHz and open it over another link: Dane reads

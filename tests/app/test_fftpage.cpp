@@ -154,6 +154,8 @@ private Q_SLOTS:
     void overheatIsSaidWhileARunWaits();
     void aRunSaysWhatItWaitsForUntilItsFirstBlock();
     void aStoppedRunWithoutSamplesSaysWhyBesideNew();
+    void enterStartsNothing();
+    void timeAxisChoiceOutlivesStart();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -186,11 +188,12 @@ void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
         QVERIFY2(linia.match(l).hasMatch(), qPrintable(l));
     QVERIFY(czasy.at(czasy.size() - 2).startsWith(QStringLiteral("fft ")));
 
-    // The constant line shows the mean, not four times it.
+    // The constant line takes the factor of every line: the mean of 10 µm
+    // shows 40, as the sine's 3 µm show 6 (2A) beside it.
     fx.c().setConstantComponent(true);
     const TFftChartData& e = fx.c().chartData();
     QCOMPARE(e.widmo.front().x(), 0.0);
-    QVERIFY(std::abs(e.widmo.front().y() - 10.0) < 1e-6);
+    QVERIFY2(std::abs(e.widmo.front().y() - 40.0) < 1e-6, qPrintable(QString::number(e.widmo.front().y())));
     QCOMPARE(int(e.widmo.size()), n / 2);
     QCOMPARE(e.widmo[1].x(), d.widmo[0].x());  // no other point moved
     QCOMPARE(e.widmo[64].y(), d.widmo[63].y());
@@ -677,3 +680,45 @@ void TestFftPage::overheatIsSaidWhileARunWaits()
 }
 
 #include "test_fftpage.moc"
+
+// Enter starts a measurement on the positioning and straightness pages
+// only: on the vibration page it neither starts nor stops a run.
+void TestFftPage::enterStartsNothing()
+{
+    Fixture fx;
+    fx.openOnReadyHead(false, false);
+    QVERIFY(fx.c().isShown(TFftControl::StartButton));
+    const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    fx.form->PreviewKey(enter);
+    QVERIFY(!Is_Pomiar_Start.load());
+    fx.c().FFTPomiarStartButtonClick();
+    QVERIFY(Is_Pomiar_Start.load());
+    fx.form->PreviewKey(enter);
+    QVERIFY(Is_Pomiar_Start.load());
+    fx.c().FFTPomiarStartButtonClick();  // Stop
+}
+
+// The time chart's Y-axis choice outlives Start and a new block: the end
+// the operator fixed stays, the automatic one follows the samples.
+void TestFftPage::timeAxisChoiceOutlivesStart()
+{
+    Fixture fx;
+    fx.feed(512, [](int i) { return 0.001 * (i % 8); });  // 0 .. 7 µm
+    TChartAxis* y = fx.page->view().timeChart()->leftAxis();
+    fx.page->setAxisDialog([y](bool& autoMax, bool& autoMin) {
+        autoMax = false;
+        autoMin = true;
+        y->setAutomaticMaximum(false);
+        y->setMaximum(50.0);
+        return true;
+    });
+    fx.page->FFTCzasOsYMenuItemClick();
+    QCOMPARE(y->maximum(), 50.0);
+    fx.openOnReadyHead(false, false);
+    fx.c().FFTPomiarStartButtonClick();  // Start: the page redrawn
+    fx.feed(512, [](int i) { return 0.002 * (i % 8); });  // a block: 0 .. 14 µm
+    QCOMPARE(y->maximum(), 50.0);
+    QVERIFY(y->minimum() < 0.5);
+    fx.c().FFTPomiarStartButtonClick();  // Stop
+    QCOMPARE(y->maximum(), 50.0);
+}

@@ -139,7 +139,7 @@ void TestRecordLines::vibrationLinesReadRecordAndSpectrum()
     const auto spectrum = FftSpectrumSource(fft, 1, 128, 1000.0 / 256, TFftLinia::Amplituda, 1000.0);
     QCOMPARE(spectrum->size(), std::size_t(127));
     QCOMPARE(spectrum->x(0), 1000.0 / 256);
-    QCOMPARE(spectrum->y(9), FFTLineValue(TFftLinia::Amplituda, 10, fft[10].Xa * 1000.0, fft[10].Xr * 1000.0));
+    QCOMPARE(spectrum->y(9), FFTLineValue(TFftLinia::Amplituda, fft[10].Xa * 1000.0, fft[10].Xr * 1000.0));
     // The next block clears both first.
     c[0].Punkt.Clear();
     fft.Clear();

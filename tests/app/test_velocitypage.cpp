@@ -9,6 +9,7 @@
 #include "app/pages/dynamic/velocitycontroller.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "app/pages/dynamic/velocityview.h"
+#include "app/reports/reportsource.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -31,7 +32,10 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -198,6 +202,164 @@ private Q_SLOTS:
         const QStringList przed = fx.c().parameterTexts();
         fx.c().PredkoscWyswietlParametry(7.0, 7.2);
         QCOMPARE(fx.c().parameterTexts(), przed);
+    }
+
+    // The mean line is the mean of the part the chart shows, as the panel's
+    // figure and the printed report's: zoomed to points 3..5 (samples 2..4
+    // of 0, 1, 2, ...) all three read 3; undoing the zoom gives the whole
+    // record's 19.5 back.
+    void meanLineIsTheVisiblePartsMean()
+    {
+        Fixture fx;
+        fx.form->resize(1280, 760);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        if (QAction* a = fx.form->menuItem(QStringLiteral("PredkoscSredniaMenuItem")))
+            a->setChecked(true);
+        fx.c().MenuPredkoscBitBtnClick();
+        std::vector<double> v;
+        for (int i = 0; i < 40; ++i)
+            v.push_back(double(i));
+        fx.run(v);
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop: the browse view
+        TChart* chart = fx.page->view().chart();
+        auto* srednia = chart->findChild<TXYSeries*>(QStringLiteral("PredkoscSredniaLineSeries"));
+        QVERIFY(srednia);
+        auto poziom = [&] {
+            QList<double> ys;
+            for (int i = 0; i < srednia->count(); ++i)
+                ys << srednia->y(i);
+            return ys;
+        };
+        QCOMPARE(poziom(), (QList<double>{19.5, 19.5}));
+
+        chart->zoomToValues(QRectF(QPointF(2.6, -5.0), QPointF(5.4, 50.0)));
+        QTRY_COMPARE(fx.c().visibleRange(), (std::pair<int, int>(2, 4)));
+        QCOMPARE(poziom(), (QList<double>{3.0, 3.0}));
+        QVERIFY2(fx.c().parameterTexts()[0].contains(PredToStr(_mm_s, 3.0)), qPrintable(fx.c().parameterTexts()[0]));
+        const TReportSource raport = fx.page->reportSource();
+        QVERIFY2(raport.results[0].values.value(0).startsWith(PredToStr(_mm_s, 3.0)),
+                 qPrintable(raport.results[0].values.value(0)));
+
+        chart->undoZoom();
+        QTRY_COMPARE(poziom(), (QList<double>{19.5, 19.5}));
+    }
+
+    // The operator's Y-axis choice outlives Start: the flags stay as the
+    // axis dialog left them and the fixed end comes back after the live run
+    // let the axis follow the samples.
+    void yAxisChoiceOutlivesStart()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        fx.run({1.0, 2.0, 3.0});
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop
+        TChartAxis* y = fx.page->view().chart()->leftAxis();
+        fx.page->setAxisDialog([y](bool& autoMax, bool& autoMin) {
+            autoMax = false;  // the maximum fixed at 500, the minimum automatic
+            autoMin = true;
+            y->setMaximum(500.0);
+            return true;
+        });
+        fx.page->PredkoscOsYMenuItemClick();
+        QCOMPARE(y->maximum(), 500.0);
+        fx.run({10.0, 20.0, 30.0});  // Start: the live chart follows 10 .. 30
+        QVERIFY(!fx.c().yMaxAuto());
+        QVERIFY(fx.c().yMinAuto());
+        QVERIFY(y->maximum() < 500.0);
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!fx.c().yMaxAuto());
+        QCOMPARE(y->maximum(), 500.0);
+        QVERIFY(y->minimum() < 10.0);
+    }
+
+    // The grid's number column and header row: black bold on light grey;
+    // the values blue on white.
+    void gridHeaderCellsBoldOnLightGrey()
+    {
+        Fixture fx;
+        fx.form->resize(1280, 760);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.c().MenuPredkoscBitBtnClick();
+        fx.run({1.5, 2.5});
+        fx.c().PredkoscPomiarStartButtonClick();
+        auto& siatka = testsupport::child<QTableView>(*fx.page, "PredkoscWartosciStringGrid");
+        QAbstractItemModel* m = siatka.model();
+        const QColor szary(221, 221, 221);
+        for (int r = 0; r < 2; ++r) {
+            QCOMPARE(m->index(r, 0).data(Qt::BackgroundRole).value<QColor>(), szary);
+            QVERIFY(m->index(r, 0).data(Qt::FontRole).value<QFont>().bold());
+            QCOMPARE(m->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+            QCOMPARE(m->index(r, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+            QVERIFY(!m->index(r, 2).data(Qt::FontRole).value<QFont>().bold());
+        }
+        // The header row as drawn: light grey behind its text.
+        QHeaderView* h = siatka.horizontalHeader();
+        QTRY_VERIFY(h->isVisible());
+        const QImage obraz = h->grab().toImage();
+        QCOMPARE(QColor(obraz.pixel(h->sectionPosition(1) + 3, 3)), szary);
+        QVERIFY(m->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    }
+
+    // The read-out's digits up-down: one decimal more or less, within 0 and
+    // the unit's digits (mm/s 3, m/min 6); Start shows the chosen decimals.
+    void digitsUpDownSetsTheReadout()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        auto& d = testsupport::child<TDisplay>(*fx.form, "PredkoscWyswietlaczDisplay");
+        auto& gora = testsupport::child<QToolButton>(*fx.page, "PredkoscWyswietlaczCyfryUpButton");
+        auto& dol = testsupport::child<QToolButton>(*fx.page, "PredkoscWyswietlaczCyfryDownButton");
+        QCOMPARE(d.Precision(), fx.c().digits());
+        for (int i = 0; i < 6; ++i)
+            gora.click();
+        QCOMPARE(fx.c().digits(), 3);  // mm/s: 3 decimals at most
+        QCOMPARE(d.Precision(), 3);
+        for (int i = 0; i < 6; ++i)
+            dol.click();
+        QCOMPARE(fx.c().digits(), 0);
+        QCOMPARE(d.Precision(), 0);
+        Predkosc_Unit.store(_m_min);
+        fx.c().MenuPredkoscBitBtnClick();  // the unit's captions and limits
+        for (int i = 0; i < 9; ++i)
+            gora.click();
+        QCOMPARE(fx.c().digits(), 6);
+        gora.click();
+        QCOMPARE(fx.c().digits(), 6);
+        // A new page keeps the operator's decimals.
+        fx.c().MenuPredkoscBitBtnClick();
+        QCOMPARE(d.Precision(), 6);
+    }
+
+    // Enter starts a measurement on the positioning and straightness pages
+    // only: here it neither starts a run nor stops one.
+    void enterStartsNothing()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        QVERIFY(fx.c().isShown(TVelocityControl::StartButton));
+        const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        fx.form->PreviewKey(enter);
+        QVERIFY(!Is_Pomiar_Start.load());
+        fx.run({1.0});
+        fx.form->PreviewKey(enter);
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!fx.c().browsing());
+    }
+
+    // The page's status bar counts the samples of the record.
+    void statusBarCountsTheSamples()
+    {
+        Fixture fx;
+        fx.c().MenuPredkoscBitBtnClick();
+        auto& pasek = testsupport::child<QWidget>(*fx.page, "PredkoscStatusBar");
+        auto& panel = testsupport::child<QLabel>(pasek, "PredkoscStatusBarPanel0");
+        const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt"));
+        QCOMPARE(panel.text(), klucz + QStringLiteral(": 0"));
+        fx.run({1.0, 2.0, 3.0, 4.0, 5.0});
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop
+        QCOMPARE(panel.text(), klucz + QStringLiteral(": 5"));
     }
 
     // The figures under the chart after a run of large velocities: each

@@ -15,6 +15,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "platform/chart/chart.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -112,6 +113,47 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), strona);
         QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + tytul);
         QCOMPARE(f.form->windowTitle().count(program()), 1);
+    }
+
+    // A chart title with today's date writes it in the locale's short date
+    // format, on every page that has one.
+    void chartTitlesDateInTheLocalesShortFormat_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<QString>("wykres");
+        QTest::addColumn<QString>("poczatek");
+        using K = TMenuKlawisz;
+        const auto row = [](const char* name, K k, const char* chart, const QString& t) {
+            QTest::newRow(name) << int(k) << QString::fromLatin1(chart) << t;
+        };
+        row("velocity", K::Predkosc, "PredkoscWykresChart", L("InfoWykPred", "Velocity") + QStringLiteral(" - "));
+        row("vibration", K::FFT, "FFTWykresCzasChart",
+            L("InfoWykFFT", "FFT") + QStringLiteral(" - ") + L("InfoOsCzas", "Time") + QStringLiteral(" - "));
+        row("circularity", K::Cyrkulacja, "FFTWykresCzasChart", L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - "));
+        row("dynamic", K::Dynamic, "DynamicChart", L("InfoWykDynamic", "Dynamic measurement") + QStringLiteral(" - "));
+        row("positioning", K::Pozycjonowanie, "PozycjonowanieWykresChart",
+            L("InfoWykPoz", "Positioning") + QStringLiteral(" - X - "));
+        row("straightness", K::Prostoliniowosc, "ProstoliniowoscWykresPionowyChart",
+            L("InfoWykProst", "Straightness") + QStringLiteral(" - "));
+    }
+
+    void chartTitlesDateInTheLocalesShortFormat()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(QString, wykres);
+        QFETCH(QString, poczatek);
+        struct Locale {
+            QLocale dawny;
+            ~Locale() { QLocale::setDefault(dawny); }
+        } przywroc;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString data = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        Fixture f;
+        f.fromMenu(TMenuKlawisz(klawisz));
+        auto* chart = f.form->findChild<TChart*>(wykres);
+        QVERIFY(chart);
+        QTRY_VERIFY2(chart->title().startsWith(poczatek + data), qPrintable(chart->title()));
+        QVERIFY2(!chart->title().contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(chart->title()));
     }
 
     // The service mode, entered from any page, names itself; Back gives the

@@ -3,9 +3,15 @@
 
 #include "measure/dynamic/fftstats.h"
 
+#include "core/language.h"
 #include "link/fftspectrum.h"
+#include "measure/dynamic/fftfile.h"
+#include "measure/dynamic/velocityfiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <cmath>
 #include <numbers>
@@ -106,9 +112,10 @@ TEST(FFTDistanceUnit, MetricOperatorsGetMicrometresOthersMils)
     EXPECT_EQ(FFTDistanceUnit(_mils), _mils);
 }
 
-// A cosine of amplitude A on line k shows 2A, a constant c shows c (the
-// mean), and the phase and parts of both lines are those of the signal.
-TEST(FFTLineValue, ConstantLineShowsTheMeanOtherLinesThePeakToPeakValue)
+// Every line takes the one factor of the spectrum: a cosine of amplitude A
+// on line k shows 2A, a constant c on line 0 shows 4c (its real part, no
+// imaginary part); the phases are those of the signal.
+TEST(FFTLineValue, EveryLineTakesTheOneFactorTheConstantOneIncluded)
 {
     constexpr double pi = std::numbers::pi;
     Dystans_Unit.store(_mm);
@@ -125,13 +132,17 @@ TEST(FFTLineValue, ConstantLineShowsTheMeanOtherLinesThePeakToPeakValue)
         TPunkt fft;
         FFTWylicz(_fft_dystans, c, fft);
         ASSERT_EQ(fft.Count(), n / 2);
-        auto v = [&](TFftLinia l, int bin) { return FFTLineValue(l, bin, fft[bin].Xa, fft[bin].Xr); };
+        auto v = [&](TFftLinia l, int bin) { return FFTLineValue(l, fft[bin].Xa, fft[bin].Xr); };
         EXPECT_NEAR(v(TFftLinia::Amplituda, cs.k), 2 * cs.amplituda, 1e-9);
         EXPECT_NEAR(v(TFftLinia::Rzeczywista, cs.k), 2 * cs.amplituda, 1e-9);
         EXPECT_NEAR(v(TFftLinia::Faza, cs.k), 0.0, 1e-6);
-        EXPECT_NEAR(v(TFftLinia::Amplituda, 0), std::abs(cs.stala), 1e-9);
-        EXPECT_NEAR(v(TFftLinia::Rzeczywista, 0), cs.stala, 1e-9);
+        EXPECT_NEAR(v(TFftLinia::Amplituda, 0), 4.0 * std::abs(cs.stala), 1e-9);
+        EXPECT_NEAR(v(TFftLinia::Rzeczywista, 0), 4.0 * cs.stala, 1e-9);
         EXPECT_EQ(v(TFftLinia::Urojona, 0), 0.0);
+        // A negative constant lies on the negative real axis.
+        if (cs.stala < 0) {
+            EXPECT_NEAR(v(TFftLinia::Faza, 0), -180.0, 1e-9);
+        }
         EXPECT_NEAR(v(TFftLinia::Amplituda, cs.k + 1), 0.0, 1e-9);
     }
     // A sine: its line lies on the negative imaginary axis, -90 degrees.
@@ -141,7 +152,46 @@ TEST(FFTLineValue, ConstantLineShowsTheMeanOtherLinesThePeakToPeakValue)
         p.Add(TP{0.5 * std::sin(2 * pi * 9 * i / n), 0, 0});
     TPunkt fft;
     FFTWylicz(_fft_dystans, c, fft);
-    EXPECT_NEAR(FFTLineValue(TFftLinia::Faza, 9, fft[9].Xa, fft[9].Xr), -90.0, 1e-6);
-    EXPECT_NEAR(FFTLineValue(TFftLinia::Urojona, 9, fft[9].Xa, fft[9].Xr), -1.0, 1e-9);
-    EXPECT_NEAR(FFTLineValue(TFftLinia::Amplituda, 9, fft[9].Xa, fft[9].Xr), 1.0, 1e-9);
+    EXPECT_NEAR(FFTLineValue(TFftLinia::Faza, fft[9].Xa, fft[9].Xr), -90.0, 1e-6);
+    EXPECT_NEAR(FFTLineValue(TFftLinia::Urojona, fft[9].Xa, fft[9].Xr), -1.0, 1e-9);
+    EXPECT_NEAR(FFTLineValue(TFftLinia::Amplituda, fft[9].Xa, fft[9].Xr), 1.0, 1e-9);
+}
+
+// A record of equal samples: the mean shown is their value, rounded as the
+// extremes beside it are (a plain sum of 100 samples of 19.9995 reads
+// 19.999 beside a minimum of 20.000).
+TEST(FFTSrednia, MeanOfEqualSamplesRoundsAsItsExtremes)
+{
+    TCykl c;
+    TPunkt& p = c.Add().Punkt;
+    for (int i = 0; i < 100; ++i)
+        p.Add(TP{19.9995, 0, 0});
+    const TFftUnits u{_mm, _mm_s, _m_s};
+    double mn = 0, mx = 0;
+    FFTMinMax(c, _fft_dystans, u, mn, mx);
+    const double m = FFTSrednia(c, _fft_dystans, u);
+    EXPECT_EQ(QString::number(m, 'f', 3), QString::number(mn, 'f', 3));
+    EXPECT_EQ(QString::number(m, 'f', 3), QString::number(mx, 'f', 3));
+}
+
+// The text export: the machine data and the notes, then the column header
+// at once (no blank line), as the velocity export writes them.
+TEST(FFTExportLines, HeaderFollowsTheNotesAsInTheVelocityExport)
+{
+    TDane_Maszyna d;
+    d.Nazwa = QStringLiteral("Mill 3");
+    d.Informacje[0] = QStringLiteral("first note");
+    d.Informacje[2] = QStringLiteral("third note");
+    TPunkt p;
+    p.Add(TP{0.001, 2.0, 3.0});
+    p.Add(TP{0.002, 4.0, 5.0});
+    const QStringList linie = FFTExportLines(p, d, 1000.0, TFftUnits{_um, _mm_s, _m_s});
+    const QStringList dane = MachineDataExportLines(d);
+    ASSERT_GT(linie.size(), dane.size() + 2);
+    EXPECT_EQ(linie.mid(0, dane.size()), dane);
+    EXPECT_TRUE(linie[dane.size()].startsWith(L("InfoNr", "No.") + u'\t')) << linie[dane.size()].toStdString();
+    EXPECT_TRUE(linie[dane.size() + 1].startsWith(QStringLiteral("0.\t")));
+    EXPECT_EQ(linie.size(), dane.size() + 1 + 2);
+    for (const QString& l : linie)
+        EXPECT_FALSE(l.isEmpty());
 }

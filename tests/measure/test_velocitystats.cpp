@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QString>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -183,48 +185,88 @@ TEST(DynamicDerived, DistanceAngleAndWollaston)
     EXPECT_EQ(TDynamicDerivation(s).DynamicObliczWartosci(0.015), 0.0);
 }
 
+// The statistics range ends two samples short of the record (count - 3);
+// the priming then moves both ends in by its own samples.
 TEST(DynamicDerived, StatisticsPrimeAndClamp)
 {
-    // distance mode in mm: values x 1000; the whole record runs to its
-    // last sample, as the chart does
-    const TCykl c = Record({0.001, 0.002, 0.004, 0.008, 0.016});
-    TDynamicSettings s = Mode(_dynamic_dystans, 100);
-    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s), (1.0 + 2.0 + 4.0 + 8.0 + 16.0) / 5.0);
-    double mn = 0, mx = 0;
-    DynamicMinMax(c, s, mn, mx);
-    EXPECT_DOUBLE_EQ(mn, 1.0);
-    EXPECT_DOUBLE_EQ(mx, 16.0);
-    double m3 = DynamicSredniaMinMax(c, s, mn, mx);
-    EXPECT_DOUBLE_EQ(m3, DynamicSrednia(c, s));
-    EXPECT_DOUBLE_EQ(mn, 1.0);
-    EXPECT_DOUBLE_EQ(mx, 16.0);
-    // a range past the end stops at the last sample
-    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 2, 99), (4.0 + 8.0 + 16.0) / 3.0);
-    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), (2.0 + 4.0) / 2.0);
-    // velocity mode at 100 Hz: primed with sample 1, derived 2..(2-1)
-    s.typ = _dynamic_predkosc;
-    EXPECT_DOUBLE_EQ(DynamicSrednia(c, s, 1, 2), 0.0);
-    EXPECT_NEAR(DynamicSrednia(c, s, 0, 2), (0.001 * 1000 * 100), 1e-9);
-    // the whole record: the differences of samples 1..4, the last one too
-    DynamicMinMax(c, s, mn, mx);
-    EXPECT_NEAR(mn, 0.001 * 1000 * 100, 1e-9);
-    EXPECT_NEAR(mx, 0.008 * 1000 * 100, 1e-9);
-    // acceleration over three samples: the one value the chart draws
-    s.typ = _dynamic_przyspieszenie;
-    TDynamicDerivation d(s);
-    d.DynamicObliczWartosci(DynamicDisplayValue(s, 0));
-    d.DynamicObliczWartosci(DynamicDisplayValue(s, 1));
-    const double trzecia = d.DynamicObliczWartosci(DynamicDisplayValue(s, 4));
-    EXPECT_NE(trzecia, 0.0);
-    EXPECT_DOUBLE_EQ(DynamicSrednia(Record({0, 1, 4}), s), trzecia);
-    EXPECT_EQ(DynamicSrednia(Record({1}), s), 0.0);
+    const std::vector<double> piec{0.001, 0.002, 0.004, 0.008, 0.016};  // 1, 2, 4, 8, 16 mm
+    const double nic = std::numeric_limits<double>::quiet_NaN();  // no value counted
+    struct Case {
+        const char* what;
+        TTyp_Dynamic typ;
+        double f;
+        std::vector<double> rekord;
+        int first, last;
+        double mean, min, max;
+    } cases[] = {
+        // distance mode in mm: samples 0 .. count - 3
+        {"whole record", _dynamic_dystans, 100, piec, -1, -1, 7.0 / 3.0, 1.0, 4.0},
+        {"a last index past count - 3 stops there", _dynamic_dystans, 100, piec, 2, 99, 4.0, 4.0, 4.0},
+        {"a first index past count - 3 starts at 0", _dynamic_dystans, 100, piec, 3, 1, 1.5, 1.0, 2.0},
+        {"a range inside", _dynamic_dystans, 100, piec, 1, 2, 3.0, 2.0, 4.0},
+        // velocity at 100 Hz: primed with the range's first sample, the
+        // last moved in by one
+        {"velocity, whole record", _dynamic_predkosc, 100, piec, -1, -1, 100.0, 100.0, 100.0},
+        {"velocity, 0 .. 2", _dynamic_predkosc, 100, piec, 0, 2, 100.0, 100.0, 100.0},
+        {"velocity, 1 .. 2: nothing left", _dynamic_predkosc, 100, piec, 1, 2, 0.0, nic, nic},
+        // acceleration: two primed, both ends in by two
+        {"acceleration, three samples", _dynamic_przyspieszenie, 10, {0, 1, 4}, -1, -1, 0.0, nic, nic},
+        {"acceleration, five samples", _dynamic_przyspieszenie, 10, {0, 1, 4, 9, 16}, -1, -1, 0.0, nic, nic},
+        {"acceleration, seven samples", _dynamic_przyspieszenie, 10, {0, 1, 4, 9, 16, 25, 36}, -1, -1, 200.0,
+         200.0, 200.0},
+        {"one sample", _dynamic_dystans, 100, {0.003}, -1, -1, 0.0, nic, nic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TCykl r = Record(c.rekord);
+        const TDynamicSettings s = Mode(c.typ, c.f);
+        EXPECT_NEAR(DynamicSrednia(r, s, c.first, c.last), c.mean, 1e-9);
+        double mn = 7, mx = 8;
+        const double m = DynamicSredniaMinMax(r, s, mn, mx, c.first, c.last);
+        EXPECT_NEAR(m, c.mean, 1e-9);
+        double mn2 = 7, mx2 = 8;
+        DynamicMinMax(r, s, mn2, mx2, c.first, c.last);
+        if (std::isnan(c.min)) {
+            // Nothing counted: the extremes keep their start values.
+            EXPECT_EQ(mn, kStatMinStart);
+            EXPECT_EQ(mx, kStatMaxStart);
+            EXPECT_EQ(mn2, kStatMinStart);
+            EXPECT_EQ(mx2, kStatMaxStart);
+        } else {
+            EXPECT_NEAR(mn, c.min, 1e-9);
+            EXPECT_NEAR(mx, c.max, 1e-9);
+            EXPECT_NEAR(mn2, c.min, 1e-9);
+            EXPECT_NEAR(mx2, c.max, 1e-9);
+        }
+    }
     // empty: 0, extremes as passed
-    mn = 7;
-    mx = 8;
+    const TDynamicSettings s = Mode(_dynamic_przyspieszenie, 10);
+    double mn = 7;
+    double mx = 8;
     DynamicMinMax(Record({}), s, mn, mx);
     EXPECT_EQ(mn, 7.0);
     EXPECT_EQ(mx, 8.0);
     EXPECT_EQ(DynamicSrednia(TCykl(), s), 0.0);
+}
+
+// Equal samples: the mean is the samples' value, never a unit in the last
+// place below it, so the three figures round alike ("mean 19.999, minimum
+// 20.000" was the sum's drift over 100 samples of 19.9995 mm).
+TEST(DynamicDerived, MeanOfEqualSamplesRoundsAsItsExtremes)
+{
+    const TCykl r = Record(std::vector<double>(100 + 3, 0.0199995));
+    const TDynamicSettings s = Mode(_dynamic_dystans, 1000);
+    double mn = 0, mx = 0;
+    const double m = DynamicSredniaMinMax(r, s, mn, mx);
+    EXPECT_EQ(QString::number(m, 'f', 3), QString::number(mn, 'f', 3));
+    EXPECT_EQ(QString::number(m, 'f', 3), QString::number(mx, 'f', 3));
+    EXPECT_GE(m, mn);
+    EXPECT_LE(m, mx);
+    // The velocity record's mean beside its extremes likewise.
+    const TCykl v = Record(std::vector<double>(100, 19.9995));
+    double vmn = 0, vmx = 0;
+    PredkoscMinMax(v, 0, 99, vmn, vmx);
+    EXPECT_EQ(QString::number(PredkoscSrednia(v, 0, 99), 'f', 3), QString::number(vmn, 'f', 3));
 }
 
 TEST(DynamicDerived, LineKeepsValuesAndRemovesTheTrend)

@@ -12,6 +12,7 @@
 #include "app/pages/shell/menuview.h"
 #include "app/shellquestions.h"
 #include "app/pages/pagefiles.h"
+#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -575,7 +576,7 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     QElapsedTimer zegar;
     zegar.start();
     TDynamicChartData d;
-    d.tytul = reportTitle() + QStringLiteral(" - ") + QDate::currentDate().toString(Qt::ISODate);
+    d.tytul = reportTitle() + QStringLiteral(" - ") + TodayShortDateText();
     static const char* klucze[5] = {"InfoDyst", "InfoPred", "InfoPrzysp", "InfoKat", "InfoWoll"};
     static const char* domyslne[5] = {"Distance", "Velocity", "Acceleration", "Angle", "Wollaston"};
     if (m_item < 5)

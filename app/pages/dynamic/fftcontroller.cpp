@@ -373,12 +373,6 @@ void TFftController::Restart()
     FFTStart();
 }
 
-void TFftController::Enter()
-{
-    if (isShown(TFftControl::StartButton) && !m_przegladanie)
-        FFTPomiarStartButtonClick();
-}
-
 bool TFftController::Is_FFTZapis_OK()
 {
     TMainForm& f = m_form;

@@ -132,7 +132,6 @@ public:
     void FFTCyklMenuButtonClick();
     void FFTKoniecKonfiguracja(bool is_reset);
     void Restart();
-    void Enter();
     bool Is_FFTZapis_OK();
     void UstawMenu();
     void WyswietlanieStatus();

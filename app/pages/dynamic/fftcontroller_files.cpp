@@ -9,7 +9,9 @@
 #include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/inidoc.h"
+#include "core/datetext.h"
 #include "core/language.h"
+#include "core/meanminmax.h"
 #include "core/messenger.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
@@ -89,7 +91,7 @@ public:
         const int have = m_fft.Count();
         for (std::size_t k = 0; k < count; ++k) {
             const int b = m_first + int(from + k);
-            out[k] = b < have ? FFTLineValue(m_linia, b, f[b].Xa * m_skala, f[b].Xr * m_skala) : std::nan("");
+            out[k] = b < have ? FFTLineValue(m_linia, f[b].Xa * m_skala, f[b].Xr * m_skala) : std::nan("");
         }
     }
 
@@ -141,7 +143,7 @@ TFftChartData TFftController::buildChartData(bool oblicz)
     const bool kolo = zyl::Is_cyrkulacja.load();
     d.cyrkulacja = kolo;
     d.czestotliwoscProbkowania = m_rate;
-    const QString data = QDate::currentDate().toString(Qt::ISODate);
+    const QString data = TodayShortDateText();
     if (kolo) {
         d.tytulCzas = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + data;
         d.tytulCzestotliwosc = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + L("InfoOsCzest", "Frequency");
@@ -173,14 +175,8 @@ TFftChartData TFftController::buildChartData(bool oblicz)
     // together), in the pass of the time chart's extremes where it reads
     // the same values.
     const TFFT_Typ q = kolo ? _fft_dystans : m_wielkosc;
-    double suma = 0.0, mn = 2147483647.0, mx = -2147483647.0;  // where FFTMinMax starts
-    auto statistic = [&](double v) {
-        suma += v;
-        if (v < mn)
-            mn = v;
-        if (v > mx)
-            mx = v;
-    };
+    TMeanMinMax statystyka(2147483647.0, -2147483647.0);  // where FFTMinMax starts
+    auto statistic = [&](double v) { statystyka.add(v); };
     bool statisticsDone = false;
     // The lines read the record when drawn; here only their extremes.
     const TP* pd = p.data();
@@ -233,7 +229,7 @@ TFftChartData TFftController::buildChartData(bool oblicz)
     const double szerokosc = bins > 0 ? rate / (2.0 * bins) : 0.0;
     const int k0 = m_stala ? 0 : 1;
     for (int k = k0; k < bins; ++k) {
-        double v = FFTLineValue(m_linia, k, f.FFT[k].Xa * skala, f.FFT[k].Xr * skala);
+        double v = FFTLineValue(m_linia, f.FFT[k].Xa * skala, f.FFT[k].Xr * skala);
         d.minCzestotliwosc = std::min(d.minCzestotliwosc, v);
         d.maxCzestotliwosc = std::max(d.maxCzestotliwosc, v);
     }
@@ -244,9 +240,10 @@ TFftChartData TFftController::buildChartData(bool oblicz)
             statistic(FFTWartosc(probka, q, u));
     const QString jednostka = d.osCzasY.mid(d.osCzasY.lastIndexOf(u'[') + 1).chopped(1);
     if (d.probki)
-        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(suma / n, 'f', 3)
-                       + u' ' + jednostka + QStringLiteral("   Min: ") + QString::number(mn, 'f', 3) + u' ' + jednostka
-                       + QStringLiteral("   Max: ") + QString::number(mx, 'f', 3) + u' ' + jednostka;
+        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(statystyka.mean(), 'f', 3)
+                       + u' ' + jednostka + QStringLiteral("   Min: ")
+                       + QString::number(statystyka.minimum(), 'f', 3) + u' ' + jednostka
+                       + QStringLiteral("   Max: ") + QString::number(statystyka.maximum(), 'f', 3) + u' ' + jednostka;
     return d;
 }
 
@@ -273,8 +270,7 @@ void TFftController::StartSinFitting()
     kopia.Add().Punkt = FFTPaddedRecord(m_form.Cykl);
     const TCircularityResult r = CircularityCompare(kopia[0].Punkt);
     m_kolo = TFftCircularityData{};
-    m_kolo.tytul = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ")
-                   + QDate::currentDate().toString(Qt::ISODate);
+    m_kolo.tytul = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + TodayShortDateText();
     if (!r.ok) {
         // No place of 30 mm in a window: there is no turn to compare.
         Q_EMIT circularityShown(m_kolo);

@@ -30,6 +30,7 @@ TFftPage::TFftPage(TMainForm& form) : TPage(form, TPage::Fft, QStringLiteral("FF
     TFftController* c = m_controller;
     using C = TFftController;
     using V = TFftView;
+    v->setAxisFlags(&m_osYAutoMin, &m_osYAutoMax);
 
     connect(c, &C::controlVisible, v, &V::showControl);
     connect(c, &C::controlText, v, &V::setControlText);
@@ -58,7 +59,7 @@ TFftPage::TFftPage(TMainForm& form) : TPage(form, TPage::Fft, QStringLiteral("FF
     connect(v, &V::logYToggled, c, &C::setLogY);
     connect(v, &V::constantToggled, c, &C::setConstantComponent);
     connect(v, &V::pointNumberAxisChosen, c, &C::setPointNumberAxis);
-    connect(v, &V::timeAxisDialogRequested, this, &TFftPage::osCzasu);
+    connect(v, &V::timeAxisDialogRequested, this, &TFftPage::FFTCzasOsYMenuItemClick);
     connect(v, &V::timingChosen, c, &C::FFTCzasPomiaruComboBoxChange);
     connect(v, &V::averagingChosen, c, &C::FFTUsrednianieComboBoxChange);
     connect(v, &V::singleMethodClicked, this, [this] {
@@ -88,7 +89,6 @@ void TFftPage::Restart() { m_controller->Restart(); }
 bool TFftPage::SavedCheck() { return m_controller->Is_FFTZapis_OK(); }
 void TFftPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TFftPage::RecentList() { return m_controller->RecentList(); }
-void TFftPage::Enter() { m_controller->Enter(); }
 void TFftPage::WyswietlanieStatus() { m_controller->WyswietlanieStatus(); }
 void TFftPage::ConfigurationApplied(const TConfigurationChange& change)
 {
@@ -123,11 +123,15 @@ void TFftPage::MenuFFTBitBtnClick() { m_controller->MenuFFTBitBtnClick(); }
 void TFftPage::CyrkulacjaBitBtnClick() { m_controller->CyrkulacjaBitBtnClick(); }
 void TFftPage::FFTPomiarStartButtonClick() { m_controller->FFTPomiarStartButtonClick(); }
 
-void TFftPage::osCzasu()
+void TFftPage::FFTCzasOsYMenuItemClick()
 {
     TChart* wykres = m_view->timeChart();
-    if (ChartAxisScaling(wykres->leftAxis(), 1, m_osYAutoMax, m_osYAutoMin))
+    const bool zastosowany = m_osDialog ? m_osDialog(m_osYAutoMax, m_osYAutoMin)
+                                        : ChartAxisScaling(wykres->leftAxis(), 1, m_osYAutoMax, m_osYAutoMin);
+    if (zastosowany) {
+        m_view->takeFixedAxisEnds();
         m_controller->WykresFFTWyswietl(true, false);
+    }
 }
 
 TReportSource TFftPage::reportSource() const

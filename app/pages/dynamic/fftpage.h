@@ -46,7 +46,6 @@ public:
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
     bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
-    void Enter() override;
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
@@ -80,11 +79,15 @@ public:
     // record (Cancelled).
     TReportOutcome raport(bool drukuj);
 
-private:
-    void osCzasu();
+    // The time chart's Y axis dialog (its pop-up menu item).
+    void FFTCzasOsYMenuItemClick();
+    // The axis dialog; empty: the program's dialog.
+    void setAxisDialog(std::function<bool(bool& autoMax, bool& autoMin)> dialog) { m_osDialog = std::move(dialog); }
 
+private:
     TFftController* m_controller = nullptr;
     TFftView* m_view = nullptr;
+    std::function<bool(bool&, bool&)> m_osDialog;
     bool m_osYAutoMax = true, m_osYAutoMin = true;  // FFTWykresCzas_Y_Max_Auto, _Min_Auto
 };
 

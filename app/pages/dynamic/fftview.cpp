@@ -215,11 +215,16 @@ void TFftView::buildButtons()
 {
     m_menu = named(new QStackedWidget(this), "FFTMenuPageControl");
     auto* pomiar = named(new QWidget(m_menu), "FFTPomiarTabSheet");
-    auto* hp = new QHBoxLayout(pomiar);
-    m_komunikat = named(new QLabel(QStringLiteral("..."), pomiar), "FFTPomiarKomunikatLabel");
-    m_start = named(new QPushButton(tr("Start"), pomiar), "FFTPomiarStartButton");
-    m_ciaglyButton = named(new QPushButton(tr("Continuous"), pomiar), "FFTPomiarPomiarCiaglyButton");
-    m_pomiarMenu = named(new QPushButton(tr("Menu"), pomiar), "FFTPomiarMenuButton");
+    auto* arkuszPomiaru = new QHBoxLayout(pomiar);
+    arkuszPomiaru->setContentsMargins(0, 0, 0, 0);
+    // The measuring sheet's panel: the message and the run's buttons.
+    auto* panel = named(new QWidget(pomiar), "FFTPomiarPanel");
+    arkuszPomiaru->addWidget(panel);
+    auto* hp = new QHBoxLayout(panel);
+    m_komunikat = named(new QLabel(QStringLiteral("..."), panel), "FFTPomiarKomunikatLabel");
+    m_start = named(new QPushButton(tr("Start"), panel), "FFTPomiarStartButton");
+    m_ciaglyButton = named(new QPushButton(tr("Continuous"), panel), "FFTPomiarPomiarCiaglyButton");
+    m_pomiarMenu = named(new QPushButton(tr("Menu"), panel), "FFTPomiarMenuButton");
     hp->addWidget(m_komunikat, 1);
     hp->addWidget(m_start);
     hp->addWidget(m_ciaglyButton);
@@ -381,11 +386,15 @@ void TFftView::redrawCharts(const TFftChartData& d, bool zachowajZoom)
     fx->setLogarithmic(d.logX);
     fy->setLogarithmic(d.logY);
     if (!zachowajZoom) {
-        cy->setAutomatic(true);
         cx->setAutomatic(true);
         if (d.probki && d.minCzas <= d.maxCzas) {
+            // The ends the operator fixed in the axis dialog stay his.
+            const bool minAuto = !m_yMinAuto || *m_yMinAuto, maxAuto = !m_yMaxAuto || *m_yMaxAuto;
             cy->setAutomatic(false);
-            UstawZakresOsi(cy, true, true, d.minCzas, d.maxCzas);
+            m_stale.restore(cy, minAuto, maxAuto);
+            UstawZakresOsi(cy, minAuto, maxAuto, d.minCzas, d.maxCzas);
+        } else {
+            cy->setAutomatic(true);
         }
         fx->setAutomatic(true);
         fy->setAutomatic(true);
@@ -450,6 +459,8 @@ void TFftView::addTimingLine(const QString& linia)
 {
     m_memo->appendPlainText(linia);
 }
+
+void TFftView::takeFixedAxisEnds() { m_stale.take(m_czas->leftAxis()); }
 
 void TFftView::showStatus(const QStringList& t)
 {

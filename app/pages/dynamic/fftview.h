@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/pages/dynamic/fftcontroller.h"
+#include "app/pages/positioninggrid.h"
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
@@ -40,6 +41,15 @@ public:
     ~TFftView() override;
 
     TChart* timeChart() const { return m_czas; }
+    // The time chart's left-axis flags of the axis dialog: a redraw sets
+    // only the automatic ends.
+    void setAxisFlags(bool* minAuto, bool* maxAuto)
+    {
+        m_yMinAuto = minAuto;
+        m_yMaxAuto = maxAuto;
+    }
+    // The time chart's left-axis range after the axis dialog applied it.
+    void takeFixedAxisEnds();
     TChart* frequencyChart() const { return m_czestotliwosc; }
     TFftCircularityView* circularityView() const { return m_kolo; }
     // The charts of the report: frequency, time.
@@ -81,6 +91,9 @@ Q_SIGNALS:
     void averagingChosen(int item);
 
 private:
+    bool* m_yMinAuto = nullptr;
+    bool* m_yMaxAuto = nullptr;
+    TFixedAxisEnds m_stale;
     void buildCharts(QWidget* arkusz);
     void buildParameters(QWidget* czasPanel, QWidget* czestPanel);
     void buildButtons();

@@ -9,7 +9,9 @@
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/shellquestions.h"
+#include "app/statusbar.h"
 #include "app/pages/pagefiles.h"
+#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -161,9 +163,11 @@ void TVelocityController::PredkoscStart()
     setShown(TVelocityControl::MessageLabel, true);
     showWindowTitle();
     f.UstawJednostki();
+    // The operator's choice of the left axis stays; the live chart follows
+    // the samples and the browse view gives the choice back.
     WykresPredkoscWyswietl(false);
-    m_yMinAuto = m_yMaxAuto = true;
     Typ_Komunikat.store(_brakbledu);
+    Q_EMIT digitsChanged(m_cyfry);
     if (Is_System.load()) {
         wyslij(58, 0, 0);
         wyslij(101, Usrednianie.load(), 0);
@@ -311,6 +315,24 @@ void TVelocityController::UstawMenu()
     f.PrzypiszListePlikowMenu(f.Lista_Pliki_Predkosc);
 }
 
+void TVelocityController::WyswietlanieStatus()
+{
+    TPageStatusState s;
+    s.strona = TPage::Velocity;
+    s.runs = m_form.Cykl.Count();
+    s.last = sampleCount();
+    if (const auto p = zyl::WyswietlanieStatus(s, 0))
+        m_statusy = p->teksty;
+    Q_EMIT statusShown(m_statusy);
+}
+
+void TVelocityController::PredkoscWyswietlaczCyfryUpDownChangingEx(int kierunek, int minimum, int maksimum)
+{
+    const int cyfry = m_cyfry + (kierunek > 0 ? 1 : -1);
+    m_cyfry = std::clamp(cyfry, minimum, std::max(minimum, maksimum));
+    Q_EMIT digitsChanged(m_cyfry);
+}
+
 void TVelocityController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona == TPage::Velocity && w.typ == _predkosc)
@@ -329,10 +351,11 @@ void TVelocityController::PomiarPredkoscDodajPunkt(int n, double wartosc)
 
 QString TVelocityController::title(int n) const
 {
-    QString t = L("InfoWykPred", "Velocity") + QStringLiteral(" - ")
-                + QDate::currentDate().toString(Qt::ISODate);
+    // A chart title is HTML: the point number's own line is a <br>.
+    QString t = QString(L("InfoWykPred", "Velocity") + QStringLiteral(" - ") + TodayShortDateText()).toHtmlEscaped();
     if (Is_Pomiar_Start.load())
-        t += u'\n' + L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1);
+        t += QStringLiteral("<br>")
+             + QString(L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1)).toHtmlEscaped();
     return t;
 }
 
@@ -383,8 +406,9 @@ void TVelocityController::WykresPredkoscWyswietl(bool zachowajZoom)
         d.wartosci.push_back(v);
     }
     if (meanShown() && n > 0) {
-        // The mean of the whole record here; the view asks again for the
-        // part it shows once its axis is set.
+        // The mean of the whole record here (what an unzoomed chart shows);
+        // the view asks again for the part it shows once its axis is set,
+        // and the line moves to that part's mean.
         const double ym = DystToDystUnit(u, PredkoscSrednia(m_form.Cykl, 0, n - 1));
         d.minimum = std::min(d.minimum, ym);
         d.maksimum = std::max(d.maksimum, ym);
@@ -420,8 +444,18 @@ void TVelocityController::PredkoscWyswietlParametry(double osMin, double osMax)
     const QString au = PREDKOSC_PRZYSPIESZENIE_UNIT_STRING[std::size_t(u)].toString();
     double mn = 0, mx = 0;
     PredkoscMinMax(c, a, b, mn, mx);
+    const double srednia = PredkoscSrednia(c, a, b);
+    if (meanShown() && !Is_Pomiar_Start.load()) {
+        // The mean line is the mean of what the chart shows, as the panel's.
+        const double ym = DystToDystUnit(u, srednia);
+        if (m_osCzasu)
+            m_wykres.srednia = {QPointF(0.0, ym), QPointF(double(n - 1) / kVelocitySamplesPerSecond, ym)};
+        else
+            m_wykres.srednia = {QPointF(1.0, ym), QPointF(double(n), ym)};
+        Q_EMIT meanLineShown(m_wykres.srednia);
+    }
     m_parametry = {
-        L("InfoPredSred", "Mean velocity") + QStringLiteral(": ") + PredToStr(u, PredkoscSrednia(c, a, b)) + u' ' + ut,
+        L("InfoPredSred", "Mean velocity") + QStringLiteral(": ") + PredToStr(u, srednia) + u' ' + ut,
         L("InfoPredMin", "Minimum") + QStringLiteral(": ") + PredToStr(u, mn) + u' ' + ut + u' '
             + L("InfoPredMax", "Maximum") + QStringLiteral(": ") + PredToStr(u, mx) + u' ' + ut + QStringLiteral("  "),
         L("InfoPredDystans", "Distance") + QStringLiteral(": ")

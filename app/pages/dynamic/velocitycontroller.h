@@ -95,7 +95,14 @@ public:
     bool Is_PredkoscZapis_OK();
     void Restart() { PredkoscStart(); }
     void UstawMenu();
+    // The page's status bar: the number of samples of the record.
+    void WyswietlanieStatus();
     void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w);
+    // The display's digits up-down: one decimal more or less, kept within
+    // the up-down's limits (its maximum follows the velocity unit).
+    void PredkoscWyswietlaczCyfryUpDownChangingEx(int kierunek, int minimum, int maksimum);
+    int digits() const { return m_cyfry; }
+    const QStringList& statusTexts() const { return m_statusy; }
 
     // ------------------------------------------------ chart
     void PredkoscNumerPunktuMenuItemClick();
@@ -143,6 +150,11 @@ Q_SIGNALS:
     // (NaN y otherwise) and its velocity in mm/s for the grid.
     void chartPointAdded(QPointF probka, QPointF srednia, double wartosc);
     void parametersShown(const QStringList& teksty);  // mean, min/max, distance, acceleration
+    // The flat mean line of the part of the record the chart shows (empty:
+    // none).
+    void meanLineShown(const std::vector<QPointF>& punkty);
+    void digitsChanged(int cyfry);
+    void statusShown(const QStringList& teksty);
     void readingShown(double wartosc, TDystans_Unit unit);
 
 private:
@@ -158,6 +170,8 @@ private:
     std::array<bool, std::size_t(TVelocityControl::Count)> m_widoczna{};
     TVelocityChartData m_wykres;
     QStringList m_parametry;
+    QStringList m_statusy;
+    int m_cyfry = 2;  // decimals of the read-out
     std::pair<int, int> m_zakres{-1, -1};
     bool m_osCzasu = false;
     bool m_przegladanie = false;

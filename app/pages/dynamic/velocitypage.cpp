@@ -41,6 +41,12 @@ TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, TPage::Velocity, QSt
     connect(c, &C::chartPointAdded, v, &V::addChartPoint);
     connect(c, &C::parametersShown, v, &V::showParameters);
     connect(c, &C::readingShown, v, &V::showReading);
+    connect(c, &C::meanLineShown, v, &V::showMeanLine);
+    connect(c, &C::digitsChanged, v, &V::showDigits);
+    connect(c, &C::statusShown, v, &V::showStatus);
+    connect(v, &V::digitsStepped, this, [c, v](int kierunek) {
+        c->PredkoscWyswietlaczCyfryUpDownChangingEx(kierunek, v->digitsMinimum(), v->digitsMaximum());
+    });
     connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
     connect(v, &V::visibleRangeChanged, c, &C::PredkoscWyswietlParametry);
 
@@ -80,12 +86,6 @@ void TVelocityPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this)
 
 void TVelocityPage::PokazZnak(bool plus) { Q_UNUSED(plus); }
 
-void TVelocityPage::Enter()
-{
-    if (!m_controller->browsing() && m_controller->isShown(TVelocityControl::StartButton))
-        m_controller->PredkoscPomiarStartButtonClick();
-}
-
 void TVelocityPage::ZaliczenieWidoczne(bool przycisk, bool postepCzasu)
 {
     Q_UNUSED(postepCzasu);
@@ -99,12 +99,15 @@ void TVelocityPage::PredkoscOsYMenuItemClick()
 {
     bool& autoMax = m_controller->yMaxAuto();
     bool& autoMin = m_controller->yMinAuto();
+    bool zastosowany = false;
     if (m_osDialog) {
-        m_osDialog(autoMax, autoMin);
+        zastosowany = m_osDialog(autoMax, autoMin);
     } else {
         TPositioningChartAxis os(m_view->chart()->leftAxis());
-        SkalowanieOsiOn(os, 1, _predkosc, autoMax, autoMin);
+        zastosowany = SkalowanieOsiOn(os, 1, _predkosc, autoMax, autoMin);
     }
+    if (zastosowany)
+        m_view->takeFixedAxisEnds();
     m_controller->WykresPredkoscWyswietl(false);
 }
 

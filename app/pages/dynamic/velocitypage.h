@@ -52,7 +52,7 @@ public:
     void PrintPreview() override { raport(false); }
     void PrintPage() override { raport(true); }
     void PokazZnak(bool plus) override;
-    void Enter() override;
+    void WyswietlanieStatus() override { m_controller->WyswietlanieStatus(); }
     void ConfigurationApplied(const TConfigurationChange&) override { m_controller->PredkoscKoniecKonfiguracja(false); }
 
     // ------------------------------------------------ IPageCommands

@@ -2,6 +2,7 @@
 
 #include "app/pages/largereading.h"
 #include "app/pages/positioninggrid.h"
+#include "app/unitcaptions.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
@@ -9,6 +10,7 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <QtGui/QAction>
+#include <QtGui/QFont>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -45,18 +48,39 @@ public:
     {
         if (!i.isValid())
             return {};
+        // The number column is a header column: black bold on light grey;
+        // the values blue on white.
+        const bool naglowek = i.column() == 0;
         switch (role) {
         case Qt::DisplayRole: return VelocityGridText(m_v, m_unit, i.row(), i.column());
         case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-        case Qt::ForegroundRole: return i.column() > 0 ? QVariant(QColor(Qt::blue)) : QVariant();
+        case Qt::ForegroundRole: return QColor(naglowek ? Qt::black : Qt::blue);
+        case Qt::BackgroundRole: return naglowek ? DeviationHeaderColour() : QColor(Qt::white);
+        case Qt::FontRole: {
+            if (!naglowek)
+                return {};
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
         default: return {};
         }
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < m_naglowek.size())
-            return m_naglowek[s];
-        return QAbstractTableModel::headerData(s, o, role);
+        if (o != Qt::Horizontal || s < 0 || s >= m_naglowek.size())
+            return QAbstractTableModel::headerData(s, o, role);
+        switch (role) {
+        case Qt::DisplayRole: return m_naglowek[s];
+        case Qt::ForegroundRole: return QColor(Qt::black);
+        case Qt::BackgroundRole: return DeviationHeaderColour();
+        case Qt::FontRole: {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        default: return QAbstractTableModel::headerData(s, o, role);
+        }
     }
     void reset(const TVelocityChartData& d)
     {
@@ -84,8 +108,22 @@ private:
 TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PredkoscPanel"));
-    auto* glowny = new QHBoxLayout(this);
+    auto* strona = new QVBoxLayout(this);
+    strona->setContentsMargins(0, 0, 0, 0);
+    strona->setSpacing(2);
+    auto* glowny = new QHBoxLayout;
     glowny->setContentsMargins(0, 0, 0, 0);
+    strona->addLayout(glowny, 1);
+    // The page's status bar: the number of samples.
+    m_statusBar = new QWidget(this);
+    m_statusBar->setObjectName(QStringLiteral("PredkoscStatusBar"));
+    auto* sb = new QHBoxLayout(m_statusBar);
+    sb->setContentsMargins(4, 0, 4, 0);
+    m_status0 = new QLabel(m_statusBar);
+    m_status0->setObjectName(QStringLiteral("PredkoscStatusBarPanel0"));
+    sb->addWidget(m_status0, 1);
+    m_statusBar->setStyleSheet(QStringLiteral("#PredkoscStatusBar { border-top: 1px solid palette(mid); }"));
+    strona->addWidget(m_statusBar);
 
     auto* lewy = new QVBoxLayout;
     glowny->addLayout(lewy, 4);
@@ -170,7 +208,32 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_wyswietlacz->SetPrecision(2);
     m_wyswietlacz->setMinimumHeight(60);
     ShowAsLargeReading(*m_wyswietlacz);
-    wp->addWidget(m_wyswietlacz);
+    auto* odczyt = new QHBoxLayout;
+    odczyt->setSpacing(2);
+    odczyt->addWidget(m_wyswietlacz, 1);
+    // The digits up-down: its Tag holds the decimals shown.
+    m_cyfry = new QWidget(m_wyswietlaczPanel);
+    m_cyfry->setObjectName(QStringLiteral("PredkoscWyswietlaczCyfryUpDown"));
+    m_cyfry->setProperty("minimum", 0);
+    m_cyfry->setProperty("maximum", VelocityDigits(_mm_s));
+    m_cyfry->setProperty("Tag", 2);
+    {
+        auto* ul = new QVBoxLayout(m_cyfry);
+        ul->setContentsMargins(0, 0, 0, 0);
+        ul->setSpacing(0);
+        auto* gora = new QToolButton(m_cyfry);
+        gora->setObjectName(QStringLiteral("PredkoscWyswietlaczCyfryUpButton"));
+        gora->setArrowType(Qt::UpArrow);
+        auto* dol = new QToolButton(m_cyfry);
+        dol->setObjectName(QStringLiteral("PredkoscWyswietlaczCyfryDownButton"));
+        dol->setArrowType(Qt::DownArrow);
+        ul->addWidget(gora);
+        ul->addWidget(dol);
+        connect(gora, &QToolButton::clicked, this, [this] { Q_EMIT digitsStepped(+1); });
+        connect(dol, &QToolButton::clicked, this, [this] { Q_EMIT digitsStepped(-1); });
+    }
+    odczyt->addWidget(m_cyfry);
+    wp->addLayout(odczyt);
     auto* znaki = new QHBoxLayout;
     m_plus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));
     m_minus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakMinusSpeedButton", QStringLiteral("-"));
@@ -187,6 +250,11 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_siatka->setModel(m_model);
     m_siatka->verticalHeader()->hide();
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The header row black bold on light grey, as the number column.
+    m_siatka->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: black; font-weight: bold;"
+                       " border: 0px; border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }")
+            .arg(DeviationHeaderColour().name()));
     m_siatka->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Without the live display above it the column would shrink to the
     // table's own hint and cut every number.
@@ -245,6 +313,21 @@ void TVelocityView::setAxisFlags(bool* minAuto, bool* maxAuto)
 }
 
 void TVelocityView::reportVisibleRange() { Q_EMIT visibleRangeChanged(axisMinimum(), axisMaximum()); }
+
+void TVelocityView::takeFixedAxisEnds() { m_stale.take(m_chart->leftAxis()); }
+
+int TVelocityView::digitsMinimum() const { return m_cyfry->property("minimum").toInt(); }
+int TVelocityView::digitsMaximum() const { return m_cyfry->property("maximum").toInt(); }
+
+void TVelocityView::showMeanLine(const std::vector<QPointF>& punkty) { m_srednia->setPoints(punkty); }
+
+void TVelocityView::showDigits(int cyfry)
+{
+    m_cyfry->setProperty("Tag", cyfry);
+    m_wyswietlacz->SetPrecision(cyfry);
+}
+
+void TVelocityView::showStatus(const QStringList& t) { m_status0->setText(t.value(0)); }
 
 void TVelocityView::showControl(TVelocityControl k, bool on)
 {
@@ -317,8 +400,12 @@ void TVelocityView::redrawChart(const TVelocityChartData& d, bool zachowajZoom)
             mn -= 1.0;
             mx += 1.0;
         }
+        const bool minAuto = !m_yMinAuto || *m_yMinAuto, maxAuto = !m_yMaxAuto || *m_yMaxAuto;
         y->setAutomatic(false);
-        UstawZakresOsi(y, !m_yMinAuto || *m_yMinAuto, !m_yMaxAuto || *m_yMaxAuto, mn, mx);
+        // The ends the operator fixed are his again, whatever a live run
+        // showed meanwhile.
+        m_stale.restore(y, minAuto, maxAuto);
+        UstawZakresOsi(y, minAuto, maxAuto, mn, mx);
     }
     if (d.zakres) {
         TChartAxis* x = m_chart->bottomAxis();

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/pages/dynamic/velocitycontroller.h"
+#include "app/pages/positioninggrid.h"
 #include "platform/chart/chartlegend.h"
 
 #include <QtCore/QList>
@@ -44,6 +45,12 @@ public:
     double axisMaximum() const;
     // The y-axis flags the last redraw used (the axis dialog changes them).
     void setAxisFlags(bool* minAuto, bool* maxAuto);
+    // The left axis's range after the axis dialog applied it: what a later
+    // redraw gives back to the ends the operator fixed.
+    void takeFixedAxisEnds();
+    // The limits of the read-out's digits up-down (the unit sets the maximum).
+    int digitsMinimum() const;
+    int digitsMaximum() const;
 
 public Q_SLOTS:
     void showControl(zyl::TVelocityControl k, bool widoczna);
@@ -55,6 +62,9 @@ public Q_SLOTS:
     void showParameters(const QStringList& teksty);
     void showReading(double wartosc, zyl::TDystans_Unit unit);
     void showAxisMode(bool osCzasu);
+    void showMeanLine(const std::vector<QPointF>& punkty);
+    void showDigits(int cyfry);
+    void showStatus(const QStringList& teksty);
 
 Q_SIGNALS:
     void startClicked();
@@ -69,6 +79,8 @@ Q_SIGNALS:
     void copyRequested();
     void meanToggled();
     void signClicked(bool plus);
+    // The digits up-down: +1 up, -1 down.
+    void digitsStepped(int kierunek);
     // What the chart shows changed (redraw, zoom, undo zoom): the bottom
     // axis range.
     void visibleRangeChanged(double od, double do_);
@@ -77,6 +89,9 @@ private:
     void reportVisibleRange();
 
     TDisplay* m_wyswietlacz = nullptr;
+    QWidget* m_cyfry = nullptr;
+    QWidget* m_statusBar = nullptr;
+    QLabel* m_status0 = nullptr;
     QWidget* m_wyswietlaczPanel = nullptr;
     QPushButton* m_plus = nullptr;
     QPushButton* m_minus = nullptr;
@@ -100,6 +115,7 @@ private:
     QAction* m_czas = nullptr;
     bool* m_yMinAuto = nullptr;
     bool* m_yMaxAuto = nullptr;
+    TFixedAxisEnds m_stale;
 };
 
 } // namespace zyl

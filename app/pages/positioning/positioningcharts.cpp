@@ -2,6 +2,7 @@
 
 #include "app/pages/positioning/positioningcontroller.h"
 #include "app/pages/positioninggrid.h"
+#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -253,7 +254,7 @@ void TPositioningLiveCharts::setLinePoint(TXYSeries* seria, double x, double y)
 
 void TPositioningLiveCharts::showTitle(int c, int n)
 {
-    const QString data = QDate::currentDate().toString(Qt::ISODate);
+    const QString data = TodayShortDateText();
     const QString poz = L("InfoWykPoz", "Positioning");
     std::array<QString, 3> t{
         Is_Rotary_Pomiar.load() ? L("InfoWykPozAng", "Angular positioning") : poz + QStringLiteral(" - X - ") + data,

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/pagefiles.h"
+#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -102,7 +103,7 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
 
     const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
                                                     : L("InfoWykProst", "Straightness");
-    const QString data = QDate::currentDate().toString(Qt::ISODate);
+    const QString data = TodayShortDateText();
     d.tytulPionowy = m3d ? QString(baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis") + QStringLiteral(" - ") + data)
                          : QString(baza + QStringLiteral(" - ") + data);
     d.tytulPoziomy = baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis");
