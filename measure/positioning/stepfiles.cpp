@@ -110,7 +110,15 @@ QString readComment(QIODevice& dev, TCommentBlock block)
     // No writer writes a block for an empty comment, nor a zero byte in one.
     if (stored == 0)
         throw StreamError("the comment block holds no comment");
-    const QByteArray text = r.readBytes(kCommentReadLength).left(std::min(stored, kCommentReadLength));
+    const QByteArray reszta = r.readBytes(kCommentBlockSize - 1);
+    // The writers fill the block after the text with zeros: anything there
+    // means the length byte does not say where the text ends (a comment cut
+    // short would read as another measurement's).
+    for (qsizetype i = stored; i < reszta.size(); ++i)
+        if (reszta[i] != '\0')
+            throw StreamError("the comment block holds text after its stored length of " + std::to_string(stored)
+                              + " bytes (byte " + std::to_string(i + 1) + ")");
+    const QByteArray text = reszta.left(std::min(stored, kCommentReadLength));
     if (text.contains('\0'))
         throw StreamError("the comment holds a zero byte");
     return DecodeWindows1250(text);

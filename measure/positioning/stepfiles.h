@@ -8,8 +8,9 @@
 //     straightness companion of a DP3D file):
 //       header, TCykl stream (runs carry Punkt_X / Punkt_Y exactly when the
 //       run layout is transverse), then an optional 256-byte comment block:
-//       a length byte L, L bytes of Windows-1250 text, padding. Readers take
-//       the length byte and the next 100 bytes only. A file that ends after
+//       a length byte L, L bytes of Windows-1250 text, zeros to its end.
+//       Readers take the length byte and at most 100 bytes of text; a block
+//       with anything but zeros after its L bytes is refused. A file that ends after
 //       its runs has no comment; after the runs there is nothing or exactly
 //       the block, else the file is refused (cut short, or a damaged count
 //       left other bytes there). No writer writes a block with L = 0 or a
@@ -159,7 +160,7 @@ struct TPositioningFileStores {
 enum class TPositioningReadOutcome {
     WasReplaced,   // the file's runs replaced the measurement on screen
     WasAdded,       // the file's runs were appended
-    WasRejected,    // appending refused: the first runs differ in length (message shown)
+    WasRejected,    // appending refused: the first runs differ in length, or the layouts (message shown)
     Blad,         // the file could not be read (message shown)
 };
 
@@ -179,7 +180,10 @@ struct TPositioningReadResult {
 // Opens a .dt2 / .dt11 file (File Open, recent files, command line); with
 // `dodajCykle` the runs are appended to the measurement on screen. Messages
 // go through IMessenger ("ErrBladOdczPlikDane", "ErrLiczPunktCyklRoz").
-// Only a file whose runs are taken changes the stores and `state`; the
+// Runs appended to runs on screen keep the measurement's layout and angle
+// unit: a file with transverse lists is refused for a measurement without
+// them and the reverse (its reason shown). Only a file whose runs are taken
+// changes the stores and `state`; the
 // report chart's auto flags are set in every case. The caller then shows the
 // selector, sets the start point and shows the report page's first run.
 TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores,

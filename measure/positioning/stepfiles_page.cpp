@@ -195,6 +195,20 @@ TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores
         p.Xr /= kPositioningFileScale;
     });
 
+    if (dodajCykle && stores.Cykl.Count() > 0) {
+        // The runs join the measurement on screen, which keeps its layout and
+        // its angle unit: runs with transverse lists and runs without cannot
+        // form one measurement.
+        if (after.straightness != state.straightness) {
+            RefuseFileRead(fileName, after.straightness
+                                         ? QStringLiteral("the file holds positioning with straightness, the measurement on screen without")
+                                         : QStringLiteral("the file holds positioning without straightness, the measurement on screen with"));
+            ShowReadError();
+            result.wynik = TPositioningReadOutcome::WasRejected;
+            return result;
+        }
+        after.katUnit = state.katUnit;
+    }
     if (dodajCykle) {
         if (stores.Cykl.Count() > 0 && read[0].Punkt.Count() != stores.Cykl[0].Punkt.Count()) {
             ShowError(WyswietlString(

@@ -375,11 +375,11 @@ TFlatnessReportTable PrepareFlatnessTable(const TFlatnessMapLevelling& mapa, int
 {
     std::vector<const TPoint3d*> pts;
     for (const TFlatnessMapPlotLine& l : mapa.plot)
-        if (l.linia != selectedLine)
+        if (!FlatnessLineMarked(l, selectedLine))
             for (const TPoint3d& p : l.points)
                 pts.push_back(&p);
     for (const TFlatnessMapPlotLine& l : mapa.plot)
-        if (l.linia == selectedLine)
+        if (FlatnessLineMarked(l, selectedLine))
             for (const TPoint3d& p : l.points)
                 pts.push_back(&p);
 

@@ -66,7 +66,18 @@ struct TFlatnessMapInput {
 struct TFlatnessMapPlotLine {
     int linia = 0;  // index in Cykl
     std::vector<TPoint3d> points;
+    // Whether the line stands out (drawn in the selected colour, taken last
+    // into the report table) when it is the selected one. The extended
+    // envelope marks a selected vertical line only: its diagonals and
+    // horizontal lines keep their own colour whatever is selected.
+    bool marksSelection = true;
 };
+
+// The line of `plot` is the selected one and stands out as such.
+inline bool FlatnessLineMarked(const TFlatnessMapPlotLine& l, int selectedLine)
+{
+    return l.marksSelection && l.linia == selectedLine;
+}
 
 struct TFlatnessMapLevelling {
     // False for a new or incomplete map, an unusable layout or data that

@@ -209,6 +209,9 @@ TFlatnessMapLevelling LevelFlatnessExtendedEnvelope(const TCykl& Cykl, int H, in
     r.plot.push_back(PlotDiagonal(d0, 0, theta, false, lz));
     r.plot.push_back(PlotDiagonal(d1, 1, theta, true, lz));
     PlotGrid(r.mapa, 2, H, firstV, V, r.plot);
+    // Only a vertical line shows that it is the one selected.
+    for (TFlatnessMapPlotLine& l : r.plot)
+        l.marksSelection = l.linia >= firstV;
     r.ok = true;
     return r;
 }

@@ -35,6 +35,8 @@
 #include "tests/support/reportpdf.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
+#include "ui/dialogs/skalowanieosi.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCharts/QValueAxis>
 #include <QtCore/QDir>
@@ -943,6 +945,305 @@ private Q_SLOTS:
         const QImage kopia = QGuiApplication::clipboard()->image();
         QCOMPARE(kopia.size(), mapa.size());
         QCOMPARE(kopia.convertToFormat(QImage::Format_RGB32), mapa.picture());
+    }
+
+    // The chart menu's axis items, X (bottom), Z (depth, "Y" on the map)
+    // and Y (heights, "Z" on the map), each open the range dialog for their
+    // axis in its unit with its own automatic flags. A fixed range shows
+    // only the points within it, on screen as printed, and stays through a
+    // redraw; automatic again, the map is whole.
+    void axisItemsScaleTheMapsAxes()
+    {
+        Fixture fx;
+        Dystans_Unit.store(_mm);
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+        TFlatnessMapChart& mapa = fx.page->view().chart();
+        const int punkty = mapa.scene().pointCount();
+        QCOMPARE(punkty, 18);  // 6 lines of 3 points
+
+        auto* menu = w<QMenu>(&mapa, "MapaPlaskosciPopupMenu");
+        QStringList pozycje;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                pozycje << a->objectName();
+        QCOMPARE(pozycje, (QStringList{"MapaPlaskosciOsXMenuItem", "MapaPlaskosciOsZMenuItem", "MapaPlaskosciOsYMenuItem",
+                                       "MapaPlaskosciKopiujDoSchowkaMenuItem"}));
+
+        // The dialog of the application, filled as the operator would.
+        struct Wywolanie {
+            int nazwa;
+            int typ;
+            QString naglowek, jednostka;
+            double min, max;
+            bool autoMin, autoMax;
+        };
+        QList<Wywolanie> wywolania;
+        std::function<void(TSkalowanieOsiForm&)> wpisz;
+        fx.page->setAxisDialog([&](IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin) {
+            TSkalowanieOsiForm okno;
+            okno.Przygotuj(os, nazwa, typ, autoMax, autoMin, AxisScalingCurrentContext());
+            wywolania.append({nazwa, int(typ), okno.NaglowekLabel->text(), okno.MinimumJednostkaLabel->text(),
+                              okno.MinimumRealSpinEdit->Value(), okno.MaksimumRealSpinEdit->Value(),
+                              okno.MinimumAutoCheckBox->isChecked(), okno.MaksimumAutoCheckBox->isChecked()});
+            wpisz(okno);
+            okno.ApplyEdits(os, autoMax, autoMin);
+            return true;
+        });
+
+        // X: 0 .. 100 mm, automatic; fixed to 0 .. 50 the points beyond go.
+        wpisz = [](TSkalowanieOsiForm& o) {
+            o.MinimumAutoCheckBox->setChecked(false);
+            o.MaksimumAutoCheckBox->setChecked(false);
+            o.MinimumRealSpinEdit->SetValue(0.0);
+            o.MaksimumRealSpinEdit->SetValue(50.0);
+        };
+        w<QAction>(&mapa, "MapaPlaskosciOsXMenuItem")->trigger();
+        QCOMPARE(wywolania.size(), 1);
+        QVERIFY2(wywolania[0].naglowek.endsWith(QStringLiteral("X")), qPrintable(wywolania[0].naglowek));
+        QCOMPARE(wywolania[0].jednostka, DystUnitText(_mm));
+        QCOMPARE(wywolania[0].min, 0.0);
+        QCOMPARE(wywolania[0].max, 100.0);
+        QVERIFY(wywolania[0].autoMin && wywolania[0].autoMax);
+        QVERIFY(!mapa.axes().x.autoMin && !mapa.axes().x.autoMax);
+        QCOMPARE(mapa.axes().x.max, 50.0);
+        // Horizontal lines keep 2 of 3 points, the last vertical line goes.
+        QCOMPARE(mapa.scene().pointCount(), 3 * 2 + 2 * 3);
+        for (const Vec3& p : mapa.scene().points())
+            QVERIFY(p.x <= 50.0 + 1e-9);
+
+        // The heights: in the deviation unit, named as the map names them.
+        wpisz = [](TSkalowanieOsiForm& o) {
+            o.MaksimumAutoCheckBox->setChecked(false);
+            o.MaksimumRealSpinEdit->SetValue(DystToDystUnit(TypDystansUnit(_typ_odchylka, false), 6.5));
+        };
+        w<QAction>(&mapa, "MapaPlaskosciOsYMenuItem")->trigger();
+        QCOMPARE(wywolania.size(), 2);
+        QVERIFY2(wywolania[1].naglowek.endsWith(QStringLiteral("Z")), qPrintable(wywolania[1].naglowek));
+        QCOMPARE(wywolania[1].jednostka, DystUnitText(TypDystansUnit(_typ_odchylka, false)));
+        QVERIFY(mapa.axes().y.autoMin && !mapa.axes().y.autoMax);
+        QCOMPARE(mapa.axes().y.max, 6.5);
+        // The depth axis: a position, in the position unit, named Y.
+        wpisz = [](TSkalowanieOsiForm&) {};
+        w<QAction>(&mapa, "MapaPlaskosciOsZMenuItem")->trigger();
+        QCOMPARE(wywolania.size(), 3);
+        QVERIFY2(wywolania[2].naglowek.endsWith(QStringLiteral("Y")), qPrintable(wywolania[2].naglowek));
+        QCOMPARE(wywolania[2].jednostka, DystUnitText(_mm));
+        QCOMPARE(wywolania[2].max, 100.0);
+        QVERIFY(mapa.axes().z.autoMin && mapa.axes().z.autoMax);
+
+        // A redraw (another line chosen) keeps the ranges; so does the print.
+        fx.c().MapaPlaskosciParametryMapaRadioButtonClick(1);
+        QVERIFY(!mapa.axes().x.autoMax);
+        QVERIFY(mapa.scene().pointCount() < punkty);
+        for (const Vec3& p : mapa.scene().points())
+            QVERIFY(p.x <= 50.0 + 1e-9);
+        testsupport::TPaintRecorder druk(QSize(600, 400));
+        {
+            QPainter p(&druk);
+            mapa.paintReport(p, QRectF(0, 0, 600, 400), _mm, TypDystansUnit(_typ_odchylka, false));
+        }
+        QStringList teksty;
+        for (const testsupport::TPaintedText& t : druk.texts())
+            teksty << t.text;
+        // X's scale ends at 50; only the depth axis's reaches 100.
+        QVERIFY2(teksty.contains(QStringLiteral("50")) && teksty.count(QStringLiteral("100")) == 1,
+                 qPrintable(teksty.join(QLatin1Char(' '))));
+
+        // Automatic again: the whole map.
+        wpisz = [](TSkalowanieOsiForm& o) {
+            o.MinimumAutoCheckBox->setChecked(true);
+            o.MaksimumAutoCheckBox->setChecked(true);
+        };
+        w<QAction>(&mapa, "MapaPlaskosciOsXMenuItem")->trigger();
+        w<QAction>(&mapa, "MapaPlaskosciOsYMenuItem")->trigger();
+        QCOMPARE(mapa.scene().pointCount(), punkty);
+    }
+
+    // The extended envelope shows a selected line in red only when it is a
+    // vertical one; the grid shows any selected line so.
+    void onlyASelectedVerticalLineIsRedInTheExtendedEnvelope()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_koperta_rozszerzona, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        auto pts = [](std::initializer_list<double> a, double krok = 50.0) {
+            TPunkt p;
+            int i = 0;
+            for (double v : a)
+                p.Add({krok * i++, v, 0.0});
+            return p;
+        };
+        TCykl& c = fx.form->Cykl;
+        c[0].Punkt = pts({0, 0, 0, 0});
+        c[1].Punkt = pts({0, 0, 0, 0});
+        c[2].Punkt = pts({0, 3, 2});
+        c[3].Punkt = pts({1, 5, 1});
+        c[4].Punkt = pts({0, -1, 4});
+        c[5].Punkt = pts({0, 6, 0});
+        c[6].Punkt = pts({2, 2, 8});
+        c[7].Punkt = pts({1, 1, 1});
+        TFlatnessMapChart& mapa = fx.page->view().chart();
+        const QRgb czerwony = QColor(Qt::red).rgb();
+        for (int linia = 0; linia < 8; ++linia) {
+            fx.c().MapaPlaskosciParametryMapaRadioButtonClick(linia);
+            QVERIFY(fx.c().levelling().ok);
+            int czerwone = 0;
+            for (int i = 0; i < mapa.scene().pointCount(); ++i)
+                czerwone += mapa.scene().pointColour(i) == czerwony;
+            int czerwoneLinie = 0;
+            for (const View3DScene::Line& l : mapa.scene().lines())
+                czerwoneLinie += l.colour.rgb() == czerwony;
+            QCOMPARE(czerwone, linia >= 5 ? 3 : 0);
+            QCOMPARE(czerwoneLinie, linia >= 5 ? 1 : 0);
+        }
+    }
+
+    // A straightness file opened into one line of a map (File > Open on the
+    // straightness page showing the line) changes that line only: the
+    // other lines read as before, the map keeps its coefficient, the
+    // program its correction sign, and the map is saved with its own
+    // coefficient and machine data, whatever the file was measured with. A
+    // file of another method is refused and the line keeps its profile.
+    void aFileOpenedIntoALineChangesThatLineOnly()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        fx.globals.keep(ProstoliniowoscTypKorekty);
+        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        TMainForm& f = *fx.form;
+        TFlatnessPageHooks h;
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        fx.page->setHooks(h);  // Measure opens the straightness page
+        fx.uklad(_mapa_koperta, 3, 3);
+        fx.form->Wsp_Optyki_Katowej = 30.0;
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        ProstoliniowoscZnakKorekrty.store(1);
+        f.Dane_Maszyna.Nazwa = QStringLiteral("machine of the map");
+        // Eight envelope lines of 5 points, 100 mm apart, each its own bow.
+        for (int l = 0; l < 8; ++l) {
+            TPunkt& p = f.Cykl[l].Punkt;
+            for (int i = 0; i < 5; ++i)
+                p.Add({100.0 * i, 0.0001 * (l + 1) * i * (4 - i) + 0.00002 * i, 0.0});
+        }
+        f.ProstoliniowoscNrPunktu.Assign(f.Cykl);
+        f.Is_Zapisane = false;
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+        TCykl przed;
+        przed.Assign(f.Prostoliniowosc);
+        const double wsp = wspOptykiQV1ZPomiaru;
+        QCOMPARE(wsp, 30.0);
+
+        // The file of line 2: angular, coefficient 50.85, minus sign.
+        TCykl runs;
+        TPunkt& r = runs.Add().Punkt;
+        for (int i = 0; i < 5; ++i)
+            r.Add({100.0 * i, 0.0003 * i, 0.0});
+        TDane_Maszyna maszyna;
+        maszyna.Nazwa = QStringLiteral("machine of the file");
+        TStraightnessFileInfo info;
+        info.metoda = _prost_katowa;
+        info.typKorekty = 3;
+        info.znakKorekty = -1;
+        info.wspOptyki = 50.85;
+        const QString katowy = fx.path("line2.dt4");
+        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, maszyna, info));
+        info.metoda = _prost_wollaston;
+        const QString wollaston = fx.path("wollaston.dt4");
+        QVERIFY(ProstoliniowoscZapiszPlik(wollaston, runs, maszyna, info));
+
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton1")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        QCOMPARE(f.activePage(), f.page(TPage::Straightness));
+        QCOMPARE(f.Cykl_Wyswietlany, 1);
+
+        // Refused: one message with its reason; the line as it was.
+        fx.msg.asked.clear();
+        fx.dialogi.path = wollaston;
+        QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Wollaston")), qPrintable(fx.msg.asked[0].text));
+        QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
+        QCOMPARE(f.Cykl[1].Punkt[2].Xa, 0.0001 * 2 * 2 * 2 + 0.00004);
+
+        fx.msg.asked.clear();
+        fx.dialogi.path = katowy;
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(std::abs(f.Cykl[1].Punkt[i].Xa - r[i].Xa) < 1e-12);
+        QCOMPARE(wspOptykiQV1ZPomiaru, wsp);
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
+
+        // Back on the map: every other line reads as before.
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+        for (int l = 0; l < 8; ++l) {
+            if (l == 1)
+                continue;
+            QCOMPARE(f.Prostoliniowosc[l].Punkt.Count(), przed[l].Punkt.Count());
+            for (int i = 0; i < przed[l].Punkt.Count(); ++i)
+                QVERIFY2(std::abs(f.Prostoliniowosc[l].Punkt[i].Xa - przed[l].Punkt[i].Xa) < 1e-12,
+                         qPrintable(QStringLiteral("line %1 point %2: %3 before, %4 after")
+                                        .arg(l + 1)
+                                        .arg(i)
+                                        .arg(przed[l].Punkt[i].Xa)
+                                        .arg(f.Prostoliniowosc[l].Punkt[i].Xa)));
+        }
+        QVERIFY2(fx.form->windowTitle().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))),
+                 qPrintable(fx.form->windowTitle()));
+
+        // Saved: the map's coefficient and machine data.
+        const QString plik = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        TCykl zapisane;
+        QString komentarz;
+        TDane_Maszyna naglowek;
+        QVERIFY(OdczytDaneCykl(zapisane, plik, &naglowek, komentarz));
+        QVERIFY2(komentarz.trimmed().endsWith(QStringLiteral("AOC: 30.00")), qPrintable(komentarz));
+        QCOMPARE(naglowek.Nazwa, QStringLiteral("machine of the map"));
+    }
+
+    // The window names the map's own file: a new map is untitled, a map
+    // opened or saved names that file, and a straightness file opened into
+    // one of its lines (taken or refused) names nothing new.
+    void titleNamesTheMapsOwnFile()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        auto tytul = [&] { return fx.form->windowTitle(); };
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
+        fx.siatka3x3();
+        const QString plik = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
+        // The File menu hands a line's file to the straightness page, whose
+        // name the open dialog keeps; back on the map, the map's name.
+        fx.form->Pliki().OpenDialog.FileName = fx.path("linia.dt4");
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
+        fx.form->Pliki().OpenDialog.FileName = fx.path("linia.dt4");
+        QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
+        // A map file refused keeps the name of the map on screen.
+        const QString zly = fx.path("zly.dt5");
+        {
+            QFile z(zly);
+            QVERIFY(z.open(QIODevice::WriteOnly));
+            z.write("not a map");
+        }
+        QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
     }
 
     // Dragging the map turns, elevates, zooms and moves it within limits.

@@ -1102,9 +1102,10 @@ private Q_SLOTS:
 
     // File > Open while a line of a flatness map is shown goes into that
     // line only: an angular file's runs become their mean (positions of the
-    // first run), a file of another method (a 3D text file too) leaves the
-    // line empty; the map's other lines, its method, optics and base length
-    // stay, and the map is no longer saved.
+    // first run) and the map is no longer saved; a file of another method
+    // (a 3D text file too) is refused with its reason and the line keeps its
+    // profile. Either way the map's other lines, its method, optics,
+    // coefficient, sign, machine data and base length stay.
     void fileOpenedIntoAFlatnessLine()
     {
         QTemporaryDir dir;
@@ -1178,28 +1179,35 @@ private Q_SLOTS:
                     QVERIFY(std::abs(linia[j].Xa - (j == 0 ? 0.0 : 0.002)) < 1e-12);
                 }
                 QCOMPARE(f.ProstoliniowoscNrPunktu[1].Punkt.Count(), 3);
-                QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
-                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
-                QCOMPARE(f.Dane_Maszyna.Nazwa, maszyna.Nazwa);
                 QVERIFY(f.Lista_Pliki_Prostoliniowosc.Contains(*k.plik));
+                QVERIFY(!f.Is_Zapisane);
+                QVERIFY(fx.msg.asked.isEmpty());
             } else {
-                QCOMPARE(linia.Count(), 0);
-                QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
-                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
-                QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
+                // Refused: the line as it was, one message with the reason.
+                QCOMPARE(linia.Count(), 2);
+                QCOMPARE(linia[1].Xa, 0.001);
+                QCOMPARE(f.ProstoliniowoscNrPunktu[1].Punkt.Count(), 2);
                 QVERIFY(!f.Lista_Pliki_Prostoliniowosc.Contains(*k.plik));
+                QVERIFY(f.Is_Zapisane);
+                QCOMPARE(fx.msg.asked.size(), 1);
+                QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("the lines of this map are angular")),
+                         qPrintable(fx.msg.asked[0].text));
             }
+            // The map's coefficient, sign and machine data, not the file's.
+            QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+            QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
             QCOMPARE(f.Cykl_Wyswietlany, 1);
             QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
             QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
             QCOMPARE(f.Dlugosc_Podstawka, 80.0);
             QCOMPARE(int(Prostoliniowosc_Liczba_Cykl), liczbaCykli);
             QVERIFY(f.Prostoliniowosc_Mapa_Plaskosci);
-            QVERIFY(!f.Is_Zapisane);
-            QVERIFY(fx.c->browsing());
-            QCOMPARE(PunktX0, 0);
-            QCOMPARE(PunktX1, -1);
-            QVERIFY(fx.msg.asked.isEmpty());
+            if (k.wzieta) {
+                QVERIFY(fx.c->browsing());
+                QCOMPARE(PunktX0, 0);
+                QCOMPARE(PunktX1, -1);
+            }
             f.Prostoliniowosc_Mapa_Plaskosci = false;
             f.Is_Mapa_Plaskosci = false;
         }

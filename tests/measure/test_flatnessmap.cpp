@@ -545,3 +545,52 @@ TEST(FlatnessMapExtendedEnvelope, BowlAndPlaneLevelThroughTheCentre)
         EXPECT_FALSE(f->sigma) << k.what;
     }
 }
+
+// The extended envelope marks the selected line only when it is a vertical
+// one: a selected diagonal or horizontal line keeps its own place in the
+// report table, where the vertical lines cross it. The other methods mark
+// whatever line is selected.
+TEST(FlatnessMapExtendedEnvelope, OnlyASelectedVerticalLineStandsOut)
+{
+    TCykl c = emptyStore();
+    const std::vector<double> d{0, 50, 100};
+    // The 3 x 3 grid of FlatnessMapGrid.ThreeByThree... behind two level
+    // diagonals: the inner lines cross at (50, 50) at 7 (horizontal) and
+    // -3.5 (vertical).
+    c[0].Punkt = pts({0, 50, 100, 150}, {0, 0, 0, 0});
+    c[1].Punkt = pts({0, 50, 100, 150}, {0, 0, 0, 0});
+    c[2].Punkt = pts(d, {0, 3, 2});
+    c[3].Punkt = pts(d, {1, 5, 1});
+    c[4].Punkt = pts(d, {0, -1, 4});
+    c[5].Punkt = pts(d, {0, 6, 0});
+    c[6].Punkt = pts(d, {2, 2, 8});
+    c[7].Punkt = pts(d, {1, 1, 1});
+    const auto r = LevelFlatnessExtendedEnvelope(c, 3, 3);
+    ASSERT_TRUE(r.ok) << r.why;
+    ASSERT_EQ(r.plot.size(), 8u);
+    for (int selected = -1; selected < 9; ++selected) {
+        for (const TFlatnessMapPlotLine& l : r.plot)
+            EXPECT_EQ(FlatnessLineMarked(l, selected), l.linia == selected && selected >= 5)
+                << "line " << l.linia << " with line " << selected << " selected";
+        const auto t = PrepareFlatnessTable(r, selected);
+        ASSERT_EQ(t.xs, (std::vector<double>{0, 50, 100})) << selected;
+        EXPECT_DOUBLE_EQ(t.at(1, 1), -3.5) << "the inner vertical line at the centre, line " << selected << " selected";
+    }
+
+    // The grid and the envelope mark any selected line.
+    const auto grid = LevelFlatnessGrid([&] {
+        TCykl g = emptyStore();
+        for (int i = 0; i < 6; ++i)
+            g[i].Punkt = c[i + 2].Punkt;
+        return g;
+    }(), 3, 3);
+    ASSERT_TRUE(grid.ok) << grid.why;
+    for (const TFlatnessMapPlotLine& l : grid.plot)
+        EXPECT_TRUE(FlatnessLineMarked(l, l.linia)) << "grid line " << l.linia;
+    TCykl e = emptyStore();
+    fillEnvelope(e, 400, 300, 100, 100, [](double x, double z) { return 1e-6 * x * z; });
+    const auto koperta = LevelFlatnessEnvelope(e, std::nullopt);
+    ASSERT_TRUE(koperta.ok) << koperta.why;
+    for (const TFlatnessMapPlotLine& l : koperta.plot)
+        EXPECT_TRUE(FlatnessLineMarked(l, l.linia)) << "envelope line " << l.linia;
+}

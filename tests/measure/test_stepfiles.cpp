@@ -1,5 +1,6 @@
 #include "measure/positioning/pointstore.h"
 #include "measure/positioning/stepfiles.h"
+#include "core/readrefusal.h"
 #include "measure/straightness/flatnessmapheader.h"
 
 #include "core/capturemode.h"
@@ -379,6 +380,60 @@ TEST_F(StepFiles, ACycleFileCutInsideItsCommentBlockIsRefused)
         EXPECT_EQ(state.straightness, stateBefore.straightness);
         EXPECT_EQ(state.katUnit, stateBefore.katUnit);
     }
+}
+
+// The comment block holds zeros after its text: a length byte lowered
+// (the flatness layout "... AOC: 30.00" would read "... AOC: 3") or any byte
+// after the text refuses the file with its reason, and nothing changes.
+TEST_F(StepFiles, ACommentBlockWithBytesAfterItsLengthIsRefused)
+{
+    const QString header = FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0);
+    TCykl lines;
+    for (int i = 0; i < 6; ++i)
+        lines.Add().Punkt.Assign(pass({{0, 1, 2}, {10, 3, 4}}));
+    const QString written = path(QStringLiteral("grid.dt5"));
+    ASSERT_TRUE(ZapisDaneCykl(lines, written, header, sampleHeader(QStringLiteral("0")), {TCaptureMode::none, false}));
+    const QByteArray full = readAll(written);
+    const qsizetype block = full.size() - kCommentBlockSize;
+    const int len = static_cast<unsigned char>(full[block]);
+    ASSERT_EQ(len, header.size());
+
+    struct Case {
+        const char* what;
+        qsizetype at;  // within the block
+        char value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"length lowered by 4", 0, char(len - 4), "after its stored length of 44 bytes (byte 45)"},
+        {"length lowered by 1", 0, char(len - 1), "after its stored length of 47 bytes (byte 48)"},
+        {"a byte after the text", len + 1, 'x', "(byte 49)"},
+        {"the block's last byte", kCommentBlockSize - 1, '\x01', "(byte 255)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray damaged = full;
+        damaged[block + c.at] = c.value;
+        const QString p = file(QStringLiteral("damaged.dt5"), damaged);
+        TCykl runs;
+        runs.Add().Punkt.Add({7, 8, 9});
+        QString comment = QStringLiteral("kept");
+        TDane_Maszyna reg = sampleHeader(QStringLiteral("kept"));
+        const TDane_Maszyna regBefore = reg;
+        TStepFileState state{TCaptureMode::none, true, false, _aurad};
+        BeginFileRead();
+        ASSERT_FALSE(OdczytDaneCykl(runs, p, &reg, comment, state));
+        const TReadRefusal why = TakeReadRefusal();
+        EXPECT_TRUE(why.reason.contains(QString::fromLatin1(c.reason))) << why.reason.toStdString();
+        EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
+        EXPECT_EQ(comment, QStringLiteral("kept"));
+        EXPECT_EQ(reg, regBefore);
+    }
+    // Zeros after the text read the comment whole.
+    TCykl runs;
+    QString comment;
+    ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("whole.dt5"), full), nullptr, comment));
+    EXPECT_EQ(comment, header);
 }
 
 // Every cycle-file kind, damaged one byte at a time (each byte zeroed) and
@@ -1028,6 +1083,44 @@ TEST_F(StepFiles, AppendingCyclesChecksTheirLengthAndKeepsOneSign)
         EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasAdded);
         EXPECT_EQ(st.Cykl.Count(), 2);
         EXPECT_EQ(st.Cykl_Wyswietlany, 1);
+    }
+}
+
+// Runs appended join the measurement on screen under its layout and angle
+// unit: a file of the other layout is refused with its reason and nothing
+// changes; a rotary file in another unit is appended and the unit on screen
+// stays.
+TEST_F(StepFiles, AppendedRunsKeepTheMeasurementsLayoutAndUnit)
+{
+    {
+        PageStores st;
+        st.measure(2, 4);
+        TCykl before;
+        before.Assign(st.Cykl);
+        TStepFileState state{TCaptureMode::positioningResults, true, false, _asec};
+        const auto res = PozycjonowanieOdczytDanych(
+            st.s, file(QStringLiteral("plain.dt2"), positioningFile(QStringLiteral("0"), 1, 4)), true, state);
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasRejected);
+        ASSERT_EQ(m_msg.asked.size(), 1);
+        EXPECT_TRUE(m_msg.asked[0].text.contains(QStringLiteral("without straightness, the measurement on screen with")))
+            << m_msg.asked[0].text.toStdString();
+        ASSERT_EQ(st.Cykl.Count(), 2);
+        EXPECT_EQ(st.Cykl[1].Punkt, before[1].Punkt);
+        EXPECT_TRUE(state.straightness);
+        EXPECT_TRUE(st.pos.Files().isEmpty());
+    }
+    {
+        m_msg.asked.clear();
+        PageStores st;
+        st.measure(2, 4);
+        TStepFileState state{TCaptureMode::positioningResults, false, true, _asec};
+        const auto res = PozycjonowanieOdczytDanych(
+            st.s, file(QStringLiteral("degrees.dt11"), positioningFile(QStringLiteral("02"), 1, 4)), true, state);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(res.wynik, TPositioningReadOutcome::WasAdded);
+        EXPECT_EQ(st.Cykl.Count(), 3);
+        EXPECT_EQ(state.katUnit, _asec);
+        EXPECT_FALSE(state.straightness);
     }
 }
 

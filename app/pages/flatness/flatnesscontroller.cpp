@@ -187,6 +187,7 @@ void TFlatnessController::MenuMapaPlaskosciBitBtnClick()
     f.Cykl_Wyswietlany = 0;
     f.Is_Zapisane = true;
     f.Pliki().OpenDialog.FileName.clear();
+    m_plikMapy.clear();
     Q_EMIT compensationButton(false, false);
     ZerujMeteoMinMax();
     MapaPlaskosciStart(true);
@@ -220,6 +221,7 @@ void TFlatnessController::enterSquarenessMode(TTyp_Pomiar_Rownoleglosc typ)
     QString& plik = f.Pliki().OpenDialog.FileName;
     if (!plik.isEmpty())
         plik = QFileInfo(plik).absolutePath() + QLatin1Char('/');
+    m_plikMapy.clear();
     f.ChangeMeasurementPage(TPage::Flatness);
     UkladProstopadlosci();
     Q_EMIT compensationButton(typ == _prostopadlosc, false);
@@ -256,8 +258,8 @@ void TFlatnessController::SquarenessStart()
 
 void TFlatnessController::tytul()
 {
-    const QString plik = m_form.Pliki().OpenDialog.FileName;
-    const QString nazwa = QFileInfo(plik).fileName().isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName();
+    const QString nazwa = QFileInfo(m_plikMapy).fileName().isEmpty() ? L("CapBezNazwy", "untitled")
+                                                                     : QFileInfo(m_plikMapy).fileName();
     QString tryb;
     switch (typ_pomiaru_rownoleglosc) {
     case _rownoleglosc:

@@ -232,6 +232,10 @@ private:
     TSquarenessResult m_wynik;
     QString m_angleText = QStringLiteral("---");
     QString m_folder;
+    // The file the lines were opened from or last saved to; empty for a new
+    // measurement. The window names it, not the file opened last into a
+    // line.
+    QString m_plikMapy;
     QList<TSquarenessFileEntry> m_pliki;
     int m_sortColumn = 0;
     bool m_sortDescending = false;

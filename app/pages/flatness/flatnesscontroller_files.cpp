@@ -101,6 +101,7 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     }
 
     f.DodajPlikDoListy(*RecentList(), nazwa_plik);
+    m_plikMapy = nazwa_plik;
     scale(runs, 1.0 / 1000.0);
     PadFlatnessMapRuns(runs);
     ReleaseSquareness();
@@ -151,6 +152,7 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
     }
     if (!FinishDataFile(f, ok, *RecentList(), nazwa_plik, TDataFileStep::Write))
         return false;
+    m_plikMapy = nazwa_plik;
     tytul();
     UstawMenu();
     return true;

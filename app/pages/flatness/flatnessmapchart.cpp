@@ -56,16 +56,68 @@ std::array<double, 6> plotExtent(const std::vector<TFlatnessMapPlotLine>& plot)
     return e;
 }
 
+bool anyFixed(const TFlatnessMapAxes& o)
+{
+    for (int i = 0; i < 3; ++i)
+        if (!o[i].autoMin || !o[i].autoMax)
+            return true;
+    return false;
+}
+
 } // namespace
 
-void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine>& plot, int selected, const QColor& selectedColour,
-                      double& exaggeration)
+std::array<double, 6> FlatnessMapExtent(const std::vector<TFlatnessMapPlotLine>& plot, const TFlatnessMapAxes& osie)
+{
+    std::array<double, 6> e = plotExtent(plot);
+    // Extent index of each axis's minimum: X along the surface's x, Y the
+    // height, Z the surface's second direction.
+    const int gdzie[3] = {0, 4, 2};
+    for (int os = 0; os < 3; ++os) {
+        const TFlatnessMapAxisRange& r = osie[os];
+        if (!r.autoMin)
+            e[std::size_t(gdzie[os])] = r.min;
+        if (!r.autoMax)
+            e[std::size_t(gdzie[os] + 1)] = r.max;
+    }
+    return e;
+}
+
+std::vector<TFlatnessMapPlotLine> FlatnessMapClip(const std::vector<TFlatnessMapPlotLine>& plot,
+                                                  const std::array<double, 6>& e)
+{
+    // A point on an end counts as inside, whatever the rounding of the
+    // operator's value.
+    const auto w = [](double lo, double hi, double v) {
+        const double tol = 1e-9 * std::max({std::abs(lo), std::abs(hi), 1.0});
+        return v >= lo - tol && v <= hi + tol;
+    };
+    std::vector<TFlatnessMapPlotLine> out;
+    for (const TFlatnessMapPlotLine& l : plot) {
+        TFlatnessMapPlotLine kawalek{l.linia, {}, l.marksSelection};
+        for (const TPoint3d& p : l.points) {
+            if (w(e[0], e[1], p.x) && w(e[2], e[3], p.z) && w(e[4], e[5], p.y)) {
+                kawalek.points.push_back(p);
+            } else if (!kawalek.points.empty()) {
+                out.push_back(std::move(kawalek));
+                kawalek = TFlatnessMapPlotLine{l.linia, {}, l.marksSelection};
+            }
+        }
+        if (!kawalek.points.empty())
+            out.push_back(std::move(kawalek));
+    }
+    return out;
+}
+
+void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine>& wszystkie, int selected,
+                      const QColor& selectedColour, double& exaggeration, const TFlatnessMapAxes& osie)
 {
     scene.clear();
     exaggeration = 1.0;
+    const std::array<double, 6> zakres = FlatnessMapExtent(wszystkie, osie);
+    const std::vector<TFlatnessMapPlotLine> plot = anyFixed(osie) ? FlatnessMapClip(wszystkie, zakres) : wszystkie;
     if (plot.empty())
         return;
-    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = plotExtent(plot);
+    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = zakres;
     const double rozpietosc = std::max(xmax - xmin, zmax - zmin);
     const double wysokosc = hmax - hmin;
     // The height range takes a third of the surface's size.
@@ -76,16 +128,24 @@ void FlatnessMapScene(View3DScene& scene, const std::vector<TFlatnessMapPlotLine
     const double z0 = hmin * k;
     scene.addLine({{xmin, zmin, z0}, {xmax, zmin, z0}, {xmax, zmax, z0}, {xmin, zmax, z0}, {xmin, zmin, z0}},
                   QColor(160, 160, 160));
-    for (const TFlatnessMapPlotLine& l : plot) {
-        std::vector<Vec3> pts;
-        pts.reserve(l.points.size());
-        for (const TPoint3d& p : l.points)
-            pts.push_back({p.x, p.z, p.y * k});
-        const bool wybrana = l.linia == selected;
-        const QColor kolor = wybrana ? selectedColour : QColor(Qt::blue);
-        scene.addPoints(pts, kolor, wybrana ? 4.0 : 3.0);
-        scene.addLine(std::move(pts), kolor, wybrana ? 2.0 : 1.0);
-    }
+    // Every line in its own series, in blue; the selected line, where it
+    // stands out, in the selected-line series instead, in its colour.
+    std::vector<const TFlatnessMapPlotLine*> MapaPlaskosciPomiaryPoint3DSeries;
+    std::vector<const TFlatnessMapPlotLine*> MapaPlaskosciPomiarPoint3DSeries;
+    for (const TFlatnessMapPlotLine& l : plot)
+        (FlatnessLineMarked(l, selected) ? MapaPlaskosciPomiarPoint3DSeries : MapaPlaskosciPomiaryPoint3DSeries).push_back(&l);
+    const auto rysuj = [&](const std::vector<const TFlatnessMapPlotLine*>& seria, const QColor& kolor, bool wybrana) {
+        for (const TFlatnessMapPlotLine* l : seria) {
+            std::vector<Vec3> pts;
+            pts.reserve(l->points.size());
+            for (const TPoint3d& p : l->points)
+                pts.push_back({p.x, p.z, p.y * k});
+            scene.addPoints(pts, kolor, wybrana ? 4.0 : 3.0);
+            scene.addLine(std::move(pts), kolor, wybrana ? 2.0 : 1.0);
+        }
+    };
+    rysuj(MapaPlaskosciPomiaryPoint3DSeries, QColor(Qt::blue), false);
+    rysuj(MapaPlaskosciPomiarPoint3DSeries, selectedColour, true);
 }
 
 namespace {
@@ -154,7 +214,7 @@ void label(QPainter& p, const QPointF& at, QPointF d, const QString& t)
 
 void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TFlatnessMapPlotLine>& plot,
                             int selected, const QColor& selectedColour, const View3DCamera& kamera,
-                            TDystans_Unit pozycja, TDystans_Unit wysokosc)
+                            TDystans_Unit pozycja, TDystans_Unit wysokosc, const TFlatnessMapAxes& osie)
 {
     p.save();
     p.setClipRect(cel, Qt::IntersectClip);
@@ -162,19 +222,21 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     p.setRenderHint(QPainter::Antialiasing, true);
     View3DScene scene;
     double k = 1.0;
-    FlatnessMapScene(scene, plot, selected, selectedColour, k);
+    const std::array<double, 6> zakres = FlatnessMapExtent(plot, osie);
+    const std::vector<TFlatnessMapPlotLine> widoczne = anyFixed(osie) ? FlatnessMapClip(plot, zakres) : plot;
+    FlatnessMapScene(scene, widoczne, selected, selectedColour, k, osie);
     if (scene.isEmpty()) {
         p.restore();
         return;
     }
-    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = plotExtent(plot);
+    const auto [xmin, xmax, zmin, zmax, hmin, hmax] = zakres;
     // Millimetres per display unit of each axis.
     const double mmPoz = 1.0 / DystToDystUnit(pozycja, 1.0);
     const double mmWys = 1.0 / DystToDystUnit(wysokosc, 1.0);
     const double rozpietosc = std::max({xmax - xmin, zmax - zmin, 1e-9});
     const double kreska = rozpietosc * 0.025;
     const double h0 = hmin * k;
-    const QColor osie(60, 60, 60);
+    const QColor kolorOsi(60, 60, 60);
 
     // A scale label at the end of its tick. A height is read level with
     // its tick, so its label stands beside it, not off along the tick.
@@ -189,7 +251,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                   bool poziomo = false, double krok = 0.0) {
         const double step = krok > 0.0 ? krok : tickStep((hi - lo) / mm, 5);
         for (double v : ticks(lo / mm, hi / mm, step)) {
-            scene.addLine({punkt(v * mm), koniec(v * mm)}, osie, 1.0);
+            scene.addLine({punkt(v * mm), koniec(v * mm)}, kolorOsi, 1.0);
             if (!(bezPierwszej && std::abs(v * mm - lo) < step * mm * 1e-6))
                 opisy.push_back({punkt(v * mm), koniec(v * mm), tickText(v, step), poziomo});
         }
@@ -200,14 +262,14 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     double xs = xmin, zs = zmax;
     double wysLo = hmin, wysHi = hmax;
     auto zbuduj = [&](double odsun, QPointF kierunekSlupka, int krokiWysokosci) {
-        FlatnessMapScene(scene, plot, selected, selectedColour, k);
+        FlatnessMapScene(scene, widoczne, selected, selectedColour, k, osie);
         opisy.clear();
         xs = xmin - odsun * kierunekSlupka.x();
         zs = zmax + odsun * kierunekSlupka.y();
-        scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, osie, 1.5);
+        scene.addLine({{xmin, zmin, h0}, {xmax, zmin, h0}}, kolorOsi, 1.5);
         os(xmin, xmax, mmPoz, [&](double x) { return Vec3{x, zmin, h0}; },
            [&](double x) { return Vec3{x, zmin - kreska, h0}; });
-        scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, osie, 1.5);
+        scene.addLine({{xmax, zmin, h0}, {xmax, zmax, h0}}, kolorOsi, 1.5);
         os(zmin, zmax, mmPoz, [&](double z) { return Vec3{xmax, z, h0}; },
            [&](double z) { return Vec3{xmax + kreska, z, h0}; }, true);
         // The post runs from whole step to whole step: a short one still
@@ -215,11 +277,14 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
         const double krok = tickStep((hmax - hmin) / mmWys, krokiWysokosci);
         wysLo = hmin;
         wysHi = hmax;
+        // An end the operator fixed stays where it is.
         if (hmax > hmin) {
-            wysLo = std::floor(hmin / mmWys / krok + 1e-9) * krok * mmWys;
-            wysHi = std::ceil(hmax / mmWys / krok - 1e-9) * krok * mmWys;
+            if (osie.y.autoMin)
+                wysLo = std::floor(hmin / mmWys / krok + 1e-9) * krok * mmWys;
+            if (osie.y.autoMax)
+                wysHi = std::ceil(hmax / mmWys / krok - 1e-9) * krok * mmWys;
         }
-        scene.addLine({{xs, zs, wysLo * k}, {xs, zs, wysHi * k}}, osie, 1.5);
+        scene.addLine({{xs, zs, wysLo * k}, {xs, zs, wysHi * k}}, kolorOsi, 1.5);
         os(wysLo, wysHi, mmWys, [&](double h) { return Vec3{xs, zs, h * k}; },
            [&](double h) { return Vec3{xs - kreska, zs, h * k}; }, false, true, krok);
     };
@@ -252,7 +317,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                 mapa.emplace_back(proj.project(pts[i - 1]), proj.project(pts[i]));
         };
         odcinki({{xmin, zmin, h0}, {xmax, zmin, h0}, {xmax, zmax, h0}, {xmin, zmax, h0}, {xmin, zmin, h0}});
-        for (const TFlatnessMapPlotLine& l : plot) {
+        for (const TFlatnessMapPlotLine& l : widoczne) {
             std::vector<Vec3> pts;
             pts.reserve(l.points.size());
             for (const TPoint3d& q : l.points)
@@ -370,6 +435,21 @@ TFlatnessMapChart::TFlatnessMapChart(QWidget* parent) : View3D(parent)
     // A right click that does not drag opens the chart's menu.
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("MapaPlaskosciPopupMenu"));
+    // The chart's bottom (X), depth (Z) and left (Y) axes, each captioned
+    // as the picture names it: the surface's X and Y, the heights Z.
+    const struct {
+        const char* nazwa;
+        const char* tekst;
+        int os;
+    } osie[] = {{"MapaPlaskosciOsXMenuItem", "X axis...", 0},
+                {"MapaPlaskosciOsZMenuItem", "Y axis...", 2},
+                {"MapaPlaskosciOsYMenuItem", "Z axis...", 1}};
+    for (const auto& o : osie) {
+        QAction* a = m_menu->addAction(QString::fromLatin1(o.tekst));
+        a->setObjectName(QString::fromLatin1(o.nazwa));
+        connect(a, &QAction::triggered, this, [this, os = o.os] { Q_EMIT axisChosen(os); });
+    }
+    m_menu->addSeparator();
     QAction* kopiuj = m_menu->addAction(L("InfoKopiujDoSchowka", "Copy to clipboard"));
     kopiuj->setObjectName(QStringLiteral("MapaPlaskosciKopiujDoSchowkaMenuItem"));
     connect(kopiuj, &QAction::triggered, this, [this] { copyToClipboard(); });
@@ -446,15 +526,63 @@ void TFlatnessMapChart::setSelectedColour(const QColor& c)
 void TFlatnessMapChart::paintReport(QPainter& p, const QRectF& cel, TDystans_Unit pozycja,
                                     TDystans_Unit wysokosc) const
 {
-    PaintFlatnessMapReport(p, cel, m_plot, m_selected, m_selectedColour, camera(), pozycja, wysokosc);
+    PaintFlatnessMapReport(p, cel, m_plot, m_selected, m_selectedColour, camera(), pozycja, wysokosc, m_osie);
+}
+
+void TFlatnessMapChart::setAxes(const TFlatnessMapAxes& osie)
+{
+    m_osie = osie;
+    if (m_hasMap)
+        rebuild();
+    update();
 }
 
 void TFlatnessMapChart::rebuild()
 {
     double k = 1.0;
-    FlatnessMapScene(scene(), m_plot, m_selected, m_selectedColour, k);
+    FlatnessMapScene(scene(), m_plot, m_selected, m_selectedColour, k, m_osie);
     sceneChanged();
 }
+
+// ---------------------------------------------------------------- axis view
+
+TFlatnessMapAxisView::TFlatnessMapAxisView(TFlatnessMapChart& chart, int os) : m_chart(chart), m_os(std::clamp(os, 0, 2)) {}
+
+TDystans_Unit TFlatnessMapAxisView::unit() const
+{
+    return TypDystansUnit(m_os == 1 ? _typ_odchylka : _typ_dystans, false);
+}
+
+double TFlatnessMapAxisView::end(bool maksimum) const
+{
+    const int gdzie[3] = {0, 4, 2};
+    const std::array<double, 6> e = m_chart.extent();
+    double v = e[std::size_t(gdzie[m_os] + (maksimum ? 1 : 0))];
+    // No map: nothing to measure the automatic end by.
+    if (std::abs(v) >= 1e299)
+        v = 0.0;
+    return DystToDystUnit(unit(), v);
+}
+
+void TFlatnessMapAxisView::set(bool maksimum, std::optional<double> v, std::optional<bool> automatyczny)
+{
+    TFlatnessMapAxes o = m_chart.axes();
+    TFlatnessMapAxisRange& r = o[m_os];
+    if (v)
+        (maksimum ? r.max : r.min) = DystUnitToDyst(unit(), *v);
+    if (automatyczny)
+        (maksimum ? r.autoMax : r.autoMin) = *automatyczny;
+    m_chart.setAxes(o);
+}
+
+double TFlatnessMapAxisView::Minimum() const { return end(false); }
+double TFlatnessMapAxisView::Maximum() const { return end(true); }
+void TFlatnessMapAxisView::SetMinimum(double v) { set(false, v, std::nullopt); }
+void TFlatnessMapAxisView::SetMaximum(double v) { set(true, v, std::nullopt); }
+bool TFlatnessMapAxisView::AutomaticMinimum() const { return m_chart.axes()[m_os].autoMin; }
+bool TFlatnessMapAxisView::AutomaticMaximum() const { return m_chart.axes()[m_os].autoMax; }
+void TFlatnessMapAxisView::SetAutomaticMinimum(bool on) { set(false, std::nullopt, on); }
+void TFlatnessMapAxisView::SetAutomaticMaximum(bool on) { set(true, std::nullopt, on); }
 
 void TFlatnessMapChart::mousePressEvent(QMouseEvent* event)
 {

@@ -76,6 +76,7 @@ TFlatnessPage::TFlatnessPage(TMainForm& form)
     connect(v, &TFlatnessView::drukujClicked, this, &TFlatnessPage::MapaPlaskosciDrukujButtonClick);
     connect(v, &TFlatnessView::kompensacjaClicked, c, &TFlatnessController::MapaPlaskosciTabelaKompensacjiButtonClick);
     connect(v, &TFlatnessView::statusBarResized, this, &TFlatnessPage::WyswietlanieStatus);
+    connect(&v->chart(), &TFlatnessMapChart::axisChosen, this, &TFlatnessPage::osWykresu);
     connect(r, &TSquarenessFrame::axisFileChosen, c, [c](int axis, const QString& path) {
         c->OsNazwaPlikuButtonClick(axis, path);
     });
@@ -87,6 +88,21 @@ TFlatnessPage::TFlatnessPage(TMainForm& form)
 }
 
 TFlatnessPage::~TFlatnessPage() = default;
+
+bool TFlatnessPage::osWykresu(int os)
+{
+    TFlatnessMapChart& wykres = m_view->chart();
+    TFlatnessMapAxisView widok(wykres, os);
+    bool autoMax = wykres.axes()[os].autoMax;
+    bool autoMin = wykres.axes()[os].autoMin;
+    // The dialog names the axis as the picture does (heights Z, the
+    // surface's second direction Y) and gives the depth axis, a position,
+    // the position unit.
+    const int nazwa = os == 0 ? 0 : os == 1 ? 2 : 1;
+    const TTyp_Pomiar typ = os == 2 ? _kat : _dystans;
+    return m_osDialog ? m_osDialog(widok, nazwa, typ, autoMax, autoMin)
+                      : SkalowanieOsiOn(widok, nazwa, typ, autoMax, autoMin);
+}
 
 void TFlatnessPage::setHooks(TFlatnessPageHooks hooks)
 {

@@ -13,6 +13,7 @@
 #include "app/page.h"
 #include "app/pages/flatness/flatnesscontroller.h"
 #include "app/reports/reportentry.h"
+#include "ui/dialogs/skalowanieosi.h"
 
 #include <QtGui/QImage>
 
@@ -26,6 +27,11 @@ class TFlatnessView;
 // The page's report (preview or print) of `zrodlo`. Empty: the report entry
 // routines.
 using TFlatnessReport = std::function<TReportOutcome(bool drukuj, const TReportSource& zrodlo)>;
+
+// The axis-range dialog for one axis of the map chart (`nazwa` and `typ` as
+// SkalowanieOsiOn takes them). Empty: SkalowanieOsiOn.
+using TFlatnessAxisDialog =
+    std::function<bool(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin)>;
 
 class TFlatnessPage : public TPage, public IPageCommands {
     Q_OBJECT
@@ -85,13 +91,22 @@ public:
     Q_INVOKABLE void RownolegloscBitBtnClick() { m_controller->RownolegloscBitBtnClick(); }
     void MapaPlaskosciPodgladButtonClick() { raport(false); }
     void MapaPlaskosciDrukujButtonClick() { raport(true); }
+    // The chart menu's axis items: the bottom (X), left (heights, Y) and
+    // depth (Z) axis with their automatic flags. True when a range was
+    // applied.
+    bool MapaPlaskosciOsXMenuItemClick() { return osWykresu(0); }
+    bool MapaPlaskosciOsYMenuItemClick() { return osWykresu(1); }
+    bool MapaPlaskosciOsZMenuItemClick() { return osWykresu(2); }
+    void setAxisDialog(TFlatnessAxisDialog d) { m_osDialog = std::move(d); }
 
 private:
     void raport(bool drukuj);
+    bool osWykresu(int os);
 
     TFlatnessController* m_controller = nullptr;
     TFlatnessView* m_view = nullptr;
     TFlatnessReport m_raport;
+    TFlatnessAxisDialog m_osDialog;
 };
 
 } // namespace zyl

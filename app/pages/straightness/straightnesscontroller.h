@@ -400,7 +400,10 @@ private:
     // used yet.
     void pierwszeUruchomienieKatowe();
     // A file opened while the page measures a line of a flatness map,
-    // parallelism or squareness measurement goes into that line only.
+    // parallelism or squareness measurement goes into that line only, as
+    // the mean of its runs; the map's coefficient, sign and machine data
+    // stay. A file of another method than the map's is refused (its reason
+    // shown) and the line keeps its profile.
     bool OdczytDanychLinia(const QString& path, TProstoliniowosc_Metoda metodaPliku, TStraightnessFileContent& w);
     void setShown(TStraightnessControl k, bool on);
     void setEnabledState(TStraightnessControl k, bool on);

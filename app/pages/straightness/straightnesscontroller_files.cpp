@@ -10,6 +10,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "core/savefile.h"
@@ -458,6 +459,18 @@ QString angularImportError(const TAngularDeviceImport& imp)
 }
 
 // The optics sign and coefficient a file was measured with, and its machine.
+// The method as a refusal names it.
+QString methodWord(TProstoliniowosc_Metoda m)
+{
+    switch (m) {
+    case _prost_katowa: return QStringLiteral("angular");
+    case _prost_wollaston: return QStringLiteral("Wollaston");
+    case _prost_3d: return QStringLiteral("3D");
+    case _prost_pitch: return QStringLiteral("pitch/yaw");
+    }
+    return QStringLiteral("unknown");
+}
+
 void TakeFileOpticsAndMachine(const TStraightnessFileContent& w, TMainForm& f)
 {
     if (w.dane.znakKorekty)
@@ -499,7 +512,7 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         if (tekst)
             w.runs = std::move(imp.runs);
         const bool wzieta = OdczytDanychLinia(path, tekst ? _prost_3d : w.dane.metoda.value_or(Method()), w);
-        if (tekst && !imp.ok)
+        if (wzieta && tekst && !imp.ok)
             ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
         return wzieta && (!tekst || imp.ok);
     }
@@ -555,39 +568,43 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     const int linia = f.Cykl_Wyswietlany;
     if (linia < 0 || linia >= f.Cykl.Count()) {
         qCWarning(zylApp) << "no line" << linia << "of the map to open" << path << "into";
+        RefuseFileRead(path, QStringLiteral("the map has no line %1 to open the file into").arg(linia + 1));
         ShowReadError();
         return false;
     }
-    // The file goes into the line shown, the map's other lines stay. Its
-    // runs become one profile, their mean. A file of another method than
-    // the map's leaves the line empty: its values mean something else.
+    // A file of another method holds other quantities: it is refused and
+    // the line keeps the profile it had.
     const TProstoliniowosc_Metoda metoda = Method();
-    const bool wzieta = metodaPliku == metoda;
-    const bool zmiana = wzieta || !f.Cykl[linia].Punkt.isEmpty();
+    if (metodaPliku != metoda) {
+        RefuseFileRead(path, QStringLiteral("the file holds a %1 measurement, the lines of this map are %2")
+                                 .arg(methodWord(metodaPliku), methodWord(metoda)));
+        ShowReadError();
+        return false;
+    }
+    // The file goes into the line shown as one profile, the mean of its
+    // runs. The map's other lines and what they are evaluated with stay:
+    // the optics coefficient, the correction sign and the machine data are
+    // the map's, whatever the file was measured with, and so is the base
+    // length.
     TStraightnessStores s = stores();
     PomiarMapaPlaskosciKasuj(s, linia);
-    if (wzieta) {
-        TPunkt srednia;
-        ObliczProstoliniowoscSrednia(w.runs, srednia);
-        f.Cykl[linia].Punkt = srednia;
-        f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
-        // The base length stays the map's.
-        TakeFileOpticsAndMachine(w, f);
-        f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
-    }
+    TPunkt srednia;
+    ObliczProstoliniowoscSrednia(w.runs, srednia);
+    f.Cykl[linia].Punkt = srednia;
+    f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
+    f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     // The lines of a map are measured with the right VX2 optics.
     if (metoda == _prost_katowa || metoda == _prost_pitch)
         SetStraightnessOpticsButton(3);
     // The map no longer is what any file of it holds.
-    if (zmiana)
-        f.Is_Zapisane = false;
+    f.Is_Zapisane = false;
     m_strzalka1 = m_strzalka2 = -1;
     PunktX0 = 0;
     PunktX1 = -1;
     PunktY0 = 0;
     PunktY1 = -1;
     ProstoliniowoscPrzegladanie();
-    return wzieta;
+    return true;
 }
 
 TStraightnessReport TProstoliniowoscController::reportRequest() const
