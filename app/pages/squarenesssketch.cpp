@@ -6,6 +6,7 @@
 #include <QtCore/QLineF>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtGui/QPaintEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -32,75 +33,71 @@ QRectF PaintLaserHead(QPainter& p, QPointF corner, double unit)
     return body;
 }
 
-void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text, const TSquarenessSketch& sketch,
-                           TSquarenessKind kind, bool texts)
+namespace {
+
+// Where the sketch's coordinates (−100..100 across, 0..100 up) lie in a
+// picture, with room around for the texts and below a squareness corner for
+// the laser head.
+struct TSketchFrame {
+    QRectF target;
+    double unit = 1.0;
+    double margin = 20.0;
+    double width = 0.0;
+    double height = 0.0;
+    QFont small;
+    QPointF at(QPointF v) const
+    {
+        return QPointF(target.left() + margin + (v.x() + 100.0) / 200.0 * width,
+                       target.top() + margin + (100.0 - v.y()) / 100.0 * height);
+    }
+};
+
+using TSegments = std::vector<std::pair<QPointF, QPointF>>;
+
+// The names of the two axes beside their lines, shown while the reference
+// has points (squareness only). Returns the rectangles they cover.
+std::vector<QRectF> SketchChartBeforeDrawChart(QPainter& p, const TSketchFrame& f, const TSquarenessSketch& sketch,
+                                               double gap)
 {
-    p.save();
-    p.fillRect(target, Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Line widths and fonts grow with the picture, so a printed sketch reads
-    // as the one on screen.
-    const double unit = std::max(1.0, std::min(target.width() / 400.0, target.height() / 250.0));
-    QFont small = p.font();
-    small.setPixelSize(int(std::lround(12 * unit)));
-    const QFontMetricsF sm(small, p.device());
-    const double m = std::max(20.0 * unit, sm.height() * 1.6);
-    // The laser head stands below the corner of a squareness sketch: room
-    // under the reference axis for it, texts or not, so the lines lie alike.
-    const bool squareness = kind == TSquarenessKind::Squareness;
-    const double below = squareness ? std::max(m, 29.0 * unit) : m;
-    const double w = target.width() - 2 * m;
-    const double h = target.height() - m - below;
-    auto at = [&](QPointF v) {
-        return QPointF(target.left() + m + (v.x() + 100.0) / 200.0 * w, target.top() + m + (100.0 - v.y()) / 100.0 * h);
-    };
-    const double pen = 3.0 * unit;
-    std::vector<std::pair<QPointF, QPointF>> lines;
-    for (std::size_t i = 1; i < sketch.reference.size(); ++i) {
-        const QPointF a = sketch.reference[i - 1];
-        const QPointF b = sketch.reference[i];
-        if (!std::isnan(a.x()) && !std::isnan(b.x()))
-            lines.emplace_back(at(a), at(b));
-    }
-    p.setPen(QPen(Qt::blue, pen));
-    for (const auto& [a, b] : lines)
-        p.drawLine(a, b);
-    if (!sketch.reference.empty()) {
-        lines.emplace_back(at(sketch.measured[0]), at(sketch.measured[1]));
-        p.setPen(QPen(Qt::red, pen, Qt::DashLine));
-        p.drawLine(lines.back().first, lines.back().second);
-    }
-    if (!texts) {
-        p.restore();
-        return;
-    }
-    const double gap = pen / 2.0 + 4.0 * unit;
     std::vector<QRectF> captions;
-    if (squareness) {
-        captions.push_back(PaintLaserHead(p, at({-60, 0}), unit));
-    }
-    if (squareness && !sketch.reference.empty()) {
-        p.setFont(small);
-        p.setPen(Qt::black);
-        // Under the reference axis, from its corner on.
-        const QPointF corner = at({-60, 0});
-        const QString reference = L("sqrReferenceAxis", "reference axis");
-        const QRectF under(corner.x(), corner.y() + gap, sm.horizontalAdvance(reference) + 2, sm.height());
-        p.drawText(under, Qt::AlignLeft | Qt::AlignTop, reference);
-        captions.push_back(under);
-        // Left of both upright lines, along them.
-        double left = corner.x();
-        for (const QPointF& v : {at(sketch.measured[0]), at(sketch.measured[1]), at({-60, 100})})
-            left = std::min(left, v.x());
-        const QString second = L("sqrSecondAxis", "second axis");
-        p.save();
-        const double along = sm.horizontalAdvance(second);
-        captions.push_back(QRectF(left - gap - sm.height(), target.top() + m + h / 2 - along / 2, sm.height(), along));
-        p.translate(left - gap - sm.descent(), target.top() + m + h / 2);
-        p.rotate(-90);
-        p.drawText(QPointF(-sm.horizontalAdvance(second) / 2, 0), second);
-        p.restore();
-    }
+    if (sketch.reference.empty())
+        return captions;
+    const QFontMetricsF sm(f.small, p.device());
+    p.setFont(f.small);
+    p.setPen(Qt::black);
+    // Under the reference axis, from its corner on.
+    const QPointF corner = f.at({-60, 0});
+    const QString reference = L("sqrReferenceAxis", "reference axis");
+    const QRectF under(corner.x(), corner.y() + gap, sm.horizontalAdvance(reference) + 2, sm.height());
+    p.drawText(under, Qt::AlignLeft | Qt::AlignTop, reference);
+    captions.push_back(under);
+    // Left of both upright lines, along them.
+    double left = corner.x();
+    for (const QPointF& v : {f.at(sketch.measured[0]), f.at(sketch.measured[1]), f.at({-60, 100})})
+        left = std::min(left, v.x());
+    const QString second = L("sqrSecondAxis", "second axis");
+    p.save();
+    const double along = sm.horizontalAdvance(second);
+    captions.push_back(QRectF(left - gap - sm.height(), f.target.top() + f.margin + f.height / 2 - along / 2,
+                              sm.height(), along));
+    p.translate(left - gap - sm.descent(), f.target.top() + f.margin + f.height / 2);
+    p.rotate(-90);
+    p.drawText(QPointF(-sm.horizontalAdvance(second) / 2, 0), second);
+    p.restore();
+    return captions;
+}
+
+// The result text in blue, bold "Segoe UI" of 18 points (24 pixels on
+// screen) with its top left at (width / 2 − 100, height / 2 − the height of
+// "XXXX"); where a line or a name runs through that place, the first place
+// on a grid over the sketch that none does, in a smaller font where the
+// text finds no room. Then the laser head below a squareness corner.
+void SketchChartAfterDraw(QPainter& p, const TSketchFrame& f, const QString& text, const TSegments& lines,
+                          std::vector<QRectF> captions, bool squareness, double gap)
+{
+    if (squareness)
+        captions.push_back(PaintLaserHead(p, f.at({-60, 0}), f.unit));
+    const QRectF& target = f.target;
     auto clear = [&](const QRectF& r) {
         if (!target.contains(r))
             return false;
@@ -113,26 +110,23 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
                 return false;
         return true;
     };
-    // The usual place first (a little left of the middle, above it), else
-    // the first place on a grid over the sketch that no line runs through;
-    // a smaller font where the text finds no room.
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setBold(true);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setBold(true);
     QRectF place;
-    for (int px = int(std::lround(24 * unit)); px >= 8; px = px > 12 ? px * 5 / 6 : px - 1) {
-        f.setPixelSize(px);
-        const QFontMetricsF fm(f, p.device());
+    for (int px = int(std::lround(24 * f.unit)); px >= 8; px = px > 12 ? px * 5 / 6 : px - 1) {
+        font.setPixelSize(px);
+        const QFontMetricsF fm(font, p.device());
         const QSizeF size(fm.horizontalAdvance(text) + 2.0, fm.height());
-        place = QRectF(QPointF(target.left() + target.width() / 2 - 100.0 * unit,
-                               target.top() + target.height() / 2 - 2 * size.height()),
+        place = QRectF(QPointF(target.left() + target.width() / 2 - 100.0 * f.unit,
+                               target.top() + target.height() / 2 - fm.height()),
                        size);
         if (clear(place))
             break;
         bool found = false;
         for (int row = 0; row <= 12 && !found; ++row)
             for (int col = 0; col <= 24 && !found; ++col) {
-                const QRectF r(QPointF(target.left() + m + col * (w - size.width()) / 24.0,
-                                       target.top() + m + row * (h - size.height()) / 12.0),
+                const QRectF r(QPointF(target.left() + f.margin + col * (f.width - size.width()) / 24.0,
+                                       target.top() + f.margin + row * (f.height - size.height()) / 12.0),
                                size);
                 if (clear(r)) {
                     place = r;
@@ -142,10 +136,88 @@ void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& tex
         if (found)
             break;
     }
-    p.setFont(f);
+    p.setFont(font);
     p.setPen(Qt::blue);
     p.drawText(place, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+} // namespace
+
+void PaintSquarenessSketch(QPainter& p, const QRectF& target, const QString& text, const TSquarenessSketch& sketch,
+                           TSquarenessKind kind, bool texts)
+{
+    p.save();
+    p.fillRect(target, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    TSketchFrame f;
+    f.target = target;
+    // Line widths and fonts grow with the picture, so a printed sketch reads
+    // as the one on screen.
+    f.unit = std::max(1.0, std::min(target.width() / 400.0, target.height() / 250.0));
+    f.small = p.font();
+    f.small.setPixelSize(int(std::lround(12 * f.unit)));
+    const QFontMetricsF sm(f.small, p.device());
+    f.margin = std::max(20.0 * f.unit, sm.height() * 1.6);
+    // The laser head stands below the corner of a squareness sketch: room
+    // under the reference axis for it, texts or not, so the lines lie alike.
+    const bool squareness = kind == TSquarenessKind::Squareness;
+    const double below = squareness ? std::max(f.margin, 29.0 * f.unit) : f.margin;
+    f.width = target.width() - 2 * f.margin;
+    f.height = target.height() - f.margin - below;
+    const double pen = 3.0 * f.unit;
+    // The reference lines (blue, in the order their points come; a point
+    // that is not a number breaks the line) and the measured line (red,
+    // dashed), both 3 wide.
+    const QPen SketchReferenceSeries(Qt::blue, pen);
+    const QPen SketchSeries(Qt::red, pen, Qt::DashLine);
+    TSegments lines;
+    for (std::size_t i = 1; i < sketch.reference.size(); ++i) {
+        const QPointF a = sketch.reference[i - 1];
+        const QPointF b = sketch.reference[i];
+        if (!std::isnan(a.x()) && !std::isnan(b.x()))
+            lines.emplace_back(f.at(a), f.at(b));
+    }
+    p.setPen(SketchReferenceSeries);
+    for (const auto& [a, b] : lines)
+        p.drawLine(a, b);
+    if (!sketch.reference.empty()) {
+        lines.emplace_back(f.at(sketch.measured[0]), f.at(sketch.measured[1]));
+        p.setPen(SketchSeries);
+        p.drawLine(lines.back().first, lines.back().second);
+    }
+    if (texts) {
+        const double gap = pen / 2.0 + 4.0 * f.unit;
+        std::vector<QRectF> captions;
+        if (squareness)
+            captions = SketchChartBeforeDrawChart(p, f, sketch, gap);
+        SketchChartAfterDraw(p, f, text, lines, std::move(captions), squareness, gap);
+    }
     p.restore();
+}
+
+TSquarenessSketchView::TSquarenessSketchView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SketchChart"));
+    setMinimumSize(200, 150);
+}
+
+void TSquarenessSketchView::show(const QString& text, const TSquarenessSketch& s, TSquarenessKind kind)
+{
+    m_text = text;
+    m_sketch = s;
+    m_kind = kind;
+    update();
+}
+
+void TSquarenessSketchView::paintInto(QPainter& p, const QRectF& target) const
+{
+    PaintSquarenessSketch(p, target, m_text, m_sketch, m_kind);
+}
+
+void TSquarenessSketchView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintInto(p, QRectF(rect()));
 }
 
 } // namespace zyl

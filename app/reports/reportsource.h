@@ -39,6 +39,9 @@ struct TReportSource {
     // and squareness: a file per axis); `machine` then names them all.
     // Unset: the page prints `machine`.
     std::array<std::optional<TDane_Maszyna>, 3> chartMachines;
+    // The files of those records (names without folder), by which the
+    // conditions name where each value comes from when they differ.
+    std::array<QString, 3> chartFiles;
     // Page 10's kind (flatness, parallelism, squareness or none).
     TTyp_Pomiar_Rownoleglosc parallelismKind = _brak;
 

@@ -107,20 +107,80 @@ QString PrepareNormResultsData(const TReportSource& s, int repeatPageCounter)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString PrepareMeasurementConditionsHeaders(const TReportSource&)
+namespace {
+
+// The conditions block, a line of headers beside a line of values. Where
+// the files of a document recorded different values, the condition's line
+// is followed by one line per file: its name beside its value, so each
+// value names its file and none runs past the narrow values column.
+struct TConditionLines {
+    QStringList headers;
+    QStringList values;
+};
+
+TConditionLines conditionLines(const TReportSource& s)
 {
-    return QStringList{L("InfoWilg", "Humidity"), L("InfoCis", "Pressure"), L("InfoTempPow", "Air temperature"),
-                       L("InfoTempMat", "Material temperature"), L("InfoTempRef", "Reference temperature")}
-        .join(QLatin1Char('\n'));
+    struct Field {
+        const char* key;
+        const char* name;
+        QString TDane_Maszyna::*value;
+        bool temperature;
+    };
+    static const Field fields[] = {
+        {"InfoWilg", "Humidity", &TDane_Maszyna::Wilgotnosc, false},
+        {"InfoCis", "Pressure", &TDane_Maszyna::Cisnienie, false},
+        {"InfoTempPow", "Air temperature", &TDane_Maszyna::Temperatura_Powietrza, true},
+        {"InfoTempMat", "Material temperature", &TDane_Maszyna::Temperatura_Materialu, true},
+        {"InfoTempRef", "Reference temperature", &TDane_Maszyna::Temperatura_Odniesienia, true},
+    };
+    QList<QPair<QString, const TDane_Maszyna*>> files;
+    for (std::size_t i = 0; i < s.chartMachines.size(); ++i)
+        if (s.chartMachines[i]) {
+            QString name = s.chartFiles[i].trimmed();
+            if (name.isEmpty())
+                name = L("InfoOs", "Axis") + QLatin1Char(' ') + QString::number(i + 1);
+            // A name longer than the headers' column shows its ends.
+            constexpr qsizetype kLongest = 28;
+            if (name.size() > kLongest)
+                name = name.left(kLongest / 2 - 1) + QChar(0x2026) + name.right(kLongest / 2);
+            files.append({name, &*s.chartMachines[i]});
+        }
+    TConditionLines out;
+    for (const Field& f : fields) {
+        auto text = [&f](const TDane_Maszyna& m) {
+            const QString v = (m.*f.value).trimmed();
+            return f.temperature ? ReportTemperatureText(v) : v;
+        };
+        out.headers << L(f.key, f.name);
+        QStringList each;
+        for (const auto& file : files)
+            each << text(*file.second);
+        const bool differ = files.size() > 1 && std::any_of(each.begin(), each.end(), [&each](const QString& v) {
+                                return v != each.first();
+                            });
+        if (!differ) {
+            out.values << (files.size() > 1 ? each.first() : text(s.machine));
+            continue;
+        }
+        out.values << QString();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            out.headers << QStringLiteral("   ") + files[i].first;
+            out.values << (each[i].isEmpty() ? QStringLiteral("--") : each[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString PrepareMeasurementConditionsHeaders(const TReportSource& s)
+{
+    return conditionLines(s).headers.join(QLatin1Char('\n'));
 }
 
 QString PrepareMeasurementConditionsData(const TReportSource& s)
 {
-    const TDane_Maszyna& m = s.machine;
-    return QStringList{m.Wilgotnosc, m.Cisnienie, ReportTemperatureText(m.Temperatura_Powietrza),
-                       ReportTemperatureText(m.Temperatura_Materialu),
-                       ReportTemperatureText(m.Temperatura_Odniesienia)}
-        .join(QLatin1Char('\n'));
+    return conditionLines(s).values.join(QLatin1Char('\n'));
 }
 
 QString ReportMeasurementDateText(const QString& recorded)

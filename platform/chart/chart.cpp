@@ -76,6 +76,11 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
 
 TChart::~TChart()
 {
+    // A legend of the screen's own goes while the chart is whole.
+    if (QWidget* legend = screenLegend_.data()) {
+        screenLegend_ = nullptr;
+        delete legend;
+    }
     // Series first, while the scene that holds their items still exists.
     const QList<TChartSeries*> all = series_;
     series_.clear();
@@ -101,7 +106,37 @@ QString TChart::title() const
 
 void TChart::setLegendVisible(bool on)
 {
-    chart()->legend()->setVisible(on);
+    legendOn_ = on;
+    placeScreenLegend();
+}
+
+void TChart::setScreenLegend(QWidget* legend)
+{
+    if (screenLegend_ && screenLegend_ != legend)
+        screenLegend_->hide();
+    screenLegend_ = legend;
+    if (legend && legend->parentWidget() != viewport())
+        legend->setParent(viewport());
+    placeScreenLegend();
+}
+
+void TChart::placeScreenLegend()
+{
+    QChart* c = chart();
+    c->legend()->setVisible(legendOn_ && !screenLegend_);
+    const int room = screenLegend_ && legendOn_ ? screenLegend_->sizeHint().height() : 0;
+    if (room != screenLegendRoom_) {
+        QMargins m = c->margins();
+        m.setBottom(std::max(0, m.bottom() - screenLegendRoom_ + room));
+        c->setMargins(m);
+        screenLegendRoom_ = room;
+    }
+    if (!screenLegend_)
+        return;
+    const QRect r = viewport()->rect();
+    screenLegend_->setGeometry(r.left(), r.bottom() + 1 - room, r.width(), room);
+    screenLegend_->setVisible(legendOn_);
+    screenLegend_->raise();
 }
 
 template <class T> T* TChart::adoptSeries(T* s)
@@ -487,6 +522,8 @@ void TChart::clearNegativeZeroLabels()
 void TChart::resizeEvent(QResizeEvent* e)
 {
     QChartView::resizeEvent(e);
+    if (screenLegend_)
+        placeScreenLegend();
     scheduleSync();
 }
 
@@ -876,10 +913,10 @@ PrintedEntry entryOf(QLegendMarker* m)
     return e;
 }
 
-QList<PrintedEntry> printedEntries(QChart* c)
+QList<PrintedEntry> printedEntries(QChart* c, bool legendOn)
 {
     QList<PrintedEntry> out;
-    if (!c->legend()->isVisible())
+    if (!legendOn)
         return out;
     for (QLegendMarker* m : c->legend()->markers()) {
         // A marker's own visibility follows the legend's while that is
@@ -917,7 +954,7 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
     if (target.isEmpty())
         return;
     QChart* c = chart();
-    const QList<PrintedEntry> entries = printedEntries(c);
+    const QList<PrintedEntry> entries = printedEntries(c, legendOn_);
     // The legend below the plot in full, never elided beside it.
     QFont font = c->legend()->font();
     const QFontMetricsF fm(font, painter.device());
@@ -932,6 +969,10 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
     const bool legendShown = c->legend()->isVisible();
     if (!entries.isEmpty())
         c->legend()->setVisible(false);
+    // The room of a legend of the screen's own is no part of the picture.
+    const QMargins margins = c->margins();
+    if (screenLegendRoom_ > 0)
+        c->setMargins(margins - QMargins(0, 0, 0, std::min(screenLegendRoom_, margins.bottom())));
     renderSize_ = plotPart.size().toSize().expandedTo(QSize(1, 1));
     rangesDirty_ = true;
     syncAll();
@@ -975,6 +1016,8 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
         painter.restore();
         c->legend()->setVisible(legendShown);
     }
+    if (screenLegendRoom_ > 0)
+        c->setMargins(margins);
     renderSize_ = QSize();
     syncAll(); // back to the widget's own size
 }

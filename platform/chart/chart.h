@@ -553,6 +553,14 @@ public:
     void setTitle(const QString& title);
     QString title() const;
     void setLegendVisible(bool on);
+    bool legendVisible() const { return legendOn_; }
+    // A widget of the caller's as the legend on screen (the check boxes of
+    // a TSeriesGroupLegend): it lies along the chart's bottom edge, shown
+    // with the legend, and the plot stands above it; Qt's legend stays
+    // hidden on screen, while pictures carry the legend's entries as
+    // before. Null: Qt's legend again.
+    void setScreenLegend(QWidget* legend);
+    QWidget* screenLegend() const { return screenLegend_; }
 
     // Series and tools are owned by the chart; `name` becomes their objectName.
     TLineSeries* addLineSeries(const QString& name);
@@ -705,6 +713,10 @@ private:
     bool homeWasVisible_ = true;
     bool leavingFull_ = false;
     QSize renderSize_; // while drawing a picture of another size
+    bool legendOn_ = false;
+    QPointer<QWidget> screenLegend_;
+    int screenLegendRoom_ = 0; // added to the chart's bottom margin for it
+    void placeScreenLegend();
 
 public:
     // For the overlay painter and tests: the rubber band being dragged, if any.

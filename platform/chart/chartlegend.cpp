@@ -69,7 +69,7 @@ void TPrintLegend::add(TChart& chart, const QList<QPair<TChartSeries*, QString>>
 {
     Kept k;
     k.chart = &chart;
-    k.legend = chart.chart()->legend()->isVisible();
+    k.legend = chart.legendVisible();
     chart.refresh(); // every series has its legend marker
     for (TChartSeries* s : chart.seriesList()) {
         k.entries.push_back({s, s->title(), ShownOnLegend(chart, *s)});

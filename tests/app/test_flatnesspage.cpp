@@ -53,6 +53,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -148,7 +149,8 @@ struct Fixture {
 
     // A straightness file of the 3D method with `runs` runs of a line
     // rising `nachylenie` (mm/mm) vertically and `poziomo` horizontally.
-    QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2, const TDane_Maszyna& dane = {})
+    QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2, const TDane_Maszyna& dane = {},
+                    TProstoliniowosc_Metoda metoda = _prost_3d)
     {
         TCykl c;
         for (int r = 0; r < runs; ++r) {
@@ -157,7 +159,7 @@ struct Fixture {
                 p.Add({100.0 * i, nachylenie * 100.0 * i + 0.0001 * r, poziomo * 100.0 * i});
         }
         TStraightnessFileInfo info;
-        info.metoda = _prost_3d;
+        info.metoda = metoda;
         const QString sciezka = path(name);
         if (!ProstoliniowoscZapiszPlik(sciezka, c, dane, info))
             return {};
@@ -567,16 +569,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("first");   // humidity, air temperature, note
         QTest::addColumn<QStringList>("second");
-        QTest::addColumn<QStringList>("printed"); // humidity, air temperature, notes
+        // Humidity, air temperature ("file: value; file: value" where they
+        // differ), notes.
+        QTest::addColumn<QStringList>("printed");
         QTest::newRow("the same") << QStringList{"41 %", "20.1 \u00B0C", "oiled"}
                                   << QStringList{"41 %", "20.1 \u00B0C", "oiled"}
                                   << QStringList{"41 %", "20.1 \u00B0C", "oiled"};
         QTest::newRow("different") << QStringList{"41 %", "20.1 \u00B0C", "cold start"}
                                    << QStringList{"45 %", "21.4 \u00B0C", "warm"}
-                                   << QStringList{"41 %, 45 %", "20.1 \u00B0C, 21.4 \u00B0C", "cold start\nwarm"};
+                                   << QStringList{"p.dt4: 41 %; q.dt4: 45 %",
+                                                  "p.dt4: 20.1 \u00B0C; q.dt4: 21.4 \u00B0C", "cold start\nwarm"};
         QTest::newRow("one not recorded") << QStringList{"--", "20.1 \u00B0C", ""}
                                           << QStringList{"45 %", "20.1 \u00B0C", "warm"}
-                                          << QStringList{"--, 45 %", "20.1 \u00B0C", "warm"};
+                                          << QStringList{"p.dt4: --; q.dt4: 45 %", "20.1 \u00B0C", "warm"};
     }
     void reportTakesTheConditionsOfBothFiles()
     {
@@ -596,9 +601,26 @@ private Q_SLOTS:
         QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0, 2, record(first))));
         QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.001, 0.0, 2, record(second))));
         const TReportSource zrodlo = fx.c().ReportSource(TPage::Flatness);
+        const QStringList naglowki = PrepareMeasurementConditionsHeaders(zrodlo).split(u'\n');
         const QStringList warunki = PrepareMeasurementConditionsData(zrodlo).split(u'\n');
-        QCOMPARE(warunki.value(0), printed[0]);
-        QCOMPARE(warunki.value(2), printed[1]);
+        QCOMPARE(naglowki.size(), warunki.size());
+        // A condition's value on its own line, or a line per file below it:
+        // the file's name beside its value, one value a line.
+        auto wartosc = [&](const QString& warunek) {
+            const qsizetype i = naglowki.indexOf(warunek);
+            if (i < 0)
+                return QStringLiteral("(no %1)").arg(warunek);
+            if (!warunki[i].isEmpty())
+                return warunki[i];
+            QStringList pliki;
+            for (qsizetype j = i + 1; j < naglowki.size() && naglowki[j].startsWith(QLatin1Char(' ')); ++j) {
+                QVERIFY2(!warunki[j].contains(QStringLiteral(", ")), qPrintable(warunki[j]));
+                pliki << naglowki[j].trimmed() + QStringLiteral(": ") + warunki[j];
+            }
+            return pliki.join(QStringLiteral("; "));
+        };
+        QCOMPARE(wartosc(L("InfoWilg", "Humidity")), printed[0]);
+        QCOMPARE(wartosc(L("InfoTempPow", "Air temperature")), printed[1]);
         QStringList notatki;
         for (const QString& l : zrodlo.machine.Informacje)
             if (!l.isEmpty())
@@ -613,7 +635,14 @@ private Q_SLOTS:
                                                     .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         fx.page->PrintPage();
         const QString tekst = testsupport::pdfText(raporty.pdf);
-        QVERIFY2(tekst.contains(QStringLiteral("Humidity")) && tekst.contains(printed[0]), qPrintable(tekst));
+        QVERIFY2(tekst.contains(QStringLiteral("Humidity")), qPrintable(tekst));
+        for (const QString& v : printed[0].split(QStringLiteral("; ")))
+            QVERIFY2(tekst.contains(v.section(QStringLiteral(": "), -1)), qPrintable(v + QStringLiteral(" in ") + tekst));
+        // Each line of the table is the mean of its file's two runs, and says so.
+        const QString srednia = L("RaportSredniaSerii", "Mean of series %1 to %2").arg(QStringLiteral("1"), QStringLiteral("2"));
+        for (const char* plik : {"p.dt4", "q.dt4"})
+            QVERIFY2(tekst.contains(QLatin1String(plik) + QStringLiteral(" (") + srednia + QLatin1Char(')')),
+                     qPrintable(tekst));
     }
 
     // Squareness with both lines: the compensation button opens the
@@ -715,6 +744,62 @@ private Q_SLOTS:
         fx.page->OpenDataFile(mapa);
         QCOMPARE(typ_pomiaru_rownoleglosc, _plaskosc);
         QVERIFY(fx.c().figures());
+    }
+
+    // Each axis's plane choice follows its own file: hidden for a Wollaston
+    // line, shown and usable for a 3D line, whatever the method box showed
+    // before (in both modes).
+    void planeChoiceFollowsEachAxissFile_data()
+    {
+        QTest::addColumn<bool>("squareness");
+        QTest::newRow("parallelism") << false;
+        QTest::newRow("squareness") << true;
+    }
+    void planeChoiceFollowsEachAxissFile()
+    {
+        QFETCH(bool, squareness);
+        Fixture fx;
+        ProgramSettings().Blad_Wzorca = 0.0;
+        if (squareness)
+            QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        else
+            fx.c().RownolegloscBitBtnClick();
+        auto* metoda = w<QComboBox>(fx.page, "MapaPlaskosciComboBox");
+        const int wollaston = metoda->findText(L("InfoWoll", "Wollaston"));
+        const int trzyD = metoda->findText(L("Info3D", "3D"));
+        QVERIFY(wollaston >= 0 && trzyD >= 0);
+        // The operator shows Wollaston in the method box, then 3D again.
+        auto wybierz = [metoda](int i) {
+            metoda->setCurrentIndex(i);
+            Q_EMIT metoda->activated(i);
+        };
+        wybierz(wollaston);
+        wybierz(trzyD);
+        wybierz(wollaston);
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("a3d.dt4", 0.0, 0.0002)));
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("bwoll.dt4", 0.0, 0.0, 2, {}, _prost_wollaston)));
+        auto usable = [&fx](const char* grupa, const char* pozioma) {
+            QWidget* g = w<QWidget>(fx.page, grupa);
+            QWidget* r = w<QWidget>(fx.page, pozioma);
+            return g->isVisibleTo(fx.page) && g->isEnabled() && r->isVisibleTo(fx.page) && r->isEnabled();
+        };
+        QVERIFY(usable("OsPierwszaWyborGroupBox", "OsPierwszaWyborPoziomaRadioButton"));
+        QVERIFY(!w<QWidget>(fx.page, "OsDrugaWyborGroupBox")->isVisibleTo(fx.page));
+        // The first axis's horizontal plane is evaluated when it is chosen.
+        const QString pionowo = fx.c().axisView(0).slopeText;
+        w<QRadioButton>(fx.page, "OsPierwszaWyborPoziomaRadioButton")->click();
+        QVERIFY(!fx.c().axisView(0).vertical);
+        QVERIFY2(fx.c().axisView(0).slopeText != pionowo, qPrintable(pionowo));
+        QVERIFY(fx.c().axisView(0).slopeText.contains(QStringLiteral("41.25")));
+        // A 3D line for the second axis shows its plane choice, usable too.
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("b3d.dt4", 0.0, 0.0002)));
+        QVERIFY(usable("OsDrugaWyborGroupBox", "OsDrugaWyborPoziomaRadioButton"));
+        w<QRadioButton>(fx.page, "OsDrugaWyborPoziomaRadioButton")->click();
+        QVERIFY(!fx.c().axisView(1).vertical);
+        // And a Wollaston line for the first axis hides only its own.
+        QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("awoll.dt4", 0.0, 0.0, 2, {}, _prost_wollaston)));
+        QVERIFY(!w<QWidget>(fx.page, "OsPierwszaWyborGroupBox")->isVisibleTo(fx.page));
+        QVERIFY(usable("OsDrugaWyborGroupBox", "OsDrugaWyborPoziomaRadioButton"));
     }
 
     // An angular straightness file is refused for an axis: the axis stays

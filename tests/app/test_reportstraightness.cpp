@@ -38,6 +38,7 @@
 #include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
 #include "tests/support/pdfpicture.h"
+#include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
@@ -266,10 +267,10 @@ QString dpFile(const QTemporaryDir& dir, const QString& name, double length, dou
     return DPSaveFile(path, data, c, m) ? path : QString();
 }
 
-// The sketch of squareness by diagonals draws the diagonal: a blue line from
-// the far end of the reference axis (the right end of the longest blue row)
-// to the top of the second axis (the top of the longest blue column). Empty
-// when it does; otherwise what is missing.
+// Whether a sketch draws a diagonal: a blue line from the far end of the
+// reference axis (the right end of the longest blue row) to the top of the
+// second axis (the top of the longest blue column). Empty when it does;
+// otherwise what is missing ("no line at ..." where the axes are drawn).
 QString diagonalMissing(const QImage& picture)
 {
     const QImage img = picture.convertToFormat(QImage::Format_RGB32);
@@ -1077,6 +1078,47 @@ private Q_SLOTS:
             QVERIFY2(inside.contains(t), qPrintable(t + QStringLiteral(": ") + inside.join(QLatin1Char(' '))));
     }
 
+    // The result text stands where the sketch places it when no line runs
+    // through that place: its top left at half the width less 100 and half
+    // the height less its own height (units growing with the picture), in
+    // blue bold "Segoe UI" of 24 pixels a unit; on the page's sketch and
+    // in print alike.
+    void sketchResultStandsInItsPlace()
+    {
+        struct Case {
+            const char* name;
+            TSquarenessKind kind;
+            QSize size;
+        };
+        const Case cases[] = {
+            {"squareness, screen", TSquarenessKind::Squareness, QSize(600, 400)},
+            {"squareness, print", TSquarenessKind::Squareness, QSize(1200, 800)},
+            {"parallelism, screen", TSquarenessKind::Parallelism, QSize(600, 400)},
+        };
+        const QString wynik = QStringLiteral("90\u00B0 0' 2\" = 10.00 \u00B5m/m");
+        for (const Case& c : cases) {
+            testsupport::TPaintRecorder rec(c.size);
+            {
+                QPainter p(&rec);
+                PaintSquarenessSketch(p, QRectF(QPointF(), QSizeF(c.size)), wynik, SquarenessSketch(c.kind, 10.0),
+                                      c.kind);
+            }
+            const double unit = std::max(1.0, std::min(c.size.width() / 400.0, c.size.height() / 250.0));
+            QRectF box;
+            for (const testsupport::TPaintedText& t : rec.texts())
+                if (t.text.contains(QStringLiteral("10.00")) || wynik.startsWith(t.text))
+                    box = box.isNull() ? t.box : box.united(t.box);
+            QVERIFY2(!box.isNull(), c.name);
+            const QString where = QStringLiteral("%1: %2, %3 (%4 high)")
+                                      .arg(QLatin1String(c.name))
+                                      .arg(box.left())
+                                      .arg(box.top())
+                                      .arg(box.height());
+            QVERIFY2(std::fabs(box.left() - (c.size.width() / 2.0 - 100.0 * unit)) <= 2.0, qPrintable(where));
+            QVERIFY2(std::fabs(box.top() - (c.size.height() / 2.0 - box.height())) <= 2.0, qPrintable(where));
+        }
+    }
+
     // A squareness sketch shows the laser head below its corner: its right
     // edge 5 pixels left of the corner, its middle 20 pixels below it, with
     // or without a result; a parallelism sketch has none.
@@ -1223,11 +1265,13 @@ private Q_SLOTS:
         }
         QVERIFY2(ticks >= 6, qPrintable(diagonal));
 
-        // The sketch draws the diagonal it names, on the page and printed.
-        TChart* szkic = strona->view().sketchChart();
+        // The sketch is the squareness sketch: the reference's right angle
+        // and the measured second axis, no line closing the triangle, on the
+        // page and printed.
+        QWidget* szkic = strona->view().sketch();
         szkic->resize(600, 400);
         const QString naEkranie = diagonalMissing(szkic->grab().toImage());
-        QVERIFY2(naEkranie.isEmpty(), qPrintable(naEkranie));
+        QVERIFY2(naEkranie.startsWith(QStringLiteral("no line at ")), qPrintable(naEkranie));
         QCOMPARE(strona->raport(false), TReportOutcome::Previewed);
         const QList<const TReportItem*> obraz = r.last().pages[0].named(QStringLiteral("ChartPicture"));
         QVERIFY(!obraz.isEmpty());
@@ -1236,7 +1280,7 @@ private Q_SLOTS:
         const QImage rysunek = testsupport::itemImage(*obraz[0]);
         QVERIFY(!rysunek.isNull());
         const QString wydruk = diagonalMissing(rysunek);
-        QVERIFY2(wydruk.isEmpty(), qPrintable(wydruk));
+        QVERIFY2(wydruk.startsWith(QStringLiteral("no line at ")), qPrintable(wydruk));
     }
 
     // ------------------------------------------------ printed

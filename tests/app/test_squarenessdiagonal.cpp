@@ -14,6 +14,8 @@
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "ui/localize.h"
+#include "platform/chart/chart.h"
+#include "platform/chart/seriesgrouplegend.h"
 #include "measure/dynamic/dpfiles.h"
 #include "tests/support/dpdiagonalconfig.h"
 #include "tests/support/dprecording.h"
@@ -21,9 +23,11 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
+#include <QtCharts/QValueAxis>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -86,7 +90,7 @@ struct Fixture {
     TSquarenessDiagonalController& ctl() const { return page->controller(); }
     TSquarenessDiagonalView& v() const { return page->view(); }
     QPushButton& button(const char* name) const { return child<QPushButton>(*page, name); }
-    QString angle() const { return child<QLabel>(*page, "AngleLabel").text(); }
+    QString angle() const { return page->view().angleText(); }
 };
 
 } // namespace
@@ -127,6 +131,76 @@ private Q_SLOTS:
         QCOMPARE(f.ctl().result().measured.back(), QPointF(-64, 100));
         QVERIFY(f.button("SquarenessDiagonalPrintReportButton").isEnabled());
         QVERIFY(f.button("SquarenessDiagonalViewReportButton").isEnabled());
+    }
+
+    // Each entry's chart: the legend at the bottom holds a check box per
+    // series group (forward, backward, average) named by the continuous
+    // tests' texts, each switching its group's series and no other; the
+    // entries and the left axis's title whole, in the main window of both
+    // small screens.
+    void entryChartsSwitchTheirSeriesGroups_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1101, 743);
+    }
+    void entryChartsSwitchTheirSeriesGroups()
+    {
+        QFETCH(QSize, window);
+        Fixture f;
+        f.form->resize(window);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.v().dropOnEntry(0, {f.a});
+        f.v().dropOnEntry(1, {f.b});
+        f.v().dropOnEntry(2, {f.c});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList names{L("DP3DForwardMeasurement"), L("DP3DBackwardMeasurement"), L("DP3DAvgMeasurement")};
+        for (int e = 0; e < 3; ++e) {
+            TChart* chart = f.v().entryChart(e);
+            TSeriesGroupLegend* legend = f.v().entryLegend(e);
+            QVERIFY(chart && legend);
+            QCOMPARE(legend->groupCount(), 3);
+            QTRY_VERIFY(legend->isVisible());
+            chart->refresh();
+            QCoreApplication::processEvents();
+            for (int g = 0; g < 3; ++g) {
+                QCheckBox* box = legend->checkBox(g);
+                QCOMPARE(box->text(), names[g]);
+                QVERIFY2(box->width() >= box->sizeHint().width() && legend->rect().contains(box->geometry()),
+                         qPrintable(QStringLiteral("entry %1: %2").arg(e).arg(box->text())));
+            }
+            QVERIFY(legend->geometry().top() > chart->plotArea().bottom());
+            const QValueAxis* os = chart->leftAxis()->qtAxis();
+            const int tytul = QFontMetrics(os->titleFont()).horizontalAdvance(chart->leftAxis()->title());
+            QVERIFY2(chart->plotArea().height() >= tytul,
+                     qPrintable(QStringLiteral("entry %1: %2 < %3").arg(e).arg(chart->plotArea().height()).arg(tytul)));
+            // Every series in a group: the passes by direction, the averages.
+            int passes = 0, averages = 0;
+            for (TChartSeries* s : chart->seriesList()) {
+                const int g = legend->groupOf(s);
+                QVERIFY2(g >= 0, qPrintable(s->objectName()));
+                if (g == 2)
+                    ++averages;
+                else
+                    QCOMPARE(g, (passes++) % 2);
+            }
+            QCOMPARE(passes, f.v().entryPassCount(e));
+            QCOMPARE(averages, 2);
+            // The operator switches the backward passes off and on.
+            legend->checkBox(1)->click();
+            for (TChartSeries* s : chart->seriesList())
+                QCOMPARE(s->active(), legend->groupOf(s) != 1);
+            legend->checkBox(1)->click();
+            for (TChartSeries* s : chart->seriesList())
+                QVERIFY(s->active());
+        }
+        // The result stands inside the sketch, which draws the squareness
+        // sketch of three reference points.
+        QCOMPARE(f.ctl().result().reference.size(), size_t(3));
+        QVERIFY(f.angle().startsWith(QStringLiteral("90")));
+        QVERIFY(f.v().sketch()->isVisible());
+        QVERIFY(f.page->findChildren<QLabel*>(QStringLiteral("AngleLabel")).isEmpty());
     }
 
     // The result text reads as the other squareness texts: fixed notation

@@ -34,6 +34,7 @@
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QSplitter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -180,6 +181,35 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1: %2 in %3 of %4").arg(list.topLevelItem(i)->text(c))
                                         .arg(fi.horizontalAdvance(list.topLevelItem(i)->text(c)))
                                         .arg(list.header()->sectionSize(c)).arg(list.width())));
+    }
+
+    // The chart takes half the page less 1, the file manager and the series
+    // list half of that each (beside the splitter's handles), at the main
+    // window's size on both small screens.
+    void panelsShareThePageByHalves_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1101, 743);
+    }
+    void panelsShareThePageByHalves()
+    {
+        QFETCH(QSize, window);
+        Fixture f;
+        f.form->resize(window);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        auto& split = child<QSplitter>(*f.page, "StraightnessAnalysisSplitter");
+        QTRY_VERIFY(split.width() > 0);
+        const int w = f.v().width();
+        const int wykres = w / 2 - 1;
+        QTRY_COMPARE(split.sizes().value(2), wykres);
+        const int uchwyty = 2 * split.handleWidth();
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(std::abs(split.sizes().value(i) - wykres / 2) <= uchwyty,
+                     qPrintable(QStringLiteral("panel %1: %2 of %3").arg(i).arg(split.sizes().value(i)).arg(w)));
+        QCOMPARE(split.widget(2)->objectName(), QStringLiteral("MeasurementsChartGroupBox"));
+        QCOMPARE(split.widget(1)->objectName(), QStringLiteral("StrSeriesDataContainerFrame"));
     }
 
     // The list starts in the folder of the file last opened, else in the

@@ -565,6 +565,7 @@ TReportSource TFlatnessController::ReportSource(int strona) const
             QList<const TDane_Maszyna*> pliki;
             for (std::size_t i = 0; i < 2; ++i) {
                 s.chartMachines[i] = m_axisMachine[i];
+                s.chartFiles[i] = m_axisView[i].fileName;
                 if (m_axisMachine[i])
                     pliki << &*m_axisMachine[i];
             }
@@ -577,7 +578,14 @@ TReportSource TFlatnessController::ReportSource(int strona) const
                 opis << L("RaportOs", "Axis") + QStringLiteral(": ") + m_axisMachine[i]->Os.trimmed();
             if (!m_axisView[i].fileName.isEmpty())
                 opis << m_axisView[i].fileName;
-            s.seriesNames << opis.join(QStringLiteral(", "));
+            QString nazwa = opis.join(QStringLiteral(", "));
+            // The line is the mean of the file's runs, not a run of it.
+            if (m_axisView[i].runs > 1)
+                nazwa += QStringLiteral(" (")
+                         + L("RaportSredniaSerii", "Mean of series %1 to %2")
+                               .arg(QStringLiteral("1"), QString::number(m_axisView[i].runs))
+                         + QLatin1Char(')');
+            s.seriesNames << nazwa;
         }
         s.results[0] = SquarenessAngleResults(m_angleText);
         AppendStraightnessStatistics(s.results[0], m_fit == 1 ? _prost_najmniejszych_kwadratow : _prost_punktow_koncowych);

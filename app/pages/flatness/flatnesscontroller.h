@@ -79,6 +79,7 @@ struct TSquarenessFileEntry {
 // One axis of the parallelism and squareness frame as shown.
 struct TSquarenessAxisView {
     QString fileName;      // without folder
+    int runs = 0;          // runs of the file averaged into the profile (0: not known)
     bool planeVisible = true;   // hidden for Wollaston lines
     bool vertical = true;
     QString slopeText;     // "Slope: 12.34 sec" or "Slope: ---"

@@ -118,6 +118,7 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
         m_profil[a].Clear();
         m_band[a].reset();
         m_axisView[a].fileName.clear();
+        m_axisView[a].runs = 0;
         m_axisMachine[a].reset();
     };
     QString plik = path;
@@ -149,6 +150,7 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     }
     oproznij();
     m_axisView[a].fileName = QFileInfo(plik).fileName();
+    m_axisView[a].runs = tresc.runs.Count();
     TSettingsValues& s = ProgramSettings();
     if (tresc.dane.metoda)
         s.Prostoliniowosc_Metoda = *tresc.dane.metoda;

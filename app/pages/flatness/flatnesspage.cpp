@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "platform/chart/chart.h"
+#include "platform/filedialog/folderdialog.h"
 #include "platform/report/reportpaint.h"
 #include "ui/controls/flatnesspicture.h"
 
@@ -58,18 +59,11 @@ TFlatnessPage::TFlatnessPage(TMainForm& form)
     connect(c, &TFlatnessController::resultShown, r, &TSquarenessFrame::showResult);
     connect(c, &TFlatnessController::fitShown, r, &TSquarenessFrame::showFit);
     connect(c, &TFlatnessController::fileListShown, r, &TSquarenessFrame::showFileList);
-    connect(c, &TFlatnessController::methodsShown, r, [r](const QStringList& items, int selected, bool) {
-        // Wollaston lines have no horizontal plane to choose.
-        r->enablePlanes(!(selected >= 0 && selected < items.size()
-                          && items.at(selected) == WyswietlString(QStringLiteral("InfoWoll"), QStringLiteral("Wollaston"))));
-    });
 
     connect(v, &TFlatnessView::lineChosen, c, &TFlatnessController::MapaPlaskosciParametryMapaRadioButtonClick);
-    connect(v, &TFlatnessView::methodChosen, this, [this](int i) {
-        m_controller->MapaPlaskosciComboBoxChange(i);
-        const QStringList m = m_controller->methods();
-        m_view->frame().enablePlanes(!(i >= 0 && i < m.size() && m.at(i) == L("InfoWoll", "Wollaston")));
-    });
+    // An axis's plane choice follows the file it holds (hidden for a
+    // Wollaston line), not the method box.
+    connect(v, &TFlatnessView::methodChosen, c, &TFlatnessController::MapaPlaskosciComboBoxChange);
     connect(v, &TFlatnessView::pomiarClicked, c, &TFlatnessController::MapaPlaskosciPomiarButtonClick);
     connect(v, &TFlatnessView::menuClicked, c, &TFlatnessController::MapaPlaskosciMenuButtonClick);
     connect(v, &TFlatnessView::podgladClicked, this, &TFlatnessPage::MapaPlaskosciPodgladButtonClick);
@@ -119,7 +113,7 @@ void TFlatnessPage::setHooks(TFlatnessPageHooks hooks)
         };
     if (!hooks.chooseFolder)
         hooks.chooseFolder = [this](const QString& start) {
-            return QFileDialog::getExistingDirectory(&form(), L("InfoWybKat", "Select folder"), start);
+            return AskFolder(&form(), L("InfoWybKat", "Select folder"), start);
         };
     m_controller->setHooks(std::move(hooks));
 }

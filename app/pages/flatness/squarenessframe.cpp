@@ -38,39 +38,6 @@ constexpr int kChartRoomBesidePlot = 80;
 
 } // namespace
 
-// The sketch of the two axes with the result written over it.
-class TSquarenessSketchView : public QWidget {
-public:
-    explicit TSquarenessSketchView(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("SketchChart"));
-        setMinimumSize(200, 150);
-    }
-    void show(const QString& text, const TSquarenessSketch& s, TSquarenessKind kind)
-    {
-        m_text = text;
-        m_sketch = s;
-        m_kind = kind;
-        update();
-    }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        PaintSquarenessSketch(p, QRectF(rect()), m_text, m_sketch, m_kind);
-    }
-
-public:
-    void paintInto(QPainter& p, const QRectF& target) const { PaintSquarenessSketch(p, target, m_text, m_sketch, m_kind); }
-
-private:
-    QString m_text = QStringLiteral("---");
-    TSquarenessSketch m_sketch;
-    TSquarenessKind m_kind = TSquarenessKind::Squareness;
-};
-
 TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ProstopadloscForm"));
@@ -91,34 +58,55 @@ TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
     connect(m_koncowe, &QRadioButton::clicked, this, [this] { Q_EMIT fitChosen(0); });
     connect(m_mnk, &QRadioButton::clicked, this, [this] { Q_EMIT fitChosen(1); });
 
-    const char* przed[2] = {"OsPierwsza", "OsDruga"};
-    const char* seria[2] = {"ProstopadloscOsPierwsza", "ProstopadloscOsDruga"};
+    // Each axis's controls by their names, written out so a reader finds them.
+    struct Nazwy {
+        const char* grupa;
+        const char* plik;
+        const char* przycisk;
+        const char* wybor;
+        const char* pionowa;
+        const char* pozioma;
+        const char* wykres;
+        const char* pasmo;
+        const char* zero;
+        const char* pomiar;
+        const char* nachylenie;
+    };
+    static const Nazwy kNazwy[2] = {
+        {"OsPierwszaGroupBox", "OsPierwszaNazwaPlikuEdit", "OsPierwszaNazwaPlikuButton", "OsPierwszaWyborGroupBox",
+         "OsPierwszaWyborPionowaRadioButton", "OsPierwszaWyborPoziomaRadioButton", "OsPierwszaWykresChart",
+         "OsPierwszaChartTool", "ProstopadloscOsPierwszaLiniaZeraLineSeries", "ProstopadloscOsPierwszaPomiarLineSeries",
+         "OsPierwszaWykresLabel"},
+        {"OsDrugaGroupBox", "OsDrugaNazwaPlikuEdit", "OsDrugaNazwaPlikuButton", "OsDrugaWyborGroupBox",
+         "OsDrugaWyborPionowaRadioButton", "OsDrugaWyborPoziomaRadioButton", "OsDrugaWykresChart", "OsDrugaChartTool",
+         "ProstopadloscOsDrugaLiniaZeraLineSeries", "ProstopadloscOsDrugaPomiarLineSeries", "OsDrugaWykresLabel"},
+    };
     for (int i = 0; i < 2; ++i) {
         const auto a = std::size_t(i);
-        const QString p = QString::fromLatin1(przed[i]);
+        const Nazwy& n = kNazwy[i];
         auto* os = new QGroupBox(L("InfoOs", "Axis") + QStringLiteral(" ") + QString::number(i + 1), this);
-        os->setObjectName(p + QStringLiteral("GroupBox"));
+        os->setObjectName(QLatin1String(n.grupa));
         auto* ol = new QVBoxLayout(os);
         auto* wiersz = new QHBoxLayout;
         m_plik[a] = new QLineEdit(os);
-        m_plik[a]->setObjectName(p + QStringLiteral("NazwaPlikuEdit"));
+        m_plik[a]->setObjectName(QLatin1String(n.plik));
         m_plik[a]->setReadOnly(true);
         m_plik[a]->setAcceptDrops(true);
         m_plik[a]->installEventFilter(this);
         auto* przegladaj = new QPushButton(QStringLiteral("..."), os);
-        przegladaj->setObjectName(p + QStringLiteral("NazwaPlikuButton"));
+        przegladaj->setObjectName(QLatin1String(n.przycisk));
         wiersz->addWidget(m_plik[a], 1);
         wiersz->addWidget(przegladaj);
         ol->addLayout(wiersz);
         connect(przegladaj, &QPushButton::clicked, this, [this, i] { Q_EMIT axisFileChosen(i, QString()); });
 
         m_wybor[a] = new QGroupBox(os);
-        m_wybor[a]->setObjectName(p + QStringLiteral("WyborGroupBox"));
+        m_wybor[a]->setObjectName(QLatin1String(n.wybor));
         auto* wl = new QHBoxLayout(m_wybor[a]);
         m_pionowa[a] = new QRadioButton(L("InfoOsPionowa", "Vertical"), m_wybor[a]);
-        m_pionowa[a]->setObjectName(p + QStringLiteral("WyborPionowaRadioButton"));
+        m_pionowa[a]->setObjectName(QLatin1String(n.pionowa));
         m_pozioma[a] = new QRadioButton(L("InfoOsPozioma", "Horizontal"), m_wybor[a]);
-        m_pozioma[a]->setObjectName(p + QStringLiteral("WyborPoziomaRadioButton"));
+        m_pozioma[a]->setObjectName(QLatin1String(n.pozioma));
         m_pionowa[a]->setChecked(true);
         wl->addWidget(m_pionowa[a]);
         wl->addWidget(m_pozioma[a]);
@@ -127,21 +115,21 @@ TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
         connect(m_pozioma[a], &QRadioButton::clicked, this, [this, i] { Q_EMIT planeChosen(i, false); });
 
         m_chart[a] = new TChart(os);
-        m_chart[a]->setObjectName(p + QStringLiteral("WykresChart"));
+        m_chart[a]->setObjectName(QLatin1String(n.wykres));
         m_chart[a]->setZoomAllowed(false);
         m_chart[a]->setLegendVisible(false);
         m_chart[a]->setMinimumHeight(140);
-        m_band[a] = m_chart[a]->addColorBand(p + QStringLiteral("ChartTool"));
+        m_band[a] = m_chart[a]->addColorBand(QLatin1String(n.pasmo));
         m_band[a]->setAxis(TAxisKind::Bottom);
         m_band[a]->setColor(QColor(0, 120, 255, 51));
-        m_zero[a] = m_chart[a]->addLineSeries(QString::fromLatin1(seria[i]) + QStringLiteral("LiniaZeraLineSeries"));
+        m_zero[a] = m_chart[a]->addLineSeries(QLatin1String(n.zero));
         m_zero[a]->setColor(Qt::gray);
-        m_pomiar[a] = m_chart[a]->addLineSeries(QString::fromLatin1(seria[i]) + QStringLiteral("PomiarLineSeries"));
+        m_pomiar[a] = m_chart[a]->addLineSeries(QLatin1String(n.pomiar));
         m_pomiar[a]->setColor(Qt::blue);
         m_chart[a]->viewport()->installEventFilter(this);
         ol->addWidget(m_chart[a], 1);
         m_slopeLabel[a] = new QLabel(os);
-        m_slopeLabel[a]->setObjectName(p + QStringLiteral("WykresLabel"));
+        m_slopeLabel[a]->setObjectName(QLatin1String(n.nachylenie));
         m_slopeLabel[a]->hide();
         // Both axes alike: the second one's chart has its error title to show whole too.
         lewa->addWidget(os, 1);
@@ -327,12 +315,6 @@ void TSquarenessFrame::showResult(const QString& text, const TSquarenessSketch& 
 void TSquarenessFrame::showFit(int fit)
 {
     (fit == 1 ? m_mnk : m_koncowe)->setChecked(true);
-}
-
-void TSquarenessFrame::enablePlanes(bool on)
-{
-    for (QGroupBox* g : m_wybor)
-        g->setEnabled(on);
 }
 
 void TSquarenessFrame::showFileList(const QString& folder, const QList<TSquarenessFileEntry>& files, int sortColumn,

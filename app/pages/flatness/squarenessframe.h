@@ -6,6 +6,7 @@
 
 #include "app/pages/flatness/flatnesscontroller.h"
 
+#include "app/pages/squarenesssketch.h"
 #include "platform/chart/chartlegend.h"
 
 #include <QtCore/QPointer>
@@ -30,7 +31,6 @@ namespace zyl {
 class TChart;
 class TLineSeries;
 class TColorBandTool;
-class TSquarenessSketchView;
 
 // The axis charts as printed while this lives: each legend names its axis
 // and file, and the band that picks points on screen is off (it covers the
@@ -68,8 +68,6 @@ public Q_SLOTS:
     void showFit(int fit);
     void showFileList(const QString& folder, const QList<zyl::TSquarenessFileEntry>& files, int sortColumn,
                       bool descending);
-    // Both plane choices enabled or not (the Wollaston method has none).
-    void enablePlanes(bool on);
 
 Q_SIGNALS:
     // path empty: the browse button (the open dialog).

@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
+#include "platform/filedialog/folderdialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -46,16 +47,6 @@ public:
 
 } // namespace
 
-double SquarenessSketchTop(double umPerM)
-{
-    if (umPerM > 200.0)
-        return -80.0;
-    if (umPerM < -200.0)
-        return -40.0;
-    const double q = std::trunc(std::round(umPerM) / 10.0);
-    return -60.0 - q;
-}
-
 QString SquarenessDiagonalAngleText(double angleArcsec)
 {
     const TSquarenessDisplay d = SquarenessDisplay(angleArcsec);
@@ -77,10 +68,11 @@ TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd)
     const TSquarenessDisplay d = SquarenessDisplay(sd.SquarenessAngle());
     r.valid = true;
     r.angleText = SquarenessDiagonalAngleText(sd.SquarenessAngle());
-    // The right triangle the three runs measure: both axes and, back to the
-    // top of the second axis, the diagonal.
-    r.reference = {{-60.0, 100.0}, {-60.0, 0.0}, {100.0, 0.0}, {-60.0, 100.0}};
-    r.measured = {{-60.0, 0.0}, {SquarenessSketchTop(d.deviationUmPerM), 100.0}};
+    // The squareness sketch of the parallelism and squareness page: the
+    // right angle of the reference and the measured second axis.
+    const TSquarenessSketch sketch = SquarenessSketch(TSquarenessKind::Squareness, d.deviationUmPerM);
+    r.reference = sketch.reference;
+    r.measured = {sketch.measured[0], sketch.measured[1]};
     return r;
 }
 
@@ -160,8 +152,7 @@ void TSquarenessDiagonalController::FileMgrSelectFolderButtonClick()
                                   ? FileManagerStartFolder(m_form.Pliki().OpenDialog.FileName, m_form.Katalog_DP)
                                   : m_fileManager.Folder();
         const QString chosen = m_hooks.chooseFolder ? m_hooks.chooseFolder(start)
-                                                    : QFileDialog::getExistingDirectory(
-                                                          &m_form, L("InfoWybKat", "Select folder"), start);
+                                                    : AskFolder(&m_form, L("InfoWybKat", "Select folder"), start);
         if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
             SetFolder(chosen);
     });

@@ -14,6 +14,7 @@
 #include "app/pages/straightness/filemanager.h"
 #include "app/reports/reportsource.h"
 #include "measure/dynamic/squarenessdiagonal.h"
+#include "measure/straightness/squareness.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointF>
@@ -37,9 +38,6 @@ struct TSquarenessDiagonalResult {
     std::vector<QPointF> measured;
 };
 
-// The sketch's measured line end for a deviation of `umPerM`: a tenth of a
-// µm/m per unit of the sketch, at most 20 units either way.
-double SquarenessSketchTop(double umPerM);
 // The result text of an angle in arcseconds: 89° 59' 57" = -11.18 µm/m.
 QString SquarenessDiagonalAngleText(double angleArcsec);
 TSquarenessDiagonalResult SquarenessResultOf(const TSDController& sd);

@@ -40,7 +40,7 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     connect(c, &C::headersShown, files, &TFileManagerPanel::showHeaders);
     connect(c, &C::entryCaptionsShown, v, &V::showEntryCaptions);
     connect(c, &C::entryFileShown, v, &V::showEntryFile);
-    connect(c, &C::entryChartShown, v, &V::showEntryChart);
+    connect(c, &C::entryChartShown, v, &V::ShowChart);
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::methodShown, v, &V::showMethod);
     connect(c, &C::printEnabled, v, &V::enablePrint);

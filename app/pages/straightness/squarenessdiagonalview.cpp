@@ -7,10 +7,12 @@
 #include "core/language.h"
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/seriesgrouplegend.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -32,56 +34,10 @@ namespace {
 
 const QColor kForward(130, 130, 255);
 const QColor kBackward(255, 130, 130);
-
-// The laser head beside the sketch's corner, over the chart's plot: it
-// follows the axes, takes no clicks.
-class TLaserHeadOverlay : public QWidget {
-public:
-    explicit TLaserHeadOverlay(TChart* chart) : QWidget(chart->viewport()), m_chart(chart)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        chart->viewport()->installEventFilter(this);
-        setGeometry(chart->viewport()->rect());
-        // Room below the reference axis for the head; it moves with the plot.
-        QMargins room = chart->chart()->margins();
-        room.setBottom(room.bottom() + 30);
-        chart->chart()->setMargins(room);
-        connect(chart->chart(), &QChart::plotAreaChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_chart->viewport() && event->type() == QEvent::Resize)
-            setGeometry(m_chart->viewport()->rect());
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QPointF corner = m_chart->pixelOf(QPointF(-60.0, 0.0));
-        PaintLaserHead(p, corner);
-        if (!property("captions").toBool())
-            return;
-        // The axes' names beside the lines (the sketch's own axes are hidden):
-        // under the reference axis from the corner on, left of the second
-        // axis along it.
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setPen(Qt::black);
-        const QFontMetricsF fm(p.font());
-        const QString reference = L("sqrReferenceAxis", "reference axis");
-        p.drawText(QPointF(corner.x(), corner.y() + 6.0 + fm.ascent()), reference);
-        const QString second = L("sqrSecondAxis", "second axis");
-        const QPointF top = m_chart->pixelOf(QPointF(-60.0, 100.0));
-        p.translate(std::min(corner.x(), m_chart->pixelOf(QPointF(-80.0, 100.0)).x()) - 8.0 - fm.descent(),
-                    (top.y() + corner.y()) / 2.0);
-        p.rotate(-90);
-        p.drawText(QPointF(-fm.horizontalAdvance(second) / 2.0, 0.0), second);
-    }
-
-private:
-    TChart* m_chart;
-};
+// The series groups of an entry's chart.
+constexpr int kGroupForward = 0;
+constexpr int kGroupBackward = 1;
+constexpr int kGroupAverage = 2;
 
 std::vector<QPointF> microns(const TDPData& d)
 {
@@ -94,6 +50,18 @@ std::vector<QPointF> microns(const TDPData& d)
 
 } // namespace
 
+void SetSeriesTitles(TSeriesGroupLegend& legend)
+{
+    // The symbols of the groups: the passes forward blue, backward red, the
+    // averages both, drawn wide as they are.
+    legend.setGroups({{WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward")),
+                       {QPen(Qt::blue, 2)}},
+                      {WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward")),
+                       {QPen(Qt::red, 2)}},
+                      {WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average")),
+                       {QPen(Qt::blue, 2), QPen(Qt::red, 2)}}});
+}
+
 TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(parent)
 {
     auto* root = new QVBoxLayout(this);
@@ -103,31 +71,39 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
 
     auto* left = new QVBoxLayout;
     cols->addLayout(left, 1);
+    // Literal names, so a reader finds each control by the name it has.
+    static const char* const kGroupNames[] = {"SDAxis1GroupBox", "SDAxis2GroupBox", "SDAxis3GroupBox"};
+    static const char* const kEditNames[] = {"SDAxis1FileNameEdit", "SDAxis2FileNameEdit", "SDAxis3FileNameEdit"};
+    static const char* const kButtonNames[] = {"SDAxis1FileNameButton", "SDAxis2FileNameButton",
+                                               "SDAxis3FileNameButton"};
+    static const char* const kChartNames[] = {"SDAxis1Chart", "SDAxis2Chart", "SDAxis3Chart"};
     for (int e = 0; e < 3; ++e) {
-        const QString n = QString::number(e + 1);
         auto* g = new QGroupBox(this);
-        g->setObjectName(QStringLiteral("SDAxis%1GroupBox").arg(n));
+        g->setObjectName(QLatin1String(kGroupNames[e]));
         auto* gl = new QVBoxLayout(g);
         gl->setContentsMargins(2, 2, 2, 2);
         auto* row = new QHBoxLayout;
         auto* edit = new QLineEdit(g);
-        edit->setObjectName(QStringLiteral("SDAxis%1FileNameEdit").arg(n));
+        edit->setObjectName(QLatin1String(kEditNames[e]));
         edit->setReadOnly(true);
         edit->setAcceptDrops(true);
         edit->installEventFilter(this);
         auto* b = new QPushButton(L("BrowseBtn", "Browse"), g);
-        b->setObjectName(QStringLiteral("SDAxis%1FileNameButton").arg(n));
+        b->setObjectName(QLatin1String(kButtonNames[e]));
         row->addWidget(edit, 1);
         row->addWidget(b);
         gl->addLayout(row);
         auto* chart = new TChart(g);
-        chart->setObjectName(QStringLiteral("SDAxis%1Chart").arg(n));
-        chart->setLegendVisible(true);
+        chart->setObjectName(QLatin1String(kChartNames[e]));
         chart->bottomAxis()->setTitle(L("InfoDyst", "Distance") + QStringLiteral(" [mm]"));
         chart->leftAxis()->setTitle(L("InfoBlad", "Error") + QStringLiteral(" [\u00B5m]"));
         chart->leftAxis()->setLeastSpan(DeviationLeastSpan(_um));
+        chart->setZoomPen(QPen(Qt::red, 1, Qt::DashLine));
         chart->setAcceptDrops(true);
         chart->installEventFilter(this);
+        // The legend at the bottom: a check box per series group.
+        m_legends[size_t(e)] = new TSeriesGroupLegend(chart);
+        SetSeriesTitles(*m_legends[size_t(e)]);
         gl->addWidget(chart, 1);
         left->addWidget(g, 1);
         m_groups[size_t(e)] = g;
@@ -158,32 +134,9 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     m_files = new TFileManagerPanel(this);
     right->addWidget(m_files, 2);
 
-    AngleLabel = new QLabel(this);
-    AngleLabel->setObjectName(QStringLiteral("AngleLabel"));
-    QFont f = AngleLabel->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    AngleLabel->setFont(f);
-    AngleLabel->setStyleSheet(QStringLiteral("color: blue"));
-    AngleLabel->setAlignment(Qt::AlignCenter);
-    right->addWidget(AngleLabel);
-    SketchChart = new TChart(this);
-    SketchChart->setObjectName(QStringLiteral("SketchChart"));
-    SketchChart->setLegendVisible(false);
-    SketchChart->setZoomAllowed(false);
-    SketchChart->bottomAxis()->setMinMax(-100, 100);
-    SketchChart->leftAxis()->setMinMax(0, 100);
-    SketchChart->bottomAxis()->setVisible(false);
-    SketchChart->leftAxis()->setVisible(false);
-    TLineSeries* ref = SketchChart->addLineSeries(QStringLiteral("SketchReferenceSeries"));
-    ref->setColor(Qt::blue);
-    ref->setPen(QPen(Qt::blue, 3));
-    // A closed triangle: drawn in the order its corners come.
-    ref->setXOrder(TValueOrder::None);
-    TLineSeries* meas = SketchChart->addLineSeries(QStringLiteral("SketchSeries"));
-    meas->setColor(Qt::red);
-    meas->setPen(QPen(Qt::red, 3, Qt::DashLine));
-    (new TLaserHeadOverlay(SketchChart))->setObjectName(QStringLiteral("SketchHead"));
+    // The sketch with the result inside it.
+    SketchChart = new TSquarenessSketchView(this);
+    SketchChart->show(QString(), TSquarenessSketch{}, TSquarenessKind::Squareness);
     right->addWidget(SketchChart, 2);
 
     auto* bar = new QHBoxLayout;
@@ -247,7 +200,7 @@ void TSquarenessDiagonalView::showEntryFile(int entry, const QString& name)
         m_edits[size_t(entry)]->setText(name);
 }
 
-void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analysis)
+void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
 {
     if (entry < 0 || entry >= 3)
         return;
@@ -259,24 +212,29 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
         c->undoZoom();
     m_passes[size_t(entry)] = 0;
     if (analysis) {
+        TSeriesGroupLegend* legend = m_legends[size_t(entry)];
         const QString forward = WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward"));
         const QString backward = WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward"));
         const QString average = WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average"));
         const std::vector<TDPData>& passes = analysis->ResultList();
         for (size_t i = 0; i < passes.size(); ++i) {
             TFastLineSeries* s = c->addFastLineSeries(QStringLiteral("Pass%1").arg(i + 1));
-            // Each pass says which run and direction it is.
+            // Each pass says which run and direction it is; the legend names
+            // its group.
             s->setTitle((i % 2 == 0 ? forward : backward) + QLatin1Char(' ') + QString::number(i / 2 + 1));
             s->setColor(i % 2 == 0 ? kForward : kBackward);
             s->addPoints(microns(passes[i]));
+            legend->addToGroup(s, i % 2 == 0 ? kGroupForward : kGroupBackward);
         }
         m_passes[size_t(entry)] = int(passes.size());
+        // The averages, each only when it has points.
         if (!analysis->AvgDataForward().isEmpty()) {
             TFastLineSeries* f = c->addFastLineSeries(QStringLiteral("AvgForward"));
             f->setTitle(average + QStringLiteral(" - ") + forward);
             f->setColor(Qt::blue);
             f->setPen(QPen(Qt::blue, 2)); // the means stand out from the runs, as on the DP page
             f->addPoints(microns(analysis->AvgDataForward()));
+            legend->addToGroup(f, kGroupAverage);
         }
         if (!analysis->AvgDataBackward().isEmpty()) {
             TFastLineSeries* b = c->addFastLineSeries(QStringLiteral("AvgBackward"));
@@ -284,6 +242,7 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
             b->setColor(Qt::red);
             b->setPen(QPen(Qt::red, 2));
             b->addPoints(microns(analysis->AvgDataBackward()));
+            legend->addToGroup(b, kGroupAverage);
         }
     }
     c->refresh();
@@ -291,21 +250,12 @@ void TSquarenessDiagonalView::showEntryChart(int entry, const TDPSpliter* analys
 
 void TSquarenessDiagonalView::showResult(const TSquarenessDiagonalResult& result)
 {
-    AngleLabel->setText(result.angleText);
-    const QList<TChartSeries*>& s = SketchChart->seriesList();
-    auto* ref = static_cast<TXYSeries*>(s.at(0));
-    auto* meas = static_cast<TXYSeries*>(s.at(1));
-    ref->clear();
-    meas->clear();
-    ref->addPoints(result.reference);
-    meas->addPoints(result.measured);
-    const bool shown = !result.reference.empty();
-    // The axes' names while the sketch holds a result.
-    if (auto* head = SketchChart->viewport()->findChild<QWidget*>(QStringLiteral("SketchHead"))) {
-        head->setProperty("captions", shown);
-        head->update();
+    TSquarenessSketch sketch;
+    if (result.measured.size() == 2) {
+        sketch.reference = result.reference;
+        sketch.measured = {result.measured[0], result.measured[1]};
     }
-    SketchChart->refresh();
+    SketchChart->show(result.angleText, sketch, TSquarenessKind::Squareness);
 }
 
 void TSquarenessDiagonalView::showMethod(int method)
@@ -316,7 +266,17 @@ void TSquarenessDiagonalView::showMethod(int method)
 
 QString TSquarenessDiagonalView::angleText() const
 {
-    return AngleLabel->text();
+    return SketchChart->text();
+}
+
+QWidget* TSquarenessDiagonalView::sketch() const
+{
+    return SketchChart;
+}
+
+TSeriesGroupLegend* TSquarenessDiagonalView::entryLegend(int entry) const
+{
+    return entry >= 0 && entry < 3 ? m_legends[size_t(entry)] : nullptr;
 }
 
 int TSquarenessDiagonalView::entryPassCount(int entry) const

@@ -23,6 +23,12 @@ namespace zyl {
 
 class TChart;
 class TFileManagerPanel;
+class TSeriesGroupLegend;
+class TSquarenessSketchView;
+
+// Names the series groups of an entry's chart (forward, backward, average)
+// with the continuous tests' texts, each with its symbol.
+void SetSeriesTitles(TSeriesGroupLegend& legend);
 
 class TSquarenessDiagonalView : public QWidget {
     Q_OBJECT
@@ -30,7 +36,10 @@ public:
     explicit TSquarenessDiagonalView(QWidget* parent = nullptr);
 
     TFileManagerPanel* fileManager() const { return m_files; }
-    TChart* sketchChart() const { return SketchChart; }
+    // The sketch with the result inside it.
+    QWidget* sketch() const;
+    // The legend of an entry's chart: a check box per series group.
+    TSeriesGroupLegend* entryLegend(int entry) const;
     TChart* entryChart(int entry) const { return entry >= 0 && entry < 3 ? m_charts[size_t(entry)] : nullptr; }
     // The print and preview buttons.
     QList<QPushButton*> printButtons() const
@@ -45,7 +54,8 @@ public:
 public Q_SLOTS:
     void showEntryCaptions(const QStringList& captions);
     void showEntryFile(int entry, const QString& name);
-    void showEntryChart(int entry, const TDPSpliter* analysis);
+    // Draws the passes of an entry by series group, and its averages.
+    void ShowChart(int entry, const TDPSpliter* analysis);
     void showResult(const TSquarenessDiagonalResult& result);
     void showMethod(int method);
     void enablePrint(bool on);
@@ -70,8 +80,8 @@ private:
     std::array<int, 3> m_passes{};
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* m_method = nullptr;
-    TChart* SketchChart = nullptr;
-    QLabel* AngleLabel = nullptr;
+    TSquarenessSketchView* SketchChart = nullptr;
+    std::array<TSeriesGroupLegend*, 3> m_legends{};
     QPushButton* SquarenessDiagonalMenuButton = nullptr;
     QPushButton* SquarenessDiagonalViewReportButton = nullptr;
     QPushButton* SquarenessDiagonalPrintReportButton = nullptr;

@@ -6,6 +6,7 @@
 #include "app/menucommands.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
+#include "platform/filedialog/folderdialog.h"
 #include "core/messenger.h"
 #include "core/readrefusal.h"
 
@@ -82,13 +83,13 @@ void TStraightnessAnalysisController::Enter()
 void TStraightnessAnalysisController::Release()
 {
     m_entered = false;
-    m_read.Clear();
-    m_final.Clear();
+    FListOfSeries.Clear();
+    FFinalListOfSeries.Clear();
     m_entries.clear();
     m_views.clear();
     m_lastFile.clear();
     m_loadFailed = false;
-    Q_EMIT seriesShown(m_final, m_views, m_statistics);
+    Q_EMIT seriesShown(FFinalListOfSeries, m_views, m_statistics);
     showResult();
 }
 
@@ -115,8 +116,7 @@ void TStraightnessAnalysisController::FileMgrSelectFolderButtonClick()
                                   : m_files.Folder();
         const QString chosen = m_hooks.chooseFolder
                                    ? m_hooks.chooseFolder(start)
-                                   : QFileDialog::getExistingDirectory(
-                                         &m_form, L("InfoWybKat", "Select folder"), start);
+                                   : AskFolder(&m_form, L("InfoWybKat", "Select folder"), start);
         if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
             SetFolder(chosen);
     });
@@ -158,7 +158,7 @@ bool TStraightnessAnalysisController::ProcessFile(const QString& path)
     }
     const bool twoProfiles = std::find(f.horizontal.begin(), f.horizontal.end(), true) != f.horizontal.end();
     for (int i = 0; i < f.series.Count(); ++i) {
-        m_read.AddSeries() = f.series.Items(i);
+        FListOfSeries.AddSeries() = f.series.Items(i);
         Entry e;
         e.file = m_lastFile;
         e.run = i < int(f.run.size()) ? f.run[size_t(i)] : i;
@@ -226,11 +226,11 @@ QString TStraightnessAnalysisController::FigureText(const std::optional<double>&
 
 void TStraightnessAnalysisController::ChangeStatistics()
 {
-    m_final = FitAnalysisSeriesList(m_read, m_statistics);
+    FFinalListOfSeries = FitAnalysisSeriesList(FListOfSeries, m_statistics);
     m_views.clear();
-    for (int i = 0; i < m_final.Count(); ++i)
+    for (int i = 0; i < FFinalListOfSeries.Count(); ++i)
         m_views << viewOf(i, i + 1);
-    Q_EMIT seriesShown(m_final, m_views, m_statistics);
+    Q_EMIT seriesShown(FFinalListOfSeries, m_views, m_statistics);
     showResult();
 }
 
@@ -246,21 +246,21 @@ void TStraightnessAnalysisController::StatisticsRadioGroupClick(int item)
 
 void TStraightnessAnalysisController::RemoveSeries(int index)
 {
-    if (index < 0 || index >= m_read.Count())
+    if (index < 0 || index >= FListOfSeries.Count())
         return;
     guarded("removing an analysis series", [this, index] {
-        if (m_final.Count() != m_read.Count())
-            m_final = FitAnalysisSeriesList(m_read, m_statistics);
+        if (FFinalListOfSeries.Count() != FListOfSeries.Count())
+            FFinalListOfSeries = FitAnalysisSeriesList(FListOfSeries, m_statistics);
         // The lists are rebuilt without it; the titles stay until the next fit.
         TListOfSeries read, fitted;
-        for (int i = 0; i < m_read.Count(); ++i) {
+        for (int i = 0; i < FListOfSeries.Count(); ++i) {
             if (i == index)
                 continue;
-            read.AddSeries() = m_read.Items(i);
-            fitted.AddSeries() = m_final.Items(i);
+            read.AddSeries() = FListOfSeries.Items(i);
+            fitted.AddSeries() = FFinalListOfSeries.Items(i);
         }
-        m_read = read;
-        m_final = fitted;
+        FListOfSeries = read;
+        FFinalListOfSeries = fitted;
         m_entries.erase(m_entries.begin() + index);
         m_views.removeAt(index);
         Q_EMIT seriesRemoved(index);
@@ -289,7 +289,7 @@ TStraightnessAnalysisReport TStraightnessAnalysisController::Report() const
 {
     TStraightnessAnalysisReport r;
     r.title = L("CapStrAnalysis", "Straightness analysis");
-    r.series = &m_final;
+    r.series = &FFinalListOfSeries;
     r.views = m_views;
     static const char* const keys[] = {"anEndPoint", "anLeastSquare", "anMinimumZone", "anRaw"};
     static const char* const defs[] = {"End point", "Least square", "Minimum zone", "Raw"};

@@ -108,9 +108,9 @@ public:
 
     // ------------------------------------------------ state
     TAnalysisStatistics statistics() const { return m_statistics; }
-    int SeriesCount() const { return m_read.Count(); }
-    const StraightnessUniversalSeriesUnit::TListOfSeries& ReadSeries() const { return m_read; }
-    const StraightnessUniversalSeriesUnit::TListOfSeries& FinalSeries() const { return m_final; }
+    int SeriesCount() const { return FListOfSeries.Count(); }
+    const StraightnessUniversalSeriesUnit::TListOfSeries& ReadSeries() const { return FListOfSeries; }
+    const StraightnessUniversalSeriesUnit::TListOfSeries& FinalSeries() const { return FFinalListOfSeries; }
     const QList<TAnalysisSeriesView>& Views() const { return m_views; }
     const TFileManager& FileManager() const { return m_files; }
     bool loadFailed() const { return m_loadFailed; }
@@ -159,8 +159,10 @@ private:
     TFileManager m_files;
     bool m_entered = false;
     TAnalysisStatistics m_statistics = _as_end_point;
-    StraightnessUniversalSeriesUnit::TListOfSeries m_read;
-    StraightnessUniversalSeriesUnit::TListOfSeries m_final;
+    // The series as read, and the same after the chosen fit (the chart and
+    // the data panels show these); series i of both belong together.
+    StraightnessUniversalSeriesUnit::TListOfSeries FListOfSeries;
+    StraightnessUniversalSeriesUnit::TListOfSeries FFinalListOfSeries;
     std::vector<Entry> m_entries;
     QList<TAnalysisSeriesView> m_views;
     QString m_lastFile;

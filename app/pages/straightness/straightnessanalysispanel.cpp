@@ -21,14 +21,14 @@ constexpr int kExpandedBody = 424;
 void TSeriesPointsModel::setSeries(const TSeries& s)
 {
     beginResetModel();
-    m_series.Clear();
-    m_series.Assign(s);
+    FSeries.Clear();
+    FSeries.Assign(s);
     endResetModel();
 }
 
 int TSeriesPointsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_series.Count();
+    return parent.isValid() ? 0 : FSeries.Count();
 }
 
 int TSeriesPointsModel::columnCount(const QModelIndex& parent) const
@@ -38,9 +38,9 @@ int TSeriesPointsModel::columnCount(const QModelIndex& parent) const
 
 QVariant TSeriesPointsModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_series.Count())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FSeries.Count())
         return {};
-    const auto& p = m_series.Items(index.row());
+    const auto& p = FSeries.Items(index.row());
     return QString::asprintf("%.5f", index.column() == 0 ? p.Distance() : p.Error());
 }
 

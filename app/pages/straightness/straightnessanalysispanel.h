@@ -30,7 +30,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    StraightnessUniversalSeriesUnit::TSeries m_series;
+    StraightnessUniversalSeriesUnit::TSeries FSeries; // the series the panel shows
+
 };
 
 class TStrSeriesDataFrame : public QFrame {

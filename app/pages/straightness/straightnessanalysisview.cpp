@@ -22,6 +22,7 @@
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace zyl {
@@ -162,8 +163,16 @@ void TStraightnessAnalysisView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = m_split->width();
-    if (!m_split->property("operatorSized").toBool() && w > 0)
-        m_split->setSizes({w / 3, w / 2 - w / 3, w - w / 2});
+    if (m_split->property("operatorSized").toBool() || w <= 0)
+        return;
+    // The chart half the page less 1, the file manager and the series list
+    // what is left (about half of that each) beside the handles.
+    const int wykres = w / 2 - 1;
+    int uchwyty = 0;
+    for (int i = 1; i < m_split->count(); ++i)
+        uchwyty += m_split->handleWidth();
+    const int reszta = std::max(0, w - uchwyty - wykres);
+    m_split->setSizes({reszta / 2, reszta - reszta / 2, wykres});
 }
 
 void TStraightnessAnalysisView::addChartSeries(const TSeries& s, const QString& title, int index)

@@ -1,0 +1,28 @@
+#include "platform/filedialog/folderdialog.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace zyl {
+
+void PrepareFolderDialog(QFileDialog& d, const QString& caption, const QString& start)
+{
+    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    d.setWindowTitle(caption);
+    if (!start.isEmpty())
+        d.setDirectory(start);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly, true);
+    d.setLabelText(QFileDialog::Accept, caption);
+}
+
+QString AskFolder(QWidget* parent, const QString& caption, const QString& start)
+{
+    QFileDialog d(parent);
+    PrepareFolderDialog(d, caption, start);
+    if (d.exec() != QDialog::Accepted)
+        return {};
+    return d.selectedFiles().value(0);
+}
+
+} // namespace zyl
