@@ -19,6 +19,8 @@ class QTabWidget;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TDisplay;
 class TOldRealSpinEdit;
 class TPolarChart;
@@ -43,6 +45,9 @@ public Q_SLOTS:
     void setControlText(TDCControl k, const QString& text);
     void showSheet(int sheet);
     void showTabHeaders(bool on);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showRing(bool turning);
     void showRadius(double mm);
     void showResult(const TDCResultView& r);
@@ -66,6 +71,7 @@ private:
     QTabWidget* m_pages = nullptr;
     TDisplay* m_distance = nullptr;
     TDisplay* m_velocity = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QSpinBox* m_digits = nullptr;
     QLabel* m_radiusLabel = nullptr;
     TOldRealSpinEdit* m_radius = nullptr;

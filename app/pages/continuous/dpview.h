@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TFastLineSeries;
 class TDisplay;
@@ -62,6 +64,9 @@ public Q_SLOTS:
     void showControlText(TDPControl k, const QString& text);
     void showTab(TDPTab tab);
     void showTabHeaders(bool on);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showRunning(bool on);
     void showPassChart(const TDPPassChart& chart);
     void showReport(const TDPReport& report);
@@ -105,6 +110,7 @@ private:
     TSpeedGauge* m_gauge = nullptr;
     QLabel* m_notice = nullptr;
     TDisplay* m_display = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;
     QLabel* m_speed = nullptr;

@@ -24,6 +24,8 @@ class QTableView;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TLineSeries;
 class TDisplay;
@@ -54,6 +56,9 @@ public Q_SLOTS:
     void addChartPoint(QPointF probka, QPointF srednia, double wartosc);
     void showParameters(const QStringList& teksty);
     void showReading(double wartosc, zyl::TDystans_Unit unit);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showAxisMode(bool osCzasu);
 
 Q_SIGNALS:
@@ -77,6 +82,7 @@ private:
     void reportVisibleRange();
 
     TDisplay* m_wyswietlacz = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QWidget* m_wyswietlaczPanel = nullptr;
     QPushButton* m_plus = nullptr;
     QPushButton* m_minus = nullptr;

@@ -28,6 +28,8 @@ class QWidget;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TDisplay;
 class TLineSeries;
@@ -64,6 +66,9 @@ public Q_SLOTS:
     void showOptics(int typKorekty);
     void showPrompt(const QString& tekst);
     void showDwell(int maksimum, int pozycja);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
@@ -163,6 +168,7 @@ private:
     QLabel* m_poziomica = nullptr;  // TiltorImage
     QWidget* m_wyswietlaczPanel = nullptr;  // the main reading and its unit
     TDisplay* m_wyswietlacz = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QWidget* m_pionowyOdczytPanel = nullptr;  // shown with the horizontal chart
     TDisplay* m_pionowyOdczyt = nullptr;
     TDisplay* m_poziomyOdczyt = nullptr;
