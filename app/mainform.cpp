@@ -282,6 +282,7 @@ TPage* TMainForm::buildPage(TPage::Id number)
     p->AfterPagesCreated();
     ApplyLanguageToPart(this, p);
     p->UstawJednostki();
+    p->ShowSignalLevelRange(Zakres_Wskaznik_Min.load(), Zakres_Wskaznik_Max.load());
     return p;
 }
 
@@ -316,6 +317,12 @@ void TMainForm::MainNotebookPageChanged()
 {
     ++m_pageChanged;
     const int n = MainNotebook->currentIndex();
+    // A point trigger belongs to the page it was given on: one left pending
+    // there (a page that takes none, a test not started) must not take a
+    // point or an export row on the next page.
+    if (n != activePageMeasurementIndex.load())
+        if (auto t = OdczytSygnaluThread())
+            t->stan().Zdalne_Zaliczenie.store(false);
     activePageMeasurementIndex = n;
     activeCaptureMode = n >= 0 && n < kPageCount ? m_captureModes[std::size_t(n)] : TCaptureMode::none;
     TPage* p = activePage();

@@ -24,6 +24,7 @@
 #include "app/pages/service/serviceview.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/dynamic/dynamicpage.h"
+#include "app/pages/dynamic/fftpage.h"
 #include "app/servicewiring.h"
 #include "app/calibrationwiring.h"
 #include "app/splash.h"
@@ -54,6 +55,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 
@@ -230,6 +232,9 @@ public:
     explicit TShellDialogsHost(TMainForm& form) : m_form(form) {}
     QWidget* OwnerWindow() override { return &m_form; }
     bool IsRotaryPresent() override { return Is_Rotary_Present(); }
+    // The target dialog shows and takes a target as the positioning page
+    // shows it: mirrored about the start while the test runs downward.
+    double PozKorygujWyswietlanie(double v) override { return zyl::PozKorygujWyswietlanie(v); }
     double Predkosc_Posuwu() override { return m_form.Predkosc_Posuwu; }
 
 private:
@@ -295,6 +300,17 @@ void pokazNumerSystemu(const QPointer<TMainForm>& f)
         s->PokazWersje(TServiceVersionField::SystemSerial, tekst);
 }
 
+// The signal level on page `p` when it is a page of class P (the DP page's
+// class serves the DP3D page too).
+template <class P>
+bool pokazPoziom(TPage* p, std::int32_t poziom, std::int32_t flaga)
+{
+    auto* strona = qobject_cast<P*>(p);
+    if (strona)
+        strona->WyswietlanieSygnalPomiarowy(poziom, flaga);
+    return strona != nullptr;
+}
+
 // The signal thread's calls on the main window: the shell's own, and the
 // live display's (the page checks that it is on screen itself).
 class TShellSignalWindow final : public ISignalWindow {
@@ -306,7 +322,25 @@ public:
         const double w = m_form.Wsp_Optyki_Katowej;
         return w > 0.0 ? w : ISignalWindow::AngularOpticsFactor();
     }
+    // The coefficient as the configuration window applied it: each sample
+    // reads it, so Apply takes effect at the next one.
+    double WollastonFactor() const override { return m_form.Wsp_Wollaston; }
     TProstoliniowosc_Metoda ProstoliniowoscMetoda() const override { return ProgramSettings().Prostoliniowosc_Metoda; }
+    // The live display during a three-axis test: the status check leaves
+    // the readings on, as the test's axes come one after the other.
+    bool IsThreeAxisChart() const override { return m_form.Is_MPS; }
+    // A 3D straightness run with the interferometer: the signal level
+    // decides whether a point may be accepted.
+    void StraightnessAcceptButtonEnabled(bool on) override
+    {
+        if (auto* p = m_form.builtPageOf<TStraightnessPage>())
+            p->controller().AcceptButtonEnabled(on);
+    }
+    void StopMicrosecondTimer() override
+    {
+        if (m_form.MikroSekundaTimer)
+            m_form.MikroSekundaTimer->stop();
+    }
     void WyswietlanieWartoscPomiarowa(const TMeasuredValue& w) override
     {
         StraightnessSignCalibrationReading(w, LinearMinusSign());
@@ -335,13 +369,17 @@ public:
     {
         return ContinuousTestAxis(tryb == TCaptureMode::diagonal3D);
     }
+    // The level bar of the page on screen, every sample.
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga) override
     {
-        if (TLinearPage* p = liniowa(m_form))
-            p->controller().WyswietlanieSygnalPomiarowy(poziom, flaga);
-        if (activePageMeasurementIndex.load() == TPage::Service)
-            if (TServicePage* s = ServicePageOf(&m_form))
-                s->WyswietlanieSygnalPomiarowy(poziom, flaga);
+        TPage* p = m_form.activePage();
+        if (!p)
+            return;
+        pokazPoziom<TLinearPage>(p, poziom, flaga) || pokazPoziom<TPositioningPage>(p, poziom, flaga)
+            || pokazPoziom<TVelocityPage>(p, poziom, flaga) || pokazPoziom<TStraightnessPage>(p, poziom, flaga)
+            || pokazPoziom<TFftPage>(p, poziom, flaga) || pokazPoziom<TServicePage>(p, poziom, flaga)
+            || pokazPoziom<TDynamicPage>(p, poziom, flaga) || pokazPoziom<TDPPage>(p, poziom, flaga)
+            || pokazPoziom<TDCPage>(p, poziom, flaga);
     }
     void ShowLinearMessage(const TLinearMessage& k) override
     {

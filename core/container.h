@@ -48,7 +48,9 @@ class TBaseHeader {
 public:
     virtual ~TBaseHeader() = default;
     virtual qint64 SizeOfHeader() const = 0;
-    virtual qint64 HeaderPosition(qint64 dataSize) const { return dataSize - SizeOfHeader(); }
+    // Every trailer sits at the end of the data, so its place follows from
+    // its size alone.
+    qint64 HeaderPosition(qint64 dataSize) const { return dataSize - SizeOfHeader(); }
     virtual void RemoveHeader(QByteArray& data) const;
     virtual bool ReadHeader(const QByteArray& data) = 0;
     virtual void AddHeader(QByteArray& data) = 0;

@@ -25,7 +25,7 @@ namespace {
 // averaging countdown) have ranges of their own.
 bool isLevelBar(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("(Poziom|Komunikat)ALProgressBar$"));
+    static const QRegularExpression re(QStringLiteral("(Poziom|Komunikat|Signal)ALProgressBar$"));
     return re.match(name).hasMatch();
 }
 
@@ -100,6 +100,36 @@ private Q_SLOTS:
             QCOMPARE(inne[i]->Min(), inneZakresy[i].first);
             QCOMPARE(inne[i]->Max(), inneZakresy[i].second);
         }
+    }
+
+    // A page built on its first use (the continuous tests) takes the range
+    // in force when it is built, and the next one with the others.
+    void aPageBuiltLaterTakesTheRange()
+    {
+        testsupport::TGlobalState globals;
+        globals.keep(Zakres_Wskaznik_Min);
+        globals.keep(Zakres_Wskaznik_Max);
+        TMainForm form{testsupport::quietHooks()};
+        auto* serwis = form.pageOf<TServicePage>();
+        QVERIFY(serwis);
+        QVERIFY(!form.builtPage(TPage::DP) && !form.builtPage(TPage::DP3D));
+        TServiceController& c = serwis->controller();
+        c.sliderMoved(TServiceSlider::SerwisUstawieniaWskaznikMaxScrollBar, 180);
+        c.sliderMoved(TServiceSlider::SerwisUstawieniaWskaznikMinScrollBar, 20);
+        const struct {
+            TPage::Id page;
+            const char* bar;
+        } pozniej[] = {{TPage::DP, "DPSignalALProgressBar"}, {TPage::DP3D, "DP3DSignalALProgressBar"}};
+        for (const auto& p : pozniej) {
+            TPage* strona = form.page(p.page);
+            QVERIFY(strona);
+            auto* b = strona->findChild<TALProgressBar*>(QLatin1String(p.bar));
+            QVERIFY2(b, p.bar);
+            QVERIFY2(b->Min() == 20 && b->Max() == 180, p.bar);
+        }
+        c.sliderMoved(TServiceSlider::SerwisUstawieniaWskaznikMinScrollBar, 5);
+        for (const auto& p : pozniej)
+            QCOMPARE(form.page(p.page)->findChild<TALProgressBar*>(QLatin1String(p.bar))->Min(), 5);
     }
 
     // Every level bar shows the level in percent on black, red where it is

@@ -242,4 +242,22 @@ void SetSignalLevelLook(TALProgressBar& bar, bool showText)
     bar.SetTextOutline(Qt::black);
 }
 
+TALProgressBar* NewSignalLevelBar(QWidget* parent, const QString& name)
+{
+    auto* bar = new TALProgressBar(parent);
+    bar->setObjectName(name);
+    bar->SetMax(255);
+    SetSignalLevelLook(*bar);
+    bar->setFixedHeight(14);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return bar;
+}
+
+void SetSignalLevelRange(TALProgressBar& bar, int min, int max)
+{
+    // The maximum first, so a range above the old one never crosses it.
+    bar.SetMax(max);
+    bar.SetMin(min);
+}
+
 } // namespace zyl

@@ -125,4 +125,11 @@ private:
 // beam-quality bars show no text.
 void SetSignalLevelLook(TALProgressBar& bar, bool showText = true);
 
+// A measuring page's signal-level gauge named `name`: that look, a thin bar
+// the width of the reading it goes with. Its range comes from the page
+// (ShowSignalLevelRange), its position from the signal thread.
+TALProgressBar* NewSignalLevelBar(QWidget* parent, const QString& name);
+// The range of the signal level, applied to a level gauge.
+void SetSignalLevelRange(TALProgressBar& bar, int min, int max);
+
 } // namespace zyl

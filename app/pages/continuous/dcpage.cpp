@@ -96,4 +96,15 @@ TReportOutcome TDCPage::raport(bool drukuj)
     });
 }
 
+void TDCPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TDCPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

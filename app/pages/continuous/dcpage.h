@@ -30,6 +30,10 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override { m_controller->AfterPagesCreated(*this); }
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     void Restart() override { m_controller->DCStart(); }
     bool SavedCheck() override { return m_controller->IsDCMeasurementSaved(); }
     void UstawMenu() override { m_controller->UstawMenu(); }

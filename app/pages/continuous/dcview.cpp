@@ -10,6 +10,7 @@
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/turningring.h"
 #include "ui/controls/widgetutil.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -212,7 +213,12 @@ QWidget* TDCView::buildMeasurementSheet()
     connect(m_menu, &QPushButton::clicked, this, &TDCView::menuClicked);
     connect(m_clear, &QPushButton::clicked, this, &TDCView::clearClicked);
 
-    grid->addWidget(m_distance, 0, 0, 1, 3);
+    m_poziom = NewSignalLevelBar(sheet, QStringLiteral("DCSignalALProgressBar"));
+    auto* distance = new QVBoxLayout;
+    distance->setSpacing(1);
+    distance->addWidget(m_distance);
+    distance->addWidget(m_poziom);
+    grid->addLayout(distance, 0, 0, 1, 3);
     grid->addWidget(m_digits, 0, 3);
     grid->addWidget(m_velocity, 1, 0, 1, 2);
     grid->addWidget(velUnit, 1, 2);
@@ -409,6 +415,16 @@ void TDCView::showValue(double distance, double velocity)
 {
     m_distance->SetValue(distance);
     m_velocity->SetValue(velocity);
+}
+
+void TDCView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TDCView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

@@ -21,6 +21,8 @@ namespace zyl {
 
 class TChart;
 class TChartSeriesGroups;
+class TALProgressBar;
+
 class TDisplay;
 class TOldRealSpinEdit;
 class TPolarChart;
@@ -48,6 +50,9 @@ public Q_SLOTS:
     void setControlText(TDCControl k, const QString& text);
     void showSheet(int sheet);
     void showTabHeaders(bool on);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showRing(bool turning);
     // The names of the chart's series groups 0, 1 and 2.
     void nameChartGroups(const QStringList& names);
@@ -75,6 +80,7 @@ private:
     QTabWidget* m_pages = nullptr;
     TDisplay* m_distance = nullptr;
     TDisplay* m_velocity = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QSpinBox* m_digits = nullptr;
     QLabel* m_radiusLabel = nullptr;
     TOldRealSpinEdit* m_radius = nullptr;

@@ -155,4 +155,15 @@ TReportOutcome TDPPage::raport(bool drukuj)
     });
 }
 
+void TDPPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TDPPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

@@ -36,6 +36,10 @@ public:
     void Shown() override;
     void Restart() override;
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;

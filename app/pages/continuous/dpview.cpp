@@ -13,6 +13,7 @@
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/speedgauge.h"
 #include "ui/controls/widgetutil.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -256,6 +257,9 @@ QWidget* TDPView::buildMeasurementTab()
     connect(m_sign, &QToolButton::clicked, this, &TDPView::signClicked);
     displayRow->addWidget(m_sign);
     side->addLayout(displayRow);
+    m_poziom = NewSignalLevelBar(tab, m_kind == TDPKind::DP3D ? QStringLiteral("DP3DSignalALProgressBar")
+                                                                : QStringLiteral("DPSignalALProgressBar"));
+    side->addWidget(m_poziom);
 
     if (m_kind == TDPKind::DP3D) {
         // The transverse readings in micrometres as they come, whole.
@@ -649,6 +653,16 @@ void TDPView::showLiveValue(double position, double speedMmMin, double x, double
         m_xDisplay->SetValue(x);
         m_yDisplay->SetValue(y);
     }
+}
+
+void TDPView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TDPView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

@@ -27,6 +27,8 @@ class QToolButton;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TFastLineSeries;
 class TDisplay;
@@ -85,6 +87,9 @@ public Q_SLOTS:
     void showControlText(TDPControl k, const QString& text);
     void showTab(TDPTab tab);
     void showTabHeaders(bool on);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showRunning(bool on);
     void showPassChart(const TDPPassChart& chart);
     void showReport(const TDPReport& report);
@@ -139,6 +144,7 @@ private:
     TSpeedGauge* m_gauge = nullptr;
     TChartNotice* m_notice = nullptr;
     TDisplay* m_display = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;
     QLabel* m_speed = nullptr;

@@ -38,6 +38,10 @@ public:
     bool SavedCheck() override { return m_controller->Is_DynamicZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override { return m_controller->DynamicOdczytDanych(path); }
     bool OdczytDanych(const QString& path, bool dodaj) override

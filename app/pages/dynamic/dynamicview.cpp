@@ -5,6 +5,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
@@ -119,6 +120,8 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     m_pasek->setObjectName(QStringLiteral("DynamicWyswietlaczLiczbaDaneALProgressBar"));
     wl->addWidget(m_liczba);
     wl->addWidget(m_pasek);
+    m_poziom = NewSignalLevelBar(m_wyswietlacz, QStringLiteral("DynamicWyswietlaczPoziomALProgressBar"));
+    wl->addWidget(m_poziom);
     prawy->addWidget(m_wyswietlacz);
 
     auto* parametryPanel = new QWidget(this);
@@ -391,5 +394,15 @@ void TDynamicView::showParameters(const QStringList& t)
 }
 
 void TDynamicView::addTiming(const QString& linia) { m_memo->appendPlainText(linia); }
+
+void TDynamicView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TDynamicView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
+}
 
 } // namespace zyl

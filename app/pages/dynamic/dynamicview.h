@@ -25,6 +25,8 @@ class QStackedWidget;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TFastLineSeries;
 class TLineSeries;
@@ -49,6 +51,9 @@ public Q_SLOTS:
     void showItem(int item);
     void showCrc(bool ok, const QString& tekst);
     void showSampleBar(int maksimum, int pozycja);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void redrawChart(zyl::TDynamicChartData* dane, bool zachowajZoom);
     void showParameters(const QStringList& teksty);
     void addTiming(const QString& linia);
@@ -90,6 +95,7 @@ private:
     QWidget* m_wyswietlacz = nullptr;
     QLabel* m_liczba = nullptr;
     QProgressBar* m_pasek = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     TChart* m_chart = nullptr;
     TFastLineSeries* m_linia = nullptr;
     TLineSeries* m_zero = nullptr;

@@ -157,4 +157,15 @@ TReportOutcome TFftPage::raport(bool drukuj)
     });
 }
 
+void TFftPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TFftPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

@@ -48,6 +48,10 @@ public:
     bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     void UstawJednostki() override;
     void WyswietlanieStatus() override;
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;

@@ -4,6 +4,7 @@
 #include "app/pages/positioninggrid.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QButtonGroup>
@@ -52,6 +53,8 @@ TFftView::TFftView(QWidget* parent) : QWidget(parent)
     m_liczbaBar->setValue(0);
     w->addWidget(m_liczbaLabel);
     w->addWidget(m_liczbaBar, 1);
+    m_poziom = NewSignalLevelBar(m_wyswietlacz, QStringLiteral("FFTWyswietlaczPoziomALProgressBar"));
+    w->addWidget(m_poziom, 1);
     lay->addWidget(m_wyswietlacz);
 
     m_strony = named(new QTabWidget(this), "FFTPageControl");
@@ -466,6 +469,16 @@ void TFftView::showStatus(const QStringList& t)
 {
     m_status0->setText(t.value(0));
     m_status1->setText(t.value(1));
+}
+
+void TFftView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TFftView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

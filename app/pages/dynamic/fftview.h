@@ -28,6 +28,8 @@ class QTabWidget;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TFastLineSeries;
 class TFftCircularityView;
@@ -62,6 +64,9 @@ public Q_SLOTS:
     void showMenuSheet(int arkusz);
     void showChartSheet(int arkusz);
     void showSampleBar(int maksimum, int pozycja);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showTimings(const QStringList& czasy, int wybrany);
     void showAveraging(int item);
     void showMethod(zyl::TFFT_Metoda metoda);
@@ -102,6 +107,7 @@ private:
     QWidget* m_wyswietlacz = nullptr;  // FFTWyswietlaczPanel
     QLabel* m_liczbaLabel = nullptr;
     QProgressBar* m_liczbaBar = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QTabWidget* m_strony = nullptr;     // FFTPageControl
     QWidget* m_czasPanel = nullptr;     // FFTCzasPanel
     QWidget* m_czasParametry = nullptr;

@@ -137,4 +137,15 @@ TReportOutcome TVelocityPage::raport(bool drukuj)
     });
 }
 
+void TVelocityPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TVelocityPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

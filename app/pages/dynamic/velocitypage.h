@@ -53,6 +53,10 @@ public:
     void PrintPage() override { raport(true); }
     void PokazZnak(bool plus) override;
     void WyswietlanieStatus() override { m_controller->WyswietlanieStatus(); }
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     void ConfigurationApplied(const TConfigurationChange&) override { m_controller->PredkoscKoniecKonfiguracja(false); }
 
     // ------------------------------------------------ IPageCommands

@@ -7,6 +7,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 #include "ui/controls/display.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtCore/QAbstractTableModel>
 #include <QtGui/QAction>
@@ -234,6 +235,8 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     }
     odczyt->addWidget(m_cyfry);
     wp->addLayout(odczyt);
+    m_poziom = NewSignalLevelBar(m_wyswietlaczPanel, QStringLiteral("PredkoscWyswietlaczPoziomALProgressBar"));
+    wp->addWidget(m_poziom);
     auto* znaki = new QHBoxLayout;
     m_plus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakPlusSpeedButton", QStringLiteral("+"));
     m_minus = przycisk(m_wyswietlaczPanel, "PredkoscWyswietlaczZnakMinusSpeedButton", QStringLiteral("-"));
@@ -465,6 +468,16 @@ std::unique_ptr<TPrintLegend> TVelocityView::printLegend()
         nazwy.append({m_srednia, L("InfoPredSred", "Mean velocity")});
     legenda->add(*m_chart, nazwy);
     return legenda;
+}
+
+void TVelocityView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TVelocityView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

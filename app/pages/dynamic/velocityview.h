@@ -25,6 +25,8 @@ class QTableView;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TLineSeries;
 class TDisplay;
@@ -61,6 +63,9 @@ public Q_SLOTS:
     void addChartPoint(QPointF probka, QPointF srednia, double wartosc);
     void showParameters(const QStringList& teksty);
     void showReading(double wartosc, zyl::TDystans_Unit unit);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showAxisMode(bool osCzasu);
     void showMeanLine(const std::vector<QPointF>& punkty);
     void showDigits(int cyfry);
@@ -92,6 +97,7 @@ private:
     QWidget* m_cyfry = nullptr;
     QWidget* m_statusBar = nullptr;
     QLabel* m_status0 = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QWidget* m_wyswietlaczPanel = nullptr;
     QPushButton* m_plus = nullptr;
     QPushButton* m_minus = nullptr;

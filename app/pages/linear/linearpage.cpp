@@ -271,6 +271,11 @@ void TLinearPage::ShowSignalLevelRange(int min, int max)
     m_view->showSignalLevelRange(min, max);
 }
 
+void TLinearPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    m_controller->WyswietlanieSygnalPomiarowy(poziom, flaga);
+}
+
 void TLinearPage::pokazZnakWszedzie(bool plus)
 {
     for (int n = 0; n < kPageCount; ++n) {

@@ -49,6 +49,8 @@ public:
     void PokazZnak(bool plus) override;
     // Both level bars (reading tab and status tab).
     void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     void ConfigurationApplied(const TConfigurationChange&) override { LinioweStart(); }
 
     // ------------------------------------------------ displays reached from outside

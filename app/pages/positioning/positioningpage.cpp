@@ -210,4 +210,15 @@ bool TPositioningPage::PozycjonowanieKopiujDoSchowkaMenuItemClick()
     return m_view->copyChartToClipboard();
 }
 
+void TPositioningPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TPositioningPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

@@ -48,6 +48,10 @@ public:
     void SpaceKey() override;
     void Enter() override;
     void PokazZnak(bool plus) override;
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     // A new method starts the page over: its unsaved runs are asked about.

@@ -86,7 +86,13 @@ void TPozycjonowanieView::buildTop()
     m_zadana = wyswietlacz("PozycjonowanieWyswietlaczZadanaDisplay");
     g->addWidget(m_mierzonaLabel, 0, 0);
     g->addWidget(m_zadanaLabel, 0, 2);
-    g->addWidget(m_mierzona, 1, 0);
+    // The signal level under the measured value.
+    m_poziom = NewSignalLevelBar(m_panel, QStringLiteral("PozycjonowanieWyswietlaczMierzonaPoziomALProgressBar"));
+    auto* mierzona = new QVBoxLayout;
+    mierzona->setSpacing(1);
+    mierzona->addWidget(m_mierzona);
+    mierzona->addWidget(m_poziom);
+    g->addLayout(mierzona, 1, 0);
     g->addWidget(m_zadana, 1, 2);
     g->setColumnStretch(0, 3);
     g->setColumnStretch(2, 3);
@@ -684,6 +690,16 @@ void TPozycjonowanieView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     statusBarResize();
+}
+
+void TPozycjonowanieView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TPozycjonowanieView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

@@ -69,6 +69,9 @@ public Q_SLOTS:
     void showMeasuredValue(double wartosc);
     void showTargetValue(double wartosc);
     void showDigits(int cyfry);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void showStartPoints(double start, double drugi);
     // The sign pair as the live display's sign (true: "+").
     void showSign(bool plus);
@@ -155,6 +158,7 @@ private:
     QLabel* m_luz = nullptr;
     QLabel* m_komunikat = nullptr;
     TALProgressBar* m_usrednianie = nullptr;
+    TALProgressBar* m_poziom = nullptr;
     QLabel* m_usrednianieLabel = nullptr;
     QLabel* m_bateria = nullptr;
     QLabel* m_bateriaWartosc = nullptr;

@@ -328,7 +328,10 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     }
     wyslij(176, 58, 0, 0);
     wyslij(176, 101, Usrednianie.load(), 0);
+    // The menu page switched the weather station off.
+    m_hooks.weatherOn();
     wyslij(176, 73, 0, 0);
+    m_hooks.wait(100);
     if (Is_Glowica_Ok()) {
         setShown(TStraightnessControl::MessageLabel, false);
         setShown(TStraightnessControl::Display, true);
@@ -353,7 +356,12 @@ void TProstoliniowoscController::ProstoliniowoscStart()
         }
         // The measurement's own coefficient: a file read later may replace it.
         wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
+        f.hooks().resetErrorFlags();
         wyslij(176, 50, 0, 0);
+        // A 3D run takes its transverse readings from the head's XY
+        // stream, which the menu page switched off.
+        if (metoda == _prost_3d)
+            SerwisXYOnButtonClick({[this](int c, int r, int h, int l) { return wyslij(c, r, h, l); }, {}, {}});
         if (!biegnie)
             ProstoliniowoscPomiarZerowanieButtonClick();
         m_hooks.signalOn();
@@ -362,6 +370,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
                                                                     : L("InfoLaserOff", "Laser head is switched off"));
         setShown(TStraightnessControl::MessageLabel, true);
         wyslij(176, 60, 0, 0);
+        f.hooks().resetErrorFlags();
         wyslij(176, 50, 0, 0);
         Zerowanie();
         m_hooks.signalOn();

@@ -46,8 +46,10 @@ struct TStraightnessPageHooks {
     std::function<void()> signalOff;     // OdczytSygnaluOff
     std::function<bool()> signalAccept;  // OdczytSygnaluZalicz
     std::function<void()> zeroing;       // IO_Zerowanie
+    std::function<bool()> weatherOn;     // SerwisMeteoOnButtonClick
     std::function<void()> weatherReset;  // ZerujMeteoMinMax
     std::function<void()> weatherFinish; // ZakonczPomiarMeteoMinMax
+    std::function<void(int ms)> wait;    // the pause after the head frames
     // The straightness parameters dialog (AngularOpticsOn) for a dialog
     // type; true when accepted.
     std::function<bool(int typ)> parametersDialog;
@@ -344,6 +346,8 @@ public:
     void DwellBarVisible(bool widoczny) override;
     void AveragingLabel(bool widoczna) override;
     void AcceptButtonVisible(bool widoczny) override;
+    // The signal thread's status check of a 3D run with the interferometer.
+    void AcceptButtonEnabled(bool dostepny) { setEnabledState(TStraightnessControl::AcceptButton, dostepny); }
     void PomiarProstoliniowoscDodajPunkt(int c, int n, double wartosc, double x, double y) override;
     void WykresProstoliniowoscDodajPunkt(int c, int n) override;
     void WykresProstoliniowoscWyswietlanieTytul(int c, int n) override;

@@ -235,4 +235,15 @@ void TStraightnessPage::raport(bool drukuj)
     m_view->endReport();
 }
 
+void TStraightnessPage::ShowSignalLevelRange(int min, int max)
+{
+    m_view->showSignalLevelRange(min, max);
+}
+
+void TStraightnessPage::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)
+{
+    Q_UNUSED(flaga);
+    m_view->showSignalLevel(poziom);
+}
+
 } // namespace zyl

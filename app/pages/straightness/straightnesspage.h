@@ -63,6 +63,10 @@ public:
     bool OpenDataFile(const QString& path) override { return OdczytDanych(path, false); }
     void SpaceKey() override;
     void Enter() override;
+    // The signal-level bar: its range.
+    void ShowSignalLevelRange(int min, int max) override;
+    // The signal thread's level of each sample while the page is on screen.
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     bool ConfigurationMayApply(const TConfigurationChange& change) override

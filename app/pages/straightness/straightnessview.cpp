@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
+#include "ui/controls/progressbar.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QActionGroup>
@@ -332,6 +333,8 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     }
     m_znaki->hide();
     prawy->addWidget(m_znaki);
+    m_poziom = NewSignalLevelBar(this, QStringLiteral("ProstoliniowoscWyswietlaczPoziomALProgressBar"));
+    prawy->addWidget(m_poziom);
 
     m_optyka = new QWidget(this);
     m_optyka->setObjectName(QStringLiteral("ProstoliniowoscOptykaPanel"));
@@ -389,7 +392,7 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     for (QPushButton* b : {m_start, m_zero, m_zalicz})
         prawy->addWidget(b);
     m_postoj = new QProgressBar(this);
-    m_postoj->setObjectName(QStringLiteral("ProstoliniowoscPostojProgressBar"));
+    m_postoj->setObjectName(QStringLiteral("ProstoliniowoscPomiarCzasProgressBar"));
     m_postoj->setTextVisible(false);
     m_postoj->hide();
     prawy->addWidget(m_postoj);
@@ -1030,6 +1033,16 @@ void TProstoliniowoscView::reportVisibleRange()
         return;
     Q_EMIT visibleRangeChanged(m_pionowy->bottomAxis()->minimum(), m_pionowy->bottomAxis()->maximum(),
                                m_poziomy->bottomAxis()->minimum(), m_poziomy->bottomAxis()->maximum());
+}
+
+void TProstoliniowoscView::showSignalLevel(int poziom)
+{
+    m_poziom->SetPosition(poziom);
+}
+
+void TProstoliniowoscView::showSignalLevelRange(int min, int max)
+{
+    SetSignalLevelRange(*m_poziom, min, max);
 }
 
 } // namespace zyl

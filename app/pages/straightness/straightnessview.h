@@ -28,6 +28,8 @@ class QWidget;
 
 namespace zyl {
 
+class TALProgressBar;
+
 class TChart;
 class TDisplay;
 class TLineSeries;
@@ -68,6 +70,9 @@ public Q_SLOTS:
     void showOptics(int typKorekty);
     void showPrompt(const QString& tekst);
     void showDwell(int maksimum, int pozycja);
+    // The signal level of the head's latest sample, and its range.
+    void showSignalLevel(int poziom);
+    void showSignalLevelRange(int min, int max);
     void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
@@ -199,6 +204,7 @@ private:
     QPushButton* m_kalibracja = nullptr;   // StraightnessSignCalibrationPngBitBtn
     QLabel* m_usrednianie = nullptr;       // ProstoliniowoscUserdnianieProgressBarLabel
     QLabel* m_bladStrzalki = nullptr;      // "strArrowError" at (5, 5) of the vertical chart
+    TALProgressBar* m_poziom = nullptr;
     TDisplay* m_pionowyOdczyt = nullptr;
     TDisplay* m_poziomyOdczyt = nullptr;
     QLabel* m_podpowiedz = nullptr;

@@ -1,0 +1,358 @@
+// The signal thread on the program's main window: each sample through the
+// window the program installs, as the head's samples come. The Wollaston
+// reading is scaled by the configured coefficient and follows Apply; the
+// live display keeps reading during a three-axis test without a signal; a
+// 3D straightness run with the interferometer lets the signal level decide
+// the accept button; the target dialog mirrors as the positioning page
+// does; a point trigger given on one page never takes a point on the next.
+
+#include "app/config/configwindow.h"
+#include "app/mainform.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "app/shellwiring.h"
+#include "core/global.h"
+#include "core/settings.h"
+#include "link/clock.h"
+#include "link/event.h"
+#include "link/linkcontext.h"
+#include "link/signalthread.h"
+#include "link/status.h"
+#include "tests/support/fakecaptureservices.h"
+#include "tests/support/globalstate.h"
+#include "tests/support/headstatekeeper.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/widgetlookup.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/realspinedit.h"
+#include "ui/dialogs/smalldialogs.h"
+
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtWidgets/QTabWidget>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+constexpr std::int32_t kReady = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+constexpr std::int32_t kNoSignal = FlagHeadOk | FlagHeadOn;
+
+// The main window with the program's links in a link context of its own,
+// and a signal thread with the program's environment that handles each
+// sample at once.
+struct TLinkedWindow {
+    testsupport::TGlobalState globals;
+    TLinkContextScope link;
+    TManualResetEvent noSamples;  // the loop waits on it; samples come by hand
+    TMainForm form{testsupport::quietHooks()};
+    std::shared_ptr<TOdczytSygnaluThread> thread;
+
+    TLinkedWindow()
+    {
+        testsupport::keepHeadState(globals);
+        globals.keep(Is_System);
+        globals.keep(Is_Polaczenie);
+        globals.keep(Is_Pomiar_Start);
+        globals.keep(measurement3DWithInterferometer);
+        globals.keep(activePageMeasurementIndex);
+        globals.keep(activeCaptureMode);
+        globals.keep(Typ_Pomiar);
+        globals.keep(Typ_Komunikat);
+        globals.keep(Wollaston_Unit);
+        globals.keep(Dystans_Punkt_Startowy);
+        globals.keep(UstawWartoscResult);
+        globals.keep(ProgramSettings());
+        globals.keep(old_stabilizacja);
+        globals.keep(mod_test);
+        Is_System.store(true);
+        Is_Polaczenie.store(true);
+        Is_Pomiar_Start.store(false);
+        InstallProgramLinks(form);
+        // The program's thread, with its window: each sample is handled at
+        // once where it is handed over, and its own loop only waits.
+        TSignalThreadEnvironment env = linkContext().signalEnvironment;
+        env.naGlowny = {};
+        env.wyslij = [](int, int, int, int) {};
+        env.sampleEvent = &noSamples;
+        env.czekanieMs = 600000;
+        setSignalThreadEnvironment(env);
+        if (OdczytSygnaluOn())
+            thread = OdczytSygnaluThread();
+    }
+    ~TLinkedWindow()
+    {
+        thread.reset();
+        SignalThreadFinish();
+        UninstallProgramLinks();
+    }
+
+    // One sample as the frame reader hands it over: a distance of `mm`.
+    void sample(double mm, std::int32_t flaga = kReady, std::int32_t poziom = 200)
+    {
+        if (!thread)
+            return;
+        TSignalSample s;
+        s.odczyt.Typ = 13;
+        s.odczyt.Wartosc = mm / 1000.0 / 1e-10;
+        s.odczyt.Poziom = poziom;
+        s.flaga = flaga;
+        headState().Read_Flaga.store(flaga);
+        thread->HandleSample(s);
+    }
+    // The page on screen and a thread that has seen the head ready.
+    void onPage(TPage::Id page)
+    {
+        QVERIFY(thread && OdczytSygnaluThread() == thread);
+        form.ChangeMeasurementPage(page);
+        thread->Reset();
+        sample(0.0);  // resets
+        sample(0.0);  // the head is ready
+    }
+};
+
+} // namespace
+
+class TestSignalWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The live display in Wollaston mode with the simulator at 0.0010 mm:
+    // the reading is the coefficient's multiple, in µm, and Configuration's
+    // Apply brings a new coefficient into the next reading.
+    void wollastonReadingFollowsTheCoefficient_data()
+    {
+        QTest::addColumn<double>("before");
+        QTest::addColumn<double>("applied");
+        QTest::newRow("91, then 200") << 91.0 << 200.0;
+        QTest::newRow("200, then 91") << 200.0 << 91.0;
+    }
+    void wollastonReadingFollowsTheCoefficient()
+    {
+        QFETCH(double, before);
+        QFETCH(double, applied);
+        TLinkedWindow w;
+        ProgramSettings().Wsp_Wollaston = before;
+        w.onPage(TPage::Linear);
+        Typ_Pomiar.store(_wollaston);
+        Wollaston_Unit.store(_um);
+        auto* liniowa = w.form.pageOf<TLinearPage>();
+        QVERIFY(liniowa);
+        QSignalSpy odczyt(&liniowa->controller(), &TLinearController::readingChanged);
+
+        w.sample(0.0010);
+        QCOMPARE(w.thread->stan().Wartosc_Real, 0.0010 * before);
+        QVERIFY(!odczyt.isEmpty());
+        QCOMPARE(odczyt.last().at(0).toDouble(), 1.0 * before);
+
+        testsupport::TRecordingCaptureServices uslugi;
+        TFakeClock zegar;
+        TConfigHooks h;
+        h.sendFrame = [](int, int, int, int) { return true; };
+        h.services = &uslugi;
+        h.clock = &zegar;
+        {
+            TMainConfigForm okno(w.form, h);
+            testsupport::child<TRealSpinEdit>(okno, "WollastonCoeffRealSpinEdit").SetValue(applied);
+            okno.ApplyButtonClick();
+        }
+        Typ_Pomiar.store(_wollaston);
+        w.form.ChangeMeasurementPage(TPage::Linear);
+        odczyt.clear();
+        w.sample(0.0010);
+        QCOMPARE(w.thread->stan().Wartosc_Real, 0.0010 * applied);
+        QVERIFY(!odczyt.isEmpty());
+        QCOMPARE(odczyt.last().at(0).toDouble(), 1.0 * applied);
+    }
+
+    // The status check of a sample without a signal on the live display:
+    // during a three-axis test it keeps the readings on and leaves the
+    // message kind alone; otherwise the signal error stops the readings.
+    void threeAxisTestKeepsTheLiveDisplayReading_data()
+    {
+        QTest::addColumn<bool>("mps");
+        QTest::newRow("three-axis test") << true;
+        QTest::newRow("no three-axis test") << false;
+    }
+    void threeAxisTestKeepsTheLiveDisplayReading()
+    {
+        QFETCH(bool, mps);
+        TLinkedWindow w;
+        w.onPage(TPage::Linear);
+        Typ_Pomiar.store(_dystans);
+        w.form.Is_MPS = mps;
+        Typ_Komunikat.store(_brakbledu);
+        w.sample(1.0, kNoSignal);
+        QCOMPARE(w.thread->Read_Wartosc(), mps);
+        QCOMPARE(Typ_Komunikat.load() == _error_sygnal, !mps);
+        w.form.Is_MPS = false;
+    }
+
+    // A 3D straightness run with the interferometer and no signal: a level
+    // above 100 leaves the accept button usable, a lower one disables it
+    // and stops the dwell countdown.
+    void levelDecidesTheStraightnessAcceptButton_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("level 50") << 50 << false;
+        QTest::newRow("level 100") << 100 << false;
+        QTest::newRow("level 101") << 101 << true;
+        QTest::newRow("level 200") << 200 << true;
+    }
+    void levelDecidesTheStraightnessAcceptButton()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, enabled);
+        TLinkedWindow w;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        measurement3DWithInterferometer.store(true);
+        auto* prost = w.form.pageOf<TStraightnessPage>();
+        QVERIFY(prost);
+        w.onPage(TPage::Straightness);
+        Typ_Pomiar.store(_dystans);
+        TProstoliniowoscController& c = prost->controller();
+        c.AcceptButtonEnabled(!enabled);
+        QVERIFY(w.form.MikroSekundaTimer);
+        w.form.MikroSekundaTimer->start();
+
+        w.sample(1.0, kNoSignal, level);
+        QCOMPARE(c.isEnabled(TStraightnessControl::AcceptButton), enabled);
+        QCOMPARE(w.form.MikroSekundaTimer->isActive(), enabled);
+        QVERIFY(w.thread->Read_Wartosc());
+        w.form.MikroSekundaTimer->stop();
+    }
+
+    // Every measuring page shows the level of each sample on its bar while
+    // it is on screen; the bars of the other pages stay as they are.
+    void eachPageShowsTheLevelOnItsBar_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("bar");
+        const struct {
+            TPage::Id page;
+            const char* bar;
+        } paski[] = {
+            {TPage::Linear, "LinioweWyswietlaczPoziomALProgressBar"},
+            {TPage::Positioning, "PozycjonowanieWyswietlaczMierzonaPoziomALProgressBar"},
+            {TPage::Velocity, "PredkoscWyswietlaczPoziomALProgressBar"},
+            {TPage::Straightness, "ProstoliniowoscWyswietlaczPoziomALProgressBar"},
+            {TPage::Fft, "FFTWyswietlaczPoziomALProgressBar"},
+            {TPage::Dynamic, "DynamicWyswietlaczPoziomALProgressBar"},
+            {TPage::DP, "DPSignalALProgressBar"},
+            {TPage::DC, "DCSignalALProgressBar"},
+            {TPage::DP3D, "DP3DSignalALProgressBar"},
+        };
+        for (const auto& p : paski)
+            QTest::newRow(p.bar) << int(p.page) << QString::fromLatin1(p.bar);
+    }
+    void eachPageShowsTheLevelOnItsBar()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, bar);
+        TLinkedWindow w;
+        Typ_Pomiar.store(_dystans);
+        TPage* strona = w.form.page(TPage::Id(page));
+        QVERIFY(strona);
+        QList<TALProgressBar*> wszystkie;
+        for (int n = 0; n < kPageCount; ++n)
+            if (TPage* p = w.form.page(TPage::Id(n)))
+                wszystkie << p->findChildren<TALProgressBar*>();
+        auto* pasek = strona->findChild<TALProgressBar*>(bar);
+        QVERIFY2(pasek, qPrintable(bar + QStringLiteral(" is not on its page")));
+        for (TALProgressBar* b : wszystkie) {
+            b->SetMin(0);
+            b->SetMax(255);
+            b->SetPosition(1);
+        }
+
+        w.onPage(TPage::Id(page));
+        if (page == TPage::Linear) {
+            // The live display shows the level on its status tab while that
+            // tab is up (the head not ready yet).
+            auto* gora = strona->findChild<QTabWidget*>(QStringLiteral("LinioweGoraPageControl"));
+            QVERIFY(gora);
+            if (gora->currentWidget()->objectName() != QStringLiteral("LiniowePomiarTabSheet"))
+                pasek = strona->findChild<TALProgressBar*>(QStringLiteral("LinioweKomunikatALProgressBar"));
+        }
+        for (int poziom : {37, 201, 120}) {
+            w.sample(1.0, kReady, poziom);
+            QCOMPARE(pasek->Position(), poziom);
+            // Without a signal too: the bar shows how weak it is.
+            w.sample(1.0, kNoSignal, poziom / 2);
+            QCOMPARE(pasek->Position(), poziom / 2);
+        }
+        for (TALProgressBar* b : wszystkie) {
+            if (b != pasek)
+                QVERIFY2(b->Position() == 1, qPrintable(b->objectName()));
+        }
+    }
+
+    // The target dialog shows and takes a target as the positioning page
+    // does: mirrored about the start point while the test runs downward.
+    void targetDialogMirrorsAsThePositioningPage()
+    {
+        TLinkedWindow w;
+        Dystans_Punkt_Startowy.store(10.0);
+        UstawWartoscResult.set({10.0, -90.0});
+        QCOMPARE(smallDialogsHost().PozKorygujWyswietlanie(4.0), 16.0);
+        UstawWartoscResult.set({10.0, 110.0});
+        QCOMPARE(smallDialogsHost().PozKorygujWyswietlanie(4.0), 4.0);
+    }
+
+    // The head's remote input on the service page runs the live display's
+    // step there and is taken; a trigger left on a page that takes none
+    // (the menu, a positioning test not started) is dropped when the page
+    // is left, so the live display's first sample takes no point.
+    void aTriggerStaysOnItsPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("takenThere");
+        QTest::newRow("service page") << int(TPage::Service) << true;
+        QTest::newRow("menu page") << int(TPage::Menu) << false;
+        QTest::newRow("positioning, not started") << int(TPage::Positioning) << false;
+    }
+    void aTriggerStaysOnItsPage()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, takenThere);
+        TLinkedWindow w;
+        Typ_Pomiar.store(_dystans);
+        auto* liniowa = w.form.pageOf<TLinearPage>();
+        QVERIFY(liniowa);
+        // The live display's step starts its export timer for every point.
+        auto* eksport = w.form.findChild<QTimer*>(QStringLiteral("DodajWartoscOleTimer"));
+        QVERIFY(eksport);
+        eksport->stop();
+
+        w.onPage(TPage::Id(page));
+        w.thread->ZaliczZdalnieSymulacja();
+        w.sample(1.0);
+        QCOMPARE(eksport->isActive(), takenThere);
+        QCOMPARE(w.thread->stan().Zdalne_Zaliczenie.load(), !takenThere);
+        eksport->stop();
+
+        w.form.ChangeMeasurementPage(TPage::Linear);
+        QVERIFY(!w.thread->stan().Zdalne_Zaliczenie.load());
+        w.sample(1.0);
+        w.sample(1.0);
+        QVERIFY(!eksport->isActive());
+
+        // A trigger given on the live display is taken there.
+        w.thread->Zalicz();
+        w.sample(1.0);
+        QVERIFY(eksport->isActive());
+        eksport->stop();
+    }
+};
+
+QTEST_MAIN(TestSignalWindow)
+#include "test_signalwindow.moc"
