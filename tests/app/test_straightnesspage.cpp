@@ -7,6 +7,7 @@
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
+#include "app/unitcaptions.h"
 #include "app/pages/linear/linearcontroller.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/straightness/straightnesscontroller.h"
@@ -348,6 +349,15 @@ private Q_SLOTS:
         QCOMPARE(p.controller().digits(), 4);  // not past the unit's top
         p.controller().WyswietlanieWartoscPomiarowa(w);
         QCOMPARE(glowny.DisplayText(), QStringLiteral("1.2346"));
+        // Another unit brings its own digits: the count chosen for mm does
+        // not cut the inch reading.
+        dol.click();
+        QCOMPARE(p.controller().digits(), 3);
+        Dystans_Unit.store(_inch);
+        fx.form->UstawJednostki();
+        QCOMPARE(p.controller().digits(), PositionDigits(_inch));
+        Dystans_Unit.store(_mm);
+        fx.form->UstawJednostki();
 
         auto& plus = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczZnakPlusSpeedButton");
         auto& minus = testsupport::child<QToolButton>(p, "ProstoliniowoscWyswietlaczZnakMinusSpeedButton");

@@ -777,6 +777,10 @@ void TProstoliniowoscController::TabelaOdchylek(bool widoczna)
 
 void TProstoliniowoscController::takeDigitSelector(int maksimum)
 {
+    // Another unit (or method) has digits of its own: the count chosen for
+    // the one before does not carry over.
+    if (std::max(0, maksimum) != m_cyfryMax)
+        m_cyfry = -1;
     m_cyfryMax = std::max(0, maksimum);
     Q_EMIT digitsShown(digits());
 }
