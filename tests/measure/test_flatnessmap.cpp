@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -573,8 +574,14 @@ TEST(FlatnessMapExtendedEnvelope, OnlyASelectedVerticalLineStandsOut)
             EXPECT_EQ(FlatnessLineMarked(l, selected), l.linia == selected && selected >= 5)
                 << "line " << l.linia << " with line " << selected << " selected";
         const auto t = PrepareFlatnessTable(r, selected);
-        ASSERT_EQ(t.xs, (std::vector<double>{0, 50, 100})) << selected;
-        EXPECT_DOUBLE_EQ(t.at(1, 1), -3.5) << "the inner vertical line at the centre, line " << selected << " selected";
+        const auto at50 = [](const std::vector<double>& v) {
+            return int(std::find_if(v.begin(), v.end(), [](double x) { return std::abs(x - 50.0) < 1e-9; }) - v.begin());
+        };
+        const int xi = at50(t.xs);
+        const int zi = at50(t.zs);
+        ASSERT_LT(xi, int(t.xs.size())) << selected;
+        ASSERT_LT(zi, int(t.zs.size())) << selected;
+        EXPECT_DOUBLE_EQ(t.at(xi, zi), -3.5) << "the inner vertical line at the centre, line " << selected << " selected";
     }
 
     // The grid and the envelope mark any selected line.

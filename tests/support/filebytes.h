@@ -121,7 +121,9 @@ public:
     // Comment block: length byte, Windows-1250 text, padding to 256 bytes.
     TFileBytes& comment(const QByteArray& text, int lengthByte = -1)
     {
-        QByteArray block(256, '\x5A');
+        // Zeros after the text, as the writers leave them: anything else
+        // there makes the reader refuse the block.
+        QByteArray block(256, '\0');
         block[0] = char(lengthByte < 0 ? text.size() : lengthByte);
         std::memcpy(block.data() + 1, text.constData(), size_t(text.size()));
         return raw(block);
