@@ -62,7 +62,13 @@ bool ShownOnLegend(TChart& chart, TChartSeries& series)
     if (!q || !chart.chart())
         return false;
     const auto markers = chart.chart()->legend()->markers(q);
-    return !markers.isEmpty() && markers.front()->isVisible();
+    if (markers.isEmpty())
+        return false;
+    // While Qt's legend is hidden (off, or a legend of the screen's own in
+    // its place) every marker is: the entry is on it unless kept off.
+    if (!chart.chart()->legend()->isVisible())
+        return !q->property(kOffLegend).toBool();
+    return markers.front()->isVisible();
 }
 
 void TPrintLegend::add(TChart& chart, const QList<QPair<TChartSeries*, QString>>& named)

@@ -17,7 +17,8 @@ class TChartSeries;
 // Shows or hides the series' entry on the chart's legend (the series is
 // still drawn). Nothing for a series of another chart.
 void SetShownOnLegend(TChart& chart, TChartSeries& series, bool on);
-// Whether the series has a visible legend entry.
+// Whether the series has a visible legend entry (while Qt's legend is
+// hidden: whether it would have one).
 bool ShownOnLegend(TChart& chart, TChartSeries& series);
 
 // The legends of charts being printed: while this lives each chart added

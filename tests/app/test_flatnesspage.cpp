@@ -606,6 +606,7 @@ private Q_SLOTS:
         QCOMPARE(naglowki.size(), warunki.size());
         // A condition's value on its own line, or a line per file below it:
         // the file's name beside its value, one value a line.
+        bool jednaNaLinie = true;
         auto wartosc = [&](const QString& warunek) {
             const qsizetype i = naglowki.indexOf(warunek);
             if (i < 0)
@@ -614,13 +615,14 @@ private Q_SLOTS:
                 return warunki[i];
             QStringList pliki;
             for (qsizetype j = i + 1; j < naglowki.size() && naglowki[j].startsWith(QLatin1Char(' ')); ++j) {
-                QVERIFY2(!warunki[j].contains(QStringLiteral(", ")), qPrintable(warunki[j]));
+                jednaNaLinie = jednaNaLinie && !warunki[j].contains(QStringLiteral(", "));
                 pliki << naglowki[j].trimmed() + QStringLiteral(": ") + warunki[j];
             }
             return pliki.join(QStringLiteral("; "));
         };
         QCOMPARE(wartosc(L("InfoWilg", "Humidity")), printed[0]);
         QCOMPARE(wartosc(L("InfoTempPow", "Air temperature")), printed[1]);
+        QVERIFY2(jednaNaLinie, qPrintable(warunki.join(u'|')));
         QStringList notatki;
         for (const QString& l : zrodlo.machine.Informacje)
             if (!l.isEmpty())

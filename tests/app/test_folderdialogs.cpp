@@ -63,7 +63,7 @@ void answerFolderDialog(Seen& seen, const QString& folder)
         }
         d->setDirectory(folder);
         d->selectFile(folder);
-        d->accept();
+        static_cast<QDialog*>(d)->accept(); // the file dialog's own accept, as its button does
     });
     timer->start();
 }

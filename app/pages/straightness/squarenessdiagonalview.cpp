@@ -10,6 +10,7 @@
 #include "platform/chart/seriesgrouplegend.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QGraphicsLayout>
 #include <QtCore/QMimeData>
 #include <QtGui/QDropEvent>
 #include <QtGui/QFontMetrics>
@@ -101,6 +102,10 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
         chart->setZoomPen(QPen(Qt::red, 1, Qt::DashLine));
         chart->setAcceptDrops(true);
         chart->installEventFilter(this);
+        // The chart to its edges: three stacked in a small window leave the
+        // plot little height, and the error title must stand whole beside it.
+        if (QGraphicsLayout* l = chart->chart()->layout())
+            l->setContentsMargins(0, 0, 0, 0);
         // The legend at the bottom: a check box per series group.
         m_legends[size_t(e)] = new TSeriesGroupLegend(chart);
         SetSeriesTitles(*m_legends[size_t(e)]);
