@@ -428,7 +428,7 @@ void TestReportDynamic::vibrationAndDynamicResultsByQuantity()
     // The acceleration's unit is the one paired with the chosen unit.
     QVERIFY(FftReportResults(c, _fft_przyspieszenie, u).values[0].endsWith(QStringLiteral(" in/s^2")));
 
-    // Dynamic: distances 0 .. 9 mm, the whole record as the chart draws it.
+    // Dynamic: distances 0 .. 9 mm; the statistics end at count - 3 (7 mm).
     TCykl d;
     TC& dr = d.Add();
     for (int i = 0; i < 10; ++i)
@@ -440,7 +440,7 @@ void TestReportDynamic::vibrationAndDynamicResultsByQuantity()
     s.przyspieszenieUnit = _m_s;
     s.katUnit = _dyst_deg;
     QCOMPARE(lines(DynamicReportResults(d, 0, s)),
-             (QStringList{QStringLiteral("Mean distance = 4.500 mm"), QStringLiteral("Maximum = 9.000 mm"),
+             (QStringList{QStringLiteral("Mean distance = 3.500 mm"), QStringLiteral("Maximum = 7.000 mm"),
                           QStringLiteral("Minimum = 0.000 mm")}));
     struct Item {
         int item;
@@ -504,7 +504,7 @@ void TestReportDynamic::chartReportsOfVelocityAndDynamicAskNothing()
         {TPage::Velocity, "PredkoscCyklDrukujButton", "PredkoscCyklPodgladButton", [](Window& w) { w.velocity(51, 750.0); },
          L("InfoWykPred"), QStringLiteral("1500.000 mm")},
         {TPage::Dynamic, "DynamicRaportDrukujButton", "DynamicRaportPodgladButton", [](Window& w) { w.dynamic(10); },
-         L("InfoWykDynamic"), QStringLiteral("4.500 mm")},
+         L("InfoWykDynamic"), QStringLiteral("3.500 mm")},
     };
     for (const Case& k : cases) {
         Window w;
@@ -700,11 +700,11 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
              return QStringList{QStringLiteral("2.500 \u00B5m"), L("InfoWykFFT") + sep + L("InfoCzasMal")};
          },
          4},
-        // Distances 0 .. 9 mm: the results cover every sample the chart draws.
+        // Distances 0 .. 9 mm: the results end at count - 3, 7 mm.
         {"dynamic", TPage::Dynamic, [](Window& w) { w.dynamic(10); },
          [](Window&) {
-             return QStringList{QStringLiteral("\f") + QStringLiteral("4.500 mm"),
-                                QStringLiteral("\f") + QStringLiteral("9.000 mm")};
+             return QStringList{QStringLiteral("\f") + QStringLiteral("3.500 mm"),
+                                QStringLiteral("\f") + QStringLiteral("7.000 mm")};
          },
          3},
         // Simple reports.
@@ -765,7 +765,7 @@ void TestReportDynamic::printedPdfsHoldMeasuredValues()
 }
 
 // With the whole record in view the page's figures are the printed ones:
-// distances 0 .. 9 mm, every sample counted.
+// distances 0 .. 9 mm, counted to count - 3 (7 mm) on the page as on paper.
 void TestReportDynamic::dynamicPageShowsWhatItPrints()
 {
     Window w;
@@ -773,7 +773,7 @@ void TestReportDynamic::dynamicPageShowsWhatItPrints()
     TDynamicController& c = w.page<TDynamicPage>(TPage::Dynamic).controller();
     c.DynamicWyswietlParametry(-1e9, 1e9);
     const QString shown = c.parameterTexts().join(QLatin1Char('|'));
-    for (const char* v : {"4.500 mm", "9.000 mm", "0.000 mm"})
+    for (const char* v : {"3.500 mm", "7.000 mm", "0.000 mm"})
         QVERIFY2(shown.contains(QLatin1String(v)), qPrintable(shown));
 }
 

@@ -258,12 +258,15 @@ private Q_SLOTS:
         fx.page->setAxisDialog([y](bool& autoMax, bool& autoMin) {
             autoMax = false;  // the maximum fixed at 500, the minimum automatic
             autoMin = true;
+            y->setAutomaticMaximum(false);
             y->setMaximum(500.0);
             return true;
         });
         fx.page->PredkoscOsYMenuItemClick();
         QCOMPARE(y->maximum(), 500.0);
+        fx.form->Is_Zapisane = true;  // nothing to ask before the next run
         fx.run({10.0, 20.0, 30.0});  // Start: the live chart follows 10 .. 30
+        QVERIFY(Is_Pomiar_Start.load());
         QVERIFY(!fx.c().yMaxAuto());
         QVERIFY(fx.c().yMinAuto());
         QVERIFY(y->maximum() < 500.0);
