@@ -71,7 +71,8 @@ TEST(SpreadsheetRows, ColumnsWithAndWithoutTheHead3D)
     const Case cases[] = {
         {false, 2, false, 0, "10:11:12"},  {false, 3, true, 12.346, ""},  {false, 4, true, 45.5, ""},
         {false, 5, true, 1013.2, ""},      {false, 6, true, 20.12, ""},   {false, 7, true, 20.5, ""},
-        {false, 8, false, 0, "--"},        {false, 9, true, 21.0, ""},    {false, 10, false, 0, ""},
+        // A sensor that shows no value ("--") leaves its cell empty.
+        {false, 8, false, 0, ""},          {false, 9, true, 21.0, ""},    {false, 10, false, 0, ""},
         {true, 3, true, 12.346, ""},       {true, 4, false, 0, "3.1 \u00B5m"}, {true, 5, false, 0, "-2.7 \u00B5m"},
         {true, 6, true, 45.5, ""},         {true, 7, true, 1013.2, ""},   {true, 12, false, 0, ""},
     };

@@ -140,8 +140,10 @@ TEST(RotaryTestLogs, StabilisationNumbersUseTheProgramsSeparatorStepComparisonAP
 
 TEST_F(RotaryTestRuns, StabilisationStoppedAfterThreeStepsLogsThree)
 {
+    // Stopped as the fourth step begins: three steps were measured (the
+    // fourth, whose window read nothing, is not logged).
     dev.onRotate = [this](int n, double) {
-        if (n == 3)
+        if (n == 4)
             stop.request_stop();
     };
     // The device wanders while it is sampled: the range shows it.
@@ -186,7 +188,7 @@ TEST_F(RotaryTestRuns, LogsAreNeverOverwritten)
     for (int i = 0; i < 3; ++i) {
         TRotaryTestRecord r;
         dev.onRotate = [this](int n, double) {
-            if (n == 1)
+            if (n == 2)
                 stop.request_stop();
         };
         stop = std::stop_source();
