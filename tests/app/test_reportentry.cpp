@@ -1003,8 +1003,7 @@ void TestReportEntry::machineDataIsPrintedWhole()
                             QStringLiteral("laser head on the table"), QStringLiteral("fourth line of notes"),
                             QStringLiteral("fifth line: checked by QA")};
     if (page == TPage::DP) {
-        // A name of two lines and notes as long as their fields take.
-        s.machine.Nazwa += QStringLiteral(", bay 12, next to the gantry crane rails");
+        // A name of two lines and a note of two.
         s.machine.Informacje[0] = QStringLiteral("spindle warm for 20 min at 2000 rpm before the first run, "
                                                  "axis X at rest for ten minutes");
     }

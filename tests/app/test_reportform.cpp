@@ -201,8 +201,8 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("SimplePagefrxReport", 0, "LogoPicture", 196, 5.6, 91, 31);
     row("SimplePagefrxReport", 0, "<chartsubtitle>", 10, 17.3, 186, 8);
     row("SimplePagefrxReport", 0, "<machine>", 11.2, 26, 92, 9.5);
-    row("SimplePagefrxReport", 0, "<comments>", 104, 36, 118, 22.5);
-    row("SimplePagefrxReport", 0, "ChartPicture", 10, 59, 212, 130);
+    row("SimplePagefrxReport", 0, "<comments>", 104, 36, 118, 25);
+    row("SimplePagefrxReport", 0, "ChartPicture", 10, 61.5, 212, 127.5);
     row("SimplePagefrxReport", 0, "<parametersvalues>", 260, 50, 27, 95);
     row("SimplePagefrxReport", 0, "<conditionsheaders>", 222, 145, 38, 47);
     row("SimplePagefrxReport", 0, "1 / 1", 243, 195, 44, 5);
@@ -210,13 +210,13 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("Simple3DPagefrxReport", 0, "<chartsubtitle>", 10, 17.3, 176, 8);
     row("Simple3DPagefrxReport", 0, "<conditionsvalues>", 260, 145, 38, 43);
     row("Simple3DPagefrxReport", 1, "<chartsubtitle2>", 10, 17.3, 176, 8);
-    row("Simple3DPagefrxReport", 1, "<comments>", 104, 36, 181, 22.5);
-    row("Simple3DPagefrxReport", 1, "ChartPicture2", 10, 59, 277, 124);
+    row("Simple3DPagefrxReport", 1, "<comments>", 104, 36, 181, 25);
+    row("Simple3DPagefrxReport", 1, "ChartPicture2", 10, 61.5, 277, 121.5);
     row("Simple3DPagefrxReport", 1, "<stats>", 10, 183.6, 277, 5.4);
     row("Simple3DPagefrxReport", 1, "LogoPicture2", 196, 5.6, 91, 31);
     row("Simple3DPagefrxReport", 2, "<chartsubtitle3>", 10, 17.3, 176, 8);
     row("Simple3DPagefrxReport", 2, "<stats>", 10, 184, 277, 5.4);
-    row("Simple3DPagefrxReport", 2, "ChartPicture3", 10, 59, 277, 124);
+    row("Simple3DPagefrxReport", 2, "ChartPicture3", 10, 61.5, 277, 121.5);
     row("Simple3DPagefrxReport", 2, "3 / 3", 243, 195, 44, 5);
     // Squareness by diagonals.
     row("DiagonalfrxReport", 0, "<chartsubtitle>", 10, 17.3, 176, 8);
