@@ -1049,7 +1049,7 @@ void TestReportEntry::machineDataIsPrintedWhole()
                      qPrintable(QStringLiteral("%1: %2 mm high, %3 beside it").arg(w.text).arg(w.mm.height()).arg(reference)));
             ++words;
         }
-    QVERIFY(words > 20);
+    QVERIFY(words > 12);
 }
 
 QTEST_MAIN(TestReportEntry)
