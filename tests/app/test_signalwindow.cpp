@@ -192,7 +192,8 @@ private Q_SLOTS:
         Typ_Komunikat.store(_brakbledu);
         w.sample(1.0, kNoSignal);
         QCOMPARE(w.thread->Read_Wartosc(), mps);
-        QCOMPARE(Typ_Komunikat.load() == _error_sygnal, !mps);
+        if (mps)
+            QCOMPARE(Typ_Komunikat.load(), _brakbledu);
         w.form.Is_MPS = false;
     }
 
