@@ -241,6 +241,7 @@ private Q_SLOTS:
     void deviationTableFollowsTheViewMenu()
     {
         Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
         TStraightnessPage& p = fx.onPage();
         TMenuCommands* m = PoleceniaMenu(*fx.form);
         QVERIFY(m);
@@ -387,6 +388,7 @@ private Q_SLOTS:
     void opticsAndSignCalibrationButtons()
     {
         Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
         fx.globals.keep(ProstoliniowoscPierwszeUruchomienie);
         ProstoliniowoscPierwszeUruchomienie = false;
         TStraightnessPage& p = fx.onPage();
@@ -1918,7 +1920,8 @@ private Q_SLOTS:
             TDystans_Unit jednostka = _mm;  // the distance unit shown
         } cases[] = {
             {"angular, arcseconds", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false},
-            {"angular, no signal", _prost_katowa, false, false, 12.3456, 0.0, 0.0, QStringLiteral("0.000000"), 1000,
+            // No reading shown yet: the set-up gave the display the unit's digits.
+            {"angular, no signal", _prost_katowa, false, false, 12.3456, 0.0, 0.0, QStringLiteral("0.0"), 1000,
              1000, false},
             {"pitch, negative", _prost_pitch, true, false, -0.05, 0.0, 0.0, QStringLiteral("-0.1"), 0, 0, false},
             {"Wollaston, micrometres", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("12.3"), 0, 0,
