@@ -581,7 +581,8 @@ private Q_SLOTS:
             QCOMPARE(e->image(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("10\r\n01,02,03,04,05,06,07,08\r\n09,0A\r\n"));
+            // Eight bytes a line: the last group filled up, the size cuts it.
+            QCOMPARE(f.readAll(), QByteArray("10\r\n01,02,03,04,05,06,07,08\r\n09,0A,FF,FF,FF,FF,FF,FF\r\n"));
             WysylanieRamkaOff();
             UninstallProgramLinks();
             QVERIFY(!Eeprom2D());

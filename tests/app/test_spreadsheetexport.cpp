@@ -240,8 +240,9 @@ private Q_SLOTS:
         QCOMPARE(s.at(6, humidityColumn + 1).toDouble(), 1013.2);
         QCOMPARE(s.at(7, 1).toDouble(), 2.0);
         QCOMPARE(s.at(7, 3).toDouble(), -1.5);
-        QCOMPARE(s.at(7, humidityColumn).toString(), QStringLiteral("--"));
-        QCOMPARE(s.at(7, humidityColumn + 1).toString(), QStringLiteral("--"));
+        // Sensors that show no value ("--") leave their cells empty.
+        QCOMPARE(s.at(7, humidityColumn).toString(), QString());
+        QCOMPARE(s.at(7, humidityColumn + 1).toString(), QString());
         QVERIFY(!s.cells.contains({8, 1}));
 
         // Released by the operator: the helper is told to close.

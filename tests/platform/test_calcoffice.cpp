@@ -62,7 +62,8 @@ private Q_SLOTS:
             const int wilg = SpreadsheetHumidityColumn(nr % 2 == 0) - 1;
             QCOMPARE(v->at(wilg).toDouble(), 45.5);
             QCOMPARE(v->at(wilg + 1).toDouble(), 1013.2);
-            QCOMPARE(v->at(wilg + 4).toString(), QStringLiteral("--"));
+            // A sensor that shows no value leaves its cell empty.
+            QCOMPARE(v->at(wilg + 4).toString(), QString());
         }
         const std::optional<QVariantList> after = b.readCells(SpreadsheetRow(11), 1, 1, 5000);
         QVERIFY(after.has_value());
