@@ -89,9 +89,9 @@ std::vector<QRectF> SketchChartBeforeDrawChart(QPainter& p, const TSketchFrame& 
 
 // The result text in blue, bold "Segoe UI" of 18 points (24 pixels on
 // screen) with its top left at (width / 2 − 100, height / 2 − the height of
-// "XXXX"); where a line or a name runs through that place, the first place
-// on a grid over the sketch that none does, in a smaller font where the
-// text finds no room. Then the laser head below a squareness corner.
+// "XXXX"), somewhat smaller where it would run off the picture there; where a
+// line or a name runs through that place, the first place on a grid over the
+// sketch that none does, in a smaller font where the text finds no room. Then the laser head below a squareness corner.
 void SketchChartAfterDraw(QPainter& p, const TSketchFrame& f, const QString& text, const TSegments& lines,
                           std::vector<QRectF> captions, bool squareness, double gap)
 {
@@ -112,29 +112,36 @@ void SketchChartAfterDraw(QPainter& p, const TSketchFrame& f, const QString& tex
     };
     QFont font(QStringLiteral("Segoe UI"));
     font.setBold(true);
-    QRectF place;
-    for (int px = int(std::lround(24 * f.unit)); px >= 8; px = px > 12 ? px * 5 / 6 : px - 1) {
+    const int full = int(std::lround(24 * f.unit));
+    auto next = [](int px) { return px > 12 ? px * 5 / 6 : px - 1; };
+    auto at = [&](int px) {
         font.setPixelSize(px);
         const QFontMetricsF fm(font, p.device());
         const QSizeF size(fm.horizontalAdvance(text) + 2.0, fm.height());
-        place = QRectF(QPointF(target.left() + target.width() / 2 - 100.0 * f.unit,
-                               target.top() + target.height() / 2 - fm.height()),
-                       size);
-        if (clear(place))
-            break;
-        bool found = false;
-        for (int row = 0; row <= 12 && !found; ++row)
-            for (int col = 0; col <= 24 && !found; ++col) {
-                const QRectF r(QPointF(target.left() + f.margin + col * (f.width - size.width()) / 24.0,
-                                       target.top() + f.margin + row * (f.height - size.height()) / 12.0),
-                               size);
+        return QRectF(QPointF(target.left() + target.width() / 2 - 100.0 * f.unit,
+                              target.top() + target.height() / 2 - fm.height()),
+                      size);
+    };
+    // Its own place first, a little smaller where it runs off the picture;
+    // only then elsewhere.
+    QRectF place;
+    bool placed = false;
+    for (int px = full; px >= std::max(8, full * 2 / 3) && !placed; px = next(px)) {
+        place = at(px);
+        placed = clear(place);
+    }
+    for (int px = full; px >= 8 && !placed; px = next(px)) {
+        place = at(px);
+        for (int row = 0; row <= 12 && !placed; ++row)
+            for (int col = 0; col <= 24 && !placed; ++col) {
+                const QRectF r(QPointF(target.left() + f.margin + col * (f.width - place.width()) / 24.0,
+                                       target.top() + f.margin + row * (f.height - place.height()) / 12.0),
+                               place.size());
                 if (clear(r)) {
                     place = r;
-                    found = true;
+                    placed = true;
                 }
             }
-        if (found)
-            break;
     }
     p.setFont(font);
     p.setPen(Qt::blue);

@@ -524,8 +524,10 @@ private Q_SLOTS:
         const QString seen = notices.join(QStringLiteral(" / "));
         // No promise the run cannot keep.
         QVERIFY2(!seen.contains(waiting), qPrintable(seen));
-        // Said from Start on and beside the result.
+        // Said from Start on, all through the run, and beside the result.
         QVERIFY2(QString(atStart.text + atStart.detail).contains(QStringLiteral("simulator")), qPrintable(seen));
+        for (const QString& n : notices.mid(0, notices.size() - 1))
+            QVERIFY2(n.contains(QStringLiteral("simulator")), qPrintable(seen));
         QVERIFY2(atEnd.error, qPrintable(seen));
         QVERIFY2(atEnd.detail == simulatorReason, qPrintable(atEnd.text + QLatin1Char('|') + atEnd.detail));
         // The tabs the result leads to say it as well, or are not offered.

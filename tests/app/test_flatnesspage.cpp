@@ -632,7 +632,8 @@ private Q_SLOTS:
         // And the printed parameters page says so.
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             return;
-        testsupport::Reports raporty;
+        // With the measurement table, whose lines are the two files.
+        testsupport::Reports raporty(QMessageBox::Yes);
         raporty.pdf = testsupport::reportPdfPath(QStringLiteral("parallelism-two-files-%1.pdf")
                                                     .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         fx.page->PrintPage();

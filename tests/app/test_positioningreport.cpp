@@ -825,7 +825,12 @@ private Q_SLOTS:
                                                .arg(QString::fromLatin1(QTest::currentDataTag())));
         testsupport::child<QPushButton>(*f.page, "PozycjonowanieRaportDrukujButton").click();
         const QString text = testsupport::pdfText(r.pdf);
-        QVERIFY2(text.simplified().contains(tekst), qPrintable(text));
+        // The note's lines in reading order: beside the labels of the
+        // simple layout a line-by-line text puts a label between them.
+        QStringList slowa;
+        for (const testsupport::PdfWord& s : testsupport::pdfWords(r.pdf))
+            slowa << s.text;
+        QVERIFY2(slowa.join(u' ').contains(tekst), qPrintable(text));
         const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY(pages.size() > wykres);
         for (const QString& w : drawn)

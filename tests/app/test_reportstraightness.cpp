@@ -1312,15 +1312,15 @@ private Q_SLOTS:
             QVERIFY(pages[3].contains(L("TabPomPro", "Straightness measurement table")));
             QVERIFY(pages.last().contains(L("TabPomPro", "Straightness measurement table") + QStringLiteral(" - ")
                                           + L("InfoSredni")));
-            // The results name the run they are of, and the chart draws that
-            // run, under the same name, with the mean, as the page does.
+            // The results name the run they are of; while the mean is shown
+            // the chart draws the mean over all runs' points, not the run.
             const int shown = w.straightness().controller().reportRequest().cykl;
             QVERIFY(shown >= 0);
             const QString seria = L("RaportNrSerii", "Series no.");
             const QRegularExpression wynikiSerii(QRegularExpression::escape(seria) + QStringLiteral("\\s+")
                                                  + QString::number(shown + 1) + QStringLiteral("\\s"));
             QVERIFY2(pages[1].contains(wynikiSerii), qPrintable(pages[1]));
-            QVERIFY2(pages[2].contains(seria + u' ' + QString::number(shown + 1)), qPrintable(pages[2]));
+            QVERIFY2(!pages[2].contains(seria + u' ' + QString::number(shown + 1)), qPrintable(pages[2]));
             QVERIFY2(pages[2].contains(L("InfoSredni")), qPrintable(pages[2]));
 
             r.pdf = testsupport::reportPdfPath("straightness-table-runs-and-mean.pdf");

@@ -40,6 +40,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 
 #include <memory>
@@ -157,14 +158,23 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(*f.page, "FileMgrEdit").text(), QDir(f.dir.path()).absolutePath());
     }
 
-    // In the main window of a 1280 x 800 screen the file list shows its
-    // headings and the files' names whole.
+    // In the main window of a 1280 x 800 screen and a smaller one (the file
+    // manager a quarter of the page) the file list shows its headings, the
+    // files' names and their dates whole, scrolling sideways where the panel
+    // is narrower than both.
+    void fileListReadsWholeInASmallWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << QSize(1280, 770);
+        QTest::newRow("1024 x 768") << QSize(1024, 720);
+    }
     void fileListReadsWholeInASmallWindow()
     {
+        QFETCH(QSize, size);
         Fixture f;
         writeDt4(f.path("straightness_X_0001.dt4"), _prost_3d, {kBump, kTilt});
         f.c().SetFolder(f.dir.path());
-        f.form->resize(1024, 775);
+        f.form->resize(size);
         f.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
@@ -181,11 +191,14 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("%1: %2 in %3 of %4").arg(list.topLevelItem(i)->text(c))
                                         .arg(fi.horizontalAdvance(list.topLevelItem(i)->text(c)))
                                         .arg(list.header()->sectionSize(c)).arg(list.width())));
+        // What does not fit is reached by scrolling, not cut off.
+        const int both = list.header()->sectionSize(0) + list.header()->sectionSize(1);
+        if (both > list.viewport()->width())
+            QVERIFY(list.horizontalScrollBar()->isVisible());
+        // The dates keep to their 200 pixels.
+        QVERIFY(list.header()->sectionSize(1) <= 200);
     }
 
-    // The chart takes half the page less 1, the file manager and the series
-    // list half of that each (beside the splitter's handles), at the main
-    // window's size on both small screens.
     void panelsShareThePageByHalves_data()
     {
         QTest::addColumn<QSize>("window");

@@ -443,18 +443,24 @@ protected:
 
 // The simulator's blocks as they come carry its head's status word and the
 // simulated distance: a run with a ready head goes on far past the few
-// seconds a filler status word once allowed, and takes the distance forty
-// samples a block.
+// seconds a filler status word once allowed, and takes the axis forty
+// samples a block, one a millisecond, travelling to each new distance at the
+// feed limit and jittering at rest.
 TEST_F(DynamicChain, SimulatorBlocksCarryItsStatusAndDistanceAndTheRunGoesOn)
 {
     TOdczytSygnaluThread t(env);
     const std::uint16_t zdrowy = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
     ASSERT_EQ(sym.state().HeadFlags.load(), zdrowy);
-    std::vector<double> oczekiwane;
     const std::int64_t t0 = zegar.nowMs();
-    for (int i = 0; i < 12; ++i) {
+    const double szum = double(TSymulator::RestNoise) * 1e-10;
+    const double krok = double(TSymulator::MaxAxisStep) * 1e-10;
+    const std::size_t naPrzebieg = std::size_t(TSymulator::DynamicBlocks) * TSymulator::DynamicSamples;
+    int i = 0;
+    for (; i < 3 || zegar.nowMs() - t0 <= 5000; ++i) {
+        ASSERT_LT(i, 40) << "the run never reached five seconds";
         const std::int64_t dystans = 1000000LL * (i - 3);  // 0.1 mm a pass, through zero
         sym.state().SymulowanyDystans = dystans;
+        const std::size_t bylo = strona.probki.size();
         przebiegDynamiczny(std::nullopt);
         t.RunPass(true);
         ASSERT_TRUE(Is_Pomiar_Start.load()) << "pass " << i << ", message " << Typ_Komunikat.load();
@@ -465,18 +471,27 @@ TEST_F(DynamicChain, SimulatorBlocksCarryItsStatusAndDistanceAndTheRunGoesOn)
         EXPECT_EQ(headState().Read_Flaga.load(), zdrowy) << i;
         // Passes 1 and 2 reset and initialise the thread, pass 3 restarts
         // the record; from pass 4 on each pass hands over its ten blocks.
-        // The first block of a pass goes evenly from the last distance to the new one.
-        if (i >= 3) {
-            const std::int64_t od = dystans - 1000000;
-            for (int k = 0; k < 40; ++k)
-                oczekiwane.push_back(double(od + (dystans - od) * k / 39) * 1e-10);
-            oczekiwane.insert(oczekiwane.end(), 9 * 40, double(dystans) * 1e-10);
+        if (i < 3) {
+            EXPECT_EQ(strona.probki.size(), bylo) << i;
+            continue;
         }
+        ASSERT_EQ(strona.probki.size(), bylo + naPrzebieg) << i;
+        // The axis goes from the last distance to the new one within the
+        // pass, never faster than the feed limit, and rests there.
+        const double od = double(dystans - 1000000) * 1e-10;
+        const double cel = double(dystans) * 1e-10;
+        double poprzednia = od;
+        for (std::size_t k = bylo; k < strona.probki.size(); ++k) {
+            const double p = strona.probki[k];
+            ASSERT_GE(p, od - szum - 1e-12) << i << "/" << k - bylo;
+            ASSERT_LE(p, cel + szum + 1e-12) << i << "/" << k - bylo;
+            ASSERT_LE(std::abs(p - poprzednia), krok + 2 * szum + 1e-12) << i << "/" << k - bylo;
+            poprzednia = p;
+        }
+        for (std::size_t k = strona.probki.size() - naPrzebieg / 2; k < strona.probki.size(); ++k)
+            ASSERT_NEAR(strona.probki[k], cel, szum + 1e-12) << i << "/" << k - bylo;
     }
-    EXPECT_GT(zegar.nowMs() - t0, 5000);
-    ASSERT_EQ(strona.probki.size(), oczekiwane.size());
-    for (std::size_t k = 0; k < oczekiwane.size(); ++k)
-        ASSERT_DOUBLE_EQ(strona.probki[k], oczekiwane[k]) << k;
+    EXPECT_GT(i, 4);
     EXPECT_EQ(strona.stops, 0);
 }
 

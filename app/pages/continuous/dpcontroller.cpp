@@ -569,9 +569,12 @@ void TDPController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
     // The capture step's own rule for motion.
     if (m_run == TDPRun::WaitingForMotion && running() && std::isfinite(v) && v > TContinuousCapture::MotionVelocity) {
         m_run = TDPRun::Recording;
-        setNotice({is3D() ? L("DP3DMeasurementInProgress", "Measurement in progress...")
-                          : L("DPMeasurementInProgress", "Measurement in progress..."),
-                   QString(), false, QString()});
+        // A simulated DP 3D run records nothing however the axis moves: the
+        // notice keeps saying so.
+        if (!m_simulatorRun)
+            setNotice({is3D() ? L("DP3DMeasurementInProgress", "Measurement in progress...")
+                              : L("DPMeasurementInProgress", "Measurement in progress..."),
+                       QString(), false, QString()});
     }
 }
 

@@ -70,12 +70,14 @@ TFileManagerPanel::TFileManagerPanel(QWidget* parent) : QWidget(parent)
     list->setDragDropMode(QAbstractItemView::DragOnly);
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(false);
+    // The names whole, the dates after them (at most 200 wide): in a narrow
+    // panel the list scrolls sideways rather than cut a name, which is what
+    // the operator picks a file by.
     list->header()->setStretchLastSection(false);
-    // The names take what the dates leave: a date column of fixed width
-    // left the name heading cut in a narrow panel.
-    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     list->header()->setMaximumSectionSize(400);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FileMgrListView = list;
     lay->addWidget(list, 1);
 
