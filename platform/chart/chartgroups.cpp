@@ -39,6 +39,37 @@ QPixmap symbolPixmap(TChart& chart, TChartSeries* entry, const QFontMetrics& fm)
     return pm;
 }
 
+// The group's name on the series' legend entry; empty: the entry reads the
+// series' own title again. The series keeps its title either way.
+constexpr char kLabelled[] = "zylGroupLabel";
+
+void labelEntry(TChart& chart, TChartSeries* series, const QString& label)
+{
+    QXYSeries* q = series ? series->legendSeries() : nullptr;
+    if (!q || !chart.chart())
+        return;
+    const QString had = q->property(kLabelled).toString();
+    if (had.isEmpty() && label.isEmpty())
+        return;
+    const auto markers = chart.chart()->legend()->markers(q);
+    if (had == label) {
+        bool same = true;
+        for (QLegendMarker* m : markers)
+            same = same && m->label() == label;
+        if (same)
+            return;
+    }
+    q->setProperty(kLabelled, label);
+    for (QLegendMarker* m : markers)
+        m->setLabel(label);
+    if (label.isEmpty()) {
+        // Qt's marker takes its series' name again on the next change of it.
+        const QString name = q->name();
+        q->setName(name + QLatin1Char(' '));
+        q->setName(name);
+    }
+}
+
 } // namespace
 
 TChartSeriesGroups::TChartSeriesGroups(TChart& chart, Qt::Edge edge)
@@ -89,6 +120,8 @@ void TChartSeriesGroups::add(int group, TChartSeries* series)
 {
     if (!series || !m_chart || series->chart() != m_chart)
         return;
+    if (groupOf(series) >= 0)
+        labelEntry(*m_chart, series, QString());
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
         it->series.removeAll(QPointer<TChartSeries>(series));
     if (group >= 0)
@@ -101,6 +134,9 @@ void TChartSeriesGroups::add(int group, TChartSeries* series)
 void TChartSeriesGroups::clear()
 {
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        if (m_chart)
+            for (const QPointer<TChartSeries>& s : it->series)
+                labelEntry(*m_chart, s.data(), QString());
         it->series.clear();
         it->on = true;
     }
@@ -212,8 +248,7 @@ void TChartSeriesGroups::apply()
             // The first series carries the group's entry on the pictures'
             // legend, under the group's name and with its symbol.
             const bool first = i == 0 && !g.name.isEmpty();
-            if (first && s->title() != g.name)
-                s->setTitle(g.name);
+            labelEntry(*m_chart, s, first ? g.name : QString());
             SetShownOnLegend(*m_chart, *s, first);
             SetLegendSymbol(*m_chart, *s, first ? g.symbol : QList<QPen>());
         }

@@ -9,8 +9,8 @@
 // edge (or a column beside the plot), one per group that has series, each
 // with the group's symbol and its name in full. Pictures of the chart carry
 // the same entries, one per group shown: the group's first series carries
-// it, titled with the group's name and drawn with the group's symbol; the
-// other members stay off the legend.
+// it, under the group's name and drawn with the group's symbol; the other
+// members stay off the legend. Every series keeps its own title.
 //
 //   auto* groups = new TChartSeriesGroups(*chart);
 //   groups->setGroupName(0, "Forward");
@@ -52,8 +52,8 @@ public:
     void setGroupSymbol(int group, const QList<QPen>& lines);
 
     // Puts a series of the chart into `group` (out of any other; -1: out of
-    // every group). The group's first series takes the group's name as its
-    // title; every other member keeps its title and stays off the legend.
+    // every group). The group's first series carries the group's entry;
+    // every other member stays off the legend.
     void add(int group, TChartSeries* series);
     // Forgets every member and switches every group on; names stay.
     void clear();

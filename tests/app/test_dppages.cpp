@@ -34,6 +34,8 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QXYSeries>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
@@ -786,9 +788,13 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     const bool onLegend[] = {true, true, false, false, true, false};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ShownOnLegend(*chart, *s[i]), onLegend[i]);
-    QCOMPARE(s[0]->title(), L("DPForwardMeasurement"));
-    QCOMPARE(s[1]->title(), L("DPBackwardMeasurement"));
-    QCOMPARE(s[4]->title(), L("DPAvgMeasurement"));
+    // The pictures' legend: the entries under the groups' names.
+    const QStringList names{L("DPForwardMeasurement"), L("DPBackwardMeasurement"), L("DPAvgMeasurement")};
+    for (int g = 0; g < 3; ++g) {
+        const auto markers = chart->chart()->legend()->markers(s[g == 2 ? 4 : g]->legendSeries());
+        QVERIFY(!markers.isEmpty());
+        QCOMPARE(markers.front()->label(), names[g]);
+    }
     auto activeOf = [](const QList<TChartSeries*>& list) {
         QList<bool> a;
         for (TChartSeries* x : list)
@@ -800,7 +806,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QVERIFY(groups);
     QCOMPARE(groups->entryGroups(), (QList<int>{0, 1, 2}));
     for (int g = 0; g < 3; ++g)
-        QCOMPARE(groups->checkBox(g)->text(), s[g == 2 ? 4 : g]->title());
+        QCOMPARE(groups->checkBox(g)->text(), names[g]);
     QTRY_VERIFY(groups->isVisible());
     QVERIFY(groups->geometry().top() > chart->plotArea().bottom());
     groups->checkBox(0)->click();

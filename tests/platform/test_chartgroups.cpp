@@ -138,15 +138,15 @@ void TestChartGroups::firstSeriesOfAGroupCarriesItsEntry()
     QCOMPARE(f.groups->groupOf(f.passes[1]), 1);
     QCOMPARE(f.groups->groupOf(alone), -1);
     QCOMPARE(f.groups->entry(0), f.passes[0]);
-    // The entry carries the group's name; the other members keep their own
-    // titles, off the legend; a series of no group stays as it is.
+    // The entry carries the group's name, the other members stay off the
+    // legend, every series keeps its own title; a series of no group stays
+    // as it is.
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(ShownOnLegend(f.chart, *f.passes[size_t(i)]), i < 2);
         QCOMPARE(entryOf(f.chart, f.passes[size_t(i)]),
                  i < 2 ? f.groups->groupName(i) : QStringLiteral("Pass %1").arg(i + 1));
+        QCOMPARE(f.passes[size_t(i)]->title(), QStringLiteral("Pass %1").arg(i + 1));
     }
-    QCOMPARE(f.passes[0]->title(), QStringLiteral("Forward"));
-    QCOMPARE(f.passes[2]->title(), QStringLiteral("Pass 3"));
     QVERIFY(ShownOnLegend(f.chart, *f.means[0]));
     QCOMPARE(entryOf(f.chart, f.means[0]), QStringLiteral("Average"));
     QVERIFY(!ShownOnLegend(f.chart, *f.means[1]));
@@ -161,6 +161,12 @@ void TestChartGroups::firstSeriesOfAGroupCarriesItsEntry()
     f.chart.removeSeries(f.passes[2]);
     QTRY_VERIFY(!f.groups->checkBox(0));
     QCOMPARE(f.groups->entryGroups(), (QList<int>{1, 2}));
+    // An entry taken out of its group reads its own title again.
+    f.groups->add(-1, f.passes[1]);
+    QCOMPARE(entryOf(f.chart, f.passes[1]), QStringLiteral("Pass 2"));
+    QCOMPARE(f.groups->entry(1), f.passes[3]);
+    QCOMPARE(entryOf(f.chart, f.passes[3]), QStringLiteral("Backward"));
+    QVERIFY(ShownOnLegend(f.chart, *f.passes[3]));
 }
 
 void TestChartGroups::seriesJoiningASwitchedOffGroupIsHidden()
@@ -194,7 +200,7 @@ void TestChartGroups::namesAndSwitchesOutliveTheSeries()
     f.groups->add(0, again);
     QVERIFY(!again->active());
     QVERIFY(!f.groups->checkBox(0)->isChecked());
-    QCOMPARE(again->title(), QStringLiteral("Forward"));
+    QCOMPARE(entryOf(f.chart, again), QStringLiteral("Forward"));
     // clear() forgets the members and switches every group on again.
     f.groups->clear();
     QVERIFY(f.groups->entryGroups().isEmpty());
@@ -202,11 +208,12 @@ void TestChartGroups::namesAndSwitchesOutliveTheSeries()
     QVERIFY(f.groups->groupActive(0));
     TFastLineSeries* b = line(f.chart, QStringLiteral("mean again"));
     f.groups->add(2, b);
-    QCOMPARE(b->title(), QStringLiteral("Average"));
+    QCOMPARE(entryOf(f.chart, b), QStringLiteral("Average"));
     QVERIFY(b->active());
     // Renaming follows on the entry and its box.
     f.groups->setGroupName(2, QStringLiteral("Mean"));
-    QCOMPARE(b->title(), QStringLiteral("Mean"));
+    QCOMPARE(entryOf(f.chart, b), QStringLiteral("Mean"));
+    QCOMPARE(b->title(), QStringLiteral("mean again"));
     QCOMPARE(f.groups->checkBox(2)->text(), QStringLiteral("Mean"));
     // A group never named nor filled is no group.
     f.groups->setGroupActive(7, false);

@@ -226,8 +226,8 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
         const std::vector<TDPData>& passes = analysis->ResultList();
         for (size_t i = 0; i < passes.size(); ++i) {
             TFastLineSeries* s = c->addFastLineSeries(QStringLiteral("Pass%1").arg(i + 1));
-            // Each pass says which run and direction it is; the first of its
-            // group carries the group's name on the legend.
+            // Each pass says which run and direction it is; the legend names
+            // its group.
             s->setTitle((i % 2 == 0 ? forward : backward) + QLatin1Char(' ') + QString::number(i / 2 + 1));
             s->setColor(i % 2 == 0 ? kForward : kBackward);
             s->addPoints(microns(passes[i]));
