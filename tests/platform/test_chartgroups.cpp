@@ -237,14 +237,19 @@ void TestChartGroups::aMouseClickOnTheEntrySwitchesTheGroup()
     QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
     QTRY_VERIFY(f.passes[0]->active());
     QVERIFY(f.passes[2]->active());
-    // A drag across the legend's free room zooms nothing.
+    // A click or a drag on the legend's free room is no click on the chart
+    // and zooms nothing.
+    QSignalSpy chartClicks(&f.chart, &TChart::clicked);
     const QRect free = f.groups->rect();
-    const QPoint from(free.left() + 2, free.center().y());
-    const QPoint to(f.groups->checkBox(0)->geometry().left() - 2, free.center().y());
-    QVERIFY(to.x() - from.x() > 10);
+    const QPoint from(free.left() + 2, free.top() + 1);
+    const QPoint to(f.groups->checkBox(0)->geometry().left() - 2, free.bottom());
+    QVERIFY(to.x() - from.x() > 20 && to.y() - from.y() >= 16);
+    QTest::mouseClick(f.groups, Qt::LeftButton, {}, from);
     QTest::mousePress(f.groups, Qt::LeftButton, {}, from);
     QTest::mouseMove(f.groups, to);
     QTest::mouseRelease(f.groups, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    QCOMPARE(chartClicks.count(), 0);
     QVERIFY(!f.chart.isZoomed());
     for (TChartSeries* s : f.all())
         QVERIFY(s->active());
