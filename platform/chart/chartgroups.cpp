@@ -80,7 +80,7 @@ TChartSeriesGroups::TChartSeriesGroups(TChart& chart, Qt::Edge edge)
     if (m_edge == Qt::RightEdge) {
         // One entry a line beside the plot.
         m_row = new QBoxLayout(QBoxLayout::TopToBottom, this);
-        m_row->setContentsMargins(6, 4, 4, 4);
+        m_row->setContentsMargins(6, 4, 8, 4);
         m_row->setSpacing(4);
     } else {
         m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
