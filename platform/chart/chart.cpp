@@ -1,6 +1,6 @@
 #include "platform/chart/chart.h"
-#include "platform/chart/chartlegend.h"
 #include "platform/chart/chartinternal.h"
+#include "platform/chart/chartlegend.h"
 
 #include "platform/chart/chartreduce.h"
 #include "platform/chart/chartreduceinorder.h"
