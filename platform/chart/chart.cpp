@@ -1,5 +1,6 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chartinternal.h"
+#include "platform/chart/chartlegend.h"
 
 #include "platform/chart/chartreduce.h"
 #include "platform/chart/chartreduceinorder.h"
@@ -110,32 +111,53 @@ void TChart::setLegendVisible(bool on)
     placeScreenLegend();
 }
 
-void TChart::setScreenLegend(QWidget* legend)
+void TChart::setScreenLegend(QWidget* legend, Qt::Edge edge)
 {
     if (screenLegend_ && screenLegend_ != legend)
         screenLegend_->hide();
+    if (edge != Qt::RightEdge)
+        edge = Qt::BottomEdge;
+    if (edge != screenLegendEdge_ && screenLegendRoom_ > 0) {
+        // The room goes from the old edge before the new one takes it.
+        chart()->setMargins(chart()->margins() - screenLegendMargins(screenLegendRoom_));
+        screenLegendRoom_ = 0;
+    }
     screenLegend_ = legend;
+    screenLegendEdge_ = edge;
     if (legend && legend->parentWidget() != viewport())
         legend->setParent(viewport());
     placeScreenLegend();
+}
+
+QMargins TChart::screenLegendMargins(int room) const
+{
+    return screenLegendEdge_ == Qt::RightEdge ? QMargins(0, 0, room, 0) : QMargins(0, 0, 0, room);
 }
 
 void TChart::placeScreenLegend()
 {
     QChart* c = chart();
     c->legend()->setVisible(legendOn_ && !screenLegend_);
-    const int room = screenLegend_ && legendOn_ ? screenLegend_->sizeHint().height() : 0;
+    const bool right = screenLegendEdge_ == Qt::RightEdge;
+    const QSize hint = screenLegend_ ? screenLegend_->sizeHint() : QSize();
+    const int room = screenLegend_ && legendOn_ && !hint.isEmpty() ? (right ? hint.width() : hint.height()) : 0;
     if (room != screenLegendRoom_) {
-        QMargins m = c->margins();
-        m.setBottom(std::max(0, m.bottom() - screenLegendRoom_ + room));
-        c->setMargins(m);
+        QMargins m = c->margins() - screenLegendMargins(screenLegendRoom_) + screenLegendMargins(room);
+        c->setMargins(QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()),
+                               std::max(0, m.bottom())));
         screenLegendRoom_ = room;
     }
     if (!screenLegend_)
         return;
     const QRect r = viewport()->rect();
-    screenLegend_->setGeometry(r.left(), r.bottom() + 1 - room, r.width(), room);
-    screenLegend_->setVisible(legendOn_);
+    if (right) {
+        // Beside the plot, in the middle of the chart's height, as Qt's own.
+        const int h = std::min(hint.height(), r.height());
+        screenLegend_->setGeometry(r.right() + 1 - room, r.top() + (r.height() - h) / 2, room, h);
+    } else {
+        screenLegend_->setGeometry(r.left(), r.bottom() + 1 - room, r.width(), room);
+    }
+    screenLegend_->setVisible(legendOn_ && room > 0);
     screenLegend_->raise();
 }
 
@@ -878,39 +900,15 @@ void TChart::leaveFullScreen(bool byEscape)
 
 namespace {
 
-// One entry of the printed legend: the series' own line, its own mark, or
-// both (a line with marks at its points).
+// One entry of the printed legend: its text and symbol.
 struct PrintedEntry {
     QString text;
-    QPen line = Qt::NoPen;
-    QPen border = Qt::NoPen; // the mark's
-    QBrush fill;
-    double mark = 0.0; // the mark's size; 0: none
-    bool square = false;
+    TLegendSymbol symbol;
 };
 
 PrintedEntry entryOf(QLegendMarker* m)
 {
-    PrintedEntry e;
-    e.text = m->label();
-    if (auto* points = qobject_cast<QScatterSeries*>(m->series())) {
-        e.mark = points->markerSize();
-        e.square = points->markerShape() == QScatterSeries::MarkerShapeRectangle;
-        e.fill = points->brush();
-        e.border = points->pen();
-    } else if (auto* line = qobject_cast<QLineSeries*>(m->series())) {
-        e.line = line->pen();
-        if (line->pointsVisible()) { // as Qt draws them
-            e.mark = 3.0 * line->pen().widthF();
-            e.fill = line->pen().color();
-        }
-    } else {
-        QColor colour = m->brush().color();
-        if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
-            colour = m->pen().color();
-        e.line = QPen(colour, 2);
-    }
-    return e;
+    return {m->label(), LegendSymbolOf(m)};
 }
 
 QList<PrintedEntry> printedEntries(QChart* c, bool legendOn)
@@ -972,7 +970,7 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
     // The room of a legend of the screen's own is no part of the picture.
     const QMargins margins = c->margins();
     if (screenLegendRoom_ > 0)
-        c->setMargins(margins - QMargins(0, 0, 0, std::min(screenLegendRoom_, margins.bottom())));
+        c->setMargins(margins - screenLegendMargins(screenLegendRoom_));
     renderSize_ = plotPart.size().toSize().expandedTo(QSize(1, 1));
     rangesDirty_ = true;
     syncAll();
@@ -990,22 +988,8 @@ void TChart::renderInto(QPainter& painter, const QRectF& target)
             double x = target.left() + pad;
             for (int i : row) {
                 const PrintedEntry& e = entries[i];
-                const double mid = y + line / 2;
                 painter.setRenderHint(QPainter::Antialiasing, true);
-                if (e.line.style() != Qt::NoPen) {
-                    painter.setPen(e.line);
-                    painter.drawLine(QPointF(x, mid), QPointF(x + swatch * 0.75, mid));
-                }
-                if (e.mark > 0) {
-                    const QRectF mark(QPointF(x + swatch * 0.375 - e.mark / 2, mid - e.mark / 2), QSizeF(e.mark, e.mark));
-                    painter.setPen(e.border);
-                    painter.setBrush(e.fill);
-                    if (e.square)
-                        painter.drawRect(mark);
-                    else
-                        painter.drawEllipse(mark);
-                    painter.setBrush(Qt::NoBrush);
-                }
+                PaintLegendSymbol(painter, e.symbol, QPointF(x, y + line / 2), swatch * 0.75);
                 painter.setPen(Qt::black);
                 const double w = fm.horizontalAdvance(e.text);
                 painter.drawText(QRectF(x + swatch, y, w + 2, line), Qt::AlignLeft | Qt::AlignVCenter, e.text);

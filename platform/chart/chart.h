@@ -555,12 +555,14 @@ public:
     void setLegendVisible(bool on);
     bool legendVisible() const { return legendOn_; }
     // A widget of the caller's as the legend on screen (the check boxes of
-    // a TSeriesGroupLegend): it lies along the chart's bottom edge, shown
-    // with the legend, and the plot stands above it; Qt's legend stays
-    // hidden on screen, while pictures carry the legend's entries as
-    // before. Null: Qt's legend again.
-    void setScreenLegend(QWidget* legend);
+    // a TChartSeriesGroups): it lies along the chart's bottom or right
+    // edge, shown with the legend, and the plot keeps clear of it; Qt's
+    // legend stays hidden on screen, while pictures carry the legend's
+    // entries as before. Null: Qt's legend again. Set it again when its
+    // size hint changed.
+    void setScreenLegend(QWidget* legend, Qt::Edge edge = Qt::BottomEdge);
     QWidget* screenLegend() const { return screenLegend_; }
+    Qt::Edge screenLegendEdge() const { return screenLegendEdge_; }
 
     // Series and tools are owned by the chart; `name` becomes their objectName.
     TLineSeries* addLineSeries(const QString& name);
@@ -715,7 +717,9 @@ private:
     QSize renderSize_; // while drawing a picture of another size
     bool legendOn_ = false;
     QPointer<QWidget> screenLegend_;
-    int screenLegendRoom_ = 0; // added to the chart's bottom margin for it
+    Qt::Edge screenLegendEdge_ = Qt::BottomEdge;
+    int screenLegendRoom_ = 0; // added to the chart's margin at that edge for it
+    QMargins screenLegendMargins(int room) const;
     void placeScreenLegend();
 
 public:

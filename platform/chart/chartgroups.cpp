@@ -7,29 +7,102 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QXYSeries>
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+
+#include <cmath>
 
 namespace zyl {
 
 namespace {
 
-constexpr char kGroupWired[] = "zylGroupWired";
-
-QList<QLegendMarker*> markersOf(TChart& chart, TChartSeries* s)
+// The entry's symbol as the pictures draw it, sized for the screen's font.
+QPixmap symbolPixmap(TChart& chart, TChartSeries* entry, const QFontMetrics& fm)
 {
-    if (!s || s->chart() != &chart || !s->legendSeries() || !chart.chart())
-        return {};
-    return chart.chart()->legend()->markers(s->legendSeries());
+    const int h = fm.height();
+    const int w = int(std::lround(h * 1.5)); // as the pictures: three quarters of two lines' height
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QLegendMarker* marker = nullptr;
+    if (entry && entry->legendSeries() && chart.chart()) {
+        const auto markers = chart.chart()->legend()->markers(entry->legendSeries());
+        if (!markers.isEmpty())
+            marker = markers.front();
+    }
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    PaintLegendSymbol(p, LegendSymbolOf(marker), QPointF(0, h / 2.0), w);
+    return pm;
+}
+
+// The group's name on the series' legend entry; empty: the entry reads the
+// series' own title again. The series keeps its title either way.
+constexpr char kLabelled[] = "zylGroupLabel";
+
+void labelEntry(TChart& chart, TChartSeries* series, const QString& label)
+{
+    QXYSeries* q = series ? series->legendSeries() : nullptr;
+    if (!q || !chart.chart())
+        return;
+    const QString had = q->property(kLabelled).toString();
+    if (had.isEmpty() && label.isEmpty())
+        return;
+    const auto markers = chart.chart()->legend()->markers(q);
+    if (had == label) {
+        bool same = true;
+        for (QLegendMarker* m : markers)
+            same = same && m->label() == label;
+        if (same)
+            return;
+    }
+    q->setProperty(kLabelled, label);
+    for (QLegendMarker* m : markers)
+        m->setLabel(label);
+    if (label.isEmpty()) {
+        // Qt's marker takes its series' name again on the next change of it.
+        const QString name = q->name();
+        q->setName(name + QLatin1Char(' '));
+        q->setName(name);
+    }
 }
 
 } // namespace
 
-TChartSeriesGroups::TChartSeriesGroups(TChart& chart) : QObject(&chart), m_chart(chart) {}
+TChartSeriesGroups::TChartSeriesGroups(TChart& chart, Qt::Edge edge)
+    : QWidget(&chart), m_chart(&chart), m_edge(edge == Qt::RightEdge ? Qt::RightEdge : Qt::BottomEdge)
+{
+    setObjectName(chart.objectName() + QStringLiteral("Legend"));
+    setAutoFillBackground(false);
+    if (m_edge == Qt::RightEdge) {
+        // One entry a line beside the plot.
+        m_row = new QBoxLayout(QBoxLayout::TopToBottom, this);
+        m_row->setContentsMargins(6, 4, 8, 4);
+        m_row->setSpacing(4);
+    } else {
+        m_row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_row->setContentsMargins(6, 0, 6, 2);
+        m_row->setSpacing(14);
+    }
+    // The entries stand in the middle, between the two stretches.
+    m_row->addStretch(1);
+    m_row->addStretch(1);
+    chart.setScreenLegend(this, m_edge);
+}
+
+TChartSeriesGroups::~TChartSeriesGroups()
+{
+    if (m_chart && m_chart->screenLegend() == this)
+        m_chart->setScreenLegend(nullptr);
+}
 
 void TChartSeriesGroups::setGroupName(int group, const QString& name)
 {
     m_groups[group].name = name;
-    if (TChartSeries* e = entry(group))
-        e->setTitle(name);
+    apply();
 }
 
 QString TChartSeriesGroups::groupName(int group) const
@@ -37,36 +110,46 @@ QString TChartSeriesGroups::groupName(int group) const
     return m_groups.value(group).name;
 }
 
+void TChartSeriesGroups::setGroupSymbol(int group, const QList<QPen>& lines)
+{
+    m_groups[group].symbol = lines;
+    apply();
+}
+
 void TChartSeriesGroups::add(int group, TChartSeries* series)
 {
-    if (!series || series->chart() != &m_chart)
+    if (!series || !m_chart || series->chart() != m_chart)
         return;
+    if (groupOf(series) >= 0)
+        labelEntry(*m_chart, series, QString());
     for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
         it->series.removeAll(QPointer<TChartSeries>(series));
-    Group& g = m_groups[group];
-    g.series.removeAll(QPointer<TChartSeries>());
-    g.series.append(series);
-    if (g.series.size() == 1) {
-        series->setTitle(g.name);
-        SetShownOnLegend(m_chart, *series, !g.name.isEmpty());
-        wireEntry(group);
-    } else {
-        SetShownOnLegend(m_chart, *series, false);
-        // A member added to a group that is off is off too.
-        series->setActive(entry(group)->active());
-    }
+    if (group >= 0)
+        m_groups[group].series.append(series);
+    // Another series of its group carries the entry once it is gone.
+    connect(series, &QObject::destroyed, this, &TChartSeriesGroups::applyLater, Qt::UniqueConnection);
+    apply();
 }
 
 void TChartSeriesGroups::clear()
 {
-    for (auto it = m_groups.begin(); it != m_groups.end(); ++it)
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        if (m_chart)
+            for (const QPointer<TChartSeries>& s : it->series)
+                labelEntry(*m_chart, s.data(), QString());
         it->series.clear();
+        it->on = true;
+    }
+    showEntries();
 }
 
 QList<TChartSeries*> TChartSeriesGroups::members(int group) const
 {
     QList<TChartSeries*> out;
-    for (const QPointer<TChartSeries>& s : m_groups.value(group).series)
+    const auto it = m_groups.constFind(group);
+    if (it == m_groups.cend())
+        return out;
+    for (const QPointer<TChartSeries>& s : it->series)
         if (s)
             out.append(s.data());
     return out;
@@ -87,73 +170,142 @@ TChartSeries* TChartSeriesGroups::entry(int group) const
     return m.isEmpty() ? nullptr : m.front();
 }
 
+QList<int> TChartSeriesGroups::entryGroups() const
+{
+    QList<int> out;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it)
+        if (it->box)
+            out.append(it.key());
+    return out;
+}
+
 void TChartSeriesGroups::setGroupActive(int group, bool on)
 {
-    const QList<TChartSeries*> m = members(group);
-    if (m.isEmpty())
+    const auto it = m_groups.find(group);
+    if (it == m_groups.end())
         return;
-    for (TChartSeries* s : m)
-        s->setActive(on);
-    showEntry(group);
-    Q_EMIT groupSwitched(group, on);
+    const bool changed = it->on != on;
+    it->on = on;
+    apply();
+    if (changed)
+        Q_EMIT groupSwitched(group, on);
 }
 
 bool TChartSeriesGroups::groupActive(int group) const
 {
-    for (TChartSeries* s : members(group))
-        if (s->active())
-            return true;
-    return false;
+    const auto it = m_groups.constFind(group);
+    return it != m_groups.cend() && it->on;
 }
 
-int TChartSeriesGroups::groupOfMarker(QLegendMarker* marker) const
+QCheckBox* TChartSeriesGroups::checkBox(int group) const
 {
-    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
-        TChartSeries* e = entry(it.key());
-        if (e && marker && e->legendSeries() == marker->series())
-            return it.key();
-    }
-    return -1;
+    return m_groups.value(group).box;
 }
 
-void TChartSeriesGroups::wireEntry(int group)
+QSize TChartSeriesGroups::sizeHint() const
 {
-    for (QLegendMarker* m : markersOf(m_chart, entry(group))) {
-        if (m->property(kGroupWired).toBool())
-            continue;
-        m->setProperty(kGroupWired, true);
-        connect(m, &QLegendMarker::clicked, this, [this, m] {
-            const int g = groupOfMarker(m);
-            if (g >= 0)
-                setGroupActive(g, !groupActive(g));
-        });
-    }
-    showEntry(group);
+    // Without an entry the legend takes no room.
+    return entryGroups().isEmpty() ? QSize(0, 0) : m_row->sizeHint();
 }
 
-void TChartSeriesGroups::showEntry(int group)
+void TChartSeriesGroups::mousePressEvent(QMouseEvent* e)
 {
-    TChartSeries* e = entry(group);
-    if (!e || m_groups.value(group).name.isEmpty())
+    e->accept();
+}
+
+void TChartSeriesGroups::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void TChartSeriesGroups::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+}
+
+void TChartSeriesGroups::applyLater()
+{
+    if (m_applyQueued)
         return;
-    // Qt hides an entry with its series: the entry stays, pale while off.
-    const bool on = groupActive(group);
-    for (QLegendMarker* m : markersOf(m_chart, e)) {
-        m->setVisible(true);
-        QColor label = m_chart.chart()->legend()->labelColor();
-        label.setAlphaF(on ? 1.0 : 0.4);
-        m->setLabelBrush(label);
-        QBrush b = m->brush();
-        QColor c = b.color();
-        c.setAlphaF(on ? 1.0 : 0.4);
-        b.setColor(c);
-        m->setBrush(b);
-        QPen p = m->pen();
-        QColor pc = p.color();
-        pc.setAlphaF(on ? 1.0 : 0.4);
-        p.setColor(pc);
-        m->setPen(p);
+    m_applyQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_applyQueued = false;
+        apply();
+    });
+}
+
+void TChartSeriesGroups::apply()
+{
+    if (!m_chart)
+        return;
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        Group& g = *it;
+        g.series.removeAll(QPointer<TChartSeries>());
+        for (int i = 0; i < g.series.size(); ++i) {
+            TChartSeries* s = g.series[i].data();
+            if (s->active() != g.on)
+                s->setActive(g.on);
+            // The first series carries the group's entry on the pictures'
+            // legend, under the group's name and with its symbol.
+            const bool first = i == 0 && !g.name.isEmpty();
+            labelEntry(*m_chart, s, first ? g.name : QString());
+            SetShownOnLegend(*m_chart, *s, first);
+            SetLegendSymbol(*m_chart, *s, first ? g.symbol : QList<QPen>());
+        }
     }
+    showEntries();
+}
+
+void TChartSeriesGroups::showEntries()
+{
+    bool changed = false;
+    for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+        Group& g = *it;
+        TChartSeries* e = entry(it.key());
+        const bool shown = e && !g.name.isEmpty();
+        if (!shown) {
+            if (g.box) {
+                delete g.box;
+                g.box = nullptr;
+                changed = true;
+            }
+            continue;
+        }
+        if (!g.box) {
+            const int group = it.key();
+            g.box = new QCheckBox(this);
+            g.box->setObjectName(objectName() + QStringLiteral("Group%1").arg(group));
+            g.box->setFocusPolicy(Qt::NoFocus);
+            connect(g.box, &QCheckBox::toggled, this, [this, group](bool on) { setGroupActive(group, on); });
+            changed = true;
+        }
+        if (g.box->text() != g.name) {
+            g.box->setText(g.name);
+            changed = true;
+        }
+        {
+            const QSignalBlocker quiet(g.box);
+            g.box->setChecked(g.on);
+        }
+        const QPixmap symbol = symbolPixmap(*m_chart, e, g.box->fontMetrics());
+        g.box->setIcon(QIcon(symbol));
+        g.box->setIconSize(symbol.size());
+    }
+    if (!changed)
+        return;
+    // In the groups' order, between the two stretches.
+    for (Group& g : m_groups)
+        if (g.box)
+            m_row->removeWidget(g.box);
+    int at = 1;
+    for (Group& g : m_groups)
+        if (g.box) {
+            m_row->insertWidget(at++, g.box);
+            g.box->show();
+        }
+    m_row->activate();
+    if (m_chart)
+        m_chart->setScreenLegend(this, m_edge); // its size has changed
 }
 
 } // namespace zyl

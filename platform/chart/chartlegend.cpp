@@ -5,9 +5,12 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QXYSeries>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 
 namespace zyl {
 
@@ -15,6 +18,7 @@ namespace {
 
 constexpr char kOffLegend[] = "zylOffLegend";
 constexpr char kHooked[] = "zylLegendHooked";
+constexpr char kSymbol[] = "zylLegendSymbol";
 
 QXYSeries* qtOf(TChart& chart, TChartSeries& series)
 {
@@ -69,6 +73,72 @@ bool ShownOnLegend(TChart& chart, TChartSeries& series)
     if (!chart.chart()->legend()->isVisible())
         return !q->property(kOffLegend).toBool();
     return markers.front()->isVisible();
+}
+
+TLegendSymbol LegendSymbolOf(QLegendMarker* m)
+{
+    TLegendSymbol e;
+    if (!m)
+        return e;
+    QAbstractSeries* series = m->series();
+    const QList<QPen> given = series ? series->property(kSymbol).value<QList<QPen>>() : QList<QPen>();
+    if (!given.isEmpty()) {
+        e.lines = given;
+    } else if (auto* points = qobject_cast<QScatterSeries*>(series)) {
+        e.mark = points->markerSize();
+        e.square = points->markerShape() == QScatterSeries::MarkerShapeRectangle;
+        e.fill = points->brush();
+        e.border = points->pen();
+    } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+        e.lines = {line->pen()};
+        if (line->pointsVisible()) { // as Qt draws them
+            e.mark = 3.0 * line->pen().widthF();
+            e.fill = line->pen().color();
+        }
+    } else {
+        QColor colour = m->brush().color();
+        if (m->brush().style() == Qt::NoBrush || colour.alpha() == 0)
+            colour = m->pen().color();
+        e.lines = {QPen(colour, 2)};
+    }
+    return e;
+}
+
+void PaintLegendSymbol(QPainter& painter, const TLegendSymbol& e, const QPointF& leftMiddle, double width)
+{
+    painter.save();
+    const double x = leftMiddle.x();
+    const double mid = leftMiddle.y();
+    // Several lines share the width, a small gap between them.
+    const int n = int(e.lines.size());
+    const double gap = n > 1 ? width * 0.1 : 0.0;
+    const double each = n > 0 ? (width - gap * (n - 1)) / n : 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (e.lines[i].style() == Qt::NoPen)
+            continue;
+        QPen pen = e.lines[i];
+        if (n > 1)
+            pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        const double from = x + i * (each + gap);
+        painter.drawLine(QPointF(from, mid), QPointF(from + each, mid));
+    }
+    if (e.mark > 0) {
+        const QRectF mark(QPointF(x + width / 2 - e.mark / 2, mid - e.mark / 2), QSizeF(e.mark, e.mark));
+        painter.setPen(e.border);
+        painter.setBrush(e.fill);
+        if (e.square)
+            painter.drawRect(mark);
+        else
+            painter.drawEllipse(mark);
+    }
+    painter.restore();
+}
+
+void SetLegendSymbol(TChart& chart, TChartSeries& series, const QList<QPen>& lines)
+{
+    if (QXYSeries* q = qtOf(chart, series))
+        q->setProperty(kSymbol, lines.isEmpty() ? QVariant() : QVariant::fromValue(lines));
 }
 
 void TPrintLegend::add(TChart& chart, const QList<QPair<TChartSeries*, QString>>& named)

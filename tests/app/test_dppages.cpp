@@ -23,6 +23,7 @@
 #include "link/status.h"
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
 #include "tests/support/dprecording.h"
@@ -58,16 +59,6 @@
 
 using namespace zyl;
 
-namespace {
-
-// The legend entry of a series, as the operator clicks it.
-QLegendMarker* markerOf(TChart& chart, TChartSeries* s)
-{
-    const auto m = chart.chart()->legend()->markers(s->legendSeries());
-    return m.isEmpty() ? nullptr : m.front();
-}
-
-} // namespace
 using testsupport::TDPRecordingPlan;
 
 Q_DECLARE_METATYPE(zyl::TDPKind)
@@ -789,27 +780,41 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QCOMPARE(pass->xOrder(), TValueOrder::None);
     // One legend entry per series group (forward passes, backward passes,
     // the means), named by the page's texts; a click on one switches its group.
-    f.page->show();
+    f.form->resize(1280, 800);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     QCoreApplication::processEvents();
     const QList<TChartSeries*> s = chart->seriesList();
     const bool onLegend[] = {true, true, false, false, true, false};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(ShownOnLegend(*chart, *s[i]), onLegend[i]);
-    QCOMPARE(s[0]->title(), L("DPForwardMeasurement"));
-    QCOMPARE(s[1]->title(), L("DPBackwardMeasurement"));
-    QCOMPARE(s[4]->title(), L("DPAvgMeasurement"));
+    // The pictures' legend: the entries under the groups' names.
+    const QStringList names{L("DPForwardMeasurement"), L("DPBackwardMeasurement"), L("DPAvgMeasurement")};
+    for (int g = 0; g < 3; ++g) {
+        const auto markers = chart->chart()->legend()->markers(s[g == 2 ? 4 : g]->legendSeries());
+        QVERIFY(!markers.isEmpty());
+        QCOMPARE(markers.front()->label(), names[g]);
+    }
     auto activeOf = [](const QList<TChartSeries*>& list) {
         QList<bool> a;
         for (TChartSeries* x : list)
             a << x->active();
         return a;
     };
-    Q_EMIT markerOf(*chart, s[0])->clicked();
+    // The entries are the check boxes along the chart's bottom.
+    auto* groups = chart->findChild<TChartSeriesGroups*>();
+    QVERIFY(groups);
+    QCOMPARE(groups->entryGroups(), (QList<int>{0, 1, 2}));
+    for (int g = 0; g < 3; ++g)
+        QCOMPARE(groups->checkBox(g)->text(), names[g]);
+    QTRY_VERIFY(groups->isVisible());
+    QVERIFY(groups->geometry().top() > chart->plotArea().bottom());
+    groups->checkBox(0)->click();
     QCOMPARE(activeOf(s), (QList<bool>{false, true, false, true, true, true}));
-    Q_EMIT markerOf(*chart, s[4])->clicked();
+    groups->checkBox(2)->click();
     QCOMPARE(activeOf(s), (QList<bool>{false, true, false, true, false, false}));
-    Q_EMIT markerOf(*chart, s[0])->clicked();
-    Q_EMIT markerOf(*chart, s[4])->clicked();
+    groups->checkBox(0)->click();
+    groups->checkBox(2)->click();
     QCOMPARE(activeOf(s), QList<bool>(6, true));
 
     // A pass drawn as travelled back (falling x) is not collapsed by the reduction.
@@ -834,26 +839,40 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QCOMPARE(grid->item(11, 0)->text(), L("InfoSredni") + QStringLiteral(" B"));
     auto* reportChart = (&testsupport::child<TChart>(*f.page, "DPReportChart"));
     QVERIFY(reportChart->seriesList().size() >= 9);
-    // The legend beside the plot, one entry a line.
-    QCOMPARE(reportChart->chart()->legend()->alignment(), Qt::AlignRight);
-    // Switching a plus line on the legend switches its minus line with it.
-    QCoreApplication::processEvents();
+    // The legend beside the plot, one entry a line, each whole.
+    auto* reportGroups = reportChart->findChild<TChartSeriesGroups*>();
+    QVERIFY(reportGroups);
+    QCOMPARE(reportChart->screenLegendEdge(), Qt::RightEdge);
+    QTRY_VERIFY(reportGroups->isVisible());
+    QVERIFY(reportGroups->geometry().left() > reportChart->plotArea().right());
     const QList<TChartSeries*> r = reportChart->seriesList();
+    int previous = -1;
+    for (int g : reportGroups->entryGroups()) {
+        QCheckBox* box = reportGroups->checkBox(g);
+        QCOMPARE(box->text(), r[g]->title());
+        QVERIFY2(box->width() >= box->sizeHint().width() && reportGroups->rect().contains(box->geometry()),
+                 qPrintable(box->text()));
+        QVERIFY(box->geometry().top() > previous);
+        previous = box->geometry().bottom();
+    }
+    // Switching a plus line on the legend switches its minus line with it.
     const int plus = 4, minus = 6;
     QCOMPARE(r[plus]->objectName(), QStringLiteral("PlusSigmaForwardSeries"));
     QCOMPARE(r[minus]->objectName(), QStringLiteral("MinusSigmaForwardSeries"));
     QVERIFY(ShownOnLegend(*reportChart, *r[plus]));
     QVERIFY(!ShownOnLegend(*reportChart, *r[minus]));
-    Q_EMIT markerOf(*reportChart, r[plus])->clicked();
+    QVERIFY(reportGroups->entryGroups().contains(plus));
+    QVERIFY(!reportGroups->entryGroups().contains(minus));
+    reportGroups->checkBox(plus)->click();
     QVERIFY(!r[plus]->active());
     QVERIFY(!r[minus]->active());
     QVERIFY(r[plus + 1]->active());
     QVERIFY(r[minus + 1]->active());
-    Q_EMIT markerOf(*reportChart, r[plus])->clicked();
+    reportGroups->checkBox(plus)->click();
     QVERIFY(r[plus]->active());
     QVERIFY(r[minus]->active());
     // Any other entry switches its own line.
-    Q_EMIT markerOf(*reportChart, r[0])->clicked();
+    reportGroups->checkBox(0)->click();
     QVERIFY(!r[0]->active());
     QVERIFY(r[1]->active());
 }

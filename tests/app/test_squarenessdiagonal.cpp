@@ -15,7 +15,7 @@
 #include "core/numberformat.h"
 #include "ui/localize.h"
 #include "platform/chart/chart.h"
-#include "platform/chart/seriesgrouplegend.h"
+#include "platform/chart/chartgroups.h"
 #include "measure/dynamic/dpfiles.h"
 #include "tests/support/dpdiagonalconfig.h"
 #include "tests/support/dprecording.h"
@@ -158,9 +158,9 @@ private Q_SLOTS:
         const QStringList names{L("DP3DForwardMeasurement"), L("DP3DBackwardMeasurement"), L("DP3DAvgMeasurement")};
         for (int e = 0; e < 3; ++e) {
             TChart* chart = f.v().entryChart(e);
-            TSeriesGroupLegend* legend = f.v().entryLegend(e);
+            TChartSeriesGroups* legend = f.v().entryLegend(e);
             QVERIFY(chart && legend);
-            QCOMPARE(legend->groupCount(), 3);
+            QCOMPARE(legend->entryGroups(), (QList<int>{0, 1, 2}));
             QTRY_VERIFY(legend->isVisible());
             chart->refresh();
             QCoreApplication::processEvents();

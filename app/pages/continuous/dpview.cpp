@@ -16,7 +16,6 @@
 #include "ui/controls/progressbar.h"
 
 #include <QtCharts/QChart>
-#include <QtCharts/QLegend>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -208,7 +207,12 @@ QWidget* TDPView::buildMeasurementTab()
     m_chart->setObjectName(name("DPChart", "DP3DChart"));
     TChartHelper::DefaultConfig(m_chart);
     SetDPAxisTitles(*m_chart);
+    // The legend at the bottom, a check box per series group; the passes'
+    // groups drawn blue and red, the means' both.
     m_passGroups = new TChartSeriesGroups(*m_chart);
+    m_passGroups->setGroupSymbol(0, {QPen(Qt::blue, 2)});
+    m_passGroups->setGroupSymbol(1, {QPen(Qt::red, 2)});
+    m_passGroups->setGroupSymbol(2, {QPen(Qt::blue, 2), QPen(Qt::red, 2)});
     left->addWidget(m_chart, 1);
     // On the chart, centred, its first line's top at a quarter of the free
     // height, whatever size the chart has.
@@ -382,10 +386,9 @@ QWidget* TDPView::buildReportTab()
     m_reportChart->setObjectName(name("DPReportChart", "DP3DReportChart"));
     SetDPAxisTitles(*m_reportChart);
     m_reportChart->setLegendVisible(true);
-    // Beside the plot, one entry a line, each whole: across the top the
-    // entries of a standard's lines are cut short.
-    m_reportChart->chart()->legend()->setAlignment(Qt::AlignRight);
-    m_reportGroups = new TChartSeriesGroups(*m_reportChart);
+    // Beside the plot, one entry a line, each whole: a standard's many
+    // lines do not fit in one row under it.
+    m_reportGroups = new TChartSeriesGroups(*m_reportChart, Qt::RightEdge);
     row->addWidget(m_reportChart, 3);
     m_grid = new QTableWidget(tab);
     m_grid->setObjectName(name("DPParametersStringGrid", "DP3DParametersStringGrid"));

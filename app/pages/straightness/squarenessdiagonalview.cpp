@@ -7,7 +7,7 @@
 #include "core/language.h"
 #include "measure/dynamic/dpspliter.h"
 #include "platform/chart/chart.h"
-#include "platform/chart/seriesgrouplegend.h"
+#include "platform/chart/chartgroups.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QGraphicsLayout>
@@ -51,16 +51,17 @@ std::vector<QPointF> microns(const TDPData& d)
 
 } // namespace
 
-void SetSeriesTitles(TSeriesGroupLegend& legend)
+void SetSeriesTitles(TChartSeriesGroups& groups)
 {
     // The symbols of the groups: the passes forward blue, backward red, the
     // averages both, drawn wide as they are.
-    legend.setGroups({{WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward")),
-                       {QPen(Qt::blue, 2)}},
-                      {WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward")),
-                       {QPen(Qt::red, 2)}},
-                      {WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average")),
-                       {QPen(Qt::blue, 2), QPen(Qt::red, 2)}}});
+    groups.setGroupName(kGroupForward, WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward")));
+    groups.setGroupName(kGroupBackward,
+                        WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward")));
+    groups.setGroupName(kGroupAverage, WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average")));
+    groups.setGroupSymbol(kGroupForward, {QPen(Qt::blue, 2)});
+    groups.setGroupSymbol(kGroupBackward, {QPen(Qt::red, 2)});
+    groups.setGroupSymbol(kGroupAverage, {QPen(Qt::blue, 2), QPen(Qt::red, 2)});
 }
 
 TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(parent)
@@ -107,8 +108,9 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
         if (QGraphicsLayout* l = chart->chart()->layout())
             l->setContentsMargins(0, 0, 0, 0);
         // The legend at the bottom: a check box per series group.
-        m_legends[size_t(e)] = new TSeriesGroupLegend(chart);
+        m_legends[size_t(e)] = new TChartSeriesGroups(*chart);
         SetSeriesTitles(*m_legends[size_t(e)]);
+        chart->setLegendVisible(true);
         gl->addWidget(chart, 1);
         left->addWidget(g, 1);
         m_groups[size_t(e)] = g;
@@ -217,7 +219,7 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
         c->undoZoom();
     m_passes[size_t(entry)] = 0;
     if (analysis) {
-        TSeriesGroupLegend* legend = m_legends[size_t(entry)];
+        TChartSeriesGroups* legend = m_legends[size_t(entry)];
         const QString forward = WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward"));
         const QString backward = WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward"));
         const QString average = WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average"));
@@ -229,7 +231,7 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
             s->setTitle((i % 2 == 0 ? forward : backward) + QLatin1Char(' ') + QString::number(i / 2 + 1));
             s->setColor(i % 2 == 0 ? kForward : kBackward);
             s->addPoints(microns(passes[i]));
-            legend->addToGroup(s, i % 2 == 0 ? kGroupForward : kGroupBackward);
+            legend->add(i % 2 == 0 ? kGroupForward : kGroupBackward, s);
         }
         m_passes[size_t(entry)] = int(passes.size());
         // The averages, each only when it has points.
@@ -239,7 +241,7 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
             f->setColor(Qt::blue);
             f->setPen(QPen(Qt::blue, 2)); // the means stand out from the runs, as on the DP page
             f->addPoints(microns(analysis->AvgDataForward()));
-            legend->addToGroup(f, kGroupAverage);
+            legend->add(kGroupAverage, f);
         }
         if (!analysis->AvgDataBackward().isEmpty()) {
             TFastLineSeries* b = c->addFastLineSeries(QStringLiteral("AvgBackward"));
@@ -247,7 +249,7 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
             b->setColor(Qt::red);
             b->setPen(QPen(Qt::red, 2));
             b->addPoints(microns(analysis->AvgDataBackward()));
-            legend->addToGroup(b, kGroupAverage);
+            legend->add(kGroupAverage, b);
         }
     }
     c->refresh();
@@ -279,7 +281,7 @@ QWidget* TSquarenessDiagonalView::sketch() const
     return SketchChart;
 }
 
-TSeriesGroupLegend* TSquarenessDiagonalView::entryLegend(int entry) const
+TChartSeriesGroups* TSquarenessDiagonalView::entryLegend(int entry) const
 {
     return entry >= 0 && entry < 3 ? m_legends[size_t(entry)] : nullptr;
 }

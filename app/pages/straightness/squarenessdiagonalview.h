@@ -22,13 +22,13 @@ class QPushButton;
 namespace zyl {
 
 class TChart;
+class TChartSeriesGroups;
 class TFileManagerPanel;
-class TSeriesGroupLegend;
 class TSquarenessSketchView;
 
 // Names the series groups of an entry's chart (forward, backward, average)
 // with the continuous tests' texts, each with its symbol.
-void SetSeriesTitles(TSeriesGroupLegend& legend);
+void SetSeriesTitles(TChartSeriesGroups& groups);
 
 class TSquarenessDiagonalView : public QWidget {
     Q_OBJECT
@@ -39,7 +39,7 @@ public:
     // The sketch with the result inside it.
     QWidget* sketch() const;
     // The legend of an entry's chart: a check box per series group.
-    TSeriesGroupLegend* entryLegend(int entry) const;
+    TChartSeriesGroups* entryLegend(int entry) const;
     TChart* entryChart(int entry) const { return entry >= 0 && entry < 3 ? m_charts[size_t(entry)] : nullptr; }
     // The print and preview buttons.
     QList<QPushButton*> printButtons() const
@@ -81,7 +81,7 @@ private:
     QGroupBox* RadioGroup1 = nullptr;
     QButtonGroup* m_method = nullptr;
     TSquarenessSketchView* SketchChart = nullptr;
-    std::array<TSeriesGroupLegend*, 3> m_legends{};
+    std::array<TChartSeriesGroups*, 3> m_legends{};
     QPushButton* SquarenessDiagonalMenuButton = nullptr;
     QPushButton* SquarenessDiagonalViewReportButton = nullptr;
     QPushButton* SquarenessDiagonalPrintReportButton = nullptr;
