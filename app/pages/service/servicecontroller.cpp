@@ -543,6 +543,11 @@ void TServiceController::command(TServiceCommand c)
         break;
     case K::ZYLResetLaserButton: send(TargetDSP, 43, 1, 1); break;
     case K::DaneZKolkaButton: DaneZKolkaButtonClick(); break;
+    case K::ALRWriteButton:
+        programming([this] {
+            send(TargetSYS, 165, r(TServiceEdit::ALRCh1RealSpinEdit), r(TServiceEdit::ALRCh2RealSpinEdit));
+        });
+        break;
     case K::ASRWriteButton:
         programming([this] {
             send(TargetSYS, 165, r(TServiceEdit::ASRCh1RealSpinEdit), r(TServiceEdit::ASRCh2RealSpinEdit));

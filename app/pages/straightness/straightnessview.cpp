@@ -162,11 +162,8 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
             m_pionowy, &m_dane.pionowy);
         m_strzalkiWarstwa->addArrow(a.get());
     }
-    // The series keeps its points sorted by x: the point clicked is found by
-    // its position, which also holds for a run measured backwards.
-    m_pionowy->OnClickSeries = [this](TChartSeries* s, int, QPoint px) {
-        if (s == m_pionowyPomiar && !m_dane.pionowy.isEmpty())
-            Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
+    m_pionowy->OnClickSeries = [this](TChartSeries* s, int indeks, QPoint px) {
+        ProstoliniowoscWykresPionowyChartClickSeries(s, indeks, px);
     };
     m_pionowy->viewport()->installEventFilter(this);
     // Angular and pitch/yaw: the mark at (5, 5) of the chart.
@@ -573,6 +570,14 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     connect(m_status, &TStraightnessStatusBar::statisticChosen, this, &TProstoliniowoscView::statisticChosen);
     connect(m_status, &TStraightnessStatusBar::widthChanged, this, &TProstoliniowoscView::statusBarResized);
     zewnetrzny->addWidget(m_status);
+}
+
+void TProstoliniowoscView::ProstoliniowoscWykresPionowyChartClickSeries(TChartSeries* s, int, QPoint px)
+{
+    // The series keeps its points sorted by x: the point clicked is found by
+    // its position, which also holds for a run measured backwards.
+    if (s == m_pionowyPomiar && !m_dane.pionowy.isEmpty())
+        Q_EMIT pointClicked(NearestPointIndex(m_dane.pionowy, m_pionowy->valueAt(QPointF(px)).x()));
 }
 
 int TProstoliniowoscView::statusBarWidth() const { return m_status->contentsRect().width(); }
