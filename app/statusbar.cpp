@@ -290,18 +290,22 @@ void TLinearStatusBar::paintEvent(QPaintEvent*)
     f.setPointSize(14);
     p.setFont(f);
     p.setPen(palette().color(QPalette::ButtonText));
-    for (int i = 0; i < StatusPanelCount; ++i) {
-        const QRect r = panelRect(i);
-        p.fillRect(r, PanelColour(i, s, szary));
-        if (i == 4 && s.SkyvaneTempOn)
-            skyvane_reconnect_time = 0;  // a sensor reports: the reconnect is over
-        if (i == 5 && m_readingColour)
-            m_readingColour(ReadingColour(s));
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
-                   WyswietlString(QString::fromLatin1(StatusPanelKey[std::size_t(i)])));
-    }
+    for (int i = 0; i < StatusPanelCount; ++i)
+        LinioweStatusBarDrawPanel(p, i, panelRect(i), s, szary);
     if (s.SkyvaneTempOn)
         m_painted.reconnectEnding = false;
+}
+
+void TLinearStatusBar::LinioweStatusBarDrawPanel(QPainter& p, int panel, const QRect& r, const TStatusBarState& s,
+                                                 const QColor& szary)
+{
+    p.fillRect(r, PanelColour(panel, s, szary));
+    if (panel == 4 && s.SkyvaneTempOn)
+        skyvane_reconnect_time = 0;  // a sensor reports: the reconnect is over
+    if (panel == 5 && m_readingColour)
+        m_readingColour(ReadingColour(s));
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine,
+               WyswietlString(QString::fromLatin1(StatusPanelKey[std::size_t(panel)])));
 }
 
 void TLinearStatusBar::mouseReleaseEvent(QMouseEvent* e)

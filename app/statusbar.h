@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace zyl {
 
 // Everything one paint of the bar reads.
@@ -122,6 +124,9 @@ protected:
 
 private:
     TStatusBarState stan() const;
+    // One field: its colour, its text, and what painting it settles.
+    void LinioweStatusBarDrawPanel(QPainter& p, int panel, const QRect& r, const TStatusBarState& s,
+                                   const QColor& szary);
     void czekaj(int ms);
     bool wyslij(int cel, int rozkaz, int h, int l);
 

@@ -291,16 +291,14 @@ TWeatherResult TWeatherProcessing::StepTick(const TWeatherInput& we)
     w.Cisnienie_Meteo = zNadpisaniem(we.OperatorValues.User_Cisnienie_Meteo, we.Odczyt.IORead_Cisnienie);
 
     if (we.SerwisMeteo) {
-        auto surowa = [&w](const QString& nazwa, std::int32_t v) {
-            w.Serwis.push_back(etykieta(QStringLiteral("SerwisMeteo") + nazwa + QStringLiteral("DecLabel"),
-                                        QString::number(v)));
-            w.Serwis.push_back(etykieta(QStringLiteral("SerwisMeteo") + nazwa + QStringLiteral("HexLabel"),
-                                        hex4(v)));
+        auto surowa = [&w](const TWeatherServiceRow& r, std::int32_t v) {
+            w.Serwis.push_back(etykieta(QString::fromLatin1(r.dec), QString::number(v)));
+            w.Serwis.push_back(etykieta(QString::fromLatin1(r.hex), hex4(v)));
         };
         for (std::size_t k = 0; k < 4; ++k)
-            surowa(QStringLiteral("Temperatura") + QString::number(k), w.Temperatura_Meteo[k]);
-        surowa(QStringLiteral("Wilgotnosc"), w.Wilgotnosc_Meteo);
-        surowa(QStringLiteral("Cisnienie"), w.Cisnienie_Meteo);
+            surowa(WeatherServiceRows[k], w.Temperatura_Meteo[k]);
+        surowa(WeatherServiceRows[WeatherServiceHumidityRow], w.Wilgotnosc_Meteo);
+        surowa(WeatherServiceRows[WeatherServicePressureRow], w.Cisnienie_Meteo);
     }
 
     // Smoothing over the history rows.
@@ -331,15 +329,14 @@ TWeatherResult TWeatherProcessing::StepTick(const TWeatherInput& we)
         for (std::size_t k = 0; k < 4; ++k) {
             const double v = w.Real_Temperatura_Meteo[k];
             w.ServiceActual.push_back(
-                etykieta(QStringLiteral("SerwisMeteoTemperatura%1WartoscLabel").arg(k),
-                         TempToStr(_stC, v), kolor(v > 0.0)));
+                etykieta(QString::fromLatin1(WeatherServiceRows[k].wartosc), TempToStr(_stC, v), kolor(v > 0.0)));
         }
-        w.ServiceActual.push_back(etykieta(QStringLiteral("SerwisMeteoWilgotnoscWartoscLabel"),
-                                               WilgToStr(w.Real_Wilgotnosc_Meteo),
-                                               kolor(w.Real_Wilgotnosc_Meteo > 5.0)));
-        w.ServiceActual.push_back(etykieta(QStringLiteral("SerwisMeteoCisnienieWartoscLabel"),
-                                               CisToStr(_hPa, w.Real_Cisnienie_Meteo),
-                                               kolor(w.Real_Cisnienie_Meteo > 700.0)));
+        const TWeatherServiceRow& wilg = WeatherServiceRows[WeatherServiceHumidityRow];
+        const TWeatherServiceRow& cis = WeatherServiceRows[WeatherServicePressureRow];
+        w.ServiceActual.push_back(etykieta(QString::fromLatin1(wilg.wartosc), WilgToStr(w.Real_Wilgotnosc_Meteo),
+                                           kolor(w.Real_Wilgotnosc_Meteo > 5.0)));
+        w.ServiceActual.push_back(etykieta(QString::fromLatin1(cis.wartosc), CisToStr(_hPa, w.Real_Cisnienie_Meteo),
+                                           kolor(w.Real_Cisnienie_Meteo > 700.0)));
     }
 
     // Live display: sensor pictures where their level changed.

@@ -30,6 +30,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -158,6 +159,25 @@ struct TWeatherLabel {
     QString Tekst;
     TWeatherColour Kolor = TWeatherColour::NoColour;  // NoColour: the font is left as it is
 };
+
+// The service page's weather labels, one row per sensor: the four
+// temperatures, the humidity and the pressure; raw value in decimal, raw
+// value in four hex digits, converted value.
+struct TWeatherServiceRow {
+    const char* dec;
+    const char* hex;
+    const char* wartosc;
+};
+inline constexpr TWeatherServiceRow WeatherServiceRows[6] = {
+    {"SerwisMeteoTemperatura0DecLabel", "SerwisMeteoTemperatura0HexLabel", "SerwisMeteoTemperatura0WartoscLabel"},
+    {"SerwisMeteoTemperatura1DecLabel", "SerwisMeteoTemperatura1HexLabel", "SerwisMeteoTemperatura1WartoscLabel"},
+    {"SerwisMeteoTemperatura2DecLabel", "SerwisMeteoTemperatura2HexLabel", "SerwisMeteoTemperatura2WartoscLabel"},
+    {"SerwisMeteoTemperatura3DecLabel", "SerwisMeteoTemperatura3HexLabel", "SerwisMeteoTemperatura3WartoscLabel"},
+    {"SerwisMeteoWilgotnoscDecLabel", "SerwisMeteoWilgotnoscHexLabel", "SerwisMeteoWilgotnoscWartoscLabel"},
+    {"SerwisMeteoCisnienieDecLabel", "SerwisMeteoCisnienieHexLabel", "SerwisMeteoCisnienieWartoscLabel"},
+};
+inline constexpr std::size_t WeatherServiceHumidityRow = 4;
+inline constexpr std::size_t WeatherServicePressureRow = 5;
 
 struct TWeatherPicture {
     QString Nazwa;  // "Syg0".."Syg3", "Bat0".."Bat3"

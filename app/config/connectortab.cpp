@@ -20,6 +20,13 @@ namespace zyl {
 
 namespace {
 
+// Combo k serves connector pin k + 2.
+const char* const kPinComboBoxes[PinCount] = {
+    "ExternalConnectorPin1ComboBox", "ExternalConnectorPin2ComboBox", "ExternalConnectorPin3ComboBox",
+    "ExternalConnectorPin4ComboBox", "ExternalConnectorPin5ComboBox", "ExternalConnectorPin6ComboBox",
+    "ExternalConnectorPin7ComboBox", "ExternalConnectorPin8ComboBox", "ExternalConnectorPin9ComboBox",
+    "ExternalConnectorPin10ComboBox"};
+
 constexpr int kPictureWidth = 300;
 constexpr int kPictureHeight = 280;
 constexpr int kLabelX = 74;
@@ -92,7 +99,7 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
         pin->setObjectName(QStringLiteral("ExternalConnectorPin%1Label").arg(k + 1));
         grid->addWidget(pin, k, 0);
         auto* c = new QComboBox(pins);
-        c->setObjectName(QStringLiteral("ExternalConnectorPin%1ComboBox").arg(k + 1));
+        c->setObjectName(QString::fromLatin1(kPinComboBoxes[k]));
         c->setMinimumWidth(160);
         grid->addWidget(c, k, 1);
         m_pins[std::size_t(k)] = c;

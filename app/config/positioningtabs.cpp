@@ -134,7 +134,7 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
     SetRadioGroupIndex(m_captureGroup, 0);
     groups->addWidget(m_captureGroup);
 
-    m_generationGroup = MakeRadioGroup(m_content, name(n.prefix, "PointGenerationMethodRadioGroup"),
+    m_generationGroup = MakeRadioGroup(m_content, QString::fromLatin1(n.generationGroup),
                                        QStringLiteral("Point generation"),
                                        {QStringLiteral("Generowane automatycznie"), QStringLiteral("Z listy")});
     SetRadioGroupIndex(m_generationGroup, 0);
@@ -154,8 +154,8 @@ TPositioningTabBase::TPositioningTabBase(TMainConfigForm& window, const QString&
 
     m_checks = new QVBoxLayout;
     layout->addLayout(m_checks);
-    m_skipOverrun = addCheckBox(name(n.prefix, "SkipOverrunCheckBox"), QStringLiteral("Skip the overrun"));
-    m_correctTarget = addCheckBox(name(n.prefix, "CorrectTargetValueCheckBox"), QStringLiteral("Correct the target value"));
+    m_skipOverrun = addCheckBox(QString::fromLatin1(n.skipOverrun), QStringLiteral("Skip the overrun"));
+    m_correctTarget = addCheckBox(QString::fromLatin1(n.correctTarget), QStringLiteral("Correct the target value"));
     m_stopAfterSeries = addCheckBox(QString::fromLatin1(n.stopCheckBox), QStringLiteral("Stop after each series"));
     m_unidirectional = addCheckBox(QString::fromLatin1(n.unidirectional), QStringLiteral("Unidirectional measurement"));
 
@@ -288,6 +288,9 @@ TPositioningTab::TPositioningTab(TMainConfigForm& window)
     : TPositioningTabBase(window, QStringLiteral("PositioningTabSheet"), QStringLiteral("Positioning"),
                           Names{"Positioning",
                                 "PositioningPointCaptureRadioGroup",
+                                "PositioningPointGenerationMethodRadioGroup",
+                                "PositioningSkipOverrunCheckBox",
+                                "PositioningCorrectTargetValueCheckBox",
                                 "PositioningStopAfertEachSeriesCheckBox",
                                 "PositioningSeriesCountRealSpinEdit",
                                 "PositioningUnidirectionalMeasurementCheckBox",

@@ -56,6 +56,9 @@ protected:
     struct Names {
         const char* prefix;  // "Positioning" / "AngularPositioning"
         const char* captureGroup;
+        const char* generationGroup;
+        const char* skipOverrun;
+        const char* correctTarget;
         const char* stopCheckBox;
         const char* seriesEdit;
         const char* unidirectional;

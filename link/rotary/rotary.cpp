@@ -71,6 +71,7 @@ TRotary::TRotary(IBtManager* manager, TConnection::TLayerFactory factory, IClock
     FReadFrameThread = std::make_unique<TReadFrameThread>(*FConnection, *this);
 
     // The value timer polls only while a device is connected (see applyValueTimer).
+    FGetValueTimer.setObjectName(QStringLiteral("GetValueTimer"));
     FGetValueTimer.setInterval(ValueTimerMs);
     FInitParamsTimer.setInterval(InitParamsTimerMs);
     QObject::connect(&FGetValueTimer, &QTimer::timeout, &FGetValueTimer, [this] { OnGetValueTimer(); });

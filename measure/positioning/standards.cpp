@@ -85,6 +85,9 @@ TStandardStatistics::TStandardStatistics(const TListOfSeries& runs)
     FTargets.reserve(FStatistics.TargetStats.size());
     for (const TTargetStats& c : FStatistics.TargetStats)
         FTargets.push_back(targetOf(c, FStatistics.LiczbaCykli));
+    CalculateMeanSeries();
+    CalculateStandardDeviationSeries();
+    CalculateBacklashSeries();
     FInitialized = true;
 }
 
@@ -95,36 +98,30 @@ void TStandardStatistics::CalculateBacklashParameters()
     FBacklashParameters.MaxBacklash = b.Max;
 }
 
-TSeries TStandardStatistics::GetMeanSeries() const
+void TStandardStatistics::CalculateMeanSeries()
 {
-    TSeries s;
     for (const TTargetStatistics& t : FTargets)
-        s.Add({t.Distance, orMarker(t.ForwardMean), orMarker(t.ReverseMean)});
-    return s;
+        FMeanSeries.Add({t.Distance, orMarker(t.ForwardMean), orMarker(t.ReverseMean)});
 }
 
-TSeries TStandardStatistics::GetStandardDeviationSeries() const
+void TStandardStatistics::CalculateStandardDeviationSeries()
 {
     // s = 0 where the mean rests on a single value (or a single run), as the
     // figures and the bands take it; the marker only without a mean.
     auto sigma = [](const std::optional<double>& mean, const std::optional<double>& s) {
         return mean ? s.value_or(0.0) : kNotMeasured;
     };
-    TSeries s;
     for (const TTargetStatistics& t : FTargets)
-        s.Add({sigma(t.Mean(), t.BidirectionalSigma), sigma(t.ForwardMean, t.ForwardSigma),
-               sigma(t.ReverseMean, t.ReverseSigma)});
-    return s;
+        FStandardDeviationSeries.Add({sigma(t.Mean(), t.BidirectionalSigma), sigma(t.ForwardMean, t.ForwardSigma),
+                                      sigma(t.ReverseMean, t.ReverseSigma)});
 }
 
-TSeries TStandardStatistics::GetBacklashSeries() const
+void TStandardStatistics::CalculateBacklashSeries()
 {
-    TSeries s;
     for (const TTargetStatistics& t : FTargets) {
         const double b = orMarker(t.Backlash());
-        s.Add({t.Distance, b, b});
+        FBacklashSeries.Add({t.Distance, b, b});
     }
-    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -132,8 +129,10 @@ TSeries TStandardStatistics::GetBacklashSeries() const
 TISO230_2_2014::TISO230_2_2014(const TListOfSeries& runs)
     : TStandardStatistics(runs)
 {
-    if (FInitialized)
-        CalculateAllParameters();
+    if (!FInitialized)
+        return;
+    CalculateAllParameters();
+    CalculateSigmaSeries();
 }
 
 void TISO230_2_2014::CalculateAllParameters()
@@ -182,14 +181,10 @@ TSeries band(const TStatistics& st, double k)
 
 } // namespace
 
-TSeries TISO230_2_2014::GetMinus2SigmaSeries() const
+void TISO230_2_2014::CalculateSigmaSeries()
 {
-    return band(FStatistics, -2.0);
-}
-
-TSeries TISO230_2_2014::GetPlus2SigmaSeries() const
-{
-    return band(FStatistics, 2.0);
+    minus2Sigma = band(FStatistics, -2.0);
+    plus2Sigma = band(FStatistics, 2.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -197,8 +192,10 @@ TSeries TISO230_2_2014::GetPlus2SigmaSeries() const
 TVDI3441::TVDI3441(const TListOfSeries& runs)
     : TStandardStatistics(runs)
 {
-    if (FInitialized)
-        CalculateAllParameters();
+    if (!FInitialized)
+        return;
+    CalculateAllParameters();
+    CalculateVDISeries();
 }
 
 std::optional<double> TVDI3441::PositionScatterOf(const TTargetStatistics& t)
@@ -236,44 +233,45 @@ std::optional<double> TVDI3441::GetPositionScatterWithBacklash() const
     return both(FVDIParameters.PositionScatter, FBacklashParameters.MaxBacklash, 1.0);
 }
 
-TSeries TVDI3441::GetVDIMeanSeries() const
+void TVDI3441::CalculateVDISeries()
 {
-    TSeries s;
-    for (const TTargetStatistics& t : FTargets) {
-        const double m = orMarker(t.Mean());
-        s.Add({t.Distance, m, m});
-    }
-    return s;
+    CalculateVDIMeanSeries();
+    CalculateBacklashUSeries();
+    CalculatePositionScatterWithBacklashSeries();
 }
 
-TSeries TVDI3441::GetBacklashUSeries() const
+void TVDI3441::CalculateVDIMeanSeries()
 {
-    TSeries s;
+    for (const TTargetStatistics& t : FTargets) {
+        const double m = orMarker(t.Mean());
+        FVDIMeanSeries.Add({t.Distance, m, m});
+    }
+}
+
+void TVDI3441::CalculateBacklashUSeries()
+{
     for (const TTargetStatistics& t : FTargets) {
         const auto m = t.Mean();
         if (!m) {
-            s.Add({t.Distance, kNotMeasured, kNotMeasured});
+            FBacklashUSeries.Add({t.Distance, kNotMeasured, kNotMeasured});
             continue;
         }
         const double halfU = std::fabs(*t.Backlash()) / 2.0;
-        s.Add({t.Distance, *m + halfU, *m - halfU});
+        FBacklashUSeries.Add({t.Distance, *m + halfU, *m - halfU});
     }
-    return s;
 }
 
-TSeries TVDI3441::GetPositionScatterWithBacklashSeries() const
+void TVDI3441::CalculatePositionScatterWithBacklashSeries()
 {
-    TSeries s;
     for (const TTargetStats& c : FStatistics.TargetStats) {
         if (!c.hasTwoMeans()) {
-            s.Add({c.Dystans, kNotMeasured, kNotMeasured});
+            FPositionScatterWithBacklashSeries.Add({c.Dystans, kNotMeasured, kNotMeasured});
             continue;
         }
         // Half of U + Ps, as in P and in the step report's chart band.
         const double half = (std::fabs(c.luz()) + 3.0 * (c.sigmaForward + c.sigmaBackward)) / 2.0;
-        s.Add({c.Dystans, c.srednia() + half, c.srednia() - half});
+        FPositionScatterWithBacklashSeries.Add({c.Dystans, c.srednia() + half, c.srednia() - half});
     }
-    return s;
 }
 
 } // namespace zyl

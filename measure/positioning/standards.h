@@ -90,14 +90,19 @@ public:
     // The evaluator's own copy of the runs.
     const SeriesUnit::TListOfSeries& ListOfSeries() const { return FListOfSeries; }
 
+    // The per-target series, computed once with the evaluator; the Get
+    // forms hand out a copy of their own.
     // Per target: x̄↑j (forward), x̄↓j (backward).
-    SeriesUnit::TSeries GetMeanSeries() const;
+    const SeriesUnit::TSeries& MeanSeries() const { return FMeanSeries; }
+    SeriesUnit::TSeries GetMeanSeries() const { return FMeanSeries; }
     // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot;
     // 0 where the direction (sj: either) has a mean but no spread, the marker
     // where it has no mean.
-    SeriesUnit::TSeries GetStandardDeviationSeries() const;
+    const SeriesUnit::TSeries& StandardDeviationSeries() const { return FStandardDeviationSeries; }
+    SeriesUnit::TSeries GetStandardDeviationSeries() const { return FStandardDeviationSeries; }
     // Per target: Bj in both slots.
-    SeriesUnit::TSeries GetBacklashSeries() const;
+    const SeriesUnit::TSeries& BacklashSeries() const { return FBacklashSeries; }
+    SeriesUnit::TSeries GetBacklashSeries() const { return FBacklashSeries; }
 
     const TBacklashParameters& BacklashParameters() const { return FBacklashParameters; }
     std::optional<double> GetMeanBacklash() const { return FBacklashParameters.MeanBacklash; }
@@ -114,8 +119,16 @@ protected:
     // from these (their standard deviations are 0 where none exists).
     TStatistics FStatistics;
     std::vector<TTargetStatistics> FTargets;
+    SeriesUnit::TSeries FMeanSeries;
+    SeriesUnit::TSeries FStandardDeviationSeries;
+    SeriesUnit::TSeries FBacklashSeries;
     TBacklashParameters FBacklashParameters;
     bool FInitialized = false;
+
+private:
+    void CalculateMeanSeries();
+    void CalculateStandardDeviationSeries();
+    void CalculateBacklashSeries();
 };
 
 struct TISO230Parameters {
@@ -157,16 +170,19 @@ public:
 
     // Per target: x̄↑j - 2s↑j (forward), x̄↓j - 2s↓j (backward), s = 0 where
     // a direction has one value.
-    SeriesUnit::TSeries GetMinus2SigmaSeries() const;
+    SeriesUnit::TSeries GetMinus2SigmaSeries() const { return minus2Sigma; }
     // Per target: x̄↑j + 2s↑j (forward), x̄↓j + 2s↓j (backward).
-    SeriesUnit::TSeries GetPlus2SigmaSeries() const;
+    SeriesUnit::TSeries GetPlus2SigmaSeries() const { return plus2Sigma; }
 
 private:
     void CalculateAllParameters();
     void CalculateAccuracyParameters();
     void CalculateRepeatabilityParameters();
+    void CalculateSigmaSeries();
 
     TISO230Parameters FISO230Parameters;
+    SeriesUnit::TSeries minus2Sigma;
+    SeriesUnit::TSeries plus2Sigma;
 };
 
 struct TVDIParameters {
@@ -194,12 +210,12 @@ public:
     std::optional<double> GetPositionScatterWithBacklash() const;
 
     // Per target: x̄j in both slots.
-    SeriesUnit::TSeries GetVDIMeanSeries() const;
+    SeriesUnit::TSeries GetVDIMeanSeries() const { return FVDIMeanSeries; }
     // The reversal band: x̄j + Uj/2 (forward), x̄j - Uj/2 (backward).
-    SeriesUnit::TSeries GetBacklashUSeries() const;
+    SeriesUnit::TSeries GetBacklashUSeries() const { return FBacklashUSeries; }
     // The expected scatter: x̄j + Uj/2 + Psj/2 (forward), x̄j - Uj/2 - Psj/2
     // (backward), s = 0 where a direction has one value (the band of P).
-    SeriesUnit::TSeries GetPositionScatterWithBacklashSeries() const;
+    SeriesUnit::TSeries GetPositionScatterWithBacklashSeries() const { return FPositionScatterWithBacklashSeries; }
 
     // Psj of one target, when it has both means; s = 0 for a direction with
     // one value.
@@ -212,8 +228,15 @@ protected:
 private:
     void CalculateAllParameters();
     void CalculateVDIParameters();
+    void CalculateVDISeries();
+    void CalculateVDIMeanSeries();
+    void CalculateBacklashUSeries();
+    void CalculatePositionScatterWithBacklashSeries();
 
     TVDIParameters FVDIParameters;
+    SeriesUnit::TSeries FPositionScatterWithBacklashSeries;
+    SeriesUnit::TSeries FBacklashUSeries;
+    SeriesUnit::TSeries FVDIMeanSeries;
 };
 
 } // namespace zyl

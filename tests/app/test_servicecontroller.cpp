@@ -199,6 +199,10 @@ private Q_SLOTS:
         QTest::newRow("beam MIN truncates") << F([](TFixture& t) { t.set(E::SerwisBeamStrengthMinRealSpinEdit, 12.9); })
                                             << int(C::SerwisBeamStrengthMinSetButton)
                                             << std::vector<Frame>{kProgramming, {TargetADC, 120, 1, 12}};
+        QTest::newRow("ALR write rounds") << F([](TFixture& t) {
+            t.set(E::ALRCh1RealSpinEdit, 300.6);
+            t.set(E::ALRCh2RealSpinEdit, 12.4);
+        }) << int(C::ALRWriteButton) << std::vector<Frame>{kProgramming, {TargetSYS, 165, 301, 12}};
         QTest::newRow("ASR write") << F([](TFixture& t) {
             t.set(E::ASRCh1RealSpinEdit, 7);
             t.set(E::ASRCh2RealSpinEdit, 8);

@@ -10,6 +10,7 @@
 #include "core/global.h"
 #include "link/headstate.h"
 #include "link/logfile.h"
+#include "link/meteothread.h"
 #include "platform/chart/chart.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/longhome.h"
@@ -199,7 +200,7 @@ private Q_SLOTS:
         });
         QCOMPARE(inner->polaczenie.load(), 1);
         QTRY_COMPARE(child<QListWidget>(s, "SerwisTerminalListBox").count(), 1);
-        QTRY_COMPARE(child<QLabel>(s, "SerwisCRCLabel").text(), QStringLiteral("CRC: 5"));
+        QTRY_COMPARE(child<QLabel>(s, "SnifferLiczbaBledowCRCValueLabel").text(), QStringLiteral("CRC: 5"));
         QVERIFY(sniffReceivedStream().close());
         QVERIFY(sniffSentStream().close());
         QFile rx(dir.filePath(QStringLiteral("rx"))), txf(dir.filePath(QStringLiteral("tx")));
@@ -242,6 +243,11 @@ private Q_SLOTS:
             w->WyswietlMeteoIndicator(true);
         });
         QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoWilgotnoscDecLabel").text(), QStringLiteral("55"));
+        // Every label the weather thread fills stands on the Meteo tab.
+        auto& meteo = child<QWidget>(s, "SerwisMeteoTabSheet");
+        for (const TWeatherServiceRow& r : WeatherServiceRows)
+            for (const char* name : {r.dec, r.hex, r.wartosc})
+                child<QLabel>(meteo, name);
         QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoCisnienieWartoscLabel").text(), QStringLiteral("1013.2 hPa"));
         QTRY_VERIFY(s.controller().isLabelShown(TServiceLabel::SerwisMeteoReadLabel));
     }
@@ -280,6 +286,27 @@ private Q_SLOTS:
         dec.setText(QStringLiteral("300"));
         QTest::keyClick(&dec, Qt::Key_Return);
         QCOMPARE(child<QLineEdit>(s, "SerwisHexEdit").text(), QStringLiteral("2C"));
+    }
+
+    // The ALR row of "ZYL RF": programming state first, then its two channels.
+    void alrRowWritesItsChannels()
+    {
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        std::vector<std::tuple<int, int, int, int>> frames;
+        s.controller().hooks().sendFrame = [&frames](int a, int b, int c, int d) {
+            frames.emplace_back(a, b, c, d);
+            return true;
+        };
+        auto& tab = child<QWidget>(s, "ZYLRFTabSheet");
+        for (const auto& [name, typed] : {std::pair{"ALRCh1RealSpinEdit", "1200"}, std::pair{"ALRCh2RealSpinEdit", "34"}}) {
+            auto& e = child<QLineEdit>(tab, name);
+            e.selectAll();
+            QTest::keyClicks(&e, QString::fromLatin1(typed));
+        }
+        child<QAbstractButton>(tab, "ALRWriteButton").click();
+        QTRY_COMPARE(frames, (std::vector<std::tuple<int, int, int, int>>{{TargetADC, 100, 5, 0},
+                                                                          {TargetSYS, 165, 1200, 34}}));
     }
 
     // The converter reads the number typed, a 32-bit number both ways: the

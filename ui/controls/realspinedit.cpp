@@ -667,16 +667,16 @@ void TCustomRealSpinEdit::contextMenuEvent(QContextMenuEvent* e)
 TOldRealSpinEdit::TOldRealSpinEdit(QWidget* parent)
     : TCustomRealSpinEdit(parent)
 {
-    m_button = new QWidget(this);
+    FButton = new QWidget(this);
     // A "qt_" part is placed by its parent: the window's resizer leaves the
     // buttons to LayoutButton instead of scaling them after it.
-    m_button->setObjectName(QStringLiteral("qt_spinedit_buttons"));
-    m_button->setCursor(Qt::ArrowCursor);
-    auto* lay = new QVBoxLayout(m_button);
+    FButton->setObjectName(QStringLiteral("qt_spinedit_buttons"));
+    FButton->setCursor(Qt::ArrowCursor);
+    auto* lay = new QVBoxLayout(FButton);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    m_up = new QToolButton(m_button);
-    m_down = new QToolButton(m_button);
+    m_up = new QToolButton(FButton);
+    m_down = new QToolButton(FButton);
     for (QToolButton* b : {m_up, m_down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
@@ -687,7 +687,7 @@ TOldRealSpinEdit::TOldRealSpinEdit(QWidget* parent)
     m_down->setArrowType(Qt::DownArrow);
     connect(m_up, &QToolButton::clicked, this, [this] { UpClick(); });
     connect(m_down, &QToolButton::clicked, this, [this] { DownClick(); });
-    m_button->resize(15, 17);
+    FButton->resize(15, 17);
     LayoutButton();
 }
 
@@ -758,7 +758,7 @@ void TOldRealSpinEdit::LayoutButton()
     const int h = height();
     const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const int bw = std::max(8, static_cast<int>(std::lround((2.0 * h - 10.0) / 3.0)));
-    m_button->setGeometry(width() - fw - bw, fw, bw, std::max(4, h - 2 * fw));
+    FButton->setGeometry(width() - fw - bw, fw, bw, std::max(4, h - 2 * fw));
     setTextMargins(0, 0, bw + 2, 0);
 }
 
@@ -768,14 +768,14 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent)
     : TCustomRealSpinEdit(parent)
 {
     setAlignment(Qt::AlignCenter);
-    m_minus = new QPushButton(QStringLiteral("-"), this);
-    m_plus = new QPushButton(QStringLiteral("+"), this);
+    FMinusButton = new QPushButton(QStringLiteral("-"), this);
+    FPlusButton = new QPushButton(QStringLiteral("+"), this);
     // Placed by LayoutButtons alone, never scaled by the window's resizer.
-    m_minus->setObjectName(QStringLiteral("qt_spinedit_minus"));
-    m_plus->setObjectName(QStringLiteral("qt_spinedit_plus"));
+    FMinusButton->setObjectName(QStringLiteral("qt_spinedit_minus"));
+    FPlusButton->setObjectName(QStringLiteral("qt_spinedit_plus"));
     QFont bf = QApplication::font();
     bf.setPointSize(11);
-    for (QPushButton* b : {m_minus, m_plus}) {
+    for (QPushButton* b : {FMinusButton, FPlusButton}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
         b->setCursor(Qt::ArrowCursor);
@@ -788,8 +788,8 @@ TRealSpinEdit::TRealSpinEdit(QWidget* parent)
         b->setPalette(pal);
         b->resize(20, 17);
     }
-    connect(m_plus, &QPushButton::clicked, this, [this] { UpClick(); });
-    connect(m_minus, &QPushButton::clicked, this, [this] { DownClick(); });
+    connect(FPlusButton, &QPushButton::clicked, this, [this] { UpClick(); });
+    connect(FMinusButton, &QPushButton::clicked, this, [this] { DownClick(); });
     resize(145, std::max(22, MinimumEditHeight()));
     LayoutButtons();
 }
@@ -914,8 +914,8 @@ void TRealSpinEdit::LayoutButtons()
 {
     const int h = height();
     const int fw = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    m_minus->setGeometry(0, 0, h, h);
-    m_plus->setGeometry(width() - h, 0, h, h);
+    FMinusButton->setGeometry(0, 0, h, h);
+    FPlusButton->setGeometry(width() - h, 0, h, h);
     const int margin = std::max(0, h + 2 - fw);
     setTextMargins(margin, 0, margin, 0);
 }

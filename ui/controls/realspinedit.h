@@ -227,7 +227,8 @@ protected:
 
 private:
     void LayoutButton();
-    QWidget* m_button = nullptr;
+    // The spin button: its up and down halves in one part.
+    QWidget* FButton = nullptr;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
 };
@@ -248,8 +249,8 @@ public:
     void UpClick() override;
     void DownClick() override;
 
-    QPushButton* PlusButton() const { return m_plus; }
-    QPushButton* MinusButton() const { return m_minus; }
+    QPushButton* PlusButton() const { return FPlusButton; }
+    QPushButton* MinusButton() const { return FMinusButton; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -270,8 +271,8 @@ protected:
 private:
     bool TextMatches(const QString& text) const;
     void LayoutButtons();
-    QPushButton* m_plus = nullptr;
-    QPushButton* m_minus = nullptr;
+    QPushButton* FPlusButton = nullptr;
+    QPushButton* FMinusButton = nullptr;
 };
 
 // Settles every number edit of `window` (Settle); true when one of them

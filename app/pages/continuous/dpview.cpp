@@ -220,7 +220,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_notice->setObjectName(name("DPNoticeLabel", "DP3DNoticeLabel"));
     m_notice->hide();
     m_gauge = new TSpeedGauge(m_chart);
-    m_gauge->setObjectName(name("DPVelocityGauge", "DP3DVelocityGauge"));
+    m_gauge->setObjectName(name("DPVelocityGaugeSeries", "DP3DVelocityGaugeSeries"));
     m_gauge->setMaximum(3000);
     m_gauge->setCenterColor(QColor(61, 146, 214));
     m_gauge->setUnit(QStringLiteral("mm/min"));

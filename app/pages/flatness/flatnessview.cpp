@@ -49,6 +49,7 @@ TFlatnessView::TFlatnessView(QWidget* parent) : QWidget(parent)
     auto* przewijanie = new QScrollArea(m_parametry);
     przewijanie->setWidgetResizable(true);
     m_selektor = new QWidget(przewijanie);
+    m_selektor->setObjectName(QStringLiteral("MapaPlaskosciParametryMapaGroupBox"));
     auto* siatka = new QGridLayout(m_selektor);
     siatka->setVerticalSpacing(2);
     auto* grupa = new QButtonGroup(this);

@@ -16,15 +16,25 @@ namespace zyl {
 
 namespace {
 
+// The sketch draws its series itself; each keeps the name it is known by.
 struct Luk {
+    const char* nazwa;
     int od, doKata;
     double r;
     QColor kolor;
 };
 // The arcs (2,3), (2,1), (3,1); angle 0 points up, toward axis 3.
-const Luk kLuki[3] = {{0, 67, 16, QColor(128, 0, 128)}, {67, 110, 20, QColor(Qt::blue)}, {0, 110, 25, QColor(0, 128, 0)}};
-// The arrow tips of axes 1, 2, 3.
-const QPointF kGroty[3] = {{25649, 5}, {25649, 60}, {25579, 110}};
+const Luk kLuki[3] = {{"MPSKat1Series", 0, 67, 16, QColor(128, 0, 128)},
+                      {"MPSKat2Series", 67, 110, 20, QColor(Qt::blue)},
+                      {"MPSKat3Series", 0, 110, 25, QColor(0, 128, 0)}};
+// The arrows of axes 1, 2, 3: from the origin to these tips.
+struct Strzalka {
+    const char* nazwa;
+    QPointF grot;
+};
+const Strzalka kStrzalki[3] = {{"MPSWyborOsi1Series", {25649, 5}},
+                               {"MPSWyborOsi2Series", {25649, 60}},
+                               {"MPSWyborOsi3Series", {25579, 110}}};
 
 } // namespace
 
@@ -111,7 +121,7 @@ void TMpsAxisSketch::paintEvent(QPaintEvent*)
 
     for (int i = 0; i < 3; ++i) {
         const QColor kolor = i == m_os - 1 ? QColor(Qt::red) : QColor(Qt::black);
-        const QPointF tip = toPixel(kGroty[i]);
+        const QPointF tip = toPixel(kStrzalki[i].grot);
         p.setPen(QPen(kolor, 2.0));
         p.drawLine(o, tip);
         // The arrow head along the arrow.

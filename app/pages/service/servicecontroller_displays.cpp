@@ -102,7 +102,7 @@ void TServiceController::WyswietlDaneTerminal(const QString& tekst)
 
 void TServiceController::ShowCRCError(std::int32_t licznik)
 {
-    setText(TServiceLabel::SerwisCRCLabel, QStringLiteral("CRC: %1").arg(licznik));
+    setText(TServiceLabel::SnifferLiczbaBledowCRCValueLabel, QStringLiteral("CRC: %1").arg(licznik));
 }
 
 void TServiceController::WyswietlLicznik(std::int64_t licznik)

@@ -28,6 +28,8 @@ namespace zyl {
     X(SerwisZYLAmpl2RealSpinEdit, 0, 65535, 0, 0)                  \
     X(SerwisZYLFazaRealSpinEdit, -10, 10, 0, 1)                    \
     X(AQBSignalSpinEdit, 0, 30000, 0, 0)                           \
+    X(ALRCh1RealSpinEdit, 0, 65535, 0, 0)                          \
+    X(ALRCh2RealSpinEdit, 0, 65535, 0, 0)                          \
     X(ASRCh1RealSpinEdit, 0, 65535, 0, 0)                          \
     X(ASRCh2RealSpinEdit, 0, 65535, 0, 0)                          \
     X(SerwisWersjaSNSystemRealSpinEdit, 0, 999999, 0, 0)           \
@@ -122,6 +124,7 @@ namespace zyl {
     X(SerwisOdczytStatystykiButton)           \
     X(ZYLResetLaserButton)                    \
     X(DaneZKolkaButton)                       \
+    X(ALRWriteButton)                         \
     X(ASRWriteButton)                         \
     X(ALRASRReadButton)                       \
     X(SerwisWersjaSNSystemZapiszButton)       \
@@ -167,7 +170,7 @@ namespace zyl {
     X(SerwisWykresParametrK1ValueLabel)         \
     X(ZYLLabel)                                 \
     X(SerwisWykresStanValueLabel)               \
-    X(SerwisCRCLabel)                           \
+    X(SnifferLiczbaBledowCRCValueLabel)         \
     X(SerwisXYOdczytXDecLabel)                  \
     X(SerwisXYOdczytYDecLabel)                  \
     X(SerwisXYOdczytdeltaXDecLabel)             \

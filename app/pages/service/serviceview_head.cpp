@@ -4,6 +4,7 @@
 #include "app/pages/service/servicecontroller.h"
 #include "app/pages/service/serviceview.h"
 #include "app/pages/service/tavotab.h"
+#include "link/meteothread.h"
 
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
@@ -71,23 +72,25 @@ void BuildServiceMeteoTab(TServiceWidgets& w, QTabWidget* notebook)
     w.labels[std::size_t(L::SerwisMeteoReadLabel)]->setVisible(false);
 
     // Raw values in decimal and hexadecimal, then the converted ones; the
-    // weather thread names them.
-    const QStringList czujniki = {QStringLiteral("Temperatura0"), QStringLiteral("Temperatura1"),
-                                  QStringLiteral("Temperatura2"), QStringLiteral("Temperatura3"),
-                                  QStringLiteral("Wilgotnosc"), QStringLiteral("Cisnienie")};
-    const QStringList opisy = {QStringLiteral("Powietrze"), QStringLiteral("Materiał 1"),
-                               QStringLiteral("Materiał 2"), QStringLiteral("Materiał 3"),
-                               QStringLiteral("Wilgotność"), QStringLiteral("Ciśnienie")};
-    for (int i = 0; i < czujniki.size(); ++i) {
+    // weather thread fills them by these names.
+    const QString opisy[6] = {QStringLiteral("Powietrze"), QStringLiteral("Materiał 1"),
+                              QStringLiteral("Materiał 2"), QStringLiteral("Materiał 3"),
+                              QStringLiteral("Wilgotność"), QStringLiteral("Ciśnienie")};
+    const QString podpisy[6] = {QStringLiteral("SerwisMeteoTemperatura0"), QStringLiteral("SerwisMeteoTemperatura1"),
+                                QStringLiteral("SerwisMeteoTemperatura2"), QStringLiteral("SerwisMeteoTemperatura3"),
+                                QStringLiteral("SerwisMeteoWilgotnosc"), QStringLiteral("SerwisMeteoCisnienie")};
+    for (int i = 0; i < 6; ++i) {
         const int row = i + 1;
-        grid->addWidget(serviceCaption(tab, QStringLiteral("SerwisMeteo") + czujniki[i], opisy[i]), row, 0);
-        for (const char* rodzaj : {"DecLabel", "HexLabel", "WartoscLabel"}) {
+        const TWeatherServiceRow& nazwy = WeatherServiceRows[std::size_t(i)];
+        grid->addWidget(serviceCaption(tab, podpisy[i], opisy[i]), row, 0);
+        const char* kolumny[3] = {nazwy.dec, nazwy.hex, nazwy.wartosc};
+        for (int k = 0; k < 3; ++k) {
             auto* l = new QLabel(QStringLiteral("-"), tab);
-            l->setObjectName(QStringLiteral("SerwisMeteo") + czujniki[i] + QLatin1String(rodzaj));
-            grid->addWidget(l, row, rodzaj[0] == 'D' ? 1 : rodzaj[0] == 'H' ? 2 : 3);
+            l->setObjectName(QString::fromLatin1(kolumny[k]));
+            grid->addWidget(l, row, k + 1);
         }
     }
-    const int row = int(czujniki.size()) + 1;
+    const int row = 7;
     grid->addWidget(w.check(tab, K::SerwisMeteoUsrednianieCheckBox, QStringLiteral("Uśrednianie")), row, 0);
     grid->addWidget(w.slider(tab, TServiceSlider::SerwisMeteoUsrednianieScrollBar), row, 1, 1, 2);
     grid->addWidget(w.label(tab, L::SerwisMeteoUsrednianieLabel, QString()), row, 3);
@@ -343,7 +346,9 @@ void BuildServiceZYLRFTab(TServiceWidgets& w, QTabWidget* notebook)
     auto* grid = new QGridLayout(g);
     grid->addWidget(serviceCaption(g, QStringLiteral("ASRCh1"), QStringLiteral("Channel 1")), 0, 1);
     grid->addWidget(serviceCaption(g, QStringLiteral("ASRCh2"), QStringLiteral("Channel 2")), 0, 2);
-    wiersz(grid, 1, w, g, QStringLiteral("ASR"), {E::ASRCh1RealSpinEdit, E::ASRCh2RealSpinEdit},
+    wiersz(grid, 1, w, g, QStringLiteral("ALR"), {E::ALRCh1RealSpinEdit, E::ALRCh2RealSpinEdit},
+           {{C::ALRWriteButton, QStringLiteral("Wpisz")}});
+    wiersz(grid, 2, w, g, QStringLiteral("ASR"), {E::ASRCh1RealSpinEdit, E::ASRCh2RealSpinEdit},
            {{C::ASRWriteButton, QStringLiteral("Wpisz")}, {C::ALRASRReadButton, QStringLiteral("Czytaj")}});
     col->addWidget(g);
     col->addStretch(1);

@@ -38,7 +38,7 @@ void BuildServiceSnifferTab(TServiceWidgets& w, QTabWidget* notebook)
     lewa->addWidget(w.check(tab, K::SerwisMonitorujCheckBox, QStringLiteral("Monitoruj")));
     lewa->addWidget(w.check(tab, K::SerwisZapiszSniffCheckBox, QStringLiteral("Zapisz do pliku")));
     lewa->addWidget(w.check(tab, K::SerwisMonitorAutoStartCheckBox, QStringLiteral("Uruchom przy starcie")));
-    lewa->addWidget(w.label(tab, L::SerwisCRCLabel, QStringLiteral("CRC: 0")));
+    lewa->addWidget(w.label(tab, L::SnifferLiczbaBledowCRCValueLabel, QStringLiteral("CRC: 0")));
     lewa->addStretch(1);
     row->addLayout(lewa);
 

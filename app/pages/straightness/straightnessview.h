@@ -31,6 +31,7 @@ namespace zyl {
 class TALProgressBar;
 
 class TChart;
+class TChartSeries;
 class TDisplay;
 class TLineSeries;
 class TPointSeries;
@@ -168,6 +169,8 @@ private:
     void reportVisibleRange();
     // The point of the clicked chart within 7 pixels of `px` (nearest), or -1.
     int pickPoint(bool pionowy, QPointF px) const;
+    // A click on the vertical run's series picks its nearest point.
+    void ProstoliniowoscWykresPionowyChartClickSeries(TChartSeries* s, int indeks, QPoint px);
 
     QComboBox* m_metoda = nullptr;
     QWidget* m_druk = nullptr;
