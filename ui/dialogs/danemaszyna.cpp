@@ -1,6 +1,7 @@
 #include "ui/dialogs/danemaszyna.h"
 
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/log.h"
 
 #include "core/capturemode.h"
@@ -13,7 +14,6 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -94,28 +94,20 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
                                               QStringLiteral("Temperatura materiału"),
                                               "TemperaturaMaterialuValueLabel");
 
-    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
-    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
-    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
     // Enter in an edit applies, as in the other dialogs (the notes take it
     // for a new line); Escape discards.
-    ZastosujButton->setDefault(true);
+    const TClosingRow buttons =
+        NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"));
+    ZastosujButton = buttons.ok;
+    AnulujButton = buttons.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, &TDaneMaszynaForm::ZastosujButtonClick);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZastosujButton);
-    buttons->addWidget(AnulujButton);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(edits);
     main->addWidget(uwagi);
     main->addWidget(InformacjeMemo, 1);
     main->addWidget(group);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
 
     WczytajJezyk(this);
     FillFromRecord();

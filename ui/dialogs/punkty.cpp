@@ -12,6 +12,7 @@
 #include "core/savefile.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 #include "platform/filedialog/savedialog.h"
 
@@ -302,15 +303,12 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     PozycjonowanieImage->setAlignment(Qt::AlignCenter);
 
     // ---- apply / cancel
-    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"),
+                                                QStringLiteral("&Anuluj"),
+                                                {.okIsDefault = false, .autoDefault = false});
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, &TPunktyForm::ZastosujButtonClick);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
 
     auto* prawa = new QVBoxLayout;
     prawa->addWidget(parametry);
@@ -320,7 +318,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     srodek->addLayout(prawa);
     auto* glowny = new QVBoxLayout(this);
     glowny->addLayout(srodek, 1);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     // ---- state
     WczytajJezyk(this);
