@@ -716,19 +716,7 @@ bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()
     TMainForm& f = m_form;
     if (!Is_PomiarPozycjonowanie_OK(f.Cykl) || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Data the operator wants kept are never dropped by a save that did
-        // not happen (cancelled dialog, failed write).
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 void TPozycjonowanieController::PozycjonowaniePomiarMenuButtonClick()
