@@ -319,6 +319,11 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
     ++ProgramSettings().Statystyki.Pozycjonowanie;
     Typ_Pomiar.store(Is_Rotary_Pomiar.load() ? _kat : _dystans);
     UstawPomiarRotary(false);
+    startAnew(true);
+}
+
+void TPozycjonowanieController::startAnew(bool typeChoice)
+{
     if (m_measurementRunning) {
         // A test cut off without its end: its targets go back first.
         Is_Pomiar_Start.store(false);
@@ -328,7 +333,8 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
     m_punktyTestu.reset();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
-    setEnabledState(TPositioningControl::TypeCombo, true);
+    if (typeChoice)
+        setEnabledState(TPositioningControl::TypeCombo, true);
     setEnabledState(TPositioningControl::DigitsSelector, true);
     PozycjonowanieStart(true);
 }
@@ -339,16 +345,7 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     Is_Rotary_Pomiar.store(true);
     UstawPomiarRotary(true);
     setTypeIndex(0);
-    if (m_measurementRunning) {
-        Is_Pomiar_Start.store(false);
-        FinishMeasurement();
-    }
-    m_store->PomiarPozycjonowanieKasuj();
-    m_punktyTestu.reset();
-    Is_Pomiar_Start.store(false);
-    m_form.Pliki().OpenDialog.FileName.clear();
-    setEnabledState(TPositioningControl::DigitsSelector, true);
-    PozycjonowanieStart(true);
+    startAnew(false);
 }
 
 void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
