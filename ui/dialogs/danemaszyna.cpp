@@ -24,17 +24,10 @@ namespace zyl {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 // A value shown as it is: record texts are never read as rich text.
 QLabel* makeValueLabel(QWidget* parent, const char* name)
 {
-    QLabel* l = makeLabel(parent, name, QStringLiteral("--"));
+    QLabel* l = NewLabel(parent, name, QStringLiteral("--"));
     l->setTextFormat(Qt::PlainText);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
@@ -53,7 +46,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     auto addEdit = [&](int row, const char* editName, const char* labelName, const QString& caption) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(editName));
-        QLabel* l = makeLabel(this, labelName, caption);
+        QLabel* l = NewLabel(this, labelName, caption);
         l->setBuddy(e);
         edits->addWidget(l, row, 0);
         edits->addWidget(e, row, 1);
@@ -70,7 +63,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     InformacjeMemo->setObjectName(QStringLiteral("InformacjeMemo"));
     InformacjeMemo->setTabChangesFocus(true);
     InformacjeMemo->installEventFilter(this);
-    QLabel* uwagi = makeLabel(this, "UwagiLabel", QStringLiteral("Uwagi"));
+    QLabel* uwagi = NewLabel(this, "UwagiLabel", QStringLiteral("Uwagi"));
     uwagi->setBuddy(InformacjeMemo);
 
     auto* group = new QGroupBox(QStringLiteral("Parametry pomiaru"), this);
@@ -78,7 +71,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     auto* form = new QFormLayout(group);
     auto addValue = [&](const char* labelName, const QString& caption, const char* valueName) {
         QLabel* v = makeValueLabel(group, valueName);
-        form->addRow(makeLabel(group, labelName, caption), v);
+        form->addRow(NewLabel(group, labelName, caption), v);
         return v;
     };
     DataPomiaruValueLabel =

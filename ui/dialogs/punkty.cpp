@@ -139,13 +139,6 @@ QString domyslnyWyborPliku(QWidget* parent, const TPointsFileRequest& z)
     return d.selectedFiles().value(0);
 }
 
-QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -242,7 +235,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     auto* parametry = new QGroupBox(QStringLiteral("Parametry"), this);
     parametry->setObjectName(QStringLiteral("ParametryGroupBox"));
     auto* pl = new QGridLayout(parametry);
-    QLabel* startLabel = etykieta(parametry, "ParametryPunktStartowyLabel", QStringLiteral("Punkt startowy"));
+    QLabel* startLabel = NewLabel(parametry, "ParametryPunktStartowyLabel", QStringLiteral("Punkt startowy"));
     ParametryPunktStartowyRealSpinEdit = edycja(parametry, "ParametryPunktStartowyRealSpinEdit");
     startLabel->setBuddy(ParametryPunktStartowyRealSpinEdit);
     ParametryDystansRadioButton = radio(parametry, "ParametryDystansRadioButton", QStringLiteral("Dystans"));
@@ -279,7 +272,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         pl->addWidget(wiersze[i][0], i, 0);
         pl->addWidget(wiersze[i][1], i, 1);
-        QLabel* j = etykieta(parametry, jednostki[i], QStringLiteral("mm"));
+        QLabel* j = NewLabel(parametry, jednostki[i], QStringLiteral("mm"));
         etykietyJednostek << j;
         pl->addWidget(j, i, 2);
     }
