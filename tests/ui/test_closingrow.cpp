@@ -10,6 +10,7 @@
 #include "ui/dialogs/skalowanieosi.h"
 #include "ui/dialogs/smalldialogs.h"
 #include "ui/dialogs/wykresraportparametry.h"
+#include "tests/support/pointshost.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
@@ -26,17 +27,7 @@ Q_DECLARE_METATYPE(std::function<QDialog*()>)
 
 namespace {
 
-struct PointsHost : IPointsDialogHost {
-    TPunkt punkty;
-    QString katalog;
-    TPunkt& Punkty() override { return punkty; }
-    QString& Katalog_Punkty_Pozycjonowania() override { return katalog; }
-    int PositioningDecimals() const override { return 3; }
-    void WyswietlMetafile(QLabel*, const QString&) override {}
-    QWidget* OwnerWindow() override { return nullptr; }
-};
-
-PointsHost g_points;
+testsupport::TPointsHost g_points;
 TDane_Maszyna g_machine;
 
 } // namespace
