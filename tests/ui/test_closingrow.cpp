@@ -35,7 +35,7 @@ TDane_Maszyna g_machine;
 class TestClosingRow : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void row_data();
     void row();
     void dialogs_data();
