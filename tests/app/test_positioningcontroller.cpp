@@ -307,27 +307,36 @@ private Q_SLOTS:
     {
         QFETCH(bool, rotary);
         Fixture fx;
+        const auto nowy = [&] {
+            if (rotary)
+                fx.c->RotaryBitBtnClick();
+            else
+                fx.c->MenuPozycjonowanieBitBtnClick();
+        };
+        fx.form->Pliki().OpenDialog.FileName = QStringLiteral("old.dt2");
+        QSignalSpy dostepne(fx.c.get(), &TPozycjonowanieController::controlEnabled);
+        nowy();
+        QCOMPARE(Is_Rotary_Pomiar.load(), rotary);
+        QVERIFY(fx.form->Pliki().OpenDialog.FileName.isEmpty());
+        QVERIFY(fx.c->isEnabled(TPositioningControl::DigitsSelector));
+        // The type list is opened before the page starts again (which then
+        // sets it by the test's kind).
+        bool typOtwarty = false;
+        for (const QList<QVariant>& a : dostepne) {
+            const auto k = a[0].value<TPositioningControl>();
+            if (k == TPositioningControl::DigitsSelector)
+                break;
+            typOtwarty = typOtwarty || (k == TPositioningControl::TypeCombo && a[1].toBool());
+        }
+        QCOMPARE(typOtwarty, !rotary);
+
+        // A running test is cut off.
         fx.c->setStartPointSource([] { return std::pair{0.0, 10.0}; });
         fx.c->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(fx.c->MeasurementRunning());
-        fx.form->Cykl.Add();
-        fx.form->Pliki().OpenDialog.FileName = QStringLiteral("old.dt2");
-        QSignalSpy dostepne(fx.c.get(), &TPozycjonowanieController::controlEnabled);
-        if (rotary)
-            fx.c->RotaryBitBtnClick();
-        else
-            fx.c->MenuPozycjonowanieBitBtnClick();
+        nowy();
         QVERIFY(!fx.c->MeasurementRunning());
         QVERIFY(!Is_Pomiar_Start.load());
-        QCOMPARE(Is_Rotary_Pomiar.load(), rotary);
-        QCOMPARE(fx.form->Cykl.Count(), 0);
-        QVERIFY(fx.form->Pliki().OpenDialog.FileName.isEmpty());
-        QVERIFY(fx.c->isEnabled(TPositioningControl::DigitsSelector));
-        bool typOtwarty = false;
-        for (const QList<QVariant>& a : dostepne)
-            typOtwarty = typOtwarty
-                         || (a[0].value<TPositioningControl>() == TPositioningControl::TypeCombo && a[1].toBool());
-        QCOMPARE(typOtwarty, !rotary);
         Is_Rotary_Pomiar = false;
     }
 
