@@ -237,6 +237,14 @@ QString CompanionPath(const QString& path, const QString& zRozszerzenia,
     return path + nowy;
 }
 
+QString SaveThroughDialogs(IFileDialogs* dialogs, QWidget* parent, const TFileRequest& z)
+{
+    if (dialogs)
+        return dialogs->Save(z);
+    TQtFileDialogs qt(parent);
+    return qt.Save(z);
+}
+
 QString TQtFileDialogs::AskOpenPath(const TFileRequest& z)
 {
     return showDialog(z, false);

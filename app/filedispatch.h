@@ -96,6 +96,10 @@ private:
     QWidget* m_parent;
 };
 
+// The save dialog: through `dialogs` where given (tests script them), else
+// Qt's own over `parent`. Empty when the operator cancelled.
+QString SaveThroughDialogs(IFileDialogs* dialogs, QWidget* parent, const TFileRequest& z);
+
 // A Delphi-style filter ("Text (*.a)|*.a|All files (*.*)|*.*") as Qt filter
 // entries; "*.*" becomes "*".
 QStringList QtFilters(const QString& delphiFilter);

@@ -39,17 +39,10 @@ const char* katalogRodzaju(TPictureKind rodzaj)
     return "png";
 }
 
+// The kind as the log names it: its folder's name, PNG in capitals.
 const char* nazwaRodzaju(TPictureKind rodzaj)
 {
-    switch (rodzaj) {
-    case TPictureKind::Bitmap:
-        return "bitmap";
-    case TPictureKind::Metafile:
-        return "metafile";
-    case TPictureKind::PNG:
-        break;
-    }
-    return "PNG";
+    return rodzaj == TPictureKind::PNG ? "PNG" : katalogRodzaju(rodzaj);
 }
 
 // Pixmaps are GUI objects: the loaders run on the main thread.

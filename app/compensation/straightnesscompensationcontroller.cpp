@@ -350,13 +350,7 @@ void TStraightnessCompensationController::ZapisButtonClick()
     z.FileExtension = m_fileExt;
     z.ConfirmOverwrite = true;
 
-    std::unique_ptr<TQtFileDialogs> qt;
-    IFileDialogs* d = m_hooks.dialogs;
-    if (!d) {
-        qt = std::make_unique<TQtFileDialogs>(qobject_cast<QWidget*>(parent()));
-        d = qt.get();
-    }
-    const QString path = d->Save(z);
+    const QString path = SaveThroughDialogs(m_hooks.dialogs, qobject_cast<QWidget*>(parent()), z);
     if (path.isEmpty())
         return;
     if (!SaveTableLines(path, tableText()))

@@ -1,5 +1,7 @@
 #include "app/config/connectortab.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "app/config/configwindow.h"
 #include "app/config/headtabrules.h"
 #include "core/enums.h"
@@ -36,21 +38,6 @@ int pinY(int n) { return 16 + 16 * (n - 1); }
 
 QColor pinColour(int n) { return n <= 7 ? QColor(0, 128, 0) : QColor(Qt::blue); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-// Captions are named: the language files reach them by name.
-QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 void setFontColour(QComboBox* c, const QColor& colour)
 {
     QPalette p = c->palette();
@@ -71,17 +58,17 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
         MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdRealSpinEdit"), 1, 5000, 0.1, 1);
     ExternalConnectorOutputStdHysteresisRealSpinEdit =
         MakeRealEdit(body(), QStringLiteral("ExternalConnectorOutputStdHysteresisRealSpinEdit"), 0, 100, 1, 0);
-    auto* midSet = button(body(), "ExternalConnectorMidVoltageButton", QStringLiteral("Ustaw"));
-    auto* stdSet = button(body(), "ExternalConnectorOutputStdButton", QStringLiteral("Ustaw"));
-    auto* hystSet = button(body(), "ExternalConnectorOutputStdHysteresisButton", QStringLiteral("Ustaw"));
-    analog->addWidget(label(body(), "ExternalConnectorMidVoltageLabel", QStringLiteral("Mid voltage [V]")), 0, 0);
+    auto* midSet = NewButton(body(), "ExternalConnectorMidVoltageButton", QStringLiteral("Ustaw"));
+    auto* stdSet = NewButton(body(), "ExternalConnectorOutputStdButton", QStringLiteral("Ustaw"));
+    auto* hystSet = NewButton(body(), "ExternalConnectorOutputStdHysteresisButton", QStringLiteral("Ustaw"));
+    analog->addWidget(NewLabel(body(), "ExternalConnectorMidVoltageLabel", QStringLiteral("Mid voltage [V]")), 0, 0);
     analog->addWidget(ExternalConnectorMidVoltageRealSpinEdit, 0, 1);
     analog->addWidget(midSet, 0, 2);
-    analog->addWidget(label(body(), "ExternalConnectorOutputStdLabel", QStringLiteral("Output standard [nm]")), 1, 0);
+    analog->addWidget(NewLabel(body(), "ExternalConnectorOutputStdLabel", QStringLiteral("Output standard [nm]")), 1, 0);
     analog->addWidget(ExternalConnectorOutputStdRealSpinEdit, 1, 1);
     analog->addWidget(stdSet, 1, 2);
     analog->addWidget(
-        label(body(), "ExternalConnectorOutputStdHysteresisLabel", QStringLiteral("Output hysteresis [nm]")), 2, 0);
+        NewLabel(body(), "ExternalConnectorOutputStdHysteresisLabel", QStringLiteral("Output hysteresis [nm]")), 2, 0);
     analog->addWidget(ExternalConnectorOutputStdHysteresisRealSpinEdit, 2, 1);
     analog->addWidget(hystSet, 2, 2);
     analog->setColumnStretch(3, 1);
@@ -105,8 +92,8 @@ TExternalConnectorTab::TExternalConnectorTab(TMainConfigForm& window)
         m_pins[std::size_t(k)] = c;
         connect(c, &QComboBox::currentIndexChanged, this, [this, k] { ExternalConnectorPinComboBoxChange(k); });
     }
-    auto* read = button(pins, "ExternalConnectorReadButton", QStringLiteral("Wczytaj"));
-    auto* write = button(pins, "ExternalConnectorWriteButton", QStringLiteral("Zapisz"));
+    auto* read = NewButton(pins, "ExternalConnectorReadButton", QStringLiteral("Wczytaj"));
+    auto* write = NewButton(pins, "ExternalConnectorWriteButton", QStringLiteral("Zapisz"));
     grid->addWidget(read, PinCount, 0);
     grid->addWidget(write, PinCount, 1);
     row->addLayout(grid);

@@ -1,5 +1,7 @@
 #include "app/config/meteotab.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "app/config/configwindow.h"
 #include "app/config/headtabrules.h"
 #include "app/mainform.h"
@@ -32,13 +34,6 @@ QLineEdit* addressEdit(QWidget* parent, const char* name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 TMeteoTab::TMeteoTab(TMainConfigForm& window)
@@ -68,7 +63,7 @@ TMeteoTab::TMeteoTab(TMainConfigForm& window)
     grid->addWidget(typLabel, 1, 0);
     grid->addWidget(MeteoSensorTypeComboBox, 1, 1, Qt::AlignLeft);
 
-    auto* rejestruj = button(body(), "MeteoRegisterButton", QStringLiteral("Rejestruj"));
+    auto* rejestruj = NewButton(body(), "MeteoRegisterButton", QStringLiteral("Rejestruj"));
     lSkyvaneStatus = new QLabel(body());
     lSkyvaneStatus->setObjectName(QStringLiteral("lSkyvaneStatus"));
     grid->addWidget(rejestruj, 2, 0);
@@ -77,8 +72,8 @@ TMeteoTab::TMeteoTab(TMainConfigForm& window)
     bodyLayout()->addLayout(grid);
 
     auto* row = new QHBoxLayout;
-    auto* on = button(body(), "SkyvaneOnButton", QStringLiteral("SkyvaneOn"));
-    auto* reconnect = button(body(), "SkyvaneReconnectButton", QStringLiteral("Skyvane Reconnect"));
+    auto* on = NewButton(body(), "SkyvaneOnButton", QStringLiteral("SkyvaneOn"));
+    auto* reconnect = NewButton(body(), "SkyvaneReconnectButton", QStringLiteral("Skyvane Reconnect"));
     SkyvaneStatusEdit = new QLineEdit(body());
     SkyvaneStatusEdit->setObjectName(QStringLiteral("SkyvaneStatusEdit"));
     SkyvaneStatusEdit->setReadOnly(true);

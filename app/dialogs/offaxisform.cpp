@@ -1,5 +1,7 @@
 #include "app/dialogs/offaxisform.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "app/dialogs/offaxisview.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
@@ -49,20 +51,6 @@ TRealSpinEdit* positionEdit(QWidget* parent, const char* name, double lo, double
     return e;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 QPointer<TOffaxisForm> OffaxisForm()
@@ -81,7 +69,7 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
     setObjectName(QStringLiteral("OffaxisForm"));
     setWindowTitle(QStringLiteral("Off-axis set-up"));
 
-    TitleLabel = label(this, "TitleLabel", QString());
+    TitleLabel = NewLabel(this, "TitleLabel", QString());
     QFont f = TitleLabel->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);
@@ -97,8 +85,8 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
     auto rotateRow = [this](int page, const char* right, const char* left) {
         QWidget* p = OffaxisPageControl->widget(page);
         auto* row = new QHBoxLayout;
-        QPushButton* l = button(p, left, QStringLiteral("\u21BA -"));
-        QPushButton* r = button(p, right, QStringLiteral("\u21BB +"));
+        QPushButton* l = NewButton(p, left, QStringLiteral("\u21BA -"));
+        QPushButton* r = NewButton(p, right, QStringLiteral("\u21BB +"));
         row->addWidget(l);
         row->addWidget(r);
         row->addStretch(1);
@@ -113,7 +101,7 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
     auto positionRow = [this](int page, const char* labelName, const QString& caption, const char* editName) {
         QWidget* p = OffaxisPageControl->widget(page);
         auto* row = new QHBoxLayout;
-        QLabel* l = label(p, labelName, caption);
+        QLabel* l = NewLabel(p, labelName, caption);
         TRealSpinEdit* e = positionEdit(p, editName, -100000.0, 100000.0);
         row->addWidget(l);
         row->addWidget(e);
@@ -129,7 +117,7 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
         8, "OffAxisXMinusAlphaValueLabel", QStringLiteral("P0 + 90") + deg, "OffAxisXPlusAlphaValueRealSpinEdit");
 
     QWidget* last = OffaxisPageControl->widget(PageCount - 1);
-    SummaryLabel = label(last, "SummaryLabel", QString());
+    SummaryLabel = NewLabel(last, "SummaryLabel", QString());
     SummaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     static_cast<QVBoxLayout*>(last->layout())->addWidget(SummaryLabel);
 
@@ -142,11 +130,11 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
     for (TChartAxis* a : {AdjustmentChart->bottomAxis(), AdjustmentChart->leftAxis()})
         a->setMinMax(-kOffaxisViewRange, kOffaxisViewRange);
     gl->addWidget(AdjustmentChart, 1);
-    AdjustmentFullScreenButton = button(AdjustmentGroupBox, "AdjustmentFullScreenButton", QStringLiteral("Full screen"));
+    AdjustmentFullScreenButton = NewButton(AdjustmentGroupBox, "AdjustmentFullScreenButton", QStringLiteral("Full screen"));
     gl->addWidget(AdjustmentFullScreenButton, 0, Qt::AlignRight);
 
-    BackButton = button(this, "BackButton", QStringLiteral("Back"));
-    NextButton = button(this, "NextButton", QStringLiteral("Next"));
+    BackButton = NewButton(this, "BackButton", QStringLiteral("Back"));
+    NextButton = NewButton(this, "NextButton", QStringLiteral("Next"));
     NextButton->setDefault(true);
 
     auto* body = new QHBoxLayout;
@@ -219,7 +207,7 @@ void TOffaxisForm::buildPage0(QWidget* page)
 {
     auto* g = new QGridLayout;
     int row = 0;
-    MainAxisLabel = label(page, "MainAxisLabel", QStringLiteral("Linear axis - Main"));
+    MainAxisLabel = NewLabel(page, "MainAxisLabel", QStringLiteral("Linear axis - Main"));
     g->addWidget(MainAxisLabel, row++, 0, 1, 3);
     OffAxisCompensationAxisNameComboBox = new QComboBox(page);
     OffAxisCompensationAxisNameComboBox->setObjectName(QStringLiteral("OffAxisCompensationAxisNameComboBox"));
@@ -227,20 +215,20 @@ void TOffaxisForm::buildPage0(QWidget* page)
         OffAxisCompensationAxisNameComboBox->addItem(QLatin1String(n));
     g->addWidget(OffAxisCompensationAxisNameComboBox, row++, 0);
 
-    g->addWidget(label(page, "OffAxisCompensationRotaryAxisLabel", QString(QChar(0x03B1))), row, 0);
+    g->addWidget(NewLabel(page, "OffAxisCompensationRotaryAxisLabel", QString(QChar(0x03B1))), row, 0);
     OffAxisCompensationRotaryAxisRealSpinEdit =
         positionEdit(page, "OffAxisCompensationRotaryAxisRealSpinEdit", -360.0, 360.0);
     g->addWidget(OffAxisCompensationRotaryAxisRealSpinEdit, row, 1);
     g->addWidget(new QLabel(QStringLiteral("deg"), page), row++, 2);
 
-    OffAxisX0ValueLabel = label(page, "OffAxisX0ValueLabel", QStringLiteral("P0"));
+    OffAxisX0ValueLabel = NewLabel(page, "OffAxisX0ValueLabel", QStringLiteral("P0"));
     g->addWidget(OffAxisX0ValueLabel, row, 0);
     OffAxisXMinusAlphaValueRealSpinEdit =
         positionEdit(page, "OffAxisXMinusAlphaValueRealSpinEdit", -100000.0, 100000.0);
     g->addWidget(OffAxisXMinusAlphaValueRealSpinEdit, row, 1);
     g->addWidget(new QLabel(QStringLiteral("mm"), page), row++, 2);
 
-    AuxAxisLabel = label(page, "AuxAxisLabel", QStringLiteral("Linear axis - Aux"));
+    AuxAxisLabel = NewLabel(page, "AuxAxisLabel", QStringLiteral("Linear axis - Aux"));
     g->addWidget(AuxAxisLabel, row++, 0, 1, 3);
     OffAxisY0ValueRealSpinEdit = positionEdit(page, "OffAxisY0ValueRealSpinEdit", -100000.0, 100000.0);
     g->addWidget(OffAxisY0ValueRealSpinEdit, row, 1);

@@ -40,14 +40,6 @@ TFileRequest request(int CNCType, long long fileNumber, const QString& folder)
     return z;
 }
 
-QString askPath(const TPathDialogHooks& hooks, QWidget* parent, const TFileRequest& z)
-{
-    if (hooks.dialogs)
-        return hooks.dialogs->Save(z);
-    TQtFileDialogs qt(parent);
-    return qt.Save(z);
-}
-
 TPathSaveResult write(const QString& path, const QStringList& lines)
 {
     QString error;
@@ -63,7 +55,7 @@ TPathSaveResult write(const QString& path, const QStringList& lines)
 TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, int CNCType, long long fileNumber,
                                 const QString& folder, QStringList& header, QStringList& data, QStringList& footer)
 {
-    const QString path = askPath(hooks, parent, request(CNCType, fileNumber, folder));
+    const QString path = SaveThroughDialogs(hooks.dialogs, parent, request(CNCType, fileNumber, folder));
     if (path.isEmpty())
         return TPathSaveResult::Cancelled;
     PreparePathProgramForSave(CNCType, path, header, footer);
@@ -73,7 +65,7 @@ TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, 
 TPathSaveResult SavePathProgram(const TPathDialogHooks& hooks, QWidget* parent, int CNCType, long long fileNumber,
                                 const QString& folder, QStringList& lines)
 {
-    const QString path = askPath(hooks, parent, request(CNCType, fileNumber, folder));
+    const QString path = SaveThroughDialogs(hooks.dialogs, parent, request(CNCType, fileNumber, folder));
     if (path.isEmpty())
         return TPathSaveResult::Cancelled;
     PreparePathProgramForSave(CNCType, path, lines, lines);

@@ -1,5 +1,7 @@
 #include "app/pages/alignmentview.h"
 
+#include "core/global.h"
+#include "link/headstate.h"
 #include "platform/chart/chart.h"
 
 #include <cmath>
@@ -8,6 +10,20 @@
 namespace zyl {
 
 // ---------------------------------------------------------------- geometry
+
+TDetectorXY LatestDetectorXY()
+{
+    TDetectorXY d;
+    d.x = XY_X.load();
+    d.y = XY_Y.load();
+    d.deltaX = XY_Delta_X.load();
+    d.deltaY = XY_Delta_Y.load();
+    d.kx = headState().XY_Kalibracja_X.load();
+    d.ky = headState().XY_Kalibracja_Y.load();
+    d.powerMeasurement = XY_Moc_X.load();
+    d.powerReference = XY_Moc_Y.load();
+    return d;
+}
 
 TBeamPositions BeamPositions(int XY_X, int XY_Y, int XY_Delta_X, int XY_Delta_Y, double kx, double ky)
 {

@@ -95,6 +95,9 @@ struct TDetectorXY {
     int powerReference = 0;
 };
 
+// The detector's latest values as the DSP decoder left them.
+TDetectorXY LatestDetectorXY();
+
 // ---------------------------------------------------------------- the chart
 
 // Builds the alignment chart's series on `chart` (LiniowePomiarXYChart) and

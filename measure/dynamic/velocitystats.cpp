@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zyl {
 
@@ -22,6 +23,28 @@ const TPunkt* samples(const TCykl& cykl)
 int intoRecord(int i, int count, int zamiast)
 {
     return (i < 0 || i > count - 1) ? zamiast : i;
+}
+
+// The record's samples pierwszy..ostatni, an index outside the record read
+// as its first or last sample; none without samples or when the range ends
+// before it starts.
+struct TSampleRange {
+    const TPunkt& v;
+    int pierwszy;
+    int ostatni;
+};
+
+std::optional<TSampleRange> sampleRange(const TCykl& cykl, int pierwszy, int ostatni)
+{
+    const TPunkt* v = samples(cykl);
+    const int n = v ? v->Count() : 0;
+    if (n < 1)
+        return std::nullopt;
+    pierwszy = intoRecord(pierwszy, n, 0);
+    ostatni = intoRecord(ostatni, n, n - 1);
+    if (ostatni < pierwszy)
+        return std::nullopt;
+    return TSampleRange{*v, pierwszy, ostatni};
 }
 
 // An axis value as an index: rounded half to even, kept inside int.
@@ -46,18 +69,13 @@ double PredkoscSredniaContinous(int n, double wartosc, double poprzedniaSrednia)
 
 double PredkoscSrednia(const TCykl& cykl, int pierwszy, int ostatni)
 {
-    const TPunkt* v = samples(cykl);
-    const int n = v ? v->Count() : 0;
-    if (n < 1)
-        return 0.0;
-    pierwszy = intoRecord(pierwszy, n, 0);
-    ostatni = intoRecord(ostatni, n, n - 1);
-    if (ostatni < pierwszy)
+    const std::optional<TSampleRange> r = sampleRange(cykl, pierwszy, ostatni);
+    if (!r)
         return 0.0;
     // Never outside the range's own extremes, as the page shows them.
     TMeanMinMax m(kStatMinStart, kStatMaxStart);
-    for (int i = pierwszy; i <= ostatni; ++i)
-        m.add((*v)[i].Dystans);
+    for (int i = r->pierwszy; i <= r->ostatni; ++i)
+        m.add(r->v[i].Dystans);
     return m.mean();
 }
 
@@ -65,32 +83,24 @@ void PredkoscMinMax(const TCykl& cykl, int pierwszy, int ostatni, double& minimu
 {
     minimum = kStatMinStart;
     maksimum = kStatMaxStart;
-    const TPunkt* v = samples(cykl);
-    const int n = v ? v->Count() : 0;
-    if (n < 1)
+    const std::optional<TSampleRange> r = sampleRange(cykl, pierwszy, ostatni);
+    if (!r)
         return;
-    pierwszy = intoRecord(pierwszy, n, 0);
-    ostatni = intoRecord(ostatni, n, n - 1);
-    for (int i = pierwszy; i <= ostatni; ++i) {
-        minimum = std::min(minimum, (*v)[i].Dystans);
-        maksimum = std::max(maksimum, (*v)[i].Dystans);
+    for (int i = r->pierwszy; i <= r->ostatni; ++i) {
+        minimum = std::min(minimum, r->v[i].Dystans);
+        maksimum = std::max(maksimum, r->v[i].Dystans);
     }
 }
 
 double PredkoscDystans(const TCykl& cykl, int pierwszy, int ostatni)
 {
-    const TPunkt* v = samples(cykl);
-    const int n = v ? v->Count() : 0;
-    if (n < 1)
-        return 0.0;
-    pierwszy = intoRecord(pierwszy, n, 0);
-    ostatni = intoRecord(ostatni, n, n - 1);
-    if (ostatni < pierwszy)
+    const std::optional<TSampleRange> r = sampleRange(cykl, pierwszy, ostatni);
+    if (!r)
         return 0.0;
     double srodek = 0.0;
-    for (int i = pierwszy + 1; i < ostatni; ++i)
-        srodek += (*v)[i].Dystans;
-    return ((*v)[pierwszy].Dystans + (*v)[ostatni].Dystans + 2.0 * srodek) / (2.0 * kVelocitySamplesPerSecond);
+    for (int i = r->pierwszy + 1; i < r->ostatni; ++i)
+        srodek += r->v[i].Dystans;
+    return (r->v[r->pierwszy].Dystans + r->v[r->ostatni].Dystans + 2.0 * srodek) / (2.0 * kVelocitySamplesPerSecond);
 }
 
 double PredkoscSredniePrzyspieszenie(const TCykl& cykl, int pierwszy, int ostatni)

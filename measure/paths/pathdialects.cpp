@@ -43,6 +43,26 @@ std::unique_ptr<TBaseCNCPathGenerator> MakeCNCPathGenerator(int CNCType)
     }
 }
 
+// ---------------------------------------------------------------- plain moves
+
+void TPlainMoveCNCPathGenerator::AddLine(const TPathComment& comment, double value)
+{
+    TPathLine l;
+    l << FAxisName;
+    AppendValue(l, value);
+    AppendOffAxisMove(l, kBlank, value);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
+}
+
+void TPlainMoveCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
+{
+    TPathLine l;
+    AppendMove2D(l, value1, kBlank, value2);
+    FData << l.str();
+    FData << DwellLine(kParenOpen, comment, kParenClose);
+}
+
 // ---------------------------------------------------------------- Fanuc
 
 void TFanucCNCPathGenerator::CreateHeader()
@@ -62,24 +82,6 @@ QString TFanucCNCPathGenerator::DwellCommand() const
 void TFanucCNCPathGenerator::CreateFooter()
 {
     FFooter << QStringLiteral("M2") << QStringLiteral("%");
-}
-
-void TFanucCNCPathGenerator::AddLine(const TPathComment& comment, double value)
-{
-    TPathLine l;
-    l << FAxisName;
-    AppendValue(l, value);
-    AppendOffAxisMove(l, kBlank, value);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
-}
-
-void TFanucCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
-{
-    TPathLine l;
-    AppendMove2D(l, value1, kBlank, value2);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 // ---------------------------------------------------------------- Sinumerik
@@ -212,24 +214,6 @@ void TOSAICNCPathGenerator::CreateFooter()
     FFooter << QStringLiteral("M30");
 }
 
-void TOSAICNCPathGenerator::AddLine(const TPathComment& comment, double value)
-{
-    TPathLine l;
-    l << FAxisName;
-    AppendValue(l, value);
-    AppendOffAxisMove(l, kBlank, value);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
-}
-
-void TOSAICNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
-{
-    TPathLine l;
-    AppendMove2D(l, value1, kBlank, value2);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
-}
-
 // ---------------------------------------------------------------- Mefi
 
 void TMefiCNCPathGenerator::CreateHeader()
@@ -350,24 +334,6 @@ QString TFagorCNCPathGenerator::DwellCommand() const
 void TFagorCNCPathGenerator::CreateFooter()
 {
     FFooter << QStringLiteral("M2") << QStringLiteral("%");
-}
-
-void TFagorCNCPathGenerator::AddLine(const TPathComment& comment, double value)
-{
-    TPathLine l;
-    l << FAxisName;
-    AppendValue(l, value);
-    AppendOffAxisMove(l, kBlank, value);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
-}
-
-void TFagorCNCPathGenerator::AddLine2D(const TPathComment& comment, double value1, double value2)
-{
-    TPathLine l;
-    AppendMove2D(l, value1, kBlank, value2);
-    FData << l.str();
-    FData << DwellLine(kParenOpen, comment, kParenClose);
 }
 
 } // namespace zyl

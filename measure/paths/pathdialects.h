@@ -11,14 +11,20 @@
 
 namespace zyl {
 
-class TFanucCNCPathGenerator : public TBaseCNCPathGenerator {
+// The dialects whose data line is the bare axis words (the off-axis ones
+// after a blank) and whose comment stands in parentheses.
+class TPlainMoveCNCPathGenerator : public TBaseCNCPathGenerator {
+protected:
+    void AddLine(const TPathComment& comment, double value) override;
+    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
+};
+
+class TFanucCNCPathGenerator : public TPlainMoveCNCPathGenerator {
 protected:
     void PreProcessing() override {}
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const TPathComment& comment, double value) override;
-    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
     QString DwellCommand() const override;
 };
 
@@ -52,14 +58,12 @@ protected:
     QString DwellCommand() const override;
 };
 
-class TOSAICNCPathGenerator : public TBaseCNCPathGenerator {
+class TOSAICNCPathGenerator : public TPlainMoveCNCPathGenerator {
 protected:
     void PreProcessing() override {}
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const TPathComment& comment, double value) override;
-    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
     QString DwellCommand() const override;
 };
 
@@ -92,7 +96,7 @@ protected:
     QString DwellCommand() const override;
 };
 
-class TFagorCNCPathGenerator : public TBaseCNCPathGenerator {
+class TFagorCNCPathGenerator : public TPlainMoveCNCPathGenerator {
 public:
     // The name padded on the left with "0" to six characters; a longer name
     // stays as it is.
@@ -103,8 +107,6 @@ protected:
     void CreateHeader() override;
     void CreateFooter() override;
     void PostProcessing() override {}
-    void AddLine(const TPathComment& comment, double value) override;
-    void AddLine2D(const TPathComment& comment, double value1, double value2) override;
     QString DwellCommand() const override;
 };
 

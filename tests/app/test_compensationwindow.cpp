@@ -47,7 +47,10 @@
 #include <QtWidgets/QTabBar>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace zyl;
 using testsupport::child;
@@ -89,6 +92,36 @@ bool sameCurve(const TPunkt& a, const TPunkt& b)
             return false;
     }
     return true;
+}
+
+// A continuous test's averaged passes over the axis 0 .. 200 mm, a sample
+// every 10 mm from `offset`: deviation forward(k) and backward(k) at sample
+// k, and for a 3D test (`transverse`) the two transverse deviations.
+struct DPPasses {
+    std::function<double(int)> forward;
+    std::function<double(int)> backward;
+    std::optional<std::pair<double, double>> transverse;
+    double offset = 0.0;
+    double backlash = 0.0;
+};
+
+std::function<std::optional<TDPCompensationSource>()> dpSource(const DPPasses& p)
+{
+    TDPCompensationSource s;
+    for (int k = 0; k <= 20; ++k) {
+        const double at = p.offset + 10.0 * k;
+        s.forward.Add(at, p.forward(k));
+        if (p.transverse) {
+            s.transverseX.Add(at, p.transverse->first);
+            s.transverseY.Add(at, p.transverse->second);
+        }
+    }
+    for (int k = 20; k >= 0; --k)
+        s.backward.Add(p.offset + 10.0 * k, p.backward(k));
+    s.axisStart = 0;
+    s.axisEnd = 200;
+    s.backlash = p.backlash;
+    return [s] { return std::optional<TDPCompensationSource>(s); };
 }
 
 QString readText(const QString& path)
@@ -668,17 +701,9 @@ private Q_SLOTS:
         Fixture fx;
         fx.globals.set(activePageMeasurementIndex, TPage::DP);
         TCompensationHooks h = fx.hooks();
-        h.dpSource = [] {
-            TDPCompensationSource s;
-            for (int k = 0; k <= 20; ++k)
-                s.forward.Add(10.0 * k, 0.001);
-            for (int k = 20; k >= 0; --k)
-                s.backward.Add(10.0 * k, 0.001);
-            s.axisStart = 0;
-            s.axisEnd = 200;
-            s.backlash = -0.003;
-            return std::optional<TDPCompensationSource>(s);
-        };
+        h.dpSource = dpSource({.forward = [](int) { return 0.001; },
+                               .backward = [](int) { return 0.001; },
+                               .backlash = -0.003});
         TTabelaKompensacjiForm okno(*fx.form, h);
         TTabelaKompensacjiController& c = okno.controller();
         choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens_cec));
@@ -1003,19 +1028,10 @@ private Q_SLOTS:
         const TPunkt srednia = fx.form->Srednia;
         fx.globals.set(activePageMeasurementIndex, TPage::DP3D);
         TCompensationHooks h = fx.hooks();
-        h.dpSource = [] {
-            TDPCompensationSource s;
-            for (int k = 0; k <= 20; ++k) {
-                s.forward.Add(0.4 + 10.0 * k, 0.001 * k);
-                s.transverseX.Add(0.4 + 10.0 * k, 2.0);
-                s.transverseY.Add(0.4 + 10.0 * k, -1.0);
-            }
-            for (int k = 20; k >= 0; --k)
-                s.backward.Add(0.4 + 10.0 * k, -0.001 * k);
-            s.axisStart = 0;
-            s.axisEnd = 200;
-            return std::optional<TDPCompensationSource>(s);
-        };
+        h.dpSource = dpSource({.forward = [](int k) { return 0.001 * k; },
+                               .backward = [](int k) { return -0.001 * k; },
+                               .transverse = std::pair(2.0, -1.0),
+                               .offset = 0.4});
         TTabelaKompensacjiForm okno(*fx.form, h);
         TTabelaKompensacjiController& c = okno.controller();
         QVERIFY(c.isDP());
@@ -1044,19 +1060,9 @@ private Q_SLOTS:
         Fixture fx;
         fx.globals.set(activePageMeasurementIndex, TPage::DP3D);
         TCompensationHooks h = fx.hooks();
-        h.dpSource = [] {
-            TDPCompensationSource s;
-            for (int k = 0; k <= 20; ++k) {
-                s.forward.Add(10.0 * k, 0.001 * k);
-                s.transverseX.Add(10.0 * k, 0.0);
-                s.transverseY.Add(10.0 * k, 0.0);
-            }
-            for (int k = 20; k >= 0; --k)
-                s.backward.Add(10.0 * k, 0.001 * k);
-            s.axisStart = 0;
-            s.axisEnd = 200;
-            return std::optional<TDPCompensationSource>(s);
-        };
+        h.dpSource = dpSource({.forward = [](int k) { return 0.001 * k; },
+                               .backward = [](int k) { return 0.001 * k; },
+                               .transverse = std::pair(0.0, 0.0)});
         TTabelaKompensacjiForm okno(*fx.form, h);
         TTabelaKompensacjiController& c = okno.controller();
         w<QCheckBox>(okno, "OdwrocPunktyCheckBox").click();

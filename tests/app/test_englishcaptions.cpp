@@ -36,6 +36,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/pointshost.h"
 #include "tests/support/shipped_language.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/dialogs/about.h"
@@ -533,16 +534,6 @@ TConfigHooks quietConfigHooks(ICaptureServices* services)
     return h;
 }
 
-struct TPointsHost : IPointsDialogHost {
-    TPunkt punkty;
-    QString katalog;
-    TPunkt& Punkty() override { return punkty; }
-    QString& Katalog_Punkty_Pozycjonowania() override { return katalog; }
-    int PositioningDecimals() const override { return 3; }
-    void WyswietlMetafile(QLabel*, const QString&) override {}
-    QWidget* OwnerWindow() override { return nullptr; }
-};
-
 // A dialog built by `make` and looked at as it opens.
 template <class Make>
 TWalk dialog(Make make)
@@ -692,7 +683,7 @@ class TestEnglishCaptions : public QObject {
             look(&d, QStringLiteral("open"));
         };
         m_walks[QStringLiteral("points")] = [](const TLook& look) {
-            TPointsHost host;
+            testsupport::TPointsHost host;
             TPunktyForm d(host);
             look(&d, QStringLiteral("open"));
         };

@@ -12,6 +12,7 @@
 #include "tests/support/fakefiledialogs.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -779,6 +780,38 @@ private Q_SLOTS:
         z.Nazwa = QStringLiteral("abc.dt2");
         answer(true);
         QCOMPARE(dialogi.AskOpenPath(z), tmp.filePath(QStringLiteral("abc.dt2")));
+    }
+
+    // The save dialog the windows share: the scripted one where given,
+    // else Qt's own over the window asking.
+    void saveThroughDialogsTakesTheGivenDialogsElseQts()
+    {
+        TFileRequest z;
+        z.DialogTitle = QStringLiteral("Table");
+        z.Nazwa = QStringLiteral("tab");
+        z.FileExtension = QStringLiteral("txt");
+        testsupport::TFakeFileDialogs fake;
+        fake.path = QStringLiteral("/tmp/tab.txt");
+        QWidget okno;
+        QCOMPARE(SaveThroughDialogs(&fake, &okno, z), QStringLiteral("/tmp/tab.txt"));
+        QCOMPARE(fake.saves.size(), 1);
+        QCOMPARE(fake.saves[0].Nazwa, QStringLiteral("tab"));
+        QVERIFY(fake.opens.isEmpty());
+
+        QPointer<QWidget> parent;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            parent = d->parentWidget();
+            title = d->windowTitle();
+            d->reject();
+        });
+        QVERIFY(SaveThroughDialogs(nullptr, &okno, z).isEmpty());
+        QCOMPARE(parent.data(), &okno);
+        QCOMPARE(title, QStringLiteral("Table"));
+        QCOMPARE(fake.saves.size(), 1);
     }
 
     // The program's save dialog as the operator uses it: a type chosen in

@@ -4,6 +4,7 @@
 // bar and gives the buttons back, the digits stay within the selector's
 // range, and the status texts come out as signals.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/unitcaptions.h"
 #include "app/pages/positioning/positioningcontroller.h"
@@ -292,6 +293,51 @@ private Q_SLOTS:
         QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
         QCOMPARE(zakladki.count(), 1);
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    }
+
+    // The menu's linear and rotary buttons both cut off a running test and
+    // start afresh; only the linear one opens the type list again.
+    void newTestFromTheMenu_data()
+    {
+        QTest::addColumn<bool>("rotary");
+        QTest::newRow("linear") << false;
+        QTest::newRow("rotary") << true;
+    }
+    void newTestFromTheMenu()
+    {
+        QFETCH(bool, rotary);
+        Fixture fx;
+        const auto nowy = [&] {
+            if (rotary)
+                fx.c->RotaryBitBtnClick();
+            else
+                fx.c->MenuPozycjonowanieBitBtnClick();
+        };
+        fx.form->Pliki().OpenDialog.FileName = QStringLiteral("old.dt2");
+        QSignalSpy dostepne(fx.c.get(), &TPozycjonowanieController::controlEnabled);
+        nowy();
+        QCOMPARE(Is_Rotary_Pomiar.load(), rotary);
+        QVERIFY(fx.form->Pliki().OpenDialog.FileName.isEmpty());
+        QVERIFY(fx.c->isEnabled(TPositioningControl::DigitsSelector));
+        // The type list is opened before the page starts again (which then
+        // sets it by the test's kind).
+        bool typOtwarty = false;
+        for (const QList<QVariant>& a : dostepne) {
+            const auto k = a[0].value<TPositioningControl>();
+            if (k == TPositioningControl::DigitsSelector)
+                break;
+            typOtwarty = typOtwarty || (k == TPositioningControl::TypeCombo && a[1].toBool());
+        }
+        QCOMPARE(typOtwarty, !rotary);
+
+        // A running test is cut off.
+        fx.c->setStartPointSource([] { return std::pair{0.0, 10.0}; });
+        fx.c->PozycjonowaniePomiarStartButtonClick();
+        QVERIFY(fx.c->MeasurementRunning());
+        nowy();
+        QVERIFY(!fx.c->MeasurementRunning());
+        QVERIFY(!Is_Pomiar_Start.load());
+        Is_Rotary_Pomiar = false;
     }
 
     // The status texts are kept and sent as one list of four panels.

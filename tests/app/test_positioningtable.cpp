@@ -162,14 +162,6 @@ struct Fixture {
     TExtStringGrid* g() const { return &child<TExtStringGrid>(*page, "PozycjonowanieTabelaStringGrid"); }
 };
 
-QStringList wiersz(const TExtStringGrid* g, int r)
-{
-    QStringList out;
-    for (int c = 0; c < g->ColCount(); ++c)
-        out << g->Cells(c, r);
-    return out;
-}
-
 } // namespace
 
 class TestPositioningTable : public QObject {
@@ -195,19 +187,19 @@ private Q_SLOTS:
         fx.zRaportu();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         QCOMPARE(fx.g()->RowCount(), 4);
-        QCOMPARE(wiersz(fx.g(), 0), (QStringList{QStringLiteral("No."), QStringLiteral("Distance [mm]"),
+        QCOMPARE(fx.g()->Rows(0), (QStringList{QStringLiteral("No."), QStringLiteral("Distance [mm]"),
                                                  QStringLiteral("Xa [\u00B5m]"), QStringLiteral("Xr [\u00B5m]"),
                                                  QStringLiteral("Da [mm]"), QStringLiteral("Dr [mm]")}));
-        QCOMPARE(wiersz(fx.g(), 1), (QStringList{"0", "0.0000", "0.0", "1.2", "0.0000", "0.0012"}));
-        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
-        QCOMPARE(wiersz(fx.g(), 3), (QStringList{"2", "20.0000", "-3.5", "--", "-0.0035", "--"}));
+        QCOMPARE(fx.g()->Rows(1), (QStringList{"0", "0.0000", "0.0", "1.2", "0.0000", "0.0012"}));
+        QCOMPARE(fx.g()->Rows(2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
+        QCOMPARE(fx.g()->Rows(3), (QStringList{"2", "20.0000", "-3.5", "--", "-0.0035", "--"}));
 
         // Another run shown, fewer targets: the table shrinks with it.
         dodajCykl(fx.form->Cykl, {{0, 0.0001, 0.0002}});
         fx.form->Cykl_Wyswietlany = 2;
         fx.page->Restart();
         QCOMPARE(fx.g()->RowCount(), 2);
-        QCOMPARE(wiersz(fx.g(), 1), (QStringList{"0", "0.0000", "0.1", "0.2", "0.0001", "0.0002"}));
+        QCOMPARE(fx.g()->Rows(1), (QStringList{"0", "0.0000", "0.1", "0.2", "0.0001", "0.0002"}));
 
         // A shown-run index outside the runs: the headings only.
         fx.form->Cykl_Wyswietlany = 7;
@@ -272,8 +264,8 @@ private Q_SLOTS:
         Fixture fx;
         fx.znanyTest();
         fx.zRaportu();
-        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "-2.1", "--", "-0.0021", "--"}));
-        QCOMPARE(wiersz(fx.g(), 3), (QStringList{"2", "20.0000", "3.5", "--", "0.0035", "--"}));
+        QCOMPARE(fx.g()->Rows(2), (QStringList{"1", "10.0000", "-2.1", "--", "-0.0021", "--"}));
+        QCOMPARE(fx.g()->Rows(3), (QStringList{"2", "20.0000", "3.5", "--", "0.0035", "--"}));
         // The page never changes the stored runs.
         QCOMPARE(fx.form->Cykl[1].Punkt[1].Xa, 0.0021);
     }
@@ -312,9 +304,9 @@ private Q_SLOTS:
         QCOMPARE(x->Cells(1, 0), QStringLiteral("Distance [mm]"));
         // Column 1 the main axis's target (whatever the transverse list
         // holds), the values after levelling.
-        QCOMPARE(wiersz(x, 2), (QStringList{"1", "10.0000", "6.0", "0.0", "0.0060", "0.0000"}));
+        QCOMPARE(x->Rows(2), (QStringList{"1", "10.0000", "6.0", "0.0", "0.0060", "0.0000"}));
         QCOMPARE(y->RowCount(), 4);
-        QCOMPARE(wiersz(y, 3), (QStringList{"2", "20.0000", "--", "--", "--", "--"}));
+        QCOMPARE(y->Rows(3), (QStringList{"2", "20.0000", "--", "--", "--", "--"}));
         // A file without transverse targets (all 0): the targets still show.
         for (TP& p : fx.form->Cykl[0].Punkt_X)
             p.Dystans = 0.0;
@@ -332,12 +324,12 @@ private Q_SLOTS:
 
         // 1D: the transverse tabs go, their tables stay as they were.
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
-        const QStringList przed = wiersz(x, 2);
+        const QStringList przed = x->Rows(2);
         fx.form->Cykl[0].Punkt_X[1].Dystans = 99.0;
         fx.page->Restart();
         QVERIFY(!child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(1));
         QVERIFY(!child<QTabWidget>(*fx.page, "PozycjonowanieTabelaRaportPageControl").isTabVisible(2));
-        QCOMPARE(wiersz(x, 2), przed);
+        QCOMPARE(x->Rows(2), przed);
     }
 
     // ------------------------------------------------ column widths
@@ -628,7 +620,7 @@ private Q_SLOTS:
         // The table shows what was read.
         fx.form->Cykl_Wyswietlany = 1;
         fx.zRaportu();
-        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
+        QCOMPARE(fx.g()->Rows(2), (QStringList{"1", "10.0000", "2.1", "--", "0.0021", "--"}));
     }
 
     void measurementTypeFollowsTheFileOnTheMeasuringPage()

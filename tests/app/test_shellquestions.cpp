@@ -29,6 +29,8 @@ private Q_SLOTS:
     void noMeasurementAsksNothing();
     void runningMeasurementAsks_data();
     void runningMeasurementAsks();
+    void unsavedDataAsks_data();
+    void unsavedDataAsks();
 };
 
 void TestShellQuestions::noMeasurementAsksNothing()
@@ -75,6 +77,46 @@ void TestShellQuestions::runningMeasurementAsks()
     QCOMPARE(m.asked.size(), 2);
     // The measurement itself is not touched.
     QVERIFY(Is_Pomiar_Start.load());
+}
+
+void TestShellQuestions::unsavedDataAsks_data()
+{
+    QTest::addColumn<TMsgAnswer>("answer");
+    QTest::addColumn<bool>("saves");
+    QTest::addColumn<bool>("leave");
+    QTest::addColumn<int>("saveCalls");
+    QTest::newRow("yes, saved") << TMsgAnswer::Yes << true << true << 1;
+    // A cancelled dialog or a failed write keeps the data on screen.
+    QTest::newRow("yes, not saved") << TMsgAnswer::Yes << false << false << 1;
+    QTest::newRow("no") << TMsgAnswer::No << true << true << 0;
+    QTest::newRow("cancel") << TMsgAnswer::Cancel << true << false << 0;
+    // A box closed some other way keeps the data too.
+    QTest::newRow("ok") << TMsgAnswer::Ok << true << false << 0;
+}
+
+void TestShellQuestions::unsavedDataAsks()
+{
+    QFETCH(TMsgAnswer, answer);
+    QFETCH(bool, saves);
+    QFETCH(bool, leave);
+    QFETCH(int, saveCalls);
+    TScriptedMessenger m;
+    m.answer = [answer](const TScriptedMessenger::Asked&) { return answer; };
+    setMessenger(&m);
+    int calls = 0;
+    QCOMPARE(AskToSaveBeforeLeaving([&] {
+                 ++calls;
+                 return saves;
+             }),
+             leave);
+    QCOMPARE(calls, saveCalls);
+    QCOMPARE(m.asked.size(), 1);
+    const TScriptedMessenger::Asked& a = m.asked.first();
+    QCOMPARE(a.kind, TMsgKind::Warning);
+    QCOMPARE(a.buttons, TMsgButtons::YesNoCancel);
+    QCOMPARE(a.caption, QStringLiteral("Warning"));
+    QCOMPARE(a.text, WyswietlString(QStringLiteral("InfoPomNieZap")));
+    QVERIFY(!a.text.isEmpty());
 }
 
 QTEST_MAIN(TestShellQuestions)

@@ -10,6 +10,7 @@
 #include "app/simulatorplacement.h"
 #include "core/settings.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/offscreenscreens.h"
 #include "ui/dialogs/simulatorform.h"
 
 #include <QtCore/QDir>
@@ -303,23 +304,7 @@ class TestSimulatorFrames : public QObject {
 public:
     static void initMain()
     {
-        QFile f(screenConfigPath());
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            QStringList ekrany;
-            int n = 0;
-            for (const QRect& r : kScreens)
-                ekrany << QStringLiteral(R"({"name": "s%1", "x": %2, "y": %3, "width": %4, "height": %5,)"
-                                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
-                              .arg(n++)
-                              .arg(r.x())
-                              .arg(r.y())
-                              .arg(r.width())
-                              .arg(r.height());
-            f.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [%1]})")
-                        .arg(ekrany.join(QLatin1String(", ")))
-                        .toUtf8());
-        }
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(screenConfigPath()));
+        testsupport::UseOffscreenScreens(screenConfigPath(), kScreens, true);
     }
 
 private Q_SLOTS:

@@ -137,14 +137,6 @@ struct Fixture {
     TExtStringGrid* g() const { return &child<TExtStringGrid>(*page, "ProstoliniowoscTabelaStringGrid"); }
 };
 
-QStringList wiersz(const TExtStringGrid* g, int r)
-{
-    QStringList out;
-    for (int c = 0; c < g->ColCount(); ++c)
-        out << g->Cells(c, r);
-    return out;
-}
-
 } // namespace
 
 class TestStraightnessTable : public QObject {
@@ -225,9 +217,9 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessTable);
         QCOMPARE(fx.g()->RowCount(), 6);
         QCOMPARE(fx.g()->ColCount(), 6);
-        QCOMPARE(wiersz(fx.g(), 0), naglowek);
-        QCOMPARE(wiersz(fx.g(), 2), punkt1);
-        QCOMPARE(wiersz(fx.g(), 5), punkt4);
+        QCOMPARE(fx.g()->Rows(0), naglowek);
+        QCOMPARE(fx.g()->Rows(2), punkt1);
+        QCOMPARE(fx.g()->Rows(5), punkt4);
         QCOMPARE(fx.g()->Cells(0, 1), QStringLiteral("0"));
         // No header is cut: each column is at least as wide as its text.
         QFont gruba = fx.g()->font();
@@ -287,7 +279,7 @@ private Q_SLOTS:
         polecenia.TabelaPomiarowMenuItemClick();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::StraightnessTable);
         QCOMPARE(fx.g()->RowCount(), 3);
-        QCOMPARE(wiersz(fx.g(), 2), (QStringList{"1", "30.0000", "0.7", "--", "0.0007", "--"}));
+        QCOMPARE(fx.g()->Rows(2), (QStringList{"1", "30.0000", "0.7", "--", "0.0007", "--"}));
         fx.form->Cykl_Wyswietlany = 3;
         fx.page->Restart();
         QCOMPARE(fx.g()->RowCount(), 1);

@@ -27,6 +27,7 @@
 #include "platform/report/reportpreview.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/offscreenscreens.h"
 #include "tests/support/shipped_language.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/danemaszyna.h"
@@ -217,17 +218,7 @@ public:
     // object reads it.
     static void initMain()
     {
-        QFile f(screenConfigPath());
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": %1, "y": %2, "width": %3, "height": %4,)"
-                                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                        .arg(kArea.x())
-                        .arg(kArea.y())
-                        .arg(kArea.width())
-                        .arg(kArea.height())
-                        .toUtf8());
-        }
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(screenConfigPath()));
+        testsupport::UseOffscreenScreens(screenConfigPath(), std::span(&kArea, 1), false, {QStringLiteral("laptop")});
     }
 
 private:

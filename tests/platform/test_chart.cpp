@@ -2,6 +2,7 @@
 #include "platform/chart/charthelper.h"
 #include "platform/chart/chartlegend.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/pixels.h"
 
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QValueAxis>
@@ -26,25 +27,7 @@
 
 using namespace zyl;
 
-namespace {
-
-// Is any pixel within `r` of `at` close to `c`?
-bool colourNear(const QImage& img, QPointF at, QColor c, int r = 2, int tol = 60)
-{
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
-            if (!img.rect().contains(p))
-                continue;
-            const QColor q = img.pixelColor(p);
-            if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
-                std::abs(q.blue() - c.blue()) < tol)
-                return true;
-        }
-    return false;
-}
-
-} // namespace
+using testsupport::colourNear;
 
 class TestChart : public QObject
 {

@@ -1,6 +1,7 @@
 // A fast line kept in insertion order is drawn in full when its x runs back
 // and forth (the passes of a continuous positioning test).
 #include "platform/chart/chart.h"
+#include "tests/support/pixels.h"
 
 #include <QtGui/QPen>
 #include <QtTest/QTest>
@@ -9,24 +10,7 @@
 
 using namespace zyl;
 
-namespace {
-
-bool colourNear(const QImage& img, QPointF at, QColor c, int r = 2, int tol = 60)
-{
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
-            if (!img.rect().contains(p))
-                continue;
-            const QColor q = img.pixelColor(p);
-            if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
-                std::abs(q.blue() - c.blue()) < tol)
-                return true;
-        }
-    return false;
-}
-
-} // namespace
+using testsupport::colourNear;
 
 class TestChartBackAndForth : public QObject {
     Q_OBJECT

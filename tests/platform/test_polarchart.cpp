@@ -2,6 +2,7 @@
 
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/pixels.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -14,22 +15,9 @@
 
 using namespace zyl;
 
-namespace {
+using testsupport::colourNear;
 
-bool colourNear(const QImage& img, QPointF at, QColor c, int r = 2, int tol = 60)
-{
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const QPoint p(int(std::lround(at.x())) + dx, int(std::lround(at.y())) + dy);
-            if (!img.rect().contains(p))
-                continue;
-            const QColor q = img.pixelColor(p);
-            if (std::abs(q.red() - c.red()) < tol && std::abs(q.green() - c.green()) < tol &&
-                std::abs(q.blue() - c.blue()) < tol)
-                return true;
-        }
-    return false;
-}
+namespace {
 
 const QColor kRed(230, 0, 0);
 const QColor kGreen(0, 170, 0);

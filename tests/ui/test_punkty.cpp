@@ -19,6 +19,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include "tests/support/pointshost.h"
 #include "tests/support/shipped_language.h"
 
 #include <limits>
@@ -39,19 +40,7 @@ namespace {
 
 QString fragmentPath() { return testsupport::shippedEnglishPath(); }
 
-// The main window as the point window sees it.
-struct Host : IPointsDialogHost {
-    TPunkt punkty;
-    QString katalog;
-    int precyzja = 3;
-    QStringList obrazy;
-
-    TPunkt& Punkty() override { return punkty; }
-    QString& Katalog_Punkty_Pozycjonowania() override { return katalog; }
-    int PositioningDecimals() const override { return precyzja; }
-    void WyswietlMetafile(QLabel*, const QString& nazwa) override { obrazy << nazwa; }
-    QWidget* OwnerWindow() override { return nullptr; }
-};
+using Host = testsupport::TPointsHost;
 
 // The positioning page's start edits: records what the window does to them.
 struct StartHook : IPositioningStartPoint {

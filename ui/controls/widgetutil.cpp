@@ -1,10 +1,14 @@
 #include "ui/controls/widgetutil.h"
 
+#include "ui/controls/realspinedit.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -27,6 +31,28 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+TClosingRow NewClosingRow(QDialog* dialog, const char* okName, const QString& okText, const QString& cancelText,
+                          const TClosingRowOptions& options)
+{
+    TClosingRow r;
+    r.ok = NewButton(dialog, okName, okText);
+    r.cancel = NewButton(dialog, "AnulujButton", cancelText);
+    if (!options.autoDefault) {
+        r.ok->setAutoDefault(false);
+        r.cancel->setAutoDefault(false);
+    }
+    if (options.okIsDefault)
+        r.ok->setDefault(true);
+    if (options.cancelDropsNumbers)
+        SetDropsNumbers(r.cancel);
+    QObject::connect(r.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    r.row = new QHBoxLayout;
+    r.row->addStretch(1);
+    r.row->addWidget(r.ok);
+    r.row->addWidget(r.cancel);
+    return r;
 }
 
 void CentreOnScreen(QWidget* w)

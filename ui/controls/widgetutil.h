@@ -11,6 +11,8 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
+class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QAbstractSpinBox;
@@ -21,6 +23,27 @@ namespace zyl {
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& text);
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text);
+
+// A dialog's closing row: its confirming button and Cancel, at the right end.
+struct TClosingRow {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* row = nullptr; // for the caller to place in its layout
+};
+struct TClosingRowOptions {
+    // The confirming button takes Enter wherever the focus is.
+    bool okIsDefault = true;
+    // Cancel acts at once and drops a number being typed (SetDropsNumbers);
+    // otherwise the number is settled first, as for any other button.
+    bool cancelDropsNumbers = true;
+    // Off where Enter in an edit or a table must press no button at all.
+    bool autoDefault = true;
+};
+// Builds the row in `dialog`: `okName`/`okText`, then "AnulujButton" with
+// `cancelText`, which rejects the dialog. The caller connects the confirming
+// button (what it does differs from dialog to dialog).
+TClosingRow NewClosingRow(QDialog* dialog, const char* okName, const QString& okText, const QString& cancelText,
+                          const TClosingRowOptions& options = {});
 // Sizes the window to its contents and centres it on the primary screen.
 void CentreOnScreen(QWidget* w);
 // What a window manager's frame adds to a window not shown yet (Qt knows

@@ -13,7 +13,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -197,9 +196,10 @@ TChartEditorForm::TChartEditorForm(QWidget* parent) : QDialog(parent)
     UwagaLabel->setWordWrap(true);
     UwagaLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     UwagaLabel->hide();
-    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Apply"));
-    ZastosujButton->setDefault(true);
-    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Cancel"));
+    const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Apply"),
+                                                QStringLiteral("&Cancel"), {.cancelDropsNumbers = false});
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
 
     connect(MinimumAutoCheckBox, &QCheckBox::toggled, this, [this](bool on) { MinimumRealSpinEdit->setEnabled(!on); });
     connect(MaksimumAutoCheckBox, &QCheckBox::toggled, this, [this](bool on) { MaksimumRealSpinEdit->setEnabled(!on); });
@@ -210,16 +210,11 @@ TChartEditorForm::TChartEditorForm(QWidget* parent) : QDialog(parent)
     connect(SerieListBox, &QListWidget::currentRowChanged, this, [this](int) { pokazKolor(); });
     connect(KolorButton, &QPushButton::clicked, this, &TChartEditorForm::wybierzKolor);
     connect(ZastosujButton, &QPushButton::clicked, this, &TChartEditorForm::potwierdz);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addWidget(ChartEditorPageControl, 1);
     glowny->addWidget(UwagaLabel);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 }

@@ -1,6 +1,7 @@
 #include "ui/dialogs/danemaszyna.h"
 
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/log.h"
 
 #include "core/capturemode.h"
@@ -13,7 +14,6 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -24,17 +24,10 @@ namespace zyl {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 // A value shown as it is: record texts are never read as rich text.
 QLabel* makeValueLabel(QWidget* parent, const char* name)
 {
-    QLabel* l = makeLabel(parent, name, QStringLiteral("--"));
+    QLabel* l = NewLabel(parent, name, QStringLiteral("--"));
     l->setTextFormat(Qt::PlainText);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
@@ -53,7 +46,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     auto addEdit = [&](int row, const char* editName, const char* labelName, const QString& caption) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(editName));
-        QLabel* l = makeLabel(this, labelName, caption);
+        QLabel* l = NewLabel(this, labelName, caption);
         l->setBuddy(e);
         edits->addWidget(l, row, 0);
         edits->addWidget(e, row, 1);
@@ -70,7 +63,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     InformacjeMemo->setObjectName(QStringLiteral("InformacjeMemo"));
     InformacjeMemo->setTabChangesFocus(true);
     InformacjeMemo->installEventFilter(this);
-    QLabel* uwagi = makeLabel(this, "UwagiLabel", QStringLiteral("Uwagi"));
+    QLabel* uwagi = NewLabel(this, "UwagiLabel", QStringLiteral("Uwagi"));
     uwagi->setBuddy(InformacjeMemo);
 
     auto* group = new QGroupBox(QStringLiteral("Parametry pomiaru"), this);
@@ -78,7 +71,7 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
     auto* form = new QFormLayout(group);
     auto addValue = [&](const char* labelName, const QString& caption, const char* valueName) {
         QLabel* v = makeValueLabel(group, valueName);
-        form->addRow(makeLabel(group, labelName, caption), v);
+        form->addRow(NewLabel(group, labelName, caption), v);
         return v;
     };
     DataPomiaruValueLabel =
@@ -94,28 +87,20 @@ TDaneMaszynaForm::TDaneMaszynaForm(TDane_Maszyna& dane, QWidget* parent)
                                               QStringLiteral("Temperatura materiału"),
                                               "TemperaturaMaterialuValueLabel");
 
-    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
-    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
-    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
     // Enter in an edit applies, as in the other dialogs (the notes take it
     // for a new line); Escape discards.
-    ZastosujButton->setDefault(true);
+    const TClosingRow buttons =
+        NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"));
+    ZastosujButton = buttons.ok;
+    AnulujButton = buttons.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, &TDaneMaszynaForm::ZastosujButtonClick);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ZastosujButton);
-    buttons->addWidget(AnulujButton);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(edits);
     main->addWidget(uwagi);
     main->addWidget(InformacjeMemo, 1);
     main->addWidget(group);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
 
     WczytajJezyk(this);
     FillFromRecord();

@@ -10,7 +10,6 @@
 #include "ui/localize.h"
 
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -146,23 +145,16 @@ TObrocWykresForm::TObrocWykresForm(QWidget* parent) : QDialog(parent)
     wybor->addWidget(ObrocWykresWzgledemSrodkaRadioButton);
     wybor->addWidget(ObrocWykresWzgledemOsiRadioButton);
 
-    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
-    ZastosujButton->setDefault(true);
-    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
-    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
+    const TClosingRow przyciski =
+        NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"));
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addWidget(NaglowekLabel);
     glowny->addWidget(ObrocWykresGroupBox);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 }

@@ -12,6 +12,7 @@
 #include "core/savefile.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 #include "platform/filedialog/savedialog.h"
 
@@ -138,13 +139,6 @@ QString domyslnyWyborPliku(QWidget* parent, const TPointsFileRequest& z)
     return d.selectedFiles().value(0);
 }
 
-QLabel* etykieta(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QPushButton* przycisk(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
@@ -241,7 +235,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     auto* parametry = new QGroupBox(QStringLiteral("Parametry"), this);
     parametry->setObjectName(QStringLiteral("ParametryGroupBox"));
     auto* pl = new QGridLayout(parametry);
-    QLabel* startLabel = etykieta(parametry, "ParametryPunktStartowyLabel", QStringLiteral("Punkt startowy"));
+    QLabel* startLabel = NewLabel(parametry, "ParametryPunktStartowyLabel", QStringLiteral("Punkt startowy"));
     ParametryPunktStartowyRealSpinEdit = edycja(parametry, "ParametryPunktStartowyRealSpinEdit");
     startLabel->setBuddy(ParametryPunktStartowyRealSpinEdit);
     ParametryDystansRadioButton = radio(parametry, "ParametryDystansRadioButton", QStringLiteral("Dystans"));
@@ -278,7 +272,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         pl->addWidget(wiersze[i][0], i, 0);
         pl->addWidget(wiersze[i][1], i, 1);
-        QLabel* j = etykieta(parametry, jednostki[i], QStringLiteral("mm"));
+        QLabel* j = NewLabel(parametry, jednostki[i], QStringLiteral("mm"));
         etykietyJednostek << j;
         pl->addWidget(j, i, 2);
     }
@@ -302,15 +296,12 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     PozycjonowanieImage->setAlignment(Qt::AlignCenter);
 
     // ---- apply / cancel
-    ZastosujButton = przycisk(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = przycisk(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"),
+                                                QStringLiteral("&Anuluj"),
+                                                {.okIsDefault = false, .autoDefault = false});
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, &TPunktyForm::ZastosujButtonClick);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
 
     auto* prawa = new QVBoxLayout;
     prawa->addWidget(parametry);
@@ -320,7 +311,7 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
     srodek->addLayout(prawa);
     auto* glowny = new QVBoxLayout(this);
     glowny->addLayout(srodek, 1);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     // ---- state
     WczytajJezyk(this);

@@ -12,7 +12,6 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -194,11 +193,10 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     MinimumAutoCheckBox = new QCheckBox(QStringLiteral("Auto"), this);
     MinimumAutoCheckBox->setObjectName(QStringLiteral("MinimumAutoCheckBox"));
 
-    ZastosujButton = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    ZastosujButton->setObjectName(QStringLiteral("ZastosujButton"));
-    ZastosujButton->setDefault(true);
-    AnulujButton = new QPushButton(QStringLiteral("&Anuluj"), this);
-    AnulujButton->setObjectName(QStringLiteral("AnulujButton"));
+    const TClosingRow przyciski =
+        NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"));
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
 
     connect(MaksimumAutoCheckBox, &QCheckBox::toggled, MaksimumRealSpinEdit,
             [this](bool on) { MaksimumRealSpinEdit->setEnabled(!on); });
@@ -209,8 +207,6 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     connect(MinimumRealSpinEdit, &TCustomRealSpinEdit::Exit, this,
             [this] { Guard(TAxisField::Minimum); });
     connect(ZastosujButton, &QPushButton::clicked, this, &TSkalowanieOsiForm::ConfirmEdits);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* siatka = new QGridLayout;
     siatka->addWidget(MaksimumLabel, 0, 0);
@@ -222,14 +218,10 @@ TSkalowanieOsiForm::TSkalowanieOsiForm(QWidget* parent) : QDialog(parent)
     siatka->addWidget(MinimumJednostkaLabel, 1, 2);
     siatka->addWidget(MinimumAutoCheckBox, 1, 3);
     siatka->setColumnStretch(1, 1);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addWidget(NaglowekLabel);
     glowny->addLayout(siatka);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 }

@@ -86,25 +86,21 @@ TPodajZadanaForm::TPodajZadanaForm(QWidget* parent) : QDialog(parent)
     JednostkaLabel = NewLabel(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"),
+                                                {.okIsDefault = false});
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the edit confirms the value; a second Enter applies it.
     connect(WartoscRealSpinEdit, &TRealSpinEdit::Confirm, this, [this] { ZastosujButton->setFocus(); });
 
     auto* wiersz = new QHBoxLayout;
     wiersz->addWidget(WartoscRealSpinEdit, 1);
     wiersz->addWidget(JednostkaLabel);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addWidget(PodajWartoscLabel);
     glowny->addLayout(wiersz);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 
@@ -418,23 +414,19 @@ TDlugoscPodstawkaForm::TDlugoscPodstawkaForm(QWidget* parent) : QDialog(parent)
     JednostkaLabel = NewLabel(this, "JednostkaLabel", QString());
     WartoscRealSpinEdit = new TOldRealSpinEdit(this);
     WartoscRealSpinEdit->setObjectName(QStringLiteral("WartoscRealSpinEdit"));
-    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"),
+                                                {.okIsDefault = false});
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(ZastosujButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* wiersz = new QHBoxLayout;
     wiersz->addWidget(WartoscRealSpinEdit, 1);
     wiersz->addWidget(JednostkaLabel);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addWidget(DlugoscPodstawkiLabel);
     glowny->addLayout(wiersz);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 
@@ -529,24 +521,20 @@ TPrzytnijForm::TPrzytnijForm(QWidget* parent) : QDialog(parent)
         e->SetWholeNumbers(true);
         e->SetMinus(false);
     }
-    OKButton = NewButton(this, "OKButton", QStringLiteral("Ok"));
-    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("Anuluj"));
+    const TClosingRow przyciski = NewClosingRow(this, "OKButton", QStringLiteral("Ok"), QStringLiteral("Anuluj"),
+                                                {.okIsDefault = false});
+    OKButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
     connect(OKButton, &QPushButton::clicked, this, [this] { przyjmij(*this); });
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* pola = new QHBoxLayout;
     pola->addWidget(OdLabel);
     pola->addWidget(OdEdit, 1);
     pola->addWidget(DoLabel);
     pola->addWidget(DoEdit, 1);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(OKButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addLayout(pola);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
     tytulCaly(*this);

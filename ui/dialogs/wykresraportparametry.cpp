@@ -101,15 +101,14 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
 
     WlaczWszystkieButton = NewButton(this, "WlaczWszystkieButton", QStringLiteral("Włącz wszystkie"));
     WylaczWszystkieButton = NewButton(this, "WylaczWszystkieButton", QStringLiteral("Wyłącz wszystkie"));
-    ZastosujButton = NewButton(this, "ZastosujButton", QStringLiteral("&Zastosuj"));
-    ZastosujButton->setDefault(true);
-    AnulujButton = NewButton(this, "AnulujButton", QStringLiteral("&Anuluj"));
+    const TClosingRow przyciski =
+        NewClosingRow(this, "ZastosujButton", QStringLiteral("&Zastosuj"), QStringLiteral("&Anuluj"));
+    ZastosujButton = przyciski.ok;
+    AnulujButton = przyciski.cancel;
 
     connect(WlaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(WylaczWszystkieButton, &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(ZastosujButton, &QPushButton::clicked, this, &QDialog::accept);
-    SetDropsNumbers(AnulujButton);
-    connect(AnulujButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grupy = new QGridLayout;
     grupy->addWidget(SredniaGroupBox, 0, 0);
@@ -120,14 +119,10 @@ TWykresPozycjonowanieRaportParametryForm::TWykresPozycjonowanieRaportParametryFo
     wszystkie->addWidget(WlaczWszystkieButton);
     wszystkie->addWidget(WylaczWszystkieButton);
     wszystkie->addStretch(1);
-    auto* przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(ZastosujButton);
-    przyciski->addWidget(AnulujButton);
     auto* glowny = new QVBoxLayout(this);
     glowny->addLayout(grupy);
     glowny->addLayout(wszystkie);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(przyciski.row);
 
     WczytajJezyk(this);
 }

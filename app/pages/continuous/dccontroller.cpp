@@ -405,19 +405,7 @@ bool TDCController::IsDCMeasurementSaved()
 {
     if (!IsDCDataOK() || m_form.Is_Zapisane)
         return true;
-    const TMsgAnswer a =
-        messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
-                        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
-                        TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Kept data are never dropped by a save that did not happen.
-        return m_form.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(m_form);
 }
 
 void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)

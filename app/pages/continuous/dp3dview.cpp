@@ -1,5 +1,7 @@
 #include "app/pages/continuous/dp3dview.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "app/pages/continuous/dpview.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
@@ -20,13 +22,6 @@
 namespace zyl {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 // The reason a run gave nothing, above the empty charts of a tab.
 QLabel* noticeLabel(QWidget* parent, const char* name)
@@ -54,8 +49,8 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     m_xy->setObjectName(QStringLiteral("DP3DXYTabSheet"));
     auto* col = new QVBoxLayout(m_xy);
     auto* top = new QHBoxLayout;
-    auto* back = button(m_xy, "DP3DBackButton", L("InfoWstecz", "Back"));
-    m_reportXY = button(m_xy, "DP3DReportXYButton", L("InfoRaport", "Report"));
+    auto* back = NewButton(m_xy, "DP3DBackButton", L("InfoWstecz", "Back"));
+    m_reportXY = NewButton(m_xy, "DP3DReportXYButton", L("InfoRaport", "Report"));
     top->addWidget(back);
     top->addWidget(m_reportXY);
     auto* group = new QGroupBox(L("ReportStatistics", "Statistics"), m_xy);
@@ -109,12 +104,12 @@ TDP3DTabs::TDP3DTabs(QWidget* parent) : QObject(parent)
     m_velocity->setObjectName(QStringLiteral("DP3DVelocityTabSheet"));
     auto* vc = new QVBoxLayout(m_velocity);
     auto* vt = new QHBoxLayout;
-    auto* vback = button(m_velocity, "DP3DBackVelocityButton", L("InfoWstecz", "Back"));
+    auto* vback = NewButton(m_velocity, "DP3DBackVelocityButton", L("InfoWstecz", "Back"));
     m_track = new QSlider(Qt::Horizontal, m_velocity);
     m_track->setObjectName(QStringLiteral("DP3DVelocityTrackBar"));
     m_track->setRange(5, 20);
     m_track->setValue(5);
-    auto* redraw = button(m_velocity, "DP3DVelocityRedrawButton", L("InfoOdswiez", "redraw"));
+    auto* redraw = NewButton(m_velocity, "DP3DVelocityRedrawButton", L("InfoOdswiez", "redraw"));
     vt->addWidget(vback);
     vt->addWidget(m_track, 1);
     vt->addWidget(redraw);

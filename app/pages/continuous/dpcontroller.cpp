@@ -525,18 +525,7 @@ bool TDPController::IsDPMeasurementSaved()
     const bool dane = is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData);
     if (!dane || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // A save that did not happen keeps the run.
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 // ---------------------------------------------------------------- capture view

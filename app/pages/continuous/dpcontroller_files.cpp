@@ -40,27 +40,15 @@ void TDPController::UstawMenu()
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
     const bool dane = idle && (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData));
+    ShowMeasurementMenuItems(f, idle, dane, dane);
     auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", idle);
-    on("ZapiszMenuItem", dane);
-    on("ZapiszJakoMenuItem", dane);
-    on("DrukujMenuItem", dane);
-    on("PodgladWydrukuMenuItem", dane);
-    on("EksportMenuItem", dane);
-    on("KoniecMenuItem", true);
-    on("EdycjaMenuItem", true);
     on("DopuszczalneBledyMaszynMenuItem", idle);
-    on("DaneMaszynyMenuItem", idle);
-    on("KonfiguracjaMenuItem", idle);
     on("WidokMenuItem", true);
     // Also while the pictogram is in front: the item takes it away again.
     on("PokazPiktogramMenuItem", idle && (m_tab == TDPTab::Measurement || m_tab == TDPTab::Pictogram));
     on("CNCMenuItem", true);
     on("GenerujTraseMenuItem", idle);
     on("TabelaKompensacjiMenuItem", dane);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", idle);
     f.MenuBelkaOn();
     f.PrzypiszListePlikowMenu(*RecentList());
 }

@@ -414,14 +414,7 @@ bool TDynamicController::Is_DynamicZapis_OK()
     TMainForm& f = m_form;
     if (sampleCount() < 1 || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes: return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No: return true;
-    default: return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 void TDynamicController::UstawMenu()

@@ -378,18 +378,7 @@ bool TFftController::Is_FFTZapis_OK()
     TMainForm& f = m_form;
     if (!Is_PomiarFFT_OK() || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Kept data are never dropped by a save that did not happen.
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 // ---------------------------------------------------------------- operator choices

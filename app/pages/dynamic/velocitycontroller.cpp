@@ -286,18 +286,7 @@ bool TVelocityController::Is_PredkoscZapis_OK()
     TMainForm& f = m_form;
     if (sampleCount() < 1 || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // The samples are kept unless the save really happened.
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 void TVelocityController::UstawMenu()

@@ -1,4 +1,5 @@
 #include "app/pages/flatness/flatnesscontroller.h"
+#include "app/shellquestions.h"
 
 #include "app/compensation/straightnesscompensation.h"
 #include "app/filedispatch.h"
@@ -423,19 +424,7 @@ bool TFlatnessController::Is_MapaPlaskosciZapis_OK()
 {
     if (!Is_PomiarMapaPlaskosci_OK() || m_form.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
-                                         L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
-                                         TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Lines the operator wants kept are never dropped by a save that did
-        // not happen.
-        return m_hooks.save();
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(m_hooks.save);
 }
 
 void TFlatnessController::MapaPlaskosciMenuButtonClick()

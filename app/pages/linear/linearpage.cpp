@@ -217,16 +217,7 @@ void TLinearPage::LinioweStart()
 
 void TLinearPage::WyswietlXY()
 {
-    TDetectorXY d;
-    d.x = XY_X.load();
-    d.y = XY_Y.load();
-    d.deltaX = XY_Delta_X.load();
-    d.deltaY = XY_Delta_Y.load();
-    d.kx = headState().XY_Kalibracja_X.load();
-    d.ky = headState().XY_Kalibracja_Y.load();
-    d.powerMeasurement = XY_Moc_X.load();
-    d.powerReference = XY_Moc_Y.load();
-    const auto [m, r] = m_view->drawBeams(d);
+    const auto [m, r] = m_view->drawBeams(LatestDetectorXY());
     if (AfterXYShown)
         AfterXYShown(m, r);
 }

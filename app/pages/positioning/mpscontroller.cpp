@@ -7,6 +7,7 @@
 #include "app/pages/shell/menuview.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/pagefiles.h"
+#include "app/shellquestions.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -194,22 +195,8 @@ bool TMPSController::Is_MPSZapis_OK()
                                              TMsgButtons::YesNo);
         return a != TMsgAnswer::No;
     }
-    if (n == 3 && !m_form.Is_Zapisane) {
-        const TMsgAnswer a =
-            messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
-                            L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
-                            TMsgButtons::YesNoCancel);
-        switch (a) {
-        case TMsgAnswer::Yes:
-            // Axes the operator wants kept are never dropped by a save that
-            // did not happen (cancelled dialog, failed write).
-            return m_hooks.save();
-        case TMsgAnswer::No:
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (n == 3 && !m_form.Is_Zapisane)
+        return AskToSaveBeforeLeaving(m_hooks.save);
     return true;
 }
 

@@ -319,6 +319,11 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
     ++ProgramSettings().Statystyki.Pozycjonowanie;
     Typ_Pomiar.store(Is_Rotary_Pomiar.load() ? _kat : _dystans);
     UstawPomiarRotary(false);
+    startAnew(true);
+}
+
+void TPozycjonowanieController::startAnew(bool typeChoice)
+{
     if (m_measurementRunning) {
         // A test cut off without its end: its targets go back first.
         Is_Pomiar_Start.store(false);
@@ -328,7 +333,8 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
     m_punktyTestu.reset();
     Is_Pomiar_Start.store(false);
     m_form.Pliki().OpenDialog.FileName.clear();
-    setEnabledState(TPositioningControl::TypeCombo, true);
+    if (typeChoice)
+        setEnabledState(TPositioningControl::TypeCombo, true);
     setEnabledState(TPositioningControl::DigitsSelector, true);
     PozycjonowanieStart(true);
 }
@@ -339,16 +345,7 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     Is_Rotary_Pomiar.store(true);
     UstawPomiarRotary(true);
     setTypeIndex(0);
-    if (m_measurementRunning) {
-        Is_Pomiar_Start.store(false);
-        FinishMeasurement();
-    }
-    m_store->PomiarPozycjonowanieKasuj();
-    m_punktyTestu.reset();
-    Is_Pomiar_Start.store(false);
-    m_form.Pliki().OpenDialog.FileName.clear();
-    setEnabledState(TPositioningControl::DigitsSelector, true);
-    PozycjonowanieStart(true);
+    startAnew(false);
 }
 
 void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
@@ -716,19 +713,7 @@ bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()
     TMainForm& f = m_form;
     if (!Is_PomiarPozycjonowanie_OK(f.Cykl) || f.Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Data the operator wants kept are never dropped by a save that did
-        // not happen (cancelled dialog, failed write).
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(f);
 }
 
 void TPozycjonowanieController::PozycjonowaniePomiarMenuButtonClick()

@@ -318,6 +318,10 @@ private:
     static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
     // The end of the test (PozycjonowanieStop after the point in hand).
     void FinishMeasurement();
+    // A new test of the kind just chosen: one cut off without its end gives
+    // its targets back first, the runs go, the page starts afresh; the type
+    // list is open again when `typeChoice`.
+    void startAnew(bool typeChoice);
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
     // The service data switches with this window's frame sender.

@@ -3,6 +3,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/shellquestions.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -409,18 +410,7 @@ bool TPositioningTablePage::SavedCheck()
 {
     if (!Is_PomiarPozycjonowanie_OK(form().Cykl) || form().Is_Zapisane)
         return true;
-    const TMsgAnswer a = messenger().ask(TMsgKind::Warning, L("ErrUwag", "Warning"),
-                                         L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"),
-                                         TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::No:
-        return true;
-    case TMsgAnswer::Yes:
-        // A save that was cancelled or failed keeps the data on screen.
-        return form().Pliki().ZapiszMenuItemClick(nullptr);
-    default:
-        return false;
-    }
+    return AskToSaveBeforeLeaving(form());
 }
 
 // ---------------------------------------------------------------- menus, units, status

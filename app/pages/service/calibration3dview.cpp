@@ -1,5 +1,7 @@
 #include "app/pages/service/calibration3dview.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "core/log.h"
 #include "core/messenger.h"
 #include "core/savefile.h"
@@ -475,13 +477,6 @@ void TCalibrationView::pitchEdited(double pitch)
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 } // namespace
 
 TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* parent)
@@ -518,14 +513,14 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     col->addLayout(settings);
 
     auto* buttons = new QHBoxLayout;
-    m_start = button(this, "StartButton", QStringLiteral("Start"));
-    m_stop = button(this, "StopButton", QStringLiteral("Stop"));
-    m_save = button(this, "SaveButton", QStringLiteral("Save"));
-    m_load = button(this, "LoadButton", QStringLiteral("Load"));
-    m_send = button(this, "SendButton", QStringLiteral("Send"));
-    m_read = button(this, "ReadButton", QStringLiteral("Read"));
-    m_showError = button(this, "ChangeValueView", QStringLiteral("Show real"));
-    m_clear = button(this, "ClearTableButton", QStringLiteral("Clear"));
+    m_start = NewButton(this, "StartButton", QStringLiteral("Start"));
+    m_stop = NewButton(this, "StopButton", QStringLiteral("Stop"));
+    m_save = NewButton(this, "SaveButton", QStringLiteral("Save"));
+    m_load = NewButton(this, "LoadButton", QStringLiteral("Load"));
+    m_send = NewButton(this, "SendButton", QStringLiteral("Send"));
+    m_read = NewButton(this, "ReadButton", QStringLiteral("Read"));
+    m_showError = NewButton(this, "ChangeValueView", QStringLiteral("Show real"));
+    m_clear = NewButton(this, "ClearTableButton", QStringLiteral("Clear"));
     for (QPushButton* b : {m_start, m_stop, m_save, m_load, m_send, m_read, m_showError, m_clear})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -562,7 +557,7 @@ TCalibrationFrame::TCalibrationFrame(TCalibrationViewHooks hooks, QWidget* paren
     g->addWidget(m_detector1);
     g->addWidget(m_detector2);
     side->addWidget(group);
-    m_saveGrid = button(this, "SaveGridButton", QStringLiteral("Save grid"));
+    m_saveGrid = NewButton(this, "SaveGridButton", QStringLiteral("Save grid"));
     side->addWidget(m_saveGrid);
     side->addStretch(1);
     tableRow->addLayout(side);

@@ -1,5 +1,7 @@
 #include "app/pages/service/rotaryreftable.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 
@@ -18,13 +20,6 @@ namespace zyl {
 namespace {
 
 using namespace rotarycal;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 TRealSpinEdit* wholeEdit(QWidget* parent, const char* name, double lo, double hi, double start)
 {
@@ -48,9 +43,9 @@ TReferenceTableView::TReferenceTableView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("OldRotaryTabSheet"));
     auto* col = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    m_search = button(this, "CalibratorSearchButton", QStringLiteral("Search"));
-    m_connect = button(this, "CalibratorConnectButton", QStringLiteral("Connect"));
-    m_disconnect = button(this, "CalibratorDisconnectButton", QStringLiteral("Disconnect"));
+    m_search = NewButton(this, "CalibratorSearchButton", QStringLiteral("Search"));
+    m_connect = NewButton(this, "CalibratorConnectButton", QStringLiteral("Connect"));
+    m_disconnect = NewButton(this, "CalibratorDisconnectButton", QStringLiteral("Disconnect"));
     m_connect->setEnabled(false);
     m_disconnect->setEnabled(false);
     row->addWidget(m_search);
@@ -66,15 +61,15 @@ TReferenceTableView::TReferenceTableView(QWidget* parent) : QWidget(parent)
     auto* statusRow = new QHBoxLayout;
     m_status = new QLabel(QStringLiteral("-"), this);
     m_status->setObjectName(QStringLiteral("CalibratorStatusLabel"));
-    m_linkNewRotary = button(this, "LinkNewRotaryButton", QStringLiteral("link rotary"));
+    m_linkNewRotary = NewButton(this, "LinkNewRotaryButton", QStringLiteral("link rotary"));
     statusRow->addWidget(m_linkNewRotary);
     statusRow->addWidget(m_status, 1);
     col->addLayout(statusRow);
 
     auto* moves = new QHBoxLayout;
-    auto* home = button(this, "OldRotaryGoHomeButton", QStringLiteral("go home"));
+    auto* home = NewButton(this, "OldRotaryGoHomeButton", QStringLiteral("go home"));
     m_step = wholeEdit(this, "OldRotaryRealSpinEdit", -1, 72, 0);
-    auto* rotate = button(this, "OldRotaryRotateButton", QStringLiteral("set pos"));
+    auto* rotate = NewButton(this, "OldRotaryRotateButton", QStringLiteral("set pos"));
     m_position = new QLabel(QStringLiteral("0"), this);
     m_position->setObjectName(QStringLiteral("OldRotaryPositionLabel"));
     moves->addWidget(home);
@@ -146,8 +141,8 @@ TRotaryCalibrationView::TRotaryCalibrationView(QWidget* parent) : QWidget(parent
     setObjectName(QStringLiteral("RotaryCalibrationTabSheet"));
     auto* col = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    auto* start = button(this, "StartCalibrationNewRotaryButton", QStringLiteral("Start"));
-    auto* stop = button(this, "StopCalibrationNewRotaryButton", QStringLiteral("Stop"));
+    auto* start = NewButton(this, "StartCalibrationNewRotaryButton", QStringLiteral("Start"));
+    auto* stop = NewButton(this, "StopCalibrationNewRotaryButton", QStringLiteral("Stop"));
     m_wait = wholeEdit(this, "BriskWaitTimeBeforePointCaptureRealSpinEdit", TReferenceTableController::MinWaitMs,
                        TReferenceTableController::MaxWaitMs, TCalibrationThread::DefaultWaitMs);
     row->addWidget(start);

@@ -50,20 +50,6 @@ void TAlignmentView::UpdateAdjustmentData(const TSignalReader& reader)
 
 // ---------------------------------------------------------------- the display routine
 
-TDetectorXY LatestDetectorXY()
-{
-    TDetectorXY d;
-    d.x = XY_X.load();
-    d.y = XY_Y.load();
-    d.deltaX = XY_Delta_X.load();
-    d.deltaY = XY_Delta_Y.load();
-    d.kx = headState().XY_Kalibracja_X.load();
-    d.ky = headState().XY_Kalibracja_Y.load();
-    d.powerMeasurement = XY_Moc_X.load();
-    d.powerReference = XY_Moc_Y.load();
-    return d;
-}
-
 void FillSignalReader(TSignalReader& reader, const TDetectorXY& d)
 {
     // The colour below the lowest band, as the live display draws it.

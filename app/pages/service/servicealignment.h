@@ -51,8 +51,6 @@ private:
 // signal level (blue shades for the measurement beam, green for the
 // reference beam).
 void FillSignalReader(TSignalReader& reader, const TDetectorXY& d);
-// The detector's latest values as the DSP decoder left them.
-TDetectorXY LatestDetectorXY();
 
 // The XY display routine, main thread: the off-axis wizard while it exists,
 // then the service page while it is the active page.

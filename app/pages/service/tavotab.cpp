@@ -1,5 +1,7 @@
 #include "app/pages/service/tavotab.h"
 
+#include "ui/controls/widgetutil.h"
+
 #include "app/accessories.h"
 #include "app/mainform.h"
 #include "core/global.h"
@@ -49,13 +51,6 @@ rotary::TRotary* rotaryOf(const QWidget* w)
 {
     TMainForm* f = mainFormOf(w);
     return f && f->akcesoria() ? &f->akcesoria()->rotary() : nullptr;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption)
@@ -153,7 +148,7 @@ void TTavoTab::build()
     auto* device = new QGroupBox(QStringLiteral("Device"), this);
     device->setObjectName(QStringLiteral("TavoTestDeviceGroupBox"));
     auto* gd = new QGridLayout(device);
-    QPushButton* connectButton = button(device, "TavoTestConnectButton", QStringLiteral("Connect"));
+    QPushButton* connectButton = NewButton(device, "TavoTestConnectButton", QStringLiteral("Connect"));
     m_status = new QLabel(QStringLiteral("-"), device);
     m_status->setObjectName(QStringLiteral("TavoTestConnectLabel"));
     m_read = new QLabel(QStringLiteral("-"), device);
@@ -173,8 +168,8 @@ void TTavoTab::build()
     gd->addWidget(m_read, 3, 0, 1, 3);
     m_data2 = edit(device, "TavoTestData2RealSpinEdit", 0, 0, -32768, 32767);
     m_data3 = edit(device, "TavoTestData3RealSpinEdit", 0, 0, -32768, 32767);
-    QPushButton* send1 = button(device, "TavoTestSendButton", QStringLiteral("Send 1"));
-    QPushButton* send2 = button(device, "TavoTestSend1Button", QStringLiteral("Send 2"));
+    QPushButton* send1 = NewButton(device, "TavoTestSendButton", QStringLiteral("Send 1"));
+    QPushButton* send2 = NewButton(device, "TavoTestSend1Button", QStringLiteral("Send 2"));
     gd->addWidget(m_data2, 4, 0);
     gd->addWidget(send1, 4, 1);
     gd->addWidget(m_data3, 5, 0);
@@ -185,7 +180,7 @@ void TTavoTab::build()
     rot->setObjectName(QStringLiteral("TavoTestRotaryGroupBox"));
     auto* gr = new QHBoxLayout(rot);
     m_rotate = edit(rot, "TavoTestRotateRealSpinEdit", 3600, 0, -1296000, 1296000);
-    QPushButton* rotate = button(rot, "TavoTestRotateButton", QStringLiteral("Rotate [asec]"));
+    QPushButton* rotate = NewButton(rot, "TavoTestRotateButton", QStringLiteral("Rotate [asec]"));
     gr->addWidget(m_rotate);
     gr->addWidget(rotate);
     left->addWidget(rot);
@@ -218,8 +213,8 @@ void TTavoTab::build()
     gt->addWidget(m_stab, r, 0);
     gt->addWidget(m_moveBrisk, r++, 1);
     gt->addWidget(m_laser, r++, 0);
-    m_start = button(test, "TavoTestStartButton", QStringLiteral("Start"));
-    m_stop = button(test, "TavoTestStopButton", QStringLiteral("Stop"));
+    m_start = NewButton(test, "TavoTestStartButton", QStringLiteral("Start"));
+    m_stop = NewButton(test, "TavoTestStopButton", QStringLiteral("Stop"));
     m_stop->setEnabled(false);
     gt->addWidget(m_start, r, 0);
     gt->addWidget(m_stop, r++, 1);
@@ -228,9 +223,9 @@ void TTavoTab::build()
     auto* points = new QGroupBox(QStringLiteral("Points"), this);
     points->setObjectName(QStringLiteral("TavoTestPointsGroupBox"));
     auto* gp = new QHBoxLayout(points);
-    QPushButton* c = button(points, "Button7", QStringLiteral("C"));
-    QPushButton* cc = button(points, "Button8", QStringLiteral("cc"));
-    QPushButton* s = button(points, "Button9", QStringLiteral("S"));
+    QPushButton* c = NewButton(points, "Button7", QStringLiteral("C"));
+    QPushButton* cc = NewButton(points, "Button8", QStringLiteral("cc"));
+    QPushButton* s = NewButton(points, "Button9", QStringLiteral("S"));
     m_rev = checkBox(points, "TavoTestRevCheckBox1", QStringLiteral("rev"));
     for (QWidget* w : {static_cast<QWidget*>(c), static_cast<QWidget*>(cc), static_cast<QWidget*>(s),
                        static_cast<QWidget*>(m_rev)})
@@ -513,7 +508,7 @@ TTavoTab* BuildTavoTab(QTabWidget* notebook)
 
 QPushButton* AddExternalConnectorTest(QBoxLayout* row, QWidget* parent)
 {
-    QPushButton* b = button(parent, "TestExternalConnectorButton", QStringLiteral("test"));
+    QPushButton* b = NewButton(parent, "TestExternalConnectorButton", QStringLiteral("test"));
     row->addWidget(b);
     QObject::connect(b, &QPushButton::clicked, b, [b] {
         TMainForm* f = mainFormOf(b);
