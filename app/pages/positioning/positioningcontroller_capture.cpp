@@ -270,10 +270,10 @@ void TPozycjonowanieController::LearntRunTooShort()
         this,
         [] {
             ShowWarning(L("InfoPozNawrotZaWczesnie",
-                          "The test is stopped: the machine turned back before a second target was learnt. A run "
-                          "that learns its targets ends with one more point taken past the last target, the "
-                          "overtravel, which is left out: turn back only after that point. The points measured are "
-                          "kept."));
+                          "The test is stopped: the machine turned back too early. A run that learns its targets "
+                          "ends with one more point, taken past the last target: that point is the overtravel and "
+                          "is left out, which here would leave a single target. Take that point, then turn back. "
+                          "The points measured are kept."));
         },
         Qt::QueuedConnection);
 }
