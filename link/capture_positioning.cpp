@@ -347,8 +347,9 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
     case _detekcja_ruchu:
         if (std::fabs(x - xs) > dr || (s.Is_Punkty && mt && kn)) {
             HideAfterPoint();
-            // The way the machine left the point decides the turn in state 8:
-            // a machine that steps and parks reads there what is read here.
+            // A machine that steps and parks reads in state 8 what it reads
+            // here: this first move is kept for a run that need not leave
+            // the window.
             m_leftForward = x >= xs;
             xs = x;
             s.Pomiar_Akcja = _wyjazd_z_okna;
@@ -405,19 +406,32 @@ void TPositioningCapture::LinearRunOut(TMeasurementState& s)
     } else {
         // Learning forward: the run goes on while the machine moves forward;
         // when it turns back, the point taken at the turn is not a target.
-        if (m_leftForward) {
+        // The side of the point's window the machine left by tells: a nudge
+        // forward that still goes back is a turn. Without the need to leave
+        // the window the first move off the point tells.
+        const double t = T(n);
+        const double x = s.Wartosc_Real;
+        const bool naprzod =
+            std::fabs(x - t) > Pozycjonowanie_Punkt_Min_Odstep.load() ? x > t : m_leftForward;
+        if (naprzod) {
             ++n;
+        } else if (n < 2) {
+            // Turned back before a second target: leaving the turn's point
+            // out would leave one target, and a reverse run on the point kept
+            // would approach it from the wrong side. The operator is told.
+            m_capturePage.PozycjonowanieStop(false);
+            m_capturePage.LearntRunTooShort();
+            return;
         } else {
-            if (n > 0)
-                m_capturePage.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, n);
+            m_capturePage.PomiarPozycjonowanieKasujPunkt(s.Aktualny_Cykl, n);
             m_capturePage.WykresPozycjonowanieWyswietl(true);
+            m_capturePage.LearntRunTurned(PozKorygujWyswietlanie(t));
             if (jednokierunkowy) {
                 ++s.Aktualny_Cykl;
                 m_capturePage.PozycjonowanieNastepnyCykl();
                 s.Pomiar_Akcja = _pomiar_start;
             } else {
-                if (n > 0)
-                    --n;
+                --n;
                 s.Kierunek_Pomiar = _w_tyl;
                 ShowPoint(n);
             }

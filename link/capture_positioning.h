@@ -86,6 +86,14 @@ public:
     // The accept button: enabled and shown, or disabled and hidden.
     virtual void PozycjonowaniePomiarZaliczenieButton(bool widoczny) = 0;
     virtual void HideZeroButton() = 0;
+
+    // --- the end of a forward run that learns its targets
+    // The machine turned back and the point taken last, the overtravel past
+    // the last target, was left out: its target as shown.
+    virtual void LearntRunTurned(double leftOut) = 0;
+    // The machine turned back before a second target was learnt: the test
+    // was ended with every point measured kept.
+    virtual void LearntRunTooShort() = 0;
 };
 
 // The positioning capture (page 3).
@@ -136,7 +144,7 @@ private:
 
     IPositioningCaptureView& m_capturePage;
     TCaptureCommon m_common;
-    // The machine left the last point taken in the rising direction.
+    // The machine's first move off the last point taken was rising.
     bool m_leftForward = true;
 };
 

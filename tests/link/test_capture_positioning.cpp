@@ -146,6 +146,8 @@ public:
         log.push_back(v ? "akceptuj pokaz" : "akceptuj ukryj");
     }
     void HideZeroButton() override {}
+    void LearntRunTurned(double pominiety) override { log.push_back("nawrot " + std::to_string(pominiety)); }
+    void LearntRunTooShort() override { log.push_back("nawrot za wczesnie"); }
 };
 
 // The capture with its page and the machine that makes the readings.
@@ -394,6 +396,83 @@ TEST_F(CapturePositioning, LinearLearntManualTurnIsFoundForSteppedAndSmoothMachi
             EXPECT_NEAR(z.x, r.strona.punkty[std::size_t(z.n)], 1e-9);
     }
     UstawWartoscResult.set({0.0, 100.0});
+}
+
+// Learning by hand, where the turn comes at different points of the run: the
+// point taken last before the turn is the overtravel and is left out, and the
+// page is told which; a turn before a second target leaves no test, so the
+// test ends there with every point kept and the page is told why; a nudge
+// forward off a point that then goes back is a turn all the same.
+TEST_F(CapturePositioning, LinearLearntTurnLeavesOutOnlyTheOvertravelAndSaysSo)
+{
+    struct Przypadek {
+        const char* nazwa;
+        bool jednokierunkowy;
+        std::vector<double> przod;   // points accepted forward
+        double potem;                // where the machine goes next, no point taken
+        std::vector<std::string> kolejnosc;  // points stored
+        std::vector<std::string> wykaz;      // of the page's log: turns, removals, stop
+        std::vector<double> cele;            // targets after the turn
+        std::set<std::pair<int, int>> wCyklu;  // forward points the run holds
+    };
+    const Przypadek przypadki[] = {
+        {"overtravel point taken past the last target", false, {0.0, 10.0, 20.0, 22.0}, 10.0,
+         {"00f", "01f", "02f", "03f"}, {"kasuj 0 3", "nawrot " + std::to_string(22.0)}, {0.0, 10.0, 20.0},
+         {{0, 0}, {0, 1}, {0, 2}}},
+        {"one-way: overtravel point taken past the last target", true, {0.0, 10.0, 20.0}, 0.0,
+         {"00f", "01f", "02f"}, {"kasuj 0 2", "nawrot " + std::to_string(20.0), "nastepny cykl"}, {0.0, 10.0},
+         {{0, 0}, {0, 1}}},
+        {"turned back after the second point", false, {0.0, 100.0}, 0.0, {"00f", "01f"},
+         {"stop", "nawrot za wczesnie"}, {0.0, 100.0}, {{0, 0}, {0, 1}}},
+        {"one-way: turned back after the second point", true, {0.0, 100.0}, 0.0, {"00f", "01f"},
+         {"stop", "nawrot za wczesnie"}, {0.0, 100.0}, {{0, 0}, {0, 1}}},
+        {"turned back after the first point", false, {0.0}, -5.0, {"00f"}, {"stop", "nawrot za wczesnie"},
+         {0.0}, {{0, 0}}},
+        // Off the last point by more than the vibration band forward, still in
+        // its window, then back: the turn.
+        {"nudged forward off the point, then back", false, {0.0, 10.0, 20.0}, 20.1, {"00f", "01f", "02f"},
+         {"kasuj 0 2", "nawrot " + std::to_string(20.0)}, {0.0, 10.0}, {{0, 0}, {0, 1}}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Pozycjonowanie_Liczba_Cykl.store(3);
+        Pozycjonowanie_Pomiar_Jednokierunkowy.store(p.jednokierunkowy);
+        Stanowisko r;
+        r.strona.punktyUczone = true;
+        r.strona.menu = {TPositioningMenuItem::ManualAccept};
+        const auto zalicz = [&](double cel) {
+            r.jedz(cel, 1);
+            r.stoj(2);
+            const std::size_t przed = r.strona.zapisane.size();
+            r.probka(true);
+            r.stoj(2);
+            return r.strona.zapisane.size() == przed + 1;
+        };
+        r.stoj(2);
+        r.jedz(-2.0, 1);  // overtravel against the measuring direction
+        r.stoj(2);
+        for (double cel : p.przod)
+            ASSERT_TRUE(zalicz(cel)) << cel;
+        r.jedz(p.potem, 1);
+        r.stoj(2);
+        r.jedz(p.potem < 5.0 ? p.potem : 0.0, 1);  // back to the start
+        r.stoj(2);
+
+        EXPECT_EQ(kolejnosc(r.strona), p.kolejnosc);
+        std::vector<std::string> wykaz;
+        for (const std::string& w : r.strona.log)
+            if (w.rfind("kasuj", 0) == 0 || w.rfind("nawrot", 0) == 0 || w == "stop" || w == "nastepny cykl")
+                wykaz.push_back(w);
+        EXPECT_EQ(wykaz, p.wykaz);
+        EXPECT_EQ(r.strona.punkty, p.cele);
+        std::set<std::pair<int, int>> wCyklu;
+        for (const auto& [k, x] : r.strona.wCyklu)
+            if (std::get<2>(k) == _w_przod)
+                wCyklu.insert({std::get<0>(k), std::get<1>(k)});
+        EXPECT_EQ(wCyklu, p.wCyklu);
+    }
+    Pozycjonowanie_Liczba_Cykl.store(1);
+    Pozycjonowanie_Pomiar_Jednokierunkowy.store(false);
 }
 
 TEST_F(CapturePositioning, OvertravelDirectionSetsTheDisplaySignAndTheFirstSettleZeroes)

@@ -277,6 +277,8 @@ struct PositioningPoints final : IPositioningCaptureView {
     void RestoreDefaultCursor() override {}
     void PozycjonowaniePomiarZaliczenieButton(bool) override {}
     void HideZeroButton() override {}
+    void LearntRunTurned(double) override { ADD_FAILURE() << "the targets come from the list"; }
+    void LearntRunTooShort() override { ADD_FAILURE() << "the targets come from the list"; }
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -172,6 +173,59 @@ private Q_SLOTS:
         QCOMPARE(f.DystansTrackBar1->value(), 0);
         QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
         QCOMPARE(f.DystansMmSpinBox->Value(), 0.0);
+    }
+
+    // The operator types a distance and confirms it (Enter, leaving the
+    // field, a step): the field keeps the number typed and the head reads
+    // exactly that, between the track bar's 0.0005 mm positions too; the
+    // track bar only follows to its nearest position. A nudge of the fine
+    // track bar then moves the distance typed by its own change.
+    void aTypedDistanceIsTheDistanceInForce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("counts");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("byEnter");  // else by leaving the field
+        QTest::newRow("between two positions, Enter") << "100.0013" << qint64(1000013000) << 200003 << true;
+        QTest::newRow("below the first position, Enter") << "0.0002" << qint64(2000) << 0 << true;
+        QTest::newRow("below the first position, leaving") << "0.0002" << qint64(2000) << 0 << false;
+        QTest::newRow("negative, more decimals than shown") << "-2.00037" << qint64(-20003700) << -4001 << true;
+        QTest::newRow("on a position") << "12.5" << qint64(125000000) << 25000 << false;
+    }
+    void aTypedDistanceIsTheDistanceInForce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, counts);
+        QFETCH(int, position);
+        QFETCH(bool, byEnter);
+        TSimulatorState st;
+        TSymulatorForm f(st);
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.DystansMmSpinBox->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(f.DystansMmSpinBox->hasFocus());
+        f.DystansMmSpinBox->selectAll();
+        QTest::keyClicks(f.DystansMmSpinBox, typed);
+        if (byEnter)
+            QTest::keyClick(f.DystansMmSpinBox, Qt::Key_Return);
+        else
+            f.DystansTrackBar1->setFocus();
+        QTRY_COMPARE(st.SymulowanyDystans.load(), counts);
+        QCOMPARE(f.DystansMmSpinBox->text(), typed);
+        QCOMPARE(f.DystansMmSpinBox->Value(), typed.toDouble());
+        QCOMPARE(f.DystansTrackBar1->value(), position);
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("DystansValueLabel"))->text(), QString::number(counts));
+
+        // One position of the fine track bar from there: 0.0005 mm more, as
+        // the field shows it (its four decimals).
+        auto* fine = f.findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
+        fine->setFocus();
+        QTest::keyClick(fine, Qt::Key_Right);
+        const qint64 nudged = std::llround(double(counts + 5000) / 1000.0) * 1000;
+        QCOMPARE(st.SymulowanyDystans.load(), nudged);
+        QCOMPARE(std::llround(f.DystansMmSpinBox->Value() * 1e7), nudged);
+        QCOMPARE(f.DystansTrackBar1->value(), TSymulatorForm::PositionForMm(double(nudged) * 1e-7));
     }
 
     void theWheelStepsFineAndCoarse()

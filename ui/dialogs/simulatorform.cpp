@@ -59,6 +59,12 @@ double TSymulatorForm::MmForPosition(int pozycja)
     return double(pozycja) * double(DystansKrok) * 1e-7;
 }
 
+std::int64_t TSymulatorForm::CountsForMm(double mm)
+{
+    constexpr double granica = double(DystansZakres) * double(DystansKrok);
+    return std::llround(std::clamp(mm * 1e7, -granica, granica));
+}
+
 TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_state(state)
@@ -178,12 +184,11 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     connect(DystansTrackBar1, &QSlider::valueChanged, this, [this] { DystansTrackBar2Change(); });
     // A distance set by code moves the head at once; one typed when it is
     // confirmed (left, Enter, a step), not at every key.
-    const auto naMm = [this](double mm) { DystansTrackBar1->setValue(PositionForMm(mm)); };
-    connect(DystansMmSpinBox, &QLineEdit::textChanged, this, [this, naMm] {
+    connect(DystansMmSpinBox, &QLineEdit::textChanged, this, [this] {
         if (!DystansMmSpinBox->hasFocus())
-            naMm(DystansMmSpinBox->Value());
+            DystansMmConfirmed(DystansMmSpinBox->Value());
     });
-    OnValueConfirmed(DystansMmSpinBox, this, naMm);
+    OnValueConfirmed(DystansMmSpinBox, this, [this](double mm) { DystansMmConfirmed(mm); });
     connect(DystansDokladnieTrackBar, &QSlider::valueChanged, this, [this](int v) { DystansDokladnieChange(v); });
     connect(DystansDokladnieTrackBar, &QSlider::sliderReleased, this, [this] { DystansDokladnieRelease(); });
     // Ticked by the operator or by code alike, as the status word must follow.
@@ -263,19 +268,40 @@ void TSymulatorForm::FormCreate()
 
 void TSymulatorForm::DystansTrackBar2Change()
 {
-    const std::int64_t d = std::int64_t(DystansTrackBar1->value()) * DystansKrok;
-    m_state.SymulowanyDystans = d;
-    m_distanceValue->setText(QString::number(d));
+    // The track bar moved by the operator: its position is the distance.
+    PublishDistance(std::int64_t(DystansTrackBar1->value()) * DystansKrok);
     const QSignalBlocker block(DystansMmSpinBox);
     DystansMmSpinBox->SetValue(MmForPosition(DystansTrackBar1->value()));
+}
+
+void TSymulatorForm::DystansMmConfirmed(double mm)
+{
+    PublishDistance(CountsForMm(mm));
+}
+
+void TSymulatorForm::PublishDistance(std::int64_t counts)
+{
+    m_state.SymulowanyDystans = counts;
+    m_distanceValue->setText(QString::number(counts));
+    const QSignalBlocker block(DystansTrackBar1);
+    DystansTrackBar1->setValue(PositionForMm(double(counts) * 1e-7));
 }
 
 void TSymulatorForm::DystansDokladnieChange(int wartosc)
 {
     const int zmiana = wartosc - m_dokladnie;
     m_dokladnie = wartosc;
-    if (zmiana != 0)
-        DystansTrackBar1->setValue(DystansTrackBar1->value() + zmiana);
+    if (zmiana == 0)
+        return;
+    // From the distance in force, not from the track bar's position: a
+    // distance typed between two positions moves by the nudge alone.
+    const double mm = double(m_state.SymulowanyDystans.load()) * 1e-7 + MmForPosition(zmiana);
+    {
+        const QSignalBlocker block(DystansMmSpinBox);
+        DystansMmSpinBox->SetValue(mm);
+    }
+    // What the field shows is what is in force.
+    DystansMmConfirmed(DystansMmSpinBox->Value());
 }
 
 void TSymulatorForm::DystansDokladnieRelease()

@@ -40,20 +40,26 @@ public:
     // The track bar position of a distance in millimetres (nearest step).
     static int PositionForMm(double mm);
     static double MmForPosition(int pozycja);
+    // The head's counts (0.1 nm each) of a distance in millimetres, within
+    // the track bar's range.
+    static std::int64_t CountsForMm(double mm);
 
     // `state` must outlive the window.
     explicit TSymulatorForm(TSimulatorState& state, QWidget* parent = nullptr);
     ~TSymulatorForm() override;
 
     QSlider* DystansTrackBar1 = nullptr;
-    // The same distance typed in millimetres.
+    // The same distance typed in millimetres. A distance typed is the one in
+    // force, to the count, whatever the track bar's steps: the track bar
+    // follows it to its nearest position.
     TOldRealSpinEdit* DystansMmSpinBox = nullptr;
     // Fine moves of the distance track bar. One pixel of that track bar is
     // millimetres, more than an angular optics turns into an angle at all
     // (the reading is 0 beyond its coefficient), so a drag of it cannot
-    // "touch the arrow". This one moves it by its own change, one position
-    // (0.0005 mm) at a time, and goes back to the middle when let go; the
-    // distance stays where it was moved to.
+    // "touch the arrow". This one moves the distance by its own change, one
+    // position (0.0005 mm) at a time, from where it is (a distance typed
+    // between two positions keeps its offset), and goes back to the middle
+    // when let go; the distance stays where it was moved to.
     QSlider* DystansDokladnieTrackBar = nullptr;
     QCheckBox* CheckBox1 = nullptr;  // instrument error
     QCheckBox* CheckBox2 = nullptr;  // stabilizacja_warning
@@ -96,6 +102,10 @@ private:
 
     void DystansDokladnieChange(int wartosc);
     void DystansDokladnieRelease();
+    // The distance in force, typed or stepped in millimetres: the track bar
+    // only follows it to its nearest position.
+    void DystansMmConfirmed(double mm);
+    void PublishDistance(std::int64_t counts);
 
     TSimulatorState& m_state;
     QLabel* m_distanceValue = nullptr;

@@ -466,7 +466,11 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
         wyslij(TargetSYS, 73, 0, 0);
         m_hooks.czekaj(100);
         if (Is_Glowica_Ok()) {
-            setShown(TPositioningControl::MessageLabel, false);
+            // The next run of a test keeps what the message line says of it.
+            const bool uwaga = Is_Pomiar_Start.load() && !m_runNotice.isEmpty();
+            if (uwaga)
+                Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
+            setShown(TPositioningControl::MessageLabel, uwaga);
             Q_EMIT targetValueShown(0.0);
             setShown(TPositioningControl::StartButton, true);
             setShown(TPositioningControl::ZeroButton, true);
@@ -530,6 +534,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
     if (!Is_PozycjonowanieZapis_OK())
         return;
     m_store->PomiarPozycjonowanieKasuj();
+    m_runNotice.clear();
     m_hooks.weatherReset();
     ReadStartPoints();
     if (zaznaczone("PunktyListaMenuItem"))
@@ -633,6 +638,7 @@ void TPozycjonowanieController::FinishMeasurement()
     // Only a run that was measuring ends now: the page shown again (Back
     // from the report, a restart) keeps the date of what it shows.
     const bool konczyPomiar = std::exchange(m_measurementRunning, false);
+    m_runNotice.clear();
     if (f.Punkty.Count() > 0)
         MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.

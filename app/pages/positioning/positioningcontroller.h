@@ -255,6 +255,8 @@ public:
     void RestoreDefaultCursor() override;
     void PozycjonowaniePomiarZaliczenieButton(bool widoczny) override;
     void HideZeroButton() override;
+    void LearntRunTurned(double leftOut) override;
+    void LearntRunTooShort() override;
 
     // ------------------------------------------------ state
     TPositioningStore& Store() { return *m_store; }
@@ -375,6 +377,9 @@ private:
     bool m_stopPending = false;
     bool m_measurementRunning = false;
     bool m_extraTarget = false;
+    // What the message line says while the test runs (a point of a learnt
+    // run left out as the overtravel); empty: nothing.
+    QString m_runNotice;
 };
 
 } // namespace zyl

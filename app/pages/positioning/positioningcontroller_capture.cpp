@@ -9,6 +9,9 @@
 #include "app/menucommands.h"
 #include "app/pages/linear/linearpage.h"
 #include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/textformat.h"
 #include "core/poskonfig.h"
 #include "core/units.h"
 #include "measure/positioning/positioningtext.h"
@@ -245,6 +248,34 @@ void TPozycjonowanieController::PozycjonowaniePomiarZaliczenieButton(bool widocz
 void TPozycjonowanieController::HideZeroButton()
 {
     setShown(TPositioningControl::ZeroButton, false);
+}
+
+void TPozycjonowanieController::LearntRunTurned(double leftOut)
+{
+    // A point that was on the grid goes: the operator sees which, and that it
+    // was the overtravel, should it have been the last target.
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
+    m_runNotice = FormatTextV(L("InfoPozPunktNawrotu",
+                                "The point at %s was the last one taken before the machine turned back: it is the "
+                                "overtravel past the last target and is left out."),
+                              DystToStr(u, DystToDystUnit(u, leftOut)) + QLatin1Char(' ') + DystUnitText(u));
+    Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
+    setShown(TPositioningControl::MessageLabel, true);
+}
+
+void TPozycjonowanieController::LearntRunTooShort()
+{
+    // Said once the test has ended, not from inside the capture step.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            ShowWarning(L("InfoPozNawrotZaWczesnie",
+                          "The test is stopped: the machine turned back too early. A run that learns its targets "
+                          "ends with one more point, taken past the last target: that point is the overtravel and "
+                          "is left out, which here would leave a single target. Take that point, then turn back. "
+                          "The points measured are kept."));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace zyl

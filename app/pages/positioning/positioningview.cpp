@@ -222,6 +222,8 @@ void TPozycjonowanieView::buildTop()
     il->setContentsMargins(0, 0, 0, 0);
     m_komunikat = new QLabel(QStringLiteral("..."), info);
     m_komunikat->setObjectName(QStringLiteral("PozycjonowaniePomiarKomunikatLabel"));
+    // A notice of the run reads whole however narrow the window.
+    m_komunikat->setWordWrap(true);
     {
         QFont f = m_komunikat->font();
         f.setBold(true);
