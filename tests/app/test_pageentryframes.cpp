@@ -1,10 +1,12 @@
 // What the head receives when the operator opens each measuring page from
 // the menu: the menu page switched the weather station (176/122, 176/71) and
-// the XY stream off, and every page switches on at its start what it needs,
-// with the frames and in the order its start gives (the weather station
-// 176/121 and 176/70 between 176/101 and 176/73; the XY stream 176/88 on the
-// pages of the 3D head), and nothing it sends afterwards (the zeroing's
-// 176/72, a resent 176/71 of the menu) switches them off again. The
+// the XY stream off, and every page switches on at its start what it needs:
+// the weather station (176/121, 176/70), and the XY stream (176/88) on the
+// pages of the 3D head, with the page's other start frames (176/58,
+// 176/101, 176/73, ...). Nothing sent afterwards (the zeroing's 176/72, a
+// resent 176/71 of the menu) switches them off again. The switches reach
+// the head in the order the start gives them; a frame that switches nothing
+// may be sent again after them, as the head has not answered it. The
 // simulator is the head, behind a line that passes the head's replies on
 // time, late, lost (the frame is lost, so no reply comes and the program
 // sends it again) or twice; each way the head must end with the streams on
