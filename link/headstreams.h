@@ -15,9 +15,12 @@ struct THeadStreamCommand {
     std::uint8_t clear;  // stream bits it switches off
 };
 
+// The weather station goes on with 121 and 70 and off with 122 and 71. The
+// 72 is the zeroing, which every page sends after switching the weather on:
+// it switches no stream.
 inline constexpr THeadStreamCommand kHeadStreamCommands[] = {
     {50, 0x01, 0},  {51, 0, 0x01},  {52, 0x02, 0},  {53, 0, 0x02},   {60, 0, 0xFF},
-    {66, 0x04, 0},  {67, 0, 0x04},  {70, 0x08, 0},  {72, 0, 0x08},   {86, 0x10, 0},
+    {66, 0x04, 0},  {67, 0, 0x04},  {70, 0x08, 0},  {71, 0, 0x08},   {86, 0x10, 0},
     {87, 0x10, 0},  {88, 0x10, 0},  {89, 0, 0x10},  {93, 0x20, 0},   {94, 0, 0x20},
     {121, 0x08, 0}, {122, 0, 0x08}, {174, 0x40, 0}, {175, 0, 0x40},
 };

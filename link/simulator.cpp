@@ -151,6 +151,9 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
             return;
         case 57: case 58: case 59: case 61: case 63: case 64: case 65:
             return;
+        case 72:  // the zeroing: answered, no stream changes
+            EchoLocked(cel, rozkaz);
+            return;
         case 73: {  // status word and level
             const std::uint16_t f = m_state->HeadFlags.load();
             QueueLocked(cel, rozkaz,

@@ -673,11 +673,27 @@ TEST(SendTable, TheHeadGetsTheCommandsInTheOrderTheyWereQueued)
          true},
         // Not only the sample streams: weather on, then off, ends off.
         {"weather switched on and then off",
-         {{S::Queue, 73}, {S::Queue, 70}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Queue, 72},
+         {{S::Queue, 73}, {S::Queue, 70}, {S::HoldReplies}, {S::Pass}, {S::DeliverOne}, {S::Queue, 71},
           {S::Pass}, {S::DeliverReplies}},
          {},
-         {73, 70, 72},
+         {73, 70, 71},
          0,
+         false},
+        // The menu switches the weather station off (122, 71) and the page
+        // on again (121, 70), then zeroes (72): a resent 71 never comes
+        // after the 70, and the zeroing leaves the station on.
+        {"weather off with the 71's reply lost, then on and zeroed",
+         {{S::Queue, 122}, {S::Queue, 71}, {S::Pass}, {S::Queue, 121}, {S::Queue, 70}, {S::Queue, 72}},
+         {{71, 1}},
+         {122, 71, 72, 71, 121, 70},
+         0x08,
+         false},
+        {"weather off with the 71's replies late, then on",
+         {{S::Queue, 122}, {S::Queue, 71}, {S::HoldReplies}, {S::Pass}, {S::Queue, 121}, {S::Queue, 70},
+          {S::Wait, 250}, {S::DeliverReplies}},
+         {},
+         {122, 122, 71, 121, 70},
+         0x08,
          false},
         // The first reply to the 50 is lost: it is sent again, before the 52.
         {"samples on, the reply lost, then velocities",

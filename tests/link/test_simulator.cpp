@@ -139,6 +139,9 @@ TEST(SimulatorReplies, SingleReplyTable)
     const Case cases[] = {
         {176, 50, expect({0xAA, 0xB0, 50, 50})},
         {176, 175, expect({0xAA, 0xB0, 175, 175})},
+        // The weather station's off and the zeroing are both acknowledged.
+        {176, 71, expect({0xAA, 0xB0, 71, 71})},
+        {176, 72, expect({0xAA, 0xB0, 72, 72})},
         {176, 56, expect({0xAA, 0xB0, 56, 0xDE, 0xAD, 0xC0, 0xDE, 0x00, 0x00, 0xC9})},
         {176, 79, expect({0xAA, 0xB0, 79})},
         {176, 80, expect({0xAA, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x01, 0x09, 0x00})},
@@ -228,10 +231,11 @@ TEST(SimulatorReplies, StreamBitsFollowCommands)
     };
     const Step steps[] = {
         {50, 0x01}, {52, 0x03}, {66, 0x07}, {70, 0x0F}, {86, 0x1F}, {93, 0x3F}, {174, 0x7F},
-        {51, 0x7E}, {53, 0x7C}, {67, 0x78}, {72, 0x70}, {89, 0x60}, {94, 0x40}, {175, 0x00},
+        {51, 0x7E}, {53, 0x7C}, {67, 0x78}, {71, 0x70}, {89, 0x60}, {94, 0x40}, {175, 0x00},
         {121, 0x08}, {122, 0x00}, {87, 0x10}, {89, 0x00}, {88, 0x10}, {174, 0x50}, {60, 0x00},
-        // Commands that answer but switch nothing.
-        {50, 0x01}, {56, 0x01}, {73, 0x01}, {9, 0x01},
+        // Commands that answer but switch nothing: the zeroing (72) leaves
+        // the weather station on.
+        {50, 0x01}, {56, 0x01}, {73, 0x01}, {9, 0x01}, {70, 0x09}, {72, 0x09}, {64, 0x09}, {71, 0x01},
     };
     TSymulator s;
     for (const Step& st : steps) {
