@@ -61,8 +61,17 @@ void answerFolderDialog(Seen& seen, const QString& folder)
             d->reject();
             return;
         }
+        // The folder typed into the name field, as an operator may: selectFile
+        // leaves the field alone while it has the focus, which a loaded
+        // machine gives it at any moment.
         d->setDirectory(folder);
-        d->selectFile(folder);
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            seen.accept = QStringLiteral("(no name field)");
+            d->reject();
+            return;
+        }
+        name->setText(folder);
         static_cast<QDialog*>(d)->accept(); // the file dialog's own accept, as its button does
     });
     timer->start();
