@@ -221,8 +221,10 @@ private Q_SLOTS:
         TSplashScreen* splash = start.splash;
 
         // The simulated axis rests at 0 until the run has started, then
-        // travels at 50 mm/s: to and fro between 0 and 100 mm, or once to
-        // 100 mm where it stays.
+        // travels at 40 mm/s, below the simulator's feed limit: to and fro
+        // between 0 and 100 mm with a second's rest at each end (a starved
+        // simulator's axis catches up there), or once to 100 mm where it
+        // stays.
         std::atomic<bool> move{false};
         std::jthread os([&move, pressStop](std::stop_token st) {
             std::chrono::steady_clock::time_point t0;
@@ -235,8 +237,13 @@ private Q_SLOTS:
                         moving = true;
                     }
                     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                    const double travel = 50.0 * t;
-                    mm = pressStop ? 100.0 - std::abs(std::fmod(travel, 200.0) - 100.0) : std::min(travel, 100.0);
+                    if (pressStop) {
+                        // 2.5 s up, 1 s at 100, 2.5 s down, 1 s at 0.
+                        const double p = std::fmod(t, 7.0);
+                        mm = p < 2.5 ? 40.0 * p : p < 3.5 ? 100.0 : p < 6.0 ? 100.0 - 40.0 * (p - 3.5) : 0.0;
+                    } else {
+                        mm = std::min(40.0 * t, 100.0);
+                    }
                 }
                 Symulator().state().SymulowanyDystans = std::llround(mm * 1e7);  // 1e-10 m a count
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
