@@ -490,6 +490,32 @@ private Q_SLOTS:
         QVERIFY(wykres.leftAxis()->automatic());
     }
 
+    // Cancel clicked while a number being typed is out of range closes the
+    // window at the first click: nothing of the number is settled or kept.
+    void chartEditorCancelDropsATypedNumber()
+    {
+        TChart wykres;
+        wykres.addLineSeries(QStringLiteral("ALineSeries"))->add(0, 1);
+        bool zamknietePoKliknieciu = false;
+        Operator op([&] {
+            TChartEditorForm* f = ChartEditorForm();
+            QVERIFY(f);
+            f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->ChartEditorPageControl->setCurrentIndex(1);
+            f->OsComboBox->setCurrentIndex(1);
+            wpisz(f->PrzyrostRealSpinEdit, QStringLiteral("5e9"));
+            QVERIFY(f->PrzyrostRealSpinEdit->hasFocus());
+            const QPoint p = f->AnulujButton->mapTo(f, f->AnulujButton->rect().center());
+            QTest::mousePress(f->windowHandle(), Qt::LeftButton, {}, p);
+            QTest::mouseRelease(f->windowHandle(), Qt::LeftButton, {}, p);
+            zamknietePoKliknieciu = !f->isVisible();
+        });
+        QVERIFY(!ChartEditorOn(wykres));
+        QVERIFY(zamknietePoKliknieciu);
+        QVERIFY(wykres.leftAxis()->automatic());
+    }
+
     void axisDialogAutoFlagsAndCancel()
     {
         FakeOs os(-3.0, 7.0);

@@ -197,7 +197,7 @@ TChartEditorForm::TChartEditorForm(QWidget* parent) : QDialog(parent)
     UwagaLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
     UwagaLabel->hide();
     const TClosingRow przyciski = NewClosingRow(this, "ZastosujButton", QStringLiteral("&Apply"),
-                                                QStringLiteral("&Cancel"), {.cancelDropsNumbers = false});
+                                                QStringLiteral("&Cancel"));
     ZastosujButton = przyciski.ok;
     AnulujButton = przyciski.cancel;
 
