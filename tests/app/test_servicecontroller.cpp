@@ -3,6 +3,7 @@
 // through a send table), leaving the service mode, the timers, the
 // converter, the lists and their caps, and the recordings' files.
 
+#include "app/dialogs/straightnessparameters.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/service/servicecontroller.h"
@@ -19,6 +20,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/refusingfolder.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -389,6 +391,37 @@ private Q_SLOTS:
         t.c->sliderMoved(TServiceSlider::SerwisUstawieniaWskaznikMinScrollBar, 250);
         QCOMPARE(Zakres_Wskaznik_Min.load(), 200);
         QCOMPARE(t.c->minimum(TServiceSlider::SerwisUstawieniaWskaznikMaxScrollBar), 200);
+    }
+
+    // "dynamic 3d": ticked, a straightness point takes no stop time, no 3D
+    // averaging and no statistics, and the parameters dialog opened after it
+    // lets the time go down to 0; unticked, the settings stay as they are and
+    // the dialog's time starts at 1 s again.
+    void dynamic3DBoxPreparesTheStraightnessRun()
+    {
+        TFixture t;
+        t.globals.keep(ProstoliniowoscCzasUsredeniania3D);
+        t.globals.keep(ProstoliniowoscDynamiczne3D);
+        ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit = 5.0;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
+        ProstoliniowoscCzasUsredeniania3D = 3;
+        auto minimumCzasu = [&t] {
+            TStraightnessParametersForm d(t.form);
+            auto* czas = d.findChild<TOldRealSpinEdit*>(QStringLiteral("TimeIntervalOldRealSpinEdit"));
+            return czas ? czas->MinValue() : -1.0;
+        };
+        QCOMPARE(minimumCzasu(), 1.0);
+        t.c->checkClicked(K::CheckBox1, true);
+        QVERIFY(ProstoliniowoscDynamiczne3D.load());
+        QCOMPARE(ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit, 0.0);
+        QCOMPARE(ProstoliniowoscCzasUsredeniania3D, 0);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 2);
+        QCOMPARE(minimumCzasu(), 0.0);
+        ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit = 4.0;
+        t.c->checkClicked(K::CheckBox1, false);
+        QVERIFY(!ProstoliniowoscDynamiczne3D.load());
+        QCOMPARE(ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit, 4.0);
+        QCOMPARE(minimumCzasu(), 1.0);
     }
 
     // ------------------------------------------------ entering and leaving

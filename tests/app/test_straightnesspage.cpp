@@ -264,6 +264,68 @@ private Q_SLOTS:
         QVERIFY(siatka.isVisibleTo(&p));
     }
 
+    // With the grid switched off the right-hand controls keep the places they
+    // have beside the grid, at each screen size; they do not spread down the
+    // page.
+    void controlsKeepTheirPlacesWithoutTheGrid_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+    }
+    void controlsKeepTheirPlacesWithoutTheGrid()
+    {
+        QFETCH(QSize, size);
+        Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        TStraightnessPage& p = fx.onPage();
+        TMenuCommands* m = PoleceniaMenu(*fx.form);
+        QVERIFY(m);
+        QAction* pozycja = fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
+        QVERIFY(pozycja);
+        pozycja->setChecked(true);
+        fx.form->resize(size);
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        const char* nazwy[] = {"ProstoliniowoscParmetryWyborComboBox", "ProstoliniowoscWyswietlaczDisplay",
+                               "ProstoliniowoscWyswietlaczPoziomALProgressBar", "ProstoliniowoscQV1SpeedButton",
+                               "StraightnessOpticsConfigPngBitBtn", "ProstoliniowoscPomiarStartButton",
+                               "ProstoliniowoscPomiarZerowanieButton", "CheckBox1",
+                               "ProstoliniowoscPomiarMenuButton"};
+        auto miejsca = [&] {
+            QList<QRect> r;
+            for (const char* n : nazwy) {
+                auto& w = testsupport::child<QWidget>(p, n);
+                r << (w.isVisible() ? QRect(w.mapTo(&p, QPoint(0, 0)), w.size()) : QRect());
+            }
+            return r;
+        };
+        auto& siatka = testsupport::child<QWidget>(p, "ProstoliniowoscOdchylkaStringGrid");
+        QTRY_VERIFY(siatka.isVisible() && siatka.height() > 0);
+        const QList<QRect> zSiatka = miejsca();
+        for (const QRect& r : zSiatka)
+            QVERIFY2(r.isValid(), "every control named is shown beside the grid");
+        m->TabelaOdchylekMenuItemClick();
+        QVERIFY(!siatka.isVisible());
+        // The layouts are laid out again before anything is read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QRect> bezSiatki = miejsca();
+        for (std::size_t i = 0; i < std::size(nazwy); ++i)
+            QVERIFY2(bezSiatki[qsizetype(i)] == zSiatka[qsizetype(i)],
+                     qPrintable(QStringLiteral("%1 moved from %2,%3 %4x%5 to %6,%7 %8x%9")
+                                    .arg(QString::fromLatin1(nazwy[i]))
+                                    .arg(zSiatka[qsizetype(i)].x()).arg(zSiatka[qsizetype(i)].y())
+                                    .arg(zSiatka[qsizetype(i)].width()).arg(zSiatka[qsizetype(i)].height())
+                                    .arg(bezSiatki[qsizetype(i)].x()).arg(bezSiatki[qsizetype(i)].y())
+                                    .arg(bezSiatki[qsizetype(i)].width()).arg(bezSiatki[qsizetype(i)].height())));
+        // Fast acceptance stays under Zero, not half a page below.
+        const int przerwa = bezSiatki[7].top() - bezSiatki[6].bottom();
+        QVERIFY2(przerwa < 40, qPrintable(QString::number(przerwa)));
+        fx.form->hide();
+    }
+
     // The deviation grid: three equal columns for 3D; the other methods have
     // no horizontal value: two halves and no third column.
     void deviationGridColumnsFollowTheMethod()

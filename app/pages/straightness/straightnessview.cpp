@@ -533,6 +533,11 @@ TProstoliniowoscView::TProstoliniowoscView(QWidget* parent) : QWidget(parent)
     m_domierzPozycja->setVisible(false);
     connect(m_domierzPozycja, &QAction::triggered, this, &TProstoliniowoscView::remeasureClicked);
     m_siatka->addActions({pierwszy, ostatni, m_domierzPozycja});
+    // Hidden by View > Deviation table, the grid keeps its room: the controls
+    // above and the buttons below stay where they are instead of spreading.
+    QSizePolicy siatkaRozmiar = m_siatka->sizePolicy();
+    siatkaRozmiar.setRetainSizeWhenHidden(true);
+    m_siatka->setSizePolicy(siatkaRozmiar);
     prawy->addWidget(m_siatka, 1);
     prawy->addWidget(m_menu);
     // Re-measure mode of the 3D charts: a click picks the point under it.
