@@ -1125,8 +1125,9 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
             QCOMPARE(f.c().notice().text, L(kind == TDPKind::DP3D ? "DP3DMeasurementInProgress" : "DPMeasurementInProgress"));
         }
         // A move of 50 mm once, there and back: no pass of the test's 100 mm.
+        // Standing, the reading jitters by a few nanometres as a head's does.
         for (int i = 0; i < 20000; ++i)
-            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02);
+            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02 + (i % 5 - 2) * 1e-9);
     }
     v.Stop();
     QVERIFY(!f.c().running());

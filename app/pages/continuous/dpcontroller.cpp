@@ -211,12 +211,13 @@ QString simulatorText()
 
 bool TDPController::recordingMoved() const
 {
-    // Less than a micrometre between the extremes: the axis stood still.
+    // Less than a micrometre between the extremes (values in mm): the axis
+    // stood still; a head at rest jitters by a few nanometres.
     const std::vector<double>& d = m_store.DPRawData.values();
     if (d.empty())
         return false;
     const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
-    return *hi - *lo >= 1e-6;
+    return *hi - *lo >= 1e-3;
 }
 
 TDPNotice TDPController::noResultNotice() const
