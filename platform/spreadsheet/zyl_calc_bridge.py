@@ -530,7 +530,10 @@ def main():
             if op == "close":
                 return 0
         except Exception as e:
-            reply({"ok": False, "error": "%s: %s" % (type(e).__name__, e)})
+            # Our own reasons are the operator's words; anything else keeps
+            # its kind, which is all some office errors carry.
+            text = str(e) if type(e) is RuntimeError else "%s: %s" % (type(e).__name__, e)
+            reply({"ok": False, "error": text})
     bridge.finish(bridge.terminate_on_eof)
     return 0
 

@@ -289,6 +289,9 @@ private Q_SLOTS:
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
         QCOMPARE(QFile::exists(marker), started);
         QCOMPARE(b.lastError().contains(QStringLiteral("cannot show a window")), !started);
+        // The reason reaches the operator in words, without the helper's
+        // exception kind.
+        QVERIFY2(!b.lastError().contains(QStringLiteral("RuntimeError")), qPrintable(b.lastError()));
     }
 
     // The helper ends an office it started only when nothing is open in it
