@@ -306,7 +306,9 @@ void TSymulator::SingleSampleLocked()
     // The distance as a 56-bit big-endian two's complement number,
     // whatever mode the head was asked for.
     const std::int64_t d = m_state->SymulowanyDystans.load();
-    const std::uint16_t f = m_state->HeadFlags.load();
+    std::uint16_t f = m_state->HeadFlags.load();
+    if (m_state->RemoteInput.exchange(false))
+        f |= SimFlagRemoteInput;
     std::array<std::uint8_t, 12> p{};
     for (int i = 0; i < 7; ++i)
         p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));

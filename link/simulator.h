@@ -60,6 +60,8 @@ inline constexpr std::uint16_t SimFlagVelocity = 0x0100;
 inline constexpr std::uint16_t SimFlagVibrationError = 0x0400;
 inline constexpr std::uint16_t SimFlagStabilisationWarning = 0x0800;
 inline constexpr std::uint16_t SimFlagHeadOnOff = 0x1000;
+// The head's remote acceptance input (TRG), carried by one single sample.
+inline constexpr std::uint16_t SimFlagRemoteInput = 0x0002;
 
 // What the simulator window edits and the data thread reads. Header-only
 // atomics, so the window needs nothing of the link library.
@@ -73,6 +75,9 @@ public:
     // Beam power levels of the measurement beam's X and Y detectors.
     std::atomic<std::uint8_t> PowerX{0};
     std::atomic<std::uint8_t> PowerY{0};
+    // A press of the head's remote input: the next single sample carries
+    // it, and only that one (a held bit would trigger every sample).
+    std::atomic<bool> RemoteInput{false};
 };
 
 // Shows and hides the simulator window; the shell installs one (the window

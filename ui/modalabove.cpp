@@ -11,10 +11,10 @@ bool KeepModalAbove(QWidget* modal)
 {
     if (!modal || !modal->isWindow() || !modal->isModal())
         return false;
-    bool onTop = false;
+    QWidget* onTop = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != modal && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
-            onTop = true;
+        if (w != modal && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) && w->windowHandle())
+            onTop = w;
     if (!onTop)
         return false;
     // On the platform window: the widget's own flags stay as they were made,
@@ -23,6 +23,11 @@ bool KeepModalAbove(QWidget* modal)
     if (!handle)
         return false;
     handle->setFlag(Qt::WindowStaysOnTopHint, true);
+    // Both on top, a window manager may still keep the modal with the window
+    // it belongs to (the main window) under the one on top; one made for the
+    // window on top stays above that one. Set before it is mapped.
+    if (handle->transientParent() != onTop->windowHandle() && !onTop->isAncestorOf(modal))
+        handle->setTransientParent(onTop->windowHandle());
     return true;
 }
 

@@ -249,7 +249,6 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     ApplyImage->setAutoRaise(true);
     auto* dol = new QHBoxLayout(BottomPanel);
     dol->addWidget(Image);
-    dol->addStretch(1);
     dol->addWidget(ApplyImage);
 
     auto* glowny = new QVBoxLayout(this);
@@ -276,6 +275,16 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     }
     FBalloonHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     FBalloonHint->setFocusPolicy(Qt::NoFocus);
+    // The warning has a place of its own in the bottom row, between the
+    // information sign and the confirm button, kept while it is hidden: it
+    // covers no field it asks for and the window does not change its size.
+    {
+        QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        sp.setRetainSizeWhenHidden(true);
+        FBalloonHint->setSizePolicy(sp);
+        static_cast<QBoxLayout*>(BottomPanel->layout())->insertWidget(1, FBalloonHint, 1);
+    }
     FBalloonHint->hide();
     m_balloonTimer = new QTimer(this);
     m_balloonTimer->setSingleShot(true);
@@ -682,19 +691,6 @@ bool TStraightnessParametersForm::BalloonShown() const { return FBalloonHint->is
 
 void TStraightnessParametersForm::showBalloon()
 {
-    FBalloonHint->setFixedWidth(std::max(200, StartEndPositionPanel->width()));
-    FBalloonHint->adjustSize();
-    // The warning is about the two positions: it stands beside their panel,
-    // below it (above where there is no room), never over either field, and
-    // a click through it reaches what lies under it.
-    const QPoint srodek = StartPositionRealSpinEdit->mapTo(this, StartPositionRealSpinEdit->rect().center());
-    const QRect panel(StartEndPositionPanel->mapTo(this, QPoint(0, 0)), StartEndPositionPanel->size());
-    int y = panel.bottom() + 1;
-    if (y + FBalloonHint->height() > height())
-        y = std::max(0, panel.top() - FBalloonHint->height());
-    FBalloonHint->move(std::clamp(srodek.x() - FBalloonHint->width() / 2, 0, std::max(0, width() - FBalloonHint->width())),
-                       y);
-    FBalloonHint->raise();
     FBalloonHint->show();
     m_balloonTimer->start();
 }

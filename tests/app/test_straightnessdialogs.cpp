@@ -28,7 +28,10 @@
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSlider>
@@ -457,9 +460,11 @@ private Q_SLOTS:
         QVERIFY(!linia.AutomaticPointCapturePanel->isVisibleTo(&linia));
     }
 
-    // The warning about equal positions covers neither position field and
-    // takes none of their clicks: a click on the End field, with the
-    // warning up, lands in that field and what is typed goes there.
+    // The warning about equal positions covers no control of the window (the
+    // positions and the base length it asks for among them) and takes none
+    // of their clicks: a click on the End field, with the warning up, lands
+    // in that field and what is typed goes there. Its room is kept while it
+    // is hidden, so the window keeps its size.
     void positionsWarningLeavesTheFieldsFree()
     {
         for (const int typ : {kStraightnessDialogAngular, kStraightnessDialogWollaston, kStraightnessDialogFlatnessLine}) {
@@ -469,17 +474,28 @@ private Q_SLOTS:
             f.Prepare(typ);
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
+            const QSize before = f.size();
             f.ApplyImageClick();
             // The warning is for a shown pair of positions.
             QCOMPARE(f.BalloonShown(), f.StartEndPositionPanel->isVisibleTo(&f));
             if (!f.BalloonShown())
                 continue;
-            const QRect balon = f.FBalloonHint->geometry();
-            for (QWidget* pole : {static_cast<QWidget*>(f.StartPositionRealSpinEdit),
-                                  static_cast<QWidget*>(f.EndPositionRealSpinEdit)}) {
+            const QRect balon(f.FBalloonHint->mapTo(&f, QPoint(0, 0)), f.FBalloonHint->size());
+            const auto controls = f.findChildren<QWidget*>();
+            int checked = 0;
+            for (QWidget* pole : controls) {
+                const bool control = qobject_cast<QAbstractSpinBox*>(pole) || qobject_cast<QLineEdit*>(pole)
+                    || qobject_cast<QAbstractSlider*>(pole) || qobject_cast<QAbstractButton*>(pole)
+                    || qobject_cast<QComboBox*>(pole);
+                if (!control || !pole->isVisibleTo(&f) || f.FBalloonHint->isAncestorOf(pole))
+                    continue;
+                ++checked;
                 const QRect r(pole->mapTo(&f, QPoint(0, 0)), pole->size());
-                QVERIFY2(!balon.intersects(r), qPrintable(QString::number(typ)));
+                QVERIFY2(!balon.intersects(r), qPrintable(QString::number(typ) + QLatin1Char(' ') + pole->objectName()));
             }
+            QVERIFY(checked > 4);
+            QCOMPARE(f.size(), before);
+            QVERIFY(balon.bottom() < f.height());
             // Clicks through the warning reach what lies under it.
             QVERIFY(f.FBalloonHint->testAttribute(Qt::WA_TransparentForMouseEvents));
             QWidget* koniec = f.EndPositionRealSpinEdit;

@@ -416,6 +416,27 @@ TEST(SimulatorData, PassPacingAndSingleSample)
     }
 }
 
+// A press of the remote input goes with the next single sample, bit 1 of
+// its status word, and with that one only.
+TEST(SimulatorData, TheRemoteInputGoesWithTheNextSingleSampleOnly)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    send(s, 176, 50);
+    s.state().HeadFlags = 0x1009;
+    s.state().RemoteInput = true;
+    for (const std::uint8_t low : {std::uint8_t(0x0B), std::uint8_t(0x09)}) {
+        s.DataPass(clock);
+        const auto got = frames(s.takeQueued());
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0][2], 21);
+        EXPECT_EQ(got[0][12], 0x10);
+        EXPECT_EQ(got[0][13], low);
+        EXPECT_TRUE(crcOk(got[0]));
+    }
+    EXPECT_FALSE(s.state().RemoteInput.load());
+}
+
 TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
 {
     TFakeClock clock(0);

@@ -17,15 +17,17 @@ using namespace zyl;
 namespace {
 
 // Runs `dialog` modally; while it is up, reads whether its platform window
-// stays on top, then closes it.
-bool shownOnTop(QDialog& dialog)
+// stays on top and is made for `above` (a window manager keeps such a window
+// over the one it is made for, whatever window it belongs to), then closes it.
+bool shownOnTop(QDialog& dialog, const QWidget& above)
 {
     bool onTop = false;
     bool seen = false;
     QTimer::singleShot(0, &dialog, [&] {
         QTRY_VERIFY(dialog.isVisible());
         seen = true;
-        onTop = dialog.windowHandle() && (dialog.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+        const QWindow* w = dialog.windowHandle();
+        onTop = w && (w->flags() & Qt::WindowStaysOnTopHint) && w->transientParent() == above.windowHandle();
         dialog.reject();
     });
     dialog.exec();
@@ -57,12 +59,17 @@ private Q_SLOTS:
 
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                         QStringLiteral("Calc (OpenOffice) could not be started."), QMessageBox::Ok, &owner);
-        QCOMPARE(shownOnTop(box), toolWindowUp);
+        QCOMPARE(shownOnTop(box, recorder), toolWindowUp);
         QDialog question(&owner);
-        QCOMPARE(shownOnTop(question), toolWindowUp);
+        QCOMPARE(shownOnTop(question, recorder), toolWindowUp);
         QFileDialog save(&owner);
         save.setOption(QFileDialog::DontUseNativeDialog);
-        QCOMPARE(shownOnTop(save), toolWindowUp);
+        QCOMPARE(shownOnTop(save, recorder), toolWindowUp);
+        // The recorder's own question stays made for the recorder.
+        if (toolWindowUp) {
+            QDialog own(&recorder);
+            QVERIFY(shownOnTop(own, recorder));
+        }
         // A window that is not modal is left where the window manager puts it.
         QWidget other(&owner, Qt::Window);
         other.show();

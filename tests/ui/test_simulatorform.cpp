@@ -449,6 +449,22 @@ private Q_SLOTS:
         QCOMPARE(int(st.HeadFlags.load()), 0x1C08);
     }
 
+    // The remote input button is one press of the head's input: the status
+    // word stays as the boxes say, the press waits for the next single sample.
+    void remoteInputButtonPressesOnce()
+    {
+        TSimulatorState st;
+        TSymulatorForm f(st);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.RemoteInputButton->isVisible() && f.RemoteInputButton->isEnabled());
+        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("RemoteInputButton")), f.RemoteInputButton);
+        QVERIFY(!st.RemoteInput.load());
+        QTest::mouseClick(f.RemoteInputButton, Qt::LeftButton);
+        QVERIFY(st.RemoteInput.load());
+        QCOMPARE(int(st.HeadFlags.load()), 0x1009);
+    }
+
     void beamPowerSliders()
     {
         TSimulatorState st;

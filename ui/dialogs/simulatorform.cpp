@@ -131,6 +131,12 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     auto* statusColumn = new QVBoxLayout(statusGroup);
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         statusColumn->addWidget(b, 0, Qt::AlignLeft);  // a box as wide as its caption, all of it clickable
+    // The head's remote input (a switch or the machine's signal): one press,
+    // one point trigger, as the head reports it.
+    RemoteInputButton = new QPushButton(QStringLiteral("remote input (TRG)"), statusGroup);
+    RemoteInputButton->setObjectName(QStringLiteral("RemoteInputButton"));
+    RemoteInputButton->setFocusPolicy(Qt::NoFocus);
+    statusColumn->addWidget(RemoteInputButton);
 
     // Beam power of the two detectors, as the head reports it (one byte each).
     auto* mocGroup = new QGroupBox(QStringLiteral("Moc"), this);
@@ -195,6 +201,7 @@ TSymulatorForm::TSymulatorForm(TSimulatorState& state, QWidget* parent)
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7})
         connect(b, &QCheckBox::toggled, this, [this] { PublishFlags(); });
+    connect(RemoteInputButton, &QPushButton::clicked, this, [this] { m_state.RemoteInput = true; });
     connect(MocXTrackBar, &QSlider::valueChanged, this, [this] { PublishPower(); });
     connect(MocYTrackBar, &QSlider::valueChanged, this, [this] { PublishPower(); });
 

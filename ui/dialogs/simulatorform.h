@@ -74,6 +74,7 @@ public:
     QLineEdit* StartPointEdit = nullptr;
     QLineEdit* SzumEdit = nullptr;
     QPushButton* StartButton = nullptr;
+    QPushButton* RemoteInputButton = nullptr;  // one press of the head's remote input
     TRealSpinEdit* X3DRealSpinEdit = nullptr;
     TRealSpinEdit* Y3DRealSpinEdit = nullptr;
 
