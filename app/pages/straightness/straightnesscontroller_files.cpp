@@ -556,6 +556,9 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         f.Is_Zapisane = true;
         f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     }
+    // The live reading is of the method the page now shows (an angular
+    // page given a 3D file reads distances from here on).
+    Typ_Pomiar.store(StraightnessReadingType(Method()));
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();
     return ok;
