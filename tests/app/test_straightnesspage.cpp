@@ -765,9 +765,13 @@ private Q_SLOTS:
         QVERIFY(fx.c->OdczytDanych(trzyD, false));
         QCOMPARE(fx.c->Method(), _prost_3d);
         QCOMPARE(Typ_Pomiar.load(), _dystans);
+        auto& jednostka = testsupport::child<QLabel>(*fx.form, "ProstoliniowoscWyswietlaczJednostkaLabel");
+        QCOMPARE(jednostka.text(), DystUnitText(TypDystansUnit(_typ_dystans, false)));
+        QVERIFY(!fx.c->isShown(TStraightnessControl::SignCalibrationButton));
         QVERIFY(fx.c->OdczytDanych(katowy, false));
         QCOMPARE(fx.c->Method(), _prost_katowa);
         QCOMPARE(Typ_Pomiar.load(), _kat);
+        QVERIFY(fx.c->isShown(TStraightnessControl::SignCalibrationButton));
     }
 
     // A second file must not make the first file's step the operator's value.
