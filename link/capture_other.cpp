@@ -9,6 +9,7 @@
 #include "link/headio.h"
 #include "link/headstate.h"
 #include "link/meteothread.h"
+#include "link/status.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,11 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
         }
     };
 
+    // A beam interrupted during a run with the interferometer loses its
+    // count: until the page zeroes it again the positions are counted by
+    // steps and the display shows where the next point is due.
+    if (measurement3DWithInterferometer.load() && !Is_Sygnal_Ok())
+        Flaga_Przerwanej_Wiazki_Prost_3D.store(true);
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;

@@ -13,6 +13,7 @@
 #include "core/textformat.h"
 #include "core/units.h"
 #include "core/savefile.h"
+#include "measure/compensation/heidenhain.h"
 #include "measure/compensation/tablefile.h"
 
 #include <QtCore/QFileInfo>
@@ -353,7 +354,14 @@ void TStraightnessCompensationController::ZapisButtonClick()
     const QString path = SaveThroughDialogs(m_hooks.dialogs, qobject_cast<QWidget*>(parent()), z);
     if (path.isEmpty())
         return;
-    if (!SaveTableLines(path, tableText()))
+    QStringList lines = tableText();
+    // The Heidenhain table names itself in its first line, as the control
+    // reads it: the name it is saved under, shown as written.
+    if (options().format == TProstFormat_Danych::_heidenhain_3D) {
+        HeidenhainNameFile(lines, QFileInfo(path).fileName());
+        showLines(lines);
+    }
+    if (!SaveTableLines(path, lines))
         showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 

@@ -1453,6 +1453,10 @@ private Q_SLOTS:
     void backFromTheBrowseViewKeepsTheMeasurementDate()
     {
         Fixture f(2);
+        // Back ends on the measurement page's own stop, as in the program
+        // (the fixture's hooks leave it out).
+        f.page->AfterPagesCreated();
+        QVERIFY(f.page->hooks().PozycjonowanieStop);
         const QString zmierzono = QStringLiteral("2026-05-04 19:36:22");
         f.form->Dane_Maszyna.Data = zmierzono;
         f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();

@@ -351,6 +351,18 @@ private Q_SLOTS:
                                            hhRow(1, "+100.0000", "+0.0020", "+0.0030"),
                                            hhRow(2, "+200.0000", "+0.0040", "-0.0010"), QStringLiteral("[END]")}));
         QCOMPARE(okno->controller().fileExt(), QStringLiteral("com"));
+        // Saved, it names the file it is in, on screen as in the file.
+        {
+            QTemporaryDir dir;
+            fx.dialogs.path = dir.filePath(QStringLiteral("ZYL_X1.com"));
+            okno->controller().ZapisButtonClick();
+            QFile f(fx.dialogs.path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(bytes.startsWith("BEGIN ZYL_X1.com MM\r\nNR "), bytes.left(40).constData());
+            QVERIFY(bytes.endsWith("[END]\r\n"));
+            QCOMPARE(memo(*okno).first(), QStringLiteral("BEGIN ZYL_X1.com MM"));
+        }
 
         format.setCurrentIndex(2);
         QCOMPARE(sheets.currentWidget()->objectName(), QStringLiteral("SiemensCECTabSheet"));

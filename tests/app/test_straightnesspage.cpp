@@ -802,6 +802,40 @@ private Q_SLOTS:
         QCOMPARE(ProgramSettings().Dlugosc_Podstawka, 100.0);
     }
 
+    // A file of another method than the page's: the live reading follows
+    // the method the page then shows (a 3D file on an angular page reads a
+    // distance, not an angle, and back).
+    void aFileOfAnotherMethodSetsWhatTheLiveReadingIs()
+    {
+        Fixture fx;
+        fx.globals.keep(Typ_Pomiar);
+        QTemporaryDir dir;
+        TCykl runs;
+        TPunkt& r = runs.Add().Punkt;
+        for (int i = 0; i < 3; ++i)
+            r.Add({100.0 * i, 0.001 * i, -0.001 * i});
+        TStraightnessFileInfo info;
+        info.metoda = _prost_3d;
+        const QString trzyD = dir.filePath(QStringLiteral("3d.dt4"));
+        QVERIFY(ProstoliniowoscZapiszPlik(trzyD, runs, TDane_Maszyna{}, info));
+        info.metoda = _prost_katowa;
+        const QString katowy = dir.filePath(QStringLiteral("angular.dt4"));
+        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, TDane_Maszyna{}, info));
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(Typ_Pomiar.load(), _kat);
+        QVERIFY(fx.c->OdczytDanych(trzyD, false));
+        QCOMPARE(fx.c->Method(), _prost_3d);
+        QCOMPARE(Typ_Pomiar.load(), _dystans);
+        auto& jednostka = testsupport::child<QLabel>(*fx.form, "ProstoliniowoscWyswietlaczJednostkaLabel");
+        QCOMPARE(jednostka.text(), DystUnitText(TypDystansUnit(_typ_dystans, false)));
+        QVERIFY(!fx.c->isShown(TStraightnessControl::SignCalibrationButton));
+        QVERIFY(fx.c->OdczytDanych(katowy, false));
+        QCOMPARE(fx.c->Method(), _prost_katowa);
+        QCOMPARE(Typ_Pomiar.load(), _kat);
+        QVERIFY(fx.c->isShown(TStraightnessControl::SignCalibrationButton));
+    }
+
     // A second file must not make the first file's step the operator's value.
     void twoFilesInARowRestoreTheOperatorsBaseLength()
     {

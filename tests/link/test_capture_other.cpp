@@ -8,6 +8,7 @@
 #include "link/headio.h"
 #include "link/linkcontext.h"
 #include "link/headstate.h"
+#include "link/status.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/globalstate.h"
 
@@ -257,6 +258,45 @@ TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionA
     krok(k, s, 100.0);
     ASSERT_EQ(strona.punkty.size(), 2u);
     EXPECT_EQ(std::get<1>(strona.punkty[1]), 1);
+}
+
+// A 3D run with the interferometer: a sample without the measuring signal
+// marks the beam interrupted for the rest of the run (the page's start and
+// zeroing clear it); without the interferometer, or with the signal, the
+// mark stays as it was.
+TEST_F(CaptureProstoliniowosc, ThreeDMarksTheBeamInterruptedOnlyWithTheInterferometerAndNoSignal)
+{
+    testsupport::TGlobalState g;
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    g.keep(measurement3DWithInterferometer);
+    g.keep(headState().Read_Flaga);
+    struct Case {
+        const char* name;
+        bool interferometer;
+        std::vector<std::int32_t> flags;  // the status word of each sample
+        bool interrupted;
+    };
+    const Case cases[] = {
+        {"signal throughout", true, {FlagSignalOk, FlagSignalOk, FlagSignalOk, FlagSignalOk}, false},
+        {"signal lost once", true, {FlagSignalOk, FlagSignalOk, 0, FlagSignalOk, FlagSignalOk}, true},
+        {"no interferometer, no signal", false, {FlagSignalOk, 0, 0, FlagSignalOk}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProstFake strona;
+        strona.metoda = _prost_3d;
+        strona.man = true;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        measurement3DWithInterferometer.store(c.interferometer);
+        Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+        for (std::int32_t f : c.flags) {
+            headState().Read_Flaga.store(f);
+            krok(k, s, 1.0);
+        }
+        EXPECT_EQ(Flaga_Przerwanej_Wiazki_Prost_3D.load(), c.interrupted);
+    }
 }
 
 // ---------------------------------------------------------------- FFT

@@ -245,10 +245,14 @@ void TProstoliniowoscController::wejscie(bool odUzytkownika, bool pitch)
         ProstoliniowoscUstawTypKorekty();
 }
 
+TTyp_Pomiar StraightnessReadingType(TProstoliniowosc_Metoda m)
+{
+    return m == _prost_wollaston ? _wollaston : m == _prost_3d ? _dystans : _kat;
+}
+
 void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 {
-    const TProstoliniowosc_Metoda m = ProgramSettings().Prostoliniowosc_Metoda;
-    Typ_Pomiar.store(m == _prost_wollaston ? _wollaston : m == _prost_3d ? _dystans : _kat);
+    Typ_Pomiar.store(StraightnessReadingType(ProgramSettings().Prostoliniowosc_Metoda));
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     Is_Pomiar_Start.store(false);
     ProstoliniowoscStart();

@@ -159,6 +159,10 @@ QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnes
 // chart position): the lower index on a tie, 0 without points.
 int NearestPointIndex(const QVector<QPointF>& punkty, double x);
 
+// What the signal thread reads for a straightness method: an angle, a
+// Wollaston value or (3D) a distance.
+TTyp_Pomiar StraightnessReadingType(TProstoliniowosc_Metoda m);
+
 // The lowest and highest index of the points whose x lies within
 // [od, do_] (a run measured backwards has its x descending); the end is below
 // the start when no point does.

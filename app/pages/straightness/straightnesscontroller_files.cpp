@@ -556,6 +556,14 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         f.Is_Zapisane = true;
         f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     }
+    // The live reading is of the method the page now shows (an angular
+    // page given a 3D file reads distances from here on), with its unit
+    // and the controls of that method.
+    Typ_Pomiar.store(StraightnessReadingType(Method()));
+    m_form.UstawJednostki();
+    const bool katowa = Method() == _prost_katowa || Method() == _prost_pitch;
+    setShown(TStraightnessControl::SignCalibrationButton, katowa);
+    Q_EMIT arrowErrorShown(katowa);
     Q_EMIT methodItemShown(MethodItem());
     ProstoliniowoscPrzegladanie();
     return ok;
