@@ -474,6 +474,17 @@ void TestDPPages::reportGridOfTwoPassPairs()
         MachineList = std::move(saved);
     }
 
+    // A reversal that rounds to nothing reads 0.00 without a sign, either way round.
+    for (const double b : {-0.000001, 0.000001}) {
+        std::vector<TDPData> tiny(2);
+        for (int j = 0; j <= 10; ++j) {
+            tiny[0].Add(j * 10.0, b);
+            tiny[1].Add(j * 10.0, 0.0);
+        }
+        const TDPReport r = DPStandardReport(tiny, QStringLiteral("1200"), 0);
+        QCOMPARE(r.rows[11][1], QStringLiteral("0.00"));
+    }
+
     // One pass pair: no spread; the repeatability is the reversal alone.
     const struct {
         int standard, row;

@@ -44,7 +44,8 @@ QVector<QPointF> asTheyAre(const TDPData& d)
     return v;
 }
 
-// "%f" of the results: two decimals in the program's separator.
+// "%f" of the results: two decimals in the program's separator; a figure
+// that rounds to nothing carries no minus (formatFixed's rule).
 QString fmt(double v)
 {
     return formatFixed(v, 2);
