@@ -267,13 +267,12 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
 
 bool TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
 {
-    // The memo emptied by hand: no controller reads an empty file as a table.
-    if (TableTextBlank(lines))
-        return RefuseSave(path, BlankTableReason());
-    const TSaveResult saved = SaveFileWhole(path, TableFileBytes(lines, utf8Bom));
-    if (!saved)
-        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;
-    return saved.ok;
+    // The memo emptied by hand is refused there: no controller reads an
+    // empty file as a table.
+    const bool ok = SaveTableLines(path, lines, utf8Bom);
+    if (!ok)
+        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << LastSaveError();
+    return ok;
 }
 
 QString TTabelaKompensacjiController::fileDialog(const QString& proposed)

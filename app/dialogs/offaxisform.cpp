@@ -8,6 +8,7 @@
 #include "ui/localize.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -264,7 +265,10 @@ void TOffaxisForm::Init()
 
 bool TOffaxisForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == OffAxisCompensationAxisNameComboBox && event->type() == QEvent::FocusOut && FOffaxisView)
+    // The box's own list taking the focus while it is open is no leaving:
+    // the axis is picked from it afterwards.
+    if (watched == OffAxisCompensationAxisNameComboBox && event->type() == QEvent::FocusOut && FOffaxisView
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         FOffaxisView->UpdateAxis1Captions();
     return QDialog::eventFilter(watched, event);
 }

@@ -19,7 +19,7 @@ QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom = false);
 // False, with the reason logged, when the file cannot be written. A text of
 // blank lines only is refused (RefuseSave, BlankTableReason): nothing is
 // written and a file that was there stays.
-bool SaveTableLines(const QString& path, const QStringList& lines);
+bool SaveTableLines(const QString& path, const QStringList& lines, bool utf8Bom = false);
 
 // No line holds anything but blanks (an empty list included).
 bool TableTextBlank(const QStringList& lines);

@@ -12,6 +12,7 @@
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "core/machinedata.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
@@ -457,13 +458,31 @@ void TestDPPages::reportGridOfTwoPassPairs()
             const char* shown;
             bool over;
         } limity[] = {{0.0, "--", false}, {1.5, "1.50", true}, {2.0, "2.00", false}, {3.0, "3.00", false}};
-        for (const auto& k : limity) {
-            m->DPParameters().ISO2014().ReverseMean = k.limit;
-            const TDPReport r = DPStandardReport(passes, QStringLiteral("1200"), 0);
-            QCOMPARE(r.rows[11][2], QLatin1String(k.shown));
-            QCOMPARE(DPValueOverLimit(r.rows[11][1], r.rows[11][2]), k.over);
+        // In the program's separator, whichever it is, and read back in it.
+        const QChar was = decimalSeparator();
+        for (const QChar sep : {u'.', u','}) {
+            setDecimalSeparator(sep);
+            for (const auto& k : limity) {
+                m->DPParameters().ISO2014().ReverseMean = k.limit;
+                const TDPReport r = DPStandardReport(passes, QStringLiteral("1200"), 0);
+                QCOMPARE(r.rows[11][1], QStringLiteral("2.00").replace(u'.', sep));
+                QCOMPARE(r.rows[11][2], QString::fromLatin1(k.shown).replace(u'.', sep));
+                QCOMPARE(DPValueOverLimit(r.rows[11][1], r.rows[11][2]), k.over);
+            }
         }
+        setDecimalSeparator(was);
         MachineList = std::move(saved);
+    }
+
+    // A reversal that rounds to nothing reads 0.00 without a sign, either way round.
+    for (const double b : {-0.000001, 0.000001}) {
+        std::vector<TDPData> tiny(2);
+        for (int j = 0; j <= 10; ++j) {
+            tiny[0].Add(j * 10.0, b);
+            tiny[1].Add(j * 10.0, 0.0);
+        }
+        const TDPReport r = DPStandardReport(tiny, QStringLiteral("1200"), 0);
+        QCOMPARE(r.rows[11][1], QStringLiteral("0.00"));
     }
 
     // One pass pair: no spread; the repeatability is the reversal alone.

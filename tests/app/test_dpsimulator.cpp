@@ -250,6 +250,9 @@ private Q_SLOTS:
             }
         });
 
+        const auto reachedFarEnd = [](const std::vector<double>& d) {
+            return std::any_of(d.begin(), d.end(), [](double mm) { return mm > 99.0; });
+        };
         const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
         const QString inProgress = L("DPMeasurementInProgress", "Measurement in progress...");
         const QString overheat = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
@@ -318,7 +321,11 @@ private Q_SLOTS:
                         walk.fail(QStringLiteral("the run ended before the axis was seen to move"));
                     break;
                 case Recording:
-                    if (pressStop && c.running() && c.distances().values().size() >= kLongRun) {
+                    // Stop once the recording itself holds the far end: on a
+                    // loaded machine samples from before the axis moved can
+                    // fill the count first.
+                    if (pressStop && c.running() && c.distances().values().size() >= kLongRun
+                        && reachedFarEnd(c.distances().values())) {
                         flagsRead = headState().Read_Flaga.load();
                         flagsSimulated = Symulator().state().HeadFlags.load();
                         if (QAbstractButton* b = startButton())

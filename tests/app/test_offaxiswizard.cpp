@@ -65,10 +65,11 @@ struct TDetectorScope {
     double m_ky = headState().XY_Kalibracja_Y.load();
 };
 
-// The operator leaves a control (the focus goes elsewhere).
-void leave(QWidget& w)
+// The operator leaves a control (the focus goes elsewhere), or, with
+// Qt::PopupFocusReason, opens its list.
+void leave(QWidget& w, Qt::FocusReason why = Qt::TabFocusReason)
 {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QFocusEvent out(QEvent::FocusOut, why);
     QCoreApplication::sendEvent(&w, &out);
 }
 
@@ -329,7 +330,10 @@ private Q_SLOTS:
         QCOMPARE(w.OffAxisXPlusAlphaValueLabel->text(), QStringLiteral("P0 + 45") + deg);
         QCOMPARE(w.OffAxisXMinusAlphaValueLabel->text(), QStringLiteral("P0 + 90") + deg);
         w.SmallStepRadioButton->click();
-        // The captions follow the axis when its box is left, not before.
+        // The captions follow the axis when its box is left, not before:
+        // opening its list (which takes the focus) is no leaving.
+        leave(*w.OffAxisCompensationAxisNameComboBox, Qt::PopupFocusReason);
+        QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
         w.OffAxisCompensationAxisNameComboBox->setCurrentText(QStringLiteral("Y"));
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
         leave(*w.OffAxisCompensationAxisNameComboBox);

@@ -13,6 +13,7 @@
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -31,6 +32,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -202,6 +204,18 @@ private Q_SLOTS:
         const QStringList przed = fx.c().parameterTexts();
         fx.c().PredkoscWyswietlParametry(7.0, 7.2);
         QCOMPARE(fx.c().parameterTexts(), przed);
+        // The distance and the mean acceleration in the program's separator.
+        const QChar was = decimalSeparator();
+        for (const QChar sep : {u'.', u','}) {
+            setDecimalSeparator(sep);
+            fx.c().PredkoscWyswietlParametry(3.0, 5.0);
+            for (int k : {2, 3}) {
+                const QString t = fx.c().parameterTexts()[k];
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(": -?\\d+(\\D)\\d{3} ")).match(t);
+                QVERIFY2(m.hasMatch() && m.captured(1) == QString(sep), qPrintable(t));
+            }
+        }
+        setDecimalSeparator(was);
     }
 
     // The mean line is the mean of the part the chart shows, as the panel's

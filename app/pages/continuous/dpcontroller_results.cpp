@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/machinelimits.h"
+#include "core/numberformat.h"
 #include "core/units.h"
 #include "measure/positioning/seriesunit.h"
 #include "measure/positioning/standards.h"
@@ -43,9 +44,11 @@ QVector<QPointF> asTheyAre(const TDPData& d)
     return v;
 }
 
+// "%f" of the results: two decimals in the program's separator; a figure
+// that rounds to nothing carries no minus (formatFixed's rule).
 QString fmt(double v)
 {
-    return QString::number(v, 'f', 2);
+    return formatFixed(v, 2);
 }
 
 // Forward and backward values of an evaluator's series in µm, skipping what
@@ -92,11 +95,12 @@ bool DPValueOverLimit(const QString& value, const QString& limit)
     if (value.trimmed().isEmpty())
         return false;
     bool okLimit = false;
-    const double l = limit.trimmed().toDouble(&okLimit);
+    // Both as fmt wrote them, in the program's separator.
+    const double l = parseDouble(limit.trimmed(), &okLimit);
     if (!okLimit)
         return false;
     bool okValue = false;
-    double v = value.trimmed().toDouble(&okValue);
+    double v = parseDouble(value.trimmed(), &okValue);
     if (!okValue)
         v = 0.0;
     return v > l;

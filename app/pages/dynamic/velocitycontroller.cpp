@@ -11,6 +11,7 @@
 #include "app/shellquestions.h"
 #include "app/statusbar.h"
 #include "app/pages/pagefiles.h"
+#include "core/numberformat.h"
 #include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -39,7 +40,8 @@ namespace zyl {
 
 namespace {
 
-QString fixed3(double v) { return QString::number(v, 'f', 3); }
+// Fixed, precision 7 and 3 decimals, in the program's separator.
+QString fixed3(double v) { return formatFixed(v, 3, 7); }
 
 const TPunkt* probki(const TCykl& c) { return c.Count() > 0 ? &c[0].Punkt : nullptr; }
 
