@@ -1195,7 +1195,7 @@ void TestDPPages::noticeIsDrawnOnTheChart()
 
 // The notice lies within the plot, whatever the window's size: the axes'
 // titles and labels beside and below it stay readable, the waiting notice
-// in large type as the no-result notice in smaller.
+// in large type as the no-result notice in smaller; so does a run's gauge.
 void TestDPPages::noticeLeavesTheAxisLabelsReadable_data()
 {
     QTest::addColumn<TDPKind>("kind");
@@ -1252,10 +1252,17 @@ void TestDPPages::noticeLeavesTheAxisLabelsReadable()
                                          .arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height())
                                          .arg(plot().x()).arg(plot().y()).arg(plot().width()).arg(plot().height())
                                          .arg(chart.width()).arg(chart.height())));
+    // The speed gauge of a run also leaves the labels readable.
+    QWidget* gauge = f.c().isShown(TDPControl::Gauge)
+                         ? f.page->findChild<QWidget*>(prefix + QStringLiteral("VelocityGaugeSeries"))
+                         : nullptr;
+    const auto gaugeClear = [&] { return !gauge || plot().contains(gauge->geometry()); };
+    QTRY_VERIFY(gaugeClear());
     // Wider axis labels narrow the plot: the notice follows.
     chart.leftAxis()->setTitle(chart.leftAxis()->title() + QStringLiteral(" of the whole run measured"));
     chart.leftAxis()->setLeastSpan(1e7);
     QTRY_VERIFY(clear());
+    QTRY_VERIFY(gaugeClear());
 }
 
 // The DP 3D result tabs show Back, not the page's New or Start: a reason

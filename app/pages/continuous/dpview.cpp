@@ -199,8 +199,16 @@ TDPView::~TDPView() = default;
 bool TDPView::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_chart && e->type() == QEvent::Resize)
-        m_gauge->move(70, std::max(20, m_chart->height() - m_gauge->height() - 50));
+        placeGauge();
     return QWidget::eventFilter(watched, e);
+}
+
+void TDPView::placeGauge()
+{
+    // In the plot's lower left corner: the axes' labels beside and below it
+    // stay readable.
+    const QRect plot = m_chart->mapFromScene(m_chart->plotArea()).boundingRect().translated(m_chart->viewport()->pos());
+    m_gauge->move(plot.left() + 6, std::max(plot.top(), plot.bottom() - m_gauge->height() - 6));
 }
 
 QWidget* TDPView::buildPictogramTab()
@@ -250,6 +258,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
     m_gauge->setGeometry(70, 20, 170, 170);
     m_gauge->hide();
+    connect(m_chart->chart(), &QChart::plotAreaChanged, m_gauge, [this] { placeGauge(); });
     // Low on the chart, clear of the notice above it.
     m_chart->installEventFilter(this);
 

@@ -125,6 +125,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void placeGauge();
     QWidget* buildMeasurementTab();
     QWidget* buildPictogramTab();
     QWidget* buildReportTab();
