@@ -229,6 +229,8 @@ private Q_SLOTS:
     void runSaysWhatItWaitsForAndWhyItGaveNothing();
     void noticeIsDrawnOnTheChart_data();
     void noticeIsDrawnOnTheChart();
+    void noticeLeavesTheAxisLabelsReadable_data();
+    void noticeLeavesTheAxisLabelsReadable();
     void resultTabsNameTheButtonTheyShow_data();
     void resultTabsNameTheButtonTheyShow();
     void menuKeepsItsSlotThroughTheRun_data();
@@ -1209,6 +1211,78 @@ void TestDPPages::noticeIsDrawnOnTheChart()
     f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
     f.c().DPNewMeasurementButtonClick();
     QTRY_VERIFY(!notice.isVisible());
+}
+
+// The notice lies within the plot, whatever the window's size: the axes'
+// titles and labels beside and below it stay readable, the waiting notice
+// in large type as the no-result notice in smaller; so does a run's gauge.
+void TestDPPages::noticeLeavesTheAxisLabelsReadable_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("waiting");
+    const QList<std::pair<const char*, QSize>> windows = {
+        {"1366 x 768", QSize(1366, 740)}, {"1280 x 800", QSize(1280, 770)}, {"1920 x 1080", QSize(1920, 1050)}};
+    for (TDPKind k : {TDPKind::DP, TDPKind::DP3D})
+        for (const auto& [name, size] : windows)
+            for (bool waiting : {true, false}) {
+                const std::string row = std::string(k == TDPKind::DP3D ? "DP3D, " : "DP, ") + name +
+                                        (waiting ? ", waiting" : ", no result");
+                QTest::newRow(row.c_str()) << k << size << waiting;
+            }
+}
+
+void TestDPPages::noticeLeavesTheAxisLabelsReadable()
+{
+    QFETCH(TDPKind, kind);
+    QFETCH(QSize, window);
+    QFETCH(bool, waiting);
+    Fixture f(kind);
+    f.form->resize(window);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.c().DPBitBtnClick();
+    f.points(0, 100);
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    if (!waiting) {
+        IContinuousCaptureView& v = f.c();
+        for (int i = 0; i < 2000; ++i)
+            v.AddPoint(0.03);
+        v.Stop();
+    }
+    const QString prefix = f.namePrefix(kind);
+    auto& notice = testsupport::child<QLabel>(*f.page, qPrintable(prefix + QStringLiteral("NoticeLabel")));
+    auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
+    QTRY_VERIFY(notice.isVisible());
+    QCOMPARE(notice.text().startsWith(L("InfoDPCzekaNaRuch")), waiting);
+    QCOMPARE(notice.font().pointSize(), waiting ? 22 : 16);
+    const auto plot = [&] {
+        return chart.mapFromScene(chart.plotArea()).boundingRect().translated(chart.viewport()->pos());
+    };
+    const auto clear = [&] {
+        const QRect n = notice.geometry();
+        const QRect p = plot();
+        return n.left() >= p.left() && n.right() <= p.right() && n.bottom() <= p.bottom() &&
+               notice.height() >= notice.heightForWidth(notice.width()) &&
+               std::abs(n.center().x() - chart.rect().center().x()) <= 1 &&
+               n.top() == (chart.height() - notice.fontMetrics().height()) / 4;
+    };
+    QTRY_VERIFY2(clear(), qPrintable(QStringLiteral("notice %1,%2 %3x%4, plot %5,%6 %7x%8 on a chart of %9x%10")
+                                         .arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height())
+                                         .arg(plot().x()).arg(plot().y()).arg(plot().width()).arg(plot().height())
+                                         .arg(chart.width()).arg(chart.height())));
+    // The speed gauge of a run also leaves the labels readable.
+    QWidget* gauge = f.c().isShown(TDPControl::Gauge)
+                         ? f.page->findChild<QWidget*>(prefix + QStringLiteral("VelocityGaugeSeries"))
+                         : nullptr;
+    const auto gaugeClear = [&] { return !gauge || plot().contains(gauge->geometry()); };
+    QTRY_VERIFY(gaugeClear());
+    // Wider axis labels narrow the plot: the notice follows.
+    chart.leftAxis()->setTitle(chart.leftAxis()->title() + QStringLiteral(" of the whole run measured"));
+    chart.leftAxis()->setLeastSpan(1e7);
+    QTRY_VERIFY(clear());
+    QTRY_VERIFY(gaugeClear());
 }
 
 // The DP 3D result tabs show Back, not the page's New or Start: a reason

@@ -66,29 +66,51 @@ public:
 
 } // namespace
 
-TChartNotice::TChartNotice(TChart* chart) : QLabel(chart)
+TChartNotice::TChartNotice(TChart* chart) : QLabel(chart), m_chart(chart)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     chart->installEventFilter(this);
+    // The axes' labels widen with the values they show, and the plot with them.
+    connect(chart->chart(), &QChart::plotAreaChanged, this, [this] {
+        if (isVisible())
+            place();
+    });
 }
 
 void TChartNotice::place()
 {
-    auto* chart = parentWidget();
-    if (!chart)
+    if (!m_chart)
         return;
-    const int w = std::max(10, chart->width() - 20);
+    // The plot in the chart widget's pixels: what lies outside it are the
+    // axes' titles and labels, the title and the legend, which a notice
+    // must leave readable.
+    const QRect plot = m_chart->mapFromScene(m_chart->plotArea()).boundingRect().translated(m_chart->viewport()->pos());
+    const int cw = m_chart->width();
+    // Centred on the chart as wide as the plot allows on both sides; a plot
+    // pushed to one side (a legend beside it) takes the notice to its own
+    // centre rather than squeeze it.
+    const int margin = std::max({10, plot.left(), cw - 1 - plot.right()});
+    int w = cw - 2 * margin;
+    int left = margin;
+    if (w < plot.width() * 3 / 4) {
+        w = plot.width();
+        left = plot.left();
+    }
+    w = std::max(10, w);
     const int h = std::max(heightForWidth(w), fontMetrics().height());
-    const int top = std::max(0, (chart->height() - fontMetrics().height()) / 4);
-    setGeometry((chart->width() - w) / 2, top, w, h);
+    int top = std::max(0, (m_chart->height() - fontMetrics().height()) / 4);
+    // A notice wrapped to several lines stays above the bottom axis's labels.
+    if (top + h > plot.bottom())
+        top = std::max(plot.top(), plot.bottom() - h);
+    setGeometry(left, top, w, h);
     raise();
 }
 
 bool TChartNotice::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+    if (watched == m_chart && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
         place();
     return QLabel::eventFilter(watched, e);
 }
@@ -177,8 +199,16 @@ TDPView::~TDPView() = default;
 bool TDPView::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_chart && e->type() == QEvent::Resize)
-        m_gauge->move(70, std::max(20, m_chart->height() - m_gauge->height() - 50));
+        placeGauge();
     return QWidget::eventFilter(watched, e);
+}
+
+void TDPView::placeGauge()
+{
+    // In the plot's lower left corner: the axes' labels beside and below it
+    // stay readable.
+    const QRect plot = m_chart->mapFromScene(m_chart->plotArea()).boundingRect().translated(m_chart->viewport()->pos());
+    m_gauge->move(plot.left() + 6, std::max(plot.top(), plot.bottom() - m_gauge->height() - 6));
 }
 
 QWidget* TDPView::buildPictogramTab()
@@ -228,6 +258,7 @@ QWidget* TDPView::buildMeasurementTab()
     m_gauge->addRange({2700, 3000, QColor(255, 90, 90), {}, {}});
     m_gauge->setGeometry(70, 20, 170, 170);
     m_gauge->hide();
+    connect(m_chart->chart(), &QChart::plotAreaChanged, m_gauge, [this] { placeGauge(); });
     // Low on the chart, clear of the notice above it.
     m_chart->installEventFilter(this);
 

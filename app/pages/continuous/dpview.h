@@ -47,9 +47,9 @@ void ShowDPSeries(TChart& chart, const QVector<TDPSeries>& series, TChartSeriesG
 // Axis titles of the continuous tests' charts: distance [mm], error [µm].
 void SetDPAxisTitles(TChart& chart);
 
-// A notice drawn on a chart: centred, wrapped to the chart's width, the top
-// of its first line at a quarter of the chart's height less that line's.
-// Clicks go through to the chart.
+// A notice drawn on a chart: centred, wrapped to the plot's width, the top
+// of its first line at a quarter of the chart's height less that line's,
+// clear of the axes' labels. Clicks go through to the chart.
 class TChartNotice : public QLabel {
     Q_OBJECT
 public:
@@ -59,6 +59,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TChart* m_chart = nullptr;
 };
 
 class TDPView : public QWidget {
@@ -122,6 +125,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void placeGauge();
     QWidget* buildMeasurementTab();
     QWidget* buildPictogramTab();
     QWidget* buildReportTab();
