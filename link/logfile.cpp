@@ -40,7 +40,9 @@ bool TLogFile::SaveLog(bool enabled, const TPathChooser& chooser)
     const QString path = chooser ? chooser() : QString();
     std::lock_guard lk(m_mx);
     if (path.isEmpty()) {
+        // Cancelled: no failure to report.
         m_save = false;
+        m_lastError.clear();
         return false;
     }
     closeLocked();

@@ -50,7 +50,8 @@ public:
 
     bool IsLogging() const;
     QString FileName() const;
-    // Why the last open or write failed; empty after a success.
+    // Why the last open or write failed; empty after a success or a
+    // cancelled request.
     QString LastError() const;
 
 private:

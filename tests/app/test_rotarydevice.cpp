@@ -17,6 +17,7 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/clock.h"
+#include "link/logfile.h"
 #include "link/reftable/referencetable.h"
 #include "tests/service/fakerotarytestdevice.h"
 #include "tests/support/fakebtmanager.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -258,6 +260,60 @@ private Q_SLOTS:
         c.setLagSheetActive(true);
         c.RotaryLagTestTimerTimer();
         QCOMPARE(counters.last()[0].toString(), QStringLiteral("7 5 -2"));
+    }
+
+    // The "Save" box opens and closes the program's text log: ticked only
+    // while lines go to the file the technician picked; a cancelled dialog
+    // leaves it clear without a word, a file that cannot be made is said.
+    void saveBoxSwitchesTheProgramLog()
+    {
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        QString picked;
+        int asked = 0;
+        LogFile.setPathChooser([&] {
+            ++asked;
+            return picked;
+        });
+        const auto restore = qScopeGuard([] {
+            LogFile.SaveLog(false);
+            LogFile.setPathChooser({});
+            setMessenger(nullptr);
+        });
+        QTabWidget pages;
+        new TRotaryDeviceSheets(&pages, hooks());
+        auto& save = child<QCheckBox>(pages, "BriskDynamicSaveToFileCheckBox");
+        QCOMPARE(save.text(), QStringLiteral("Save"));
+
+        picked = dir.filePath(QStringLiteral("Log_rotary.txt"));
+        save.click();
+        QCOMPARE(asked, 1);
+        QVERIFY(save.isChecked());
+        QVERIFY(LogFile.IsLogging());
+        QCOMPARE(LogFile.FileName(), picked);
+        QVERIFY(LogFile.SaveLineToFile(QStringLiteral("1;2")));
+        save.click();
+        QVERIFY(!save.isChecked());
+        QVERIFY(!LogFile.IsLogging());
+        QVERIFY(!LogFile.SaveLineToFile(QStringLiteral("3;4")));
+        QFile f(picked);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("1;2\r\n"));
+        QCOMPARE(asked, 1);  // clearing asks nothing
+
+        picked.clear();  // cancelled
+        save.click();
+        QVERIFY(!save.isChecked());
+        QVERIFY(!LogFile.IsLogging());
+        QVERIFY(msg.asked.isEmpty());
+
+        picked = dir.filePath(QStringLiteral("missing/Log_.txt"));
+        save.click();
+        QVERIFY(!save.isChecked());
+        QVERIFY(!LogFile.IsLogging());
+        QCOMPARE(msg.asked.size(), 1);
+        QCOMPARE(msg.asked[0].kind, TMsgKind::Error);
+        QVERIFY(!QFile::exists(picked));
     }
 
     void leavingTheServicePageAbortsAndJoinsTheRuns()

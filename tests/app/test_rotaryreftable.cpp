@@ -7,6 +7,8 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/widgetlookup.h"
+#include "tests/support/globalstate.h"
+#include "core/global.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -281,6 +283,55 @@ private Q_SLOTS:
         // A new run starts with an empty table.
         controller->calibrationCleared();
         QVERIFY(grid.item(40, 16) == nullptr || grid.item(40, 16)->text().isEmpty());
+    }
+
+    // "link rotary": while the link is made the button is off, the sheet says
+    // so and the program is set for an angular run; afterwards the sheet says
+    // whether the device is linked and the button is back.
+    void linkNewRotarySaysWhetherTheDeviceLinked_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("linked") << true << "Start calibration";
+        QTest::newRow("not linked") << false << "error - wrong paramteres";
+    }
+
+    void linkNewRotarySaysWhetherTheDeviceLinked()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QString, after);
+        testsupport::TGlobalState globals;
+        globals.set(Typ_Pomiar, _dystans);
+        globals.set(Is_Rotary_Pomiar, false);
+        struct {
+            int calls = 0;
+            QString status;
+            bool buttonEnabled = true;
+            TTyp_Pomiar typ = _dystans;
+            bool rotary = false;
+        } during;
+        TReferenceTableHooks hooks;
+        hooks.linkRotary = [&] {
+            ++during.calls;
+            during.status = status();
+            during.buttonEnabled = btn("LinkNewRotaryButton").isEnabled();
+            during.typ = Typ_Pomiar.load();
+            during.rotary = Is_Rotary_Pomiar.load();
+        };
+        hooks.rotaryLinked = [linked] { return linked; };
+        build(std::move(hooks));
+        QVERIFY(btn("LinkNewRotaryButton").isEnabled());
+        btn("LinkNewRotaryButton").click();
+        QCOMPARE(during.calls, 1);
+        QCOMPARE(during.status, QStringLiteral("preparing rotary link"));
+        QVERIFY(!during.buttonEnabled);
+        QCOMPARE(during.typ, _kat);
+        QVERIFY(during.rotary);
+        QCOMPARE(status(), after);
+        QVERIFY(btn("LinkNewRotaryButton").isEnabled());
+        // Again: the button is not left locked by the first link.
+        btn("LinkNewRotaryButton").click();
+        QCOMPARE(during.calls, 2);
     }
 
     // Stop ends a run that waits between points at once, and the values so

@@ -22,6 +22,8 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/widgetlookup.h"
+#include "platform/chart/chart.h"
+#include "core/global.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -542,6 +544,68 @@ private Q_SLOTS:
                               "SerwisXYZOptykaKalibracjaUstawButton", "SerwisNewXYUnlockButton"})
             QVERIFY2(child<QPushButton>(*s, n).isEnabled(), n);
         serviceOpticsUnitNumber().store(4);
+    }
+
+    // The XY tab's "auto axes" box: ticked, the four series start empty, the
+    // decoder is told to add the calibrated points and both axes follow them;
+    // cleared, the axes go back to the profiles' 256 samples of 12 bits.
+    // "Absolute 3D" ticked takes the interferometer out of the 3D values.
+    void xyTabBoxesDriveTheChartAndThe3DSource()
+    {
+        testsupport::TGlobalState globals;
+        globals.keep(measurement3DWithInterferometer);
+        TMainForm form{testsupport::quietHooks()};
+        auto* s = form.pageOf<TServicePage>();
+        QVERIFY(s);
+        std::shared_ptr<IAdcDspDisplay> d = WithServiceDisplays(std::make_shared<IAdcDspDisplay>(), form);
+        auto& chart = child<TChart>(*s, "SerwisNewXYChart");
+        auto& autoAxes = child<QCheckBox>(*s, "CheckBox2");
+        const auto counts = [&chart] {
+            std::vector<int> n;
+            for (TChartSeries* x : chart.seriesList())
+                n.push_back(static_cast<TLineSeries*>(x)->count());
+            return n;
+        };
+        const auto profileAxes = [&chart] {
+            return !chart.bottomAxis()->automatic() && !chart.leftAxis()->automatic() &&
+                   chart.bottomAxis()->minimum() == 0 && chart.bottomAxis()->maximum() == 255 &&
+                   chart.leftAxis()->minimum() == 0 && chart.leftAxis()->maximum() == 4096;
+        };
+        QVERIFY(profileAxes());
+        QVERIFY(!d->viewState().serviceNewXYChartRecording);
+        s->optics().AddServiceNewXYPoint(0, 0, 100);
+        s->optics().AddServiceNewXYPoint(2, 0, 200);
+        QTRY_COMPARE(counts(), (std::vector<int>{1, 0, 1, 0}));
+
+        autoAxes.click();
+        QVERIFY(autoAxes.isChecked());
+        QTRY_COMPARE(counts(), (std::vector<int>{0, 0, 0, 0}));
+        QVERIFY(chart.bottomAxis()->automatic());
+        QVERIFY(chart.leftAxis()->automatic());
+        QVERIFY(d->viewState().serviceNewXYChartRecording);
+        // The decoder's points, one x step each, from another thread.
+        std::thread([&d] {
+            d->AddServiceNewXYCalibratedPoint(1, 2, 3, 4);
+            d->AddServiceNewXYCalibratedPoint(5, 6, 7, 8.5);
+        }).join();
+        QTRY_COMPARE(counts(), (std::vector<int>{2, 2, 2, 2}));
+        auto* last = static_cast<TLineSeries*>(chart.seriesList().at(3));
+        QCOMPARE(last->points().back(), QPointF(1, 8.5));
+        QVERIFY(chart.leftAxis()->maximum() >= 8.5 && chart.leftAxis()->maximum() < 4096);
+        QVERIFY(chart.bottomAxis()->maximum() >= 1 && chart.bottomAxis()->maximum() < 255);
+
+        autoAxes.click();
+        QVERIFY(!autoAxes.isChecked());
+        QVERIFY(profileAxes());
+        QVERIFY(!d->viewState().serviceNewXYChartRecording);
+        QCOMPARE(counts(), (std::vector<int>{2, 2, 2, 2}));  // clearing the box keeps the points
+
+        auto& absolute = child<QCheckBox>(*s, "Absolute3DCheckBox");
+        measurement3DWithInterferometer.store(true);
+        absolute.click();
+        QVERIFY(!measurement3DWithInterferometer.load());
+        absolute.click();
+        QVERIFY(measurement3DWithInterferometer.load());
     }
 
     // The running program's wiring makes the image, the DSP decoder feeds it

@@ -391,6 +391,12 @@ TEST(LogFile, AFileThatCannotBeOpenedLeavesLoggingOff)
     EXPECT_FALSE(log.IsLogging());
     EXPECT_FALSE(log.LastError().isEmpty());
     EXPECT_FALSE(log.SaveLineToFile(QStringLiteral("x")));
+    // The same through the dialog; a cancel afterwards is no failure.
+    const QString bad = dir.filePath(QStringLiteral("missing/sub/y.txt"));
+    EXPECT_FALSE(log.SaveLog(true, [&bad] { return bad; }));
+    EXPECT_FALSE(log.LastError().isEmpty());
+    EXPECT_FALSE(log.SaveLog(true, [] { return QString(); }));
+    EXPECT_TRUE(log.LastError().isEmpty());
 }
 
 TEST(LogFile, AFailingWriteClosesTheLogAndStopsLogging)

@@ -8,6 +8,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/mainthread.h"
+#include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/utils.h"
 #include "link/headio.h"
@@ -43,7 +44,13 @@ TRotaryDeviceController::TRotaryDeviceController(TRotaryDeviceHooks hooks, QObje
     if (!m_hooks.beep)
         m_hooks.beep = [] { appCaptureServices().beep(); };
     if (!m_hooks.saveLog)
-        m_hooks.saveLog = [](bool on) { return LogFile.SaveLog(on); };
+        m_hooks.saveLog = [](bool on) {
+            const bool logging = LogFile.SaveLog(on);
+            // A file picked but not opened is said; a cancelled dialog is not.
+            if (on && !logging && !LogFile.LastError().isEmpty())
+                ShowSaveError(LogFile.LastError());
+            return logging;
+        };
 
     BriskTestTimer.setInterval(1000);
     connect(&BriskTestTimer, &QTimer::timeout, this, &TRotaryDeviceController::BriskTestTimerTimer);
