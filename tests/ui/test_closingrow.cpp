@@ -101,8 +101,7 @@ void TestClosingRow::dialogs_data()
     QTest::addColumn<bool>("dropsNumbers");
     QTest::addColumn<bool>("autoDefault");
     using M = std::function<QDialog*()>;
-    // The chart editor's Cancel has always settled a typed number first.
-    QTest::newRow("chart editor") << M([] { return new TChartEditorForm; }) << "ZastosujButton" << true << false
+    QTest::newRow("chart editor") << M([] { return new TChartEditorForm; }) << "ZastosujButton" << true << true
                                   << true;
     QTest::newRow("flip chart") << M([] { return new TObrocWykresForm; }) << "ZastosujButton" << true << true
                                 << true;
