@@ -105,6 +105,7 @@ private Q_SLOTS:
     void diagonalReportPrintsEachMeasurementsOwnData();
     void diagonalFirstPageNamesTheMachine_data();
     void diagonalFirstPageNamesTheMachine();
+    void diagonalPagesWrapALongMachineName();
     void listingsPrintTheirLines();
     void componentResultsAreNineLines();
     void extendedReportDrawsItsChartAsVectors();
@@ -814,6 +815,46 @@ void TestReportEntry::diagonalFirstPageNamesTheMachine()
     for (const QString& want : {QStringLiteral("Machine: Portal 3"), QStringLiteral("Serial number: SN-0042"), printed})
         QVERIFY2(page1.contains(want), qPrintable(want + QStringLiteral(" not in: ") + page1));
     QVERIFY(!page1.contains(QStringLiteral("main window")));
+}
+
+// The axis pages of the diagonals document wrap a long machine name at the
+// size of the lines beside it, as the DP pages do, never shrink it.
+void TestReportEntry::diagonalPagesWrapALongMachineName()
+{
+    std::array<TDane_Maszyna, 4> data;
+    const QString name = QStringLiteral("Horizontal boring and milling centre HBM-130 serial 4711-B, hall 3 west");
+    for (int i = 1; i < 4; ++i) {
+        data[std::size_t(i)].Nazwa = name;
+        data[std::size_t(i)].Operator = QStringLiteral("Operator%1").arg(i);
+        data[std::size_t(i)].Os = QStringLiteral("Axis%1").arg(i);
+    }
+    TReportSource s;
+    s.page = TPage::SquarenessDiagonal;
+    const QString pdf = testsupport::reportPdfPath("squareness-diagonals-long-name.pdf");
+    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QCOMPARE(RaportDrukowanieSqrDiagonal(true, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
+             TReportOutcome::Printed);
+    const QList<PdfWord> all = pdfWords(pdf);
+    for (int page = 1; page <= 3; ++page) {
+        double reference = 0.0;
+        for (const PdfWord& w : all)
+            if (w.page == page && w.text.startsWith(QStringLiteral("Operator")))
+                reference = std::max(reference, w.mm.height());
+        QVERIFY2(reference > 2.5, qPrintable(QString::number(page)));
+        int words = 0;
+        for (const PdfWord& w : all)
+            if (w.page == page && w.text.size() > 3 && name.contains(w.text)) {
+                QVERIFY2(w.mm.height() > 0.95 * reference,
+                         qPrintable(QStringLiteral("page %1, %2: %3 mm high, %4 beside it")
+                                        .arg(page + 1).arg(w.text).arg(w.mm.height()).arg(reference)));
+                ++words;
+            }
+        QVERIFY2(words >= 8, qPrintable(QString::number(page)));
+    }
 }
 
 void TestReportEntry::listingsPrintTheirLines()
