@@ -735,7 +735,7 @@ void TestFftPage::statusBarCountsTheBlocksSamplesDuringARun()
     auto* panel = pasek.findChildren<QLabel*>().value(0);
     QVERIFY(panel);
     const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt"));
-    auto liczba = [&](int n) { return klucz + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" / "); };
+    auto liczba = [&](int n) -> QString { return klucz + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" / "); };
     fx.c().FFTPomiarStartButtonClick();
     QVERIFY(Is_Pomiar_Start.load());
     QVERIFY2(panel->text().startsWith(liczba(0)), qPrintable(panel->text()));

@@ -376,7 +376,7 @@ private Q_SLOTS:
         auto& pasek = testsupport::child<QWidget>(*fx.page, "PredkoscStatusBar");
         auto& panel = testsupport::child<QLabel>(pasek, "PredkoscStatusBarPanel0");
         const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt"));
-        auto liczba = [&](int n) { return klucz + QStringLiteral(": ") + QString::number(n); };
+        auto liczba = [&](int n) -> QString { return klucz + QStringLiteral(": ") + QString::number(n); };
         QCOMPARE(panel.text(), liczba(0));
 
         fx.run({});
@@ -398,6 +398,7 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(panel.text(), liczba(5));
 
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 7");
         const QString plik = dir.filePath(QStringLiteral("v.dt3"));
         QVERIFY(fx.c().SaveDataFile(plik));
         fx.c().PredkoscCyklNowyButtonClick();  // New
