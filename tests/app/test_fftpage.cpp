@@ -156,6 +156,7 @@ private Q_SLOTS:
     void aStoppedRunWithoutSamplesSaysWhyBesideNew();
     void enterStartsNothing();
     void timeAxisChoiceOutlivesStart();
+    void statusBarCountsTheBlocksSamplesDuringARun();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -721,4 +722,28 @@ void TestFftPage::timeAxisChoiceOutlivesStart()
     QVERIFY(y->minimum() < 0.5);
     fx.c().FFTPomiarStartButtonClick();  // Stop
     QCOMPARE(y->maximum(), 50.0);
+}
+
+// A continuous run: each block the capture hands over shows its sample count
+// on the status bar while the run goes on, not only after Stop.
+void TestFftPage::statusBarCountsTheBlocksSamplesDuringARun()
+{
+    Fixture fx;
+    fx.openOnReadyHead(false, false);
+    fx.c().SetFftMethod(_fft_ciagly);
+    auto& pasek = testsupport::child<QWidget>(*fx.page, "FFTStatusBar");
+    auto* panel = pasek.findChildren<QLabel*>().value(0);
+    QVERIFY(panel);
+    const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt"));
+    auto liczba = [&](int n) -> QString { return klucz + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" / "); };
+    fx.c().FFTPomiarStartButtonClick();
+    QVERIFY(Is_Pomiar_Start.load());
+    QVERIFY2(panel->text().startsWith(liczba(0)), qPrintable(panel->text()));
+    for (int blok : {512, 256}) {
+        fx.feed(blok, [](int i) { return 0.001 * std::sin(0.1 * i); });
+        QVERIFY(Is_Pomiar_Start.load());
+        QTRY_VERIFY2(panel->text().startsWith(liczba(blok)), qPrintable(panel->text()));
+    }
+    fx.c().FFTPomiarStartButtonClick();  // Stop
+    QVERIFY2(panel->text().startsWith(liczba(256)), qPrintable(panel->text()));
 }

@@ -365,18 +365,47 @@ private Q_SLOTS:
         QVERIFY(!fx.c().browsing());
     }
 
-    // The page's status bar counts the samples of the record.
+    // The page's status bar counts the samples of the record at every
+    // moment: each sample the capture step takes during the run, the whole
+    // record after Stop and after a read, none after New.
     void statusBarCountsTheSamples()
     {
         Fixture fx;
+        QTemporaryDir dir;
         fx.c().MenuPredkoscBitBtnClick();
         auto& pasek = testsupport::child<QWidget>(*fx.page, "PredkoscStatusBar");
         auto& panel = testsupport::child<QLabel>(pasek, "PredkoscStatusBarPanel0");
         const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt"));
-        QCOMPARE(panel.text(), klucz + QStringLiteral(": 0"));
-        fx.run({1.0, 2.0, 3.0, 4.0, 5.0});
+        auto liczba = [&](int n) -> QString { return klucz + QStringLiteral(": ") + QString::number(n); };
+        QCOMPARE(panel.text(), liczba(0));
+
+        fx.run({});
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(panel.text(), liczba(0));
+        const std::vector<double> probki{1.0, 2.0, 3.0, 4.0, 5.0};
+        for (std::size_t i = 0; i < probki.size(); ++i) {
+            fx.s.Wartosc_Real = probki[i];
+            fx.c().CaptureStep()->StepTick(fx.s);
+            QTRY_COMPARE(panel.text(), liczba(int(i) + 1));
+        }
+        // A status reply without a value is not a sample.
+        fx.s.NowaWartosc = false;
+        fx.c().CaptureStep()->StepTick(fx.s);
+        fx.s.NowaWartosc = true;
+        QCOMPARE(panel.text(), liczba(5));
+
         fx.c().PredkoscPomiarStartButtonClick();  // Stop
-        QCOMPARE(panel.text(), klucz + QStringLiteral(": 5"));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(panel.text(), liczba(5));
+
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Lathe 7");
+        const QString plik = dir.filePath(QStringLiteral("v.dt3"));
+        QVERIFY(fx.c().SaveDataFile(plik));
+        fx.c().PredkoscCyklNowyButtonClick();  // New
+        QCOMPARE(fx.count(), 0);
+        QCOMPARE(panel.text(), liczba(0));
+        QVERIFY(fx.c().PredkoscOdczytDanych(plik));
+        QCOMPARE(panel.text(), liczba(5));
     }
 
     // The figures under the chart after a run of large velocities: each

@@ -545,6 +545,7 @@ void TFftController::WykresFFTDodajPunkt(int n)
     const TDystans_Unit du = units().dystans;
     const int strona = m_step->StronaPomiaru() ? 1 : 0;
     Q_EMIT livePointAdded(strona, QPointF(n + 1, DystToDystUnit(du, strona ? q.Xa : q.Dystans)));
+    WyswietlanieStatus();
 }
 
 bool TFftController::Is_PomiarFFT_OK() const

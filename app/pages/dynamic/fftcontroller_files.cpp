@@ -260,6 +260,8 @@ void TFftController::WykresFFTWyswietl(bool zachowajZoom, bool oblicz)
     }
     Q_EMIT chartsRedrawn(m_wykres, zachowajZoom);
     Q_EMIT timingLine(QString::number(t.elapsed()) + QStringLiteral(" ms"));
+    // A block taken during a run changes the sample count on the status bar.
+    WyswietlanieStatus();
 }
 
 void TFftController::StartSinFitting()

@@ -370,6 +370,8 @@ void TVelocityController::WykresPredkoscDodajPunkt(int n)
     m_wykres.probki.emplace_back(x, y);
     Q_EMIT chartTitleShown(title(n));
     Q_EMIT chartPointAdded({x, y}, srednia, v);
+    // The status bar counts the samples as they come, not only at Stop.
+    WyswietlanieStatus();
 }
 
 void TVelocityController::WykresPredkoscWyswietl(bool zachowajZoom)
