@@ -44,6 +44,17 @@ int AngleDigits(TDystans_Unit u)
     }
 }
 
+int WollastonDigits(TDystans_Unit u)
+{
+    switch (u) {
+    case _mm:
+    case _um:
+    case _inch:
+    case _mils: return PositionDigits(u);
+    default: return AngleDigits(u);
+    }
+}
+
 int VelocityDigits(TDystans_Unit u)
 {
     switch (u) {
@@ -272,7 +283,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         break;
     }
     case _wollaston: {
-        const int d = AngleDigits(s.Wollaston_Unit);
+        const int d = WollastonDigits(s.Wollaston_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
         TEditSettings e;
         e.precision = d;

@@ -463,6 +463,8 @@ private Q_SLOTS:
         QTest::newRow("velocity, no start point") << 3 << int(_mm_s) << false << 5.0 << 1234567.0 << 123.457;
         QTest::newRow("velocity minus") << 3 << int(_mm_s) << true << 0.0 << 1234567.0 << -123.457;
         QTest::newRow("Wollaston um") << 5 << int(_um) << false << 0.0 << 1000000.0 << 91.0;
+        // The inch configuration's Wollaston unit: 91 um is 3.58 mils, not 4.
+        QTest::newRow("Wollaston mils") << 5 << int(_mils) << false << 0.0 << 1000000.0 << 3.58;
     }
     void readingInEachQuantityUnitSignAndStartPoint()
     {
@@ -506,6 +508,46 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
         QVERIFY(qAbs(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value() - shown) < 1e-9);
         QCOMPARE(ctl<QLabel>(p, "LinioweWyswietlaczJednostkaValueLabel")->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
+    }
+
+    // A Wollaston reading in mils (the inch configuration): the digits arrow
+    // takes the decimals down and up again, one each click, up to the
+    // unit's maximum (one more with the 1 nm resolution).
+    void wollastonMilsDigitsArrow()
+    {
+        for (const bool nm : {false, true}) {
+            Fixture fx;
+            TLinearPage& p = *fx.page;
+            Wollaston_Unit = _mils;
+            Rozszerzona_Precyzja = nm;
+            fx.quantity(5);
+            struct InWindow : TOknoStrony {
+                using TOknoStrony::TOknoStrony;
+                double WollastonFactor() const override { return 0.91; }
+            } okno(*fx.form, p);
+            TManualResetEvent ev;
+            TSignalThreadEnvironment env;
+            env.okno = &okno;
+            env.wyslij = [](int, int, int, int) {};
+            env.sampleEvent = &ev;
+            TOdczytSygnaluThread t(env);
+            publikuj(1000000.0);  // 0.1 mm x 0.91: 3.5826... mils
+            auto* d = ctl<TDisplay>(p, "LinioweWyswietlaczDisplay");
+            auto klik = [&](const char* przycisk) {
+                QTest::mouseClick(ctl<QToolButton>(p, przycisk), Qt::LeftButton);
+                t.RunPass(true);
+                return d->DisplayText();
+            };
+            for (int i = 0; i < 3; ++i)
+                t.RunPass(true);
+            QCOMPARE(d->DisplayText(), QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("3.6"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("4"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.6"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
+        }
     }
 
     void angleReadingInItsUnits()

@@ -452,7 +452,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {_kat, _asec, false, 1, 0}, {_kat, _aurad, true, 1, 6283185308.0},
             {_kat, _dyst_deg, true, 4, 1296000000.0}, {_kat, _asec, true, 1, 1296000000.0},
-            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 0, 0},
+            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 2, 0},
         };
         for (const Case& c : cases) {
             TUnitsState s;
