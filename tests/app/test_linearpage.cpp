@@ -598,6 +598,15 @@ private Q_SLOTS:
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -1234.0);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
 
+        // The unit button to inch: the deviations in mils keep a decimal,
+        // not whole mils (25 um).
+        for (int i = 0; i < 4 && Dystans_Unit.load() != _inch; ++i)
+            QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
+        QCOMPARE(Dystans_Unit.load(), _inch);
+        t.RunPass(true);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -48.6);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 2.2);
+
         fx.quantity(_lq_distance);
         QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));
     }

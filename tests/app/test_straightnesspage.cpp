@@ -2032,6 +2032,9 @@ private Q_SLOTS:
             {"3D, inch", _prost_3d, false, false, 25.4, 0.0, 0.0, QStringLiteral("1.000000"), 0, 0, true, _inch},
             {"3D, beam interrupted, inch", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("9.842520"), 0,
              0, true, _inch},
+            // The deviations in mils keep a decimal: 12.3 um and -45.6 um.
+            {"3D deviations, inch", _prost_3d, false, false, 25.4, 0.0123, -0.0456, QStringLiteral("1.000000"), -1.8,
+             0.5, true, _inch},
             // Wollaston in the inch configuration reads mils with their decimals.
             {"Wollaston, mils", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("0.49"), 0, 0, false,
              _inch},
