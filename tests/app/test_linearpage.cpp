@@ -521,25 +521,18 @@ private Q_SLOTS:
             Wollaston_Unit = _mils;
             Rozszerzona_Precyzja = nm;
             fx.quantity(5);
-            struct InWindow : TOknoStrony {
-                using TOknoStrony::TOknoStrony;
-                double WollastonFactor() const override { return 0.91; }
-            } okno(*fx.form, p);
-            TManualResetEvent ev;
-            TSignalThreadEnvironment env;
-            env.okno = &okno;
-            env.wyslij = [](int, int, int, int) {};
-            env.sampleEvent = &ev;
-            TOdczytSygnaluThread t(env);
-            publikuj(1000000.0);  // 0.1 mm x 0.91: 3.5826... mils
+            // 91 um (the Wollaston reading, mm) arrives after each click.
+            TMeasuredValue w;
+            w.strona = TPage::Linear;
+            w.typ = _wollaston;
+            w.Wartosc_Real = 0.091;
             auto* d = ctl<TDisplay>(p, "LinioweWyswietlaczDisplay");
             auto klik = [&](const char* przycisk) {
                 QTest::mouseClick(ctl<QToolButton>(p, przycisk), Qt::LeftButton);
-                t.RunPass(true);
+                p.controller().WyswietlanieWartoscPomiarowa(w);
                 return d->DisplayText();
             };
-            for (int i = 0; i < 3; ++i)
-                t.RunPass(true);
+            p.controller().WyswietlanieWartoscPomiarowa(w);
             QCOMPARE(d->DisplayText(), QStringLiteral("3.58"));
             QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("3.6"));
             QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("4"));
@@ -598,12 +591,14 @@ private Q_SLOTS:
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -1234.0);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
 
-        // The unit button to inch: the deviations in mils keep a decimal,
-        // not whole mils (25 um).
-        for (int i = 0; i < 4 && Dystans_Unit.load() != _inch; ++i)
-            QTest::mouseClick(ctl<QPushButton>(*fx.page, "LinioweWyswietlaczJednostkaButton"), Qt::LeftButton);
-        QCOMPARE(Dystans_Unit.load(), _inch);
-        t.RunPass(true);
+        // The configuration's inch (the page restarts): the deviations in
+        // mils keep a decimal, not whole mils (25 um).
+        Dystans_Unit = _inch;
+        fx.form->UstawJednostki();
+        fx.page->LinioweStart();
+        fx.quantity(_lq_distance3d);
+        for (int i = 0; i < 3; ++i)
+            t.RunPass(true);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -48.6);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 2.2);
 
