@@ -44,6 +44,23 @@ int AngleDigits(TDystans_Unit u)
     }
 }
 
+int WollastonDigits(TDystans_Unit u)
+{
+    switch (u) {
+    case _mm:
+    case _um:
+    case _inch:
+    case _mils: return PositionDigits(u);
+    default: return AngleDigits(u);
+    }
+}
+
+int DeviationDigits(TDystans_Unit u, bool nm)
+{
+    // A mil is 25.4 um: one decimal more keeps the step near a micrometre.
+    return (nm ? 1 : 0) + (u == _mils ? 1 : 0);
+}
+
 int VelocityDigits(TDystans_Unit u)
 {
     switch (u) {
@@ -177,8 +194,8 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
     const QString prChartH = QStringLiteral("ProstoliniowoscWykresPoziomyDisplay");
     const QString prChartV = QStringLiteral("ProstoliniowoscWykresPionowyDisplay");
 
-    ui.setPrecision(prChartH, E ? 1 : 0);
-    ui.setPrecision(prChartV, E ? 1 : 0);
+    ui.setPrecision(prChartH, DeviationDigits(s.u1, E));
+    ui.setPrecision(prChartV, DeviationDigits(s.u1, E));
 
     // Captions of the positioning and straightness pages for lengths.
     auto podpisyDlugosci = [&] {
@@ -272,7 +289,7 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
         break;
     }
     case _wollaston: {
-        const int d = AngleDigits(s.Wollaston_Unit);
+        const int d = WollastonDigits(s.Wollaston_Unit);
         ui.setDigitsMax(linDigits, d + (E ? 1 : 0));
         TEditSettings e;
         e.precision = d;

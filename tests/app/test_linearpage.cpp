@@ -463,6 +463,8 @@ private Q_SLOTS:
         QTest::newRow("velocity, no start point") << 3 << int(_mm_s) << false << 5.0 << 1234567.0 << 123.457;
         QTest::newRow("velocity minus") << 3 << int(_mm_s) << true << 0.0 << 1234567.0 << -123.457;
         QTest::newRow("Wollaston um") << 5 << int(_um) << false << 0.0 << 1000000.0 << 91.0;
+        // The inch configuration's Wollaston unit: 91 um is 3.58 mils, not 4.
+        QTest::newRow("Wollaston mils") << 5 << int(_mils) << false << 0.0 << 1000000.0 << 3.58;
     }
     void readingInEachQuantityUnitSignAndStartPoint()
     {
@@ -506,6 +508,39 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Linear);
         QVERIFY(qAbs(ctl<TDisplay>(p, "LinioweWyswietlaczDisplay")->Value() - shown) < 1e-9);
         QCOMPARE(ctl<QLabel>(p, "LinioweWyswietlaczJednostkaValueLabel")->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
+    }
+
+    // A Wollaston reading in mils (the inch configuration): the digits arrow
+    // takes the decimals down and up again, one each click, up to the
+    // unit's maximum (one more with the 1 nm resolution).
+    void wollastonMilsDigitsArrow()
+    {
+        for (const bool nm : {false, true}) {
+            Fixture fx;
+            TLinearPage& p = *fx.page;
+            Wollaston_Unit = _mils;
+            Rozszerzona_Precyzja = nm;
+            fx.quantity(5);
+            // 91 um (the Wollaston reading, mm) arrives after each click.
+            TMeasuredValue w;
+            w.strona = TPage::Linear;
+            w.typ = _wollaston;
+            w.Wartosc_Real = 0.091;
+            auto* d = ctl<TDisplay>(p, "LinioweWyswietlaczDisplay");
+            auto klik = [&](const char* przycisk) {
+                QTest::mouseClick(ctl<QToolButton>(p, przycisk), Qt::LeftButton);
+                p.controller().WyswietlanieWartoscPomiarowa(w);
+                return d->DisplayText();
+            };
+            p.controller().WyswietlanieWartoscPomiarowa(w);
+            QCOMPARE(d->DisplayText(), QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("3.6"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("4"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.6"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
+        }
     }
 
     void angleReadingInItsUnits()
@@ -555,6 +590,17 @@ private Q_SLOTS:
         // Micrometres (the deviation unit of millimetres), no decimals at 10 nm.
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -1234.0);
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
+
+        // The configuration's inch (the page restarts): the deviations in
+        // mils keep a decimal, not whole mils (25 um).
+        Dystans_Unit = _inch;
+        fx.form->UstawJednostki();
+        fx.page->LinioweStart();
+        fx.quantity(_lq_distance3d);
+        for (int i = 0; i < 3; ++i)
+            t.RunPass(true);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -48.6);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 2.2);
 
         fx.quantity(_lq_distance);
         QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));

@@ -366,11 +366,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("posMax");
         QTest::addColumn<int>("strMax");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("mm") << int(_mm) << false << 5 << 7 << 4 << QStringLiteral("mm");
-        QTest::newRow("mm-1nm") << int(_mm) << true << 7 << 7 << 6 << QStringLiteral("mm");
-        QTest::newRow("um") << int(_um) << false << 2 << 4 << 1 << QStringLiteral("\u00B5m");
-        QTest::newRow("inch") << int(_inch) << false << 7 << 9 << 6 << QStringLiteral("inch");
-        QTest::newRow("mils-1nm") << int(_mils) << true << 5 << 5 << 4 << QStringLiteral("mils");
+        QTest::addColumn<int>("deviationDigits");  // the straightness chart readings
+        QTest::newRow("mm") << int(_mm) << false << 5 << 7 << 4 << QStringLiteral("mm") << 0;
+        QTest::newRow("mm-1nm") << int(_mm) << true << 7 << 7 << 6 << QStringLiteral("mm") << 1;
+        QTest::newRow("um") << int(_um) << false << 2 << 4 << 1 << QStringLiteral("\u00B5m") << 0;
+        QTest::newRow("inch") << int(_inch) << false << 7 << 9 << 6 << QStringLiteral("inch") << 0;
+        // Deviations in mils: a decimal more than in micrometres.
+        QTest::newRow("mils") << int(_mils) << false << 3 << 5 << 2 << QStringLiteral("mils") << 1;
+        QTest::newRow("mils-1nm") << int(_mils) << true << 5 << 5 << 4 << QStringLiteral("mils") << 2;
     }
     void unitCaptionsDistance()
     {
@@ -380,6 +383,7 @@ private Q_SLOTS:
         QFETCH(int, posMax);
         QFETCH(int, strMax);
         QFETCH(QString, caption);
+        QFETCH(int, deviationDigits);
         TUnitsState s;
         s.Typ_Pomiar = _dystans;
         s.Dystans_Unit = s.u = s.u1 = TDystans_Unit(unit);
@@ -402,7 +406,8 @@ private Q_SLOTS:
                  WyswietlString(QStringLiteral("InfoWartMierz")) + " [" + caption + "]");
         QCOMPARE(ui.text["PozycjonowanieWyswietlaczZadanaLabel"],
                  WyswietlString(QStringLiteral("InfoWartZad")) + " [" + caption + "]");
-        QCOMPARE(ui.precisions["ProstoliniowoscWykresPoziomyDisplay"], extended ? 1 : 0);
+        QCOMPARE(ui.precisions["ProstoliniowoscWykresPoziomyDisplay"], deviationDigits);
+        QCOMPARE(ui.precisions["ProstoliniowoscWykresPionowyDisplay"], deviationDigits);
 
         const TEditSettings lin = ui.edits["LinioweParametryPunktStartowyRealSpinEdit"];
         QCOMPARE(*lin.precision, 3);
@@ -452,7 +457,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {_kat, _asec, false, 1, 0}, {_kat, _aurad, true, 1, 6283185308.0},
             {_kat, _dyst_deg, true, 4, 1296000000.0}, {_kat, _asec, true, 1, 1296000000.0},
-            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 0, 0},
+            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 2, 0},
         };
         for (const Case& c : cases) {
             TUnitsState s;

@@ -103,6 +103,7 @@ struct Fixture {
         globals.set(Is_System, true);
         globals.set(Is_Pomiar_Start, false);
         globals.set(Dystans_Unit, _mm);
+        globals.set(Wollaston_Unit, _um);
         globals.set(Kat_Unit, _asec);
         globals.set(DynamicStraightness, false);
         globals.set(IsTiltorConnected, false);
@@ -2031,11 +2032,18 @@ private Q_SLOTS:
             {"3D, inch", _prost_3d, false, false, 25.4, 0.0, 0.0, QStringLiteral("1.000000"), 0, 0, true, _inch},
             {"3D, beam interrupted, inch", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("9.842520"), 0,
              0, true, _inch},
+            // The deviations in mils keep a decimal: 12.3 um and -45.6 um.
+            {"3D deviations, inch", _prost_3d, false, false, 25.4, 0.0123, -0.0456, QStringLiteral("1.000000"), -1.8,
+             0.5, true, _inch},
+            // Wollaston in the inch configuration reads mils with their decimals.
+            {"Wollaston, mils", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("0.49"), 0, 0, false,
+             _inch},
         };
         for (const auto& c : cases) {
             Fixture fx;
             fx.globals.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
             Dystans_Unit.store(c.jednostka);
+            Wollaston_Unit.store(c.jednostka == _inch ? _mils : _um);
             TStraightnessPage& p = fx.onPage();
             ProgramSettings().Prostoliniowosc_Metoda = c.metoda;
             p.controller().MenuProstoliniowoscBitBtnClick(false);

@@ -4,6 +4,7 @@
 
 #include "app/menucommands.h"
 #include "app/picturelibrary.h"
+#include "app/unitcaptions.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
@@ -350,7 +351,7 @@ void TLinearController::punktStartowyWJednostce()
 
 void TLinearController::transversePrecision()
 {
-    Q_EMIT transversePrecisionChanged(Rozszerzona_Precyzja.load() ? 1 : 0);
+    Q_EMIT transversePrecisionChanged(DeviationDigits(TypDystansUnit(_typ_odchylka, false), Rozszerzona_Precyzja.load()));
 }
 
 void TLinearController::setSpreadsheet()
@@ -587,6 +588,7 @@ void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
     if (typ != _wollaston)
         Q_EMIT readingCleared();
     m_okno.applyUnits();
+    transversePrecision();
     LinioweParametryPunktStartowyRealSpinEditUpDownChange();
 }
 
