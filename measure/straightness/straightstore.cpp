@@ -67,8 +67,9 @@ bool PomiarProstoliniowoscDodajPunkt(TCykl& Cykl, const TStraightnessPointContex
         break;
     case _prost_3d:
         if (ctx.withInterferometer && ctx.beamInterrupted)
-            // The position reading is lost with the beam: count steps instead.
-            p.Dystans = prev ? prev->Dystans + k.Interval : k.StartPosition;
+            // The position reading is lost with the beam: count steps
+            // instead, in the direction of the run.
+            p.Dystans = prev ? prev->Dystans + k.DirectionSign() * k.Interval : k.StartPosition;
         else
             p.Dystans = wartosc_real;
         p.Xa = wartosc_pionowa_real;

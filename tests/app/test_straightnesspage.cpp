@@ -2015,6 +2015,7 @@ private Q_SLOTS:
             double pionowy, poziomy;
             bool odchylki;         // deviation read-outs shown
             TDystans_Unit jednostka = _mm;  // the distance unit shown
+            bool wDol = false;              // the run goes from 200 down to 0
         } cases[] = {
             {"angular, arcseconds", _prost_katowa, true, false, 12.3456, 0.0, 0.0, QStringLiteral("12.3"), 0, 0, false},
             // No reading shown yet: the set-up gave the display the unit's digits.
@@ -2038,10 +2039,14 @@ private Q_SLOTS:
             // Wollaston in the inch configuration reads mils with their decimals.
             {"Wollaston, mils", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("0.49"), 0, 0, false,
              _inch},
+            // A run downwards: the next point is one base below the last.
+            {"3D, beam interrupted, run downwards", _prost_3d, false, true, 1.234567, 0.0, 0.0,
+             QStringLiteral("50.0000"), 0, 0, true, _mm, true},
         };
         for (const auto& c : cases) {
             Fixture fx;
             fx.globals.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+            fx.globals.keep(StraightnessDistanceCoordinate);
             Dystans_Unit.store(c.jednostka);
             Wollaston_Unit.store(c.jednostka == _inch ? _mils : _um);
             TStraightnessPage& p = fx.onPage();
@@ -2050,6 +2055,8 @@ private Q_SLOTS:
             fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
             fx.form->Cykl[0].Punkt.Add().Dystans = 150.0;
             fx.form->Dlugosc_Podstawka = 100.0;
+            StraightnessDistanceCoordinate = c.wDol ? TStraightnessDistanceCoordinate{200.0, 0.0, 100.0}
+                                                    : TStraightnessDistanceCoordinate{0.0, 200.0, 100.0};
             Flaga_Przerwanej_Wiazki_Prost_3D.store(c.przerwana);
             auto& glowny = testsupport::child<TDisplay>(p, "ProstoliniowoscWyswietlaczDisplay");
             auto& pionowy = testsupport::child<TDisplay>(p, "ProstoliniowoscWykresPionowyDisplay");

@@ -260,6 +260,116 @@ TEST_F(CaptureProstoliniowosc, ThreeDAutomaticTakesThePointAtTheNominalPositionA
     EXPECT_EQ(std::get<1>(strona.punkty[1]), 1);
 }
 
+// A 3D run in either direction with a machine axis that travels through the
+// positions and rests at each nominal position with a head's jitter:
+// automatic acceptance takes each point where the axis reaches it, in the
+// order of the run, and the time method (whose axis arrives within the
+// pause and the dwell) where the axis rests when the dwell runs out. The
+// direction only turns the axis.
+TEST_F(CaptureProstoliniowosc, ThreeDRunInEitherDirectionTakesEachPointWhereTheAxisPassesIt)
+{
+    struct Case {
+        const char* name;
+        double end;
+        bool aut;
+        int krokiNaOdstep;  // samples the axis takes from one point to the next
+    };
+    const Case cases[] = {
+        {"automatic, plus", 300.0, true, 200},
+        {"automatic, minus", -300.0, true, 200},
+        {"time interval, plus", 300.0, false, 20},
+        {"time interval, minus", -300.0, false, 20},
+    };
+    const double jitter[] = {0.0, 0.004, -0.004, 0.003, -0.002};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StraightnessDistanceCoordinate = {0.0, c.end, 100.0};
+        const double kier = StraightnessDistanceCoordinate.DirectionSign();
+        TProstFake strona;
+        strona.metoda = _prost_3d;
+        strona.aut = c.aut;
+        strona.postoj = 1.0;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        krok(k, s, 0.0);  // reset
+        // The axis rests at point 0 until it is taken, then travels to the
+        // next one and rests there until that one is taken, and so on.
+        int cel = 0;
+        int krokOsi = 0;  // steps travelled from the start
+        int probki = 0;
+        for (; strona.stop == 0 && probki < 20000; ++probki) {
+            if (int(strona.punkty.size()) > cel)
+                cel = int(strona.punkty.size());
+            if (krokOsi < cel * c.krokiNaOdstep)
+                ++krokOsi;
+            const bool stoi = krokOsi == cel * c.krokiNaOdstep;
+            const double x = kier * (100.0 / c.krokiNaOdstep) * krokOsi + (stoi ? jitter[probki % 5] : 0.0);
+            strona.tick();  // one 100 ms tick a sample: the dwell is 40 samples
+            krok(k, s, x);
+        }
+        EXPECT_EQ(strona.stop, 1);
+        ASSERT_EQ(strona.punkty.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(std::get<1>(strona.punkty[std::size_t(i)]), i);
+            EXPECT_NEAR(std::get<2>(strona.punkty[std::size_t(i)]), kier * 100.0 * i, 0.01) << "point " << i;
+        }
+    }
+}
+
+// The simulator's distance field jumps to the value typed, where an axis
+// travels: a reading that lands past a nominal position takes that point
+// where it landed, and a second point there as soon as the reading leaves
+// the vibration band; a time-interval point is taken wherever the reading
+// is when the dwell runs out, the start again when nothing was typed in
+// time. Both follow the reading, not the direction.
+TEST_F(CaptureProstoliniowosc, ThreeDMinusRunWithJumpsTakesThePointsWhereTheReadingLands)
+{
+    StraightnessDistanceCoordinate = {0.0, -300.0, 100.0};
+    {
+        SCOPED_TRACE("automatic");
+        TProstFake strona;
+        strona.metoda = _prost_3d;
+        strona.aut = true;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        krok(k, s, -100.0);  // reset; -100 typed before the start
+        for (double x : {-100.0, -100.0, -100.0, -100.0})
+            krok(k, s, x);  // point 0 (nominal 0) passed: taken at -100
+        for (double x : {-100.05, -100.05, -100.05, -100.05})
+            krok(k, s, x);  // point 1 (nominal -100) reached: taken there
+        for (double x : {-300.0, -300.0, -300.0, -300.0})
+            krok(k, s, x);  // one jump past -200: point 2 at -300
+        for (double x : {-300.03, -300.03, -300.03, -300.03})
+            krok(k, s, x);  // the band left at rest: point 3 at -300 too
+        ASSERT_EQ(strona.punkty.size(), 4u);
+        const double oczekiwane[] = {-100.0, -100.05, -300.0, -300.03};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[std::size_t(i)]), oczekiwane[i]) << "point " << i;
+        EXPECT_EQ(strona.stop, 1);
+    }
+    {
+        SCOPED_TRACE("time interval");
+        TProstFake strona;
+        strona.metoda = _prost_3d;
+        strona.postoj = 1.0;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        krok(k, s, 0.0);
+        // Nothing typed until after the second dwell, then -200.
+        for (int i = 0; i < 1000 && strona.punkty.size() < 3; ++i) {
+            strona.tick();
+            krok(k, s, strona.punkty.size() < 2 ? 0.0 : -200.0);
+        }
+        ASSERT_EQ(strona.punkty.size(), 3u);
+        EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[0]), 0.0);
+        EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[1]), 0.0);
+        EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[2]), -200.0);
+    }
+}
+
 // A 3D run with the interferometer: a sample without the measuring signal
 // marks the beam interrupted for the rest of the run (the page's start and
 // zeroing clear it); without the interferometer, or with the signal, the

@@ -95,9 +95,10 @@ TEST(StraightnessPoint, EachMethodFillsItsFields)
          {{500.2, 0.3, 0.1}, {489.9, 0.4, 0.2}}},
         {"3D ABS position read", _prost_3d, false, true, {500.2, 489.9}, {0.1, 0.2}, {0.3, 0.4},
          {{500.2, 0.3, 0.1}, {489.9, 0.4, 0.2}}},
-        // The beam was lost: the positions count up from the start whatever the direction.
+        // The beam was lost: the positions count from the start by the
+        // interval in the direction of the run (down here), whatever is read.
         {"3D beam interrupted", _prost_3d, true, true, {1.0, 2.0, 3.0}, {0, 0, 0}, {0, 0, 0},
-         {{500, 0, 0}, {510, 0, 0}, {520, 0, 0}}},
+         {{500, 0, 0}, {490, 0, 0}, {480, 0, 0}}},
     };
     for (const Case& c : cases) {
         Stores st;
@@ -111,6 +112,16 @@ TEST(StraightnessPoint, EachMethodFillsItsFields)
         for (int i = 0; i < p.Count(); ++i)
             EXPECT_EQ(p[i], c.expected[std::size_t(i)]) << c.name << " point " << i;
     }
+    // A run upwards with the beam lost counts up.
+    Stores st;
+    PomiarProstoliniowoscKasuj(st.s, -1, 1);
+    TStraightnessPointContext ctx = context(_prost_3d, 0, 500, 10);
+    ctx.withInterferometer = true;
+    ctx.beamInterrupted = true;
+    feed(st.Cykl, ctx, {-7.0, -7.0, -7.0});
+    ASSERT_EQ(st.Cykl[0].Punkt.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(st.Cykl[0].Punkt[i].Dystans, 10.0 * i) << "upwards, point " << i;
 }
 
 TEST(StraightnessPoint, WrongIndicesChangeNothing)

@@ -248,13 +248,14 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     double wartosc = w.Wartosc_Real;
     if (m == _prost_3d && measurement3DWithInterferometer.load() && Flaga_Przerwanej_Wiazki_Prost_3D.load()) {
         // The beam is interrupted: the position the next point is taken at,
-        // one base length past the last point taken; in the display unit as
-        // every reading is.
+        // one base length past the last point taken in the direction of the
+        // run; in the display unit as every reading is.
         const TMainForm& f = m_form;
         const int c = f.Cykl_Wyswietlany;
         wartosc = 0.0;
         if (c >= 0 && c < f.Cykl.Count() && f.Cykl[c].Punkt.Count() > 0)
-            wartosc = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans + f.Dlugosc_Podstawka;
+            wartosc = f.Cykl[c].Punkt[f.Cykl[c].Punkt.Count() - 1].Dystans
+                      + StraightnessDistanceCoordinate.DirectionSign() * f.Dlugosc_Podstawka;
     }
     const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, false);
     Q_EMIT readingShown(DystToDystUnit(jednostka, wartosc), digits(), DystToDystUnit(ou, w.Wartosc_Y_Real),
