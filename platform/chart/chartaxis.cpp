@@ -141,13 +141,11 @@ double TChartAxis::effectiveStep() const
 QString TChartAxis::labelText(double value) const
 {
     if (!format_.isEmpty() && safeFormat(format_))
-        return withSeparator(withoutNegativeZero(QString::asprintf(format_.toLatin1().constData(), value)),
-                             decimalSeparator());
+        return withoutNegativeZero(QString::asprintf(format_.toLatin1().constData(), value));
     if (log_)
-        return withSeparator(QString::number(value, 'g', 4), decimalSeparator());
+        return QString::number(value, 'g', 4);
     chart_->syncRanges();
-    return withSeparator(withoutNegativeZero(QString::number(value, 'f', decimalsFor(effectiveStep()))),
-                         decimalSeparator());
+    return withoutNegativeZero(QString::number(value, 'f', decimalsFor(effectiveStep())));
 }
 
 void TChartAxis::setTitle(const QString& title)
@@ -222,14 +220,6 @@ void TChartAxis::applyRange(double min, double max, double drawnMin, double draw
 
 void TChartAxis::pushToQt()
 {
-    // The separator is the program's, read at each push: a linear axis made
-    // before it changed follows it at its next refresh.
-    QChart* c = chart_->chart();
-    const QChar sep = decimalSeparator();
-    if (!c->localizeNumbers() || c->locale().decimalPoint() != QString(sep)) {
-        c->setLocale(numberLocale(sep));
-        c->setLocalizeNumbers(true);
-    }
     if (log_) {
         pushLogToQt((!format_.isEmpty() && safeFormat(format_)) ? format_ : QStringLiteral("%g"));
         return;

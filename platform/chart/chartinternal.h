@@ -6,7 +6,6 @@
 #include "core/numberformat.h"
 #include "platform/chart/chart.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QGraphicsItem>
 
@@ -18,24 +17,6 @@
 namespace zyl {
 
 namespace chartdetail {
-
-// Tick labels are written with the program's decimal separator. Qt writes
-// its axes' labels in the chart's locale: one whose decimal point is `sep`,
-// without group separators (the printf form the axes use has none).
-inline QLocale numberLocale(QChar sep)
-{
-    QLocale l = sep == QLatin1Char(',') ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
-}
-
-// A label written in the C locale ("%g", "%.2f") with `sep` for its point.
-inline QString withSeparator(QString text, QChar sep)
-{
-    if (sep != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), sep);
-    return text;
-}
 
 // Labels wanted per pixel of axis length: one per ~90 px across, ~45 px up.
 inline constexpr double kLabelSpacingX = 90.0;

@@ -314,7 +314,7 @@ void TPolarChart::setLabelFormat(const QString& format)
 QString TPolarChart::labelText(double value) const
 {
     const QByteArray f = (format_.isEmpty() ? QStringLiteral("%g") : format_).toLatin1();
-    return chartdetail::withSeparator(withoutNegativeZero(QString::asprintf(f.constData(), value)), decimalSeparator());
+    return withoutNegativeZero(QString::asprintf(f.constData(), value));
 }
 
 void TPolarChart::setRadialUnit(const QString& unit)
@@ -403,7 +403,7 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         const double rad = a * kDegToRad;
         p.setPen(grid);
         p.drawLine(c, QPointF(c.x() + R * std::cos(rad), c.y() - R * std::sin(rad)));
-        const QString text = chartdetail::withSeparator(QString::number(a, 'g', 4), decimalSeparator()) + QChar(0x00B0);
+        const QString text = QString::number(a, 'g', 4) + QChar(0x00B0);
         p.setPen(Qt::black);
         p.drawText(outsideBox(c, R, rad, fm.horizontalAdvance(text), fm.height(), l.fontPx * 0.3), Qt::AlignCenter,
                    text);
