@@ -226,15 +226,15 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("DiagonalfrxReport", 0, "ChartPicture", 13, 50, 270, 133);
     row("DiagonalfrxReport", 0, "LogoPicture", 196, 5.6, 91, 31);
     row("DiagonalfrxReport", 1, "<chartsubtitle1>", 10, 17.3, 176, 8);
-    row("DiagonalfrxReport", 1, "<machine1>", 11.2, 26, 93, 5);
+    row("DiagonalfrxReport", 1, "<machine1>", 11.2, 26, 92, 9.5);
     row("DiagonalfrxReport", 1, "<operator1>", 104, 26, 92, 5);
     row("DiagonalfrxReport", 1, "<commentheader>", 104, 31, 92, 5);
-    row("DiagonalfrxReport", 1, "<comments1>", 104, 36, 181, 14);
-    row("DiagonalfrxReport", 1, "ChartPicture1", 10, 50, 277, 144);
-    row("DiagonalfrxReport", 2, "<comments2>", 104, 36, 181, 10);
-    row("DiagonalfrxReport", 2, "ChartPicture2", 10, 50, 277, 139);
-    row("DiagonalfrxReport", 3, "<axis3>", 11, 41, 93, 5);
-    row("DiagonalfrxReport", 3, "ChartPicture3", 10, 50, 277, 139);
+    row("DiagonalfrxReport", 1, "<comments1>", 104, 36, 181, 22.5);
+    row("DiagonalfrxReport", 1, "ChartPicture1", 10, 59, 277, 135);
+    row("DiagonalfrxReport", 2, "<comments2>", 104, 36, 181, 22.5);
+    row("DiagonalfrxReport", 2, "ChartPicture2", 10, 59, 277, 130);
+    row("DiagonalfrxReport", 3, "<axis3>", 11, 45.5, 92, 5);
+    row("DiagonalfrxReport", 3, "ChartPicture3", 10, 59, 277, 130);
     row("DiagonalfrxReport", 3, "LogoPicture3", 196, 5.6, 91, 31);
     row("DiagonalfrxReport", 3, "4 / 4", 243, 195, 44, 5);
 }
