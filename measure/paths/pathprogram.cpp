@@ -114,6 +114,10 @@ std::optional<TPathRefusal> CheckPathProgram(const TPathProgramInput& in)
     if (in.OffAxisMeasurement && in.Method != _pm_linear_dynamic2D) {
         if (auto r = checkAxisName(in.OffAxis.OffAxisCompensationAxisName, TPathField::CompensationAxisName))
             return r;
+        // Its values go into the same block as the measured axis's: one
+        // address twice in a block is no program.
+        if (in.OffAxis.OffAxisCompensationAxisName.compare(in.AxisName, Qt::CaseInsensitive) == 0)
+            return TPathRefusal{TPathField::CompensationAxisName, TPathFault::Equal};
     }
     if (PathMoveCount(in) > kMaxPathMoves)
         return TPathRefusal{TPathField::Program, TPathFault::TooLong};

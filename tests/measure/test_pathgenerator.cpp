@@ -340,6 +340,18 @@ TEST(PathCheck, RefusesNonsense)
          TPathRefusal{F::FileNumber, W::OutOfRange}},
         {"off-axis without a compensation axis", [](TPathProgramInput& i) { i.OffAxisMeasurement = true; },
          TPathRefusal{F::CompensationAxisName, W::Empty}},
+        {"off-axis compensated on the measured axis", [](TPathProgramInput& i) {
+             i.AxisName = "A";
+             i.OffAxisMeasurement = true;
+             i.OffAxis.OffAxisCompensationAxisName = "a";
+         },
+         TPathRefusal{F::CompensationAxisName, W::Equal}},
+        {"off-axis compensated on another axis", [](TPathProgramInput& i) {
+             i.AxisName = "A";
+             i.OffAxisMeasurement = true;
+             i.OffAxis.OffAxisCompensationAxisName = "Y";
+         },
+         std::nullopt},
         {"a program too long", [](TPathProgramInput& i) { i.Step = 0.001; i.SeriesCount = 10; },
          TPathRefusal{F::Program, W::TooLong}},
         {"2D same names", [](TPathProgramInput& i) { i.Method = _pm_linear_dynamic2D; i.Axis1End = 3; i.Axis2Name = "x"; },
