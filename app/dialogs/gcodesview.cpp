@@ -208,9 +208,10 @@ QWidget* TGcodesView::buildProgram()
     m_program = pathview::memo(group, "TabelaProgramuMemo");
     m_footer = pathview::memo(group, "StopkaMemo");
     // Low enough that the footer (END PGM, M2, %) is in view without
-    // scrolling on a 768-line screen; the program memo takes what is left.
-    m_header->setMinimumHeight(60);
-    m_program->setMinimumHeight(80);
+    // scrolling on a 768-line screen, also below the off-axis summary's
+    // seven lines; the program memo takes what is left.
+    m_header->setMinimumHeight(40);
+    m_program->setMinimumHeight(50);
     m_footer->setMinimumHeight(50);
     m_footer->setMaximumHeight(70);
     lay->addWidget(m_header, 2);

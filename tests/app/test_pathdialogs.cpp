@@ -51,6 +51,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 
 #include <cmath>
@@ -477,6 +479,91 @@ private Q_SLOTS:
         const auto [s, second] = fx.positioning().startPoints();
         QCOMPARE(s, wantStart);
         QCOMPARE(second, wantSecond);
+    }
+
+    // The footer (M2, %) stays in view without scrolling on the screens
+    // the program is used on, with the off-axis summary shown as well: the
+    // dialog as tall as a 1366 x 768 and a 1280 x 800 screen give it.
+    void footerInViewWithTheOffAxisSummary_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("summary");
+        for (int height : {728, 760})
+            for (bool summary : {false, true})
+                QTest::addRow("%d%s", height, summary ? " with the summary" : "") << height << summary;
+    }
+    void footerInViewWithTheOffAxisSummary()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, summary);
+        Fixture fx(TPage::Positioning, true);
+        OffAxisParameters = {};
+        bool checked = false;
+        TPathDialogHooks h = fx.hooks([&](QDialog& d) {
+            d.resize(900, height);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            if (summary) {
+                child<QCheckBox>(d, "OffAxisCheckBox").click();
+                checked = child<QCheckBox>(d, "OffAxisCheckBox").isChecked();
+            } else {
+                click(d, "GenerujButton");
+            }
+            QTRY_VERIFY(!memoLines(d, "StopkaMemo").isEmpty());
+            auto& footer = child<QPlainTextEdit>(d, "StopkaMemo");
+            auto* area = d.findChild<QScrollArea*>();
+            QVERIFY(area);
+            // Wait for the layout to take the summary in.
+            QTRY_COMPARE(child<QLabel>(d, "OffaxisSummaryLabel").isVisible(), summary);
+            QApplication::processEvents();
+            const QRect seen = area->viewport()->rect();
+            const QRect at(footer.mapTo(area->viewport(), QPoint(0, 0)), footer.size());
+            QVERIFY2(seen.contains(at),
+                     qPrintable(QStringLiteral("footer %1,%2 %3x%4 in a view of %5 lines")
+                                    .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(seen.height())));
+            QCOMPARE(area->verticalScrollBar()->value(), 0);
+            // And both of its lines whole.
+            const QFontMetrics fm(footer.font());
+            QVERIFY2(footer.viewport()->height() >= 2 * fm.lineSpacing(),
+                     qPrintable(QString::number(footer.viewport()->height())));
+            click(d, "ZamknijButton");
+        });
+        h.rotaryOldFirmware = [] { return false; };
+        h.offAxisWizard = [](TOffaxisParameters& p, QWidget*) {
+            p.axisName = QStringLiteral("Y");
+            p.mainAtAlpha = 2.25;
+            // The wizard's summary: seven lines.
+            p.summary = QStringLiteral("Linear axis - Main: Y\r\nY = 2.250 mm\r\nY + 45\u00B0 = 0.000 mm\r\n"
+                                       "Y + 90\u00B0 = 0.000 mm\r\n\r\nLinear axis - Aux\r\n0.000 mm");
+            return false;
+        };
+        QVERIFY(GcodesOn(*fx.form, h));
+        QCOMPARE(checked, summary);
+    }
+
+    // The wizard's main linear axis is the measured rotary axis: the
+    // program would command that axis twice in a block; it is refused with
+    // the message, and no such block is shown.
+    void offAxisOnTheMeasuredAxisIsRefused()
+    {
+        Fixture fx(TPage::Positioning, true);
+        OffAxisParameters = {};
+        QStringList data;
+        TPathDialogHooks h = fx.hooks([&](QDialog& d) {
+            QCOMPARE(child<QComboBox>(d, "ParametryRuchOsComboBox").currentText(), QStringLiteral("A"));
+            child<QCheckBox>(d, "OffAxisCheckBox").click();
+            data = memoLines(d, "TabelaProgramuMemo");
+            click(d, "ZamknijButton");
+        });
+        h.rotaryOldFirmware = [] { return false; };
+        h.offAxisWizard = [](TOffaxisParameters& p, QWidget*) {
+            p.axisName = QStringLiteral("a");
+            p.mainAtAlpha = 2.25;
+            return true;
+        };
+        QVERIFY(GcodesOn(*fx.form, h));
+        QCOMPARE(fx.errors(), QStringList{PathRefusalText({TPathField::CompensationAxisName, TPathFault::Equal}, 9999)});
+        QVERIFY2(data.isEmpty(), qPrintable(data.join(u'|')));
     }
 
     void offAxisWizardFeedsTheProgram()
