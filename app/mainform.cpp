@@ -603,10 +603,13 @@ void TMainForm::ShowUpdatePanel(bool isNew, const QString& url)
 
 void TMainForm::UpdateYesButtonClick()
 {
-    if (isMakerLink(urlUpdate, updateFetchOptions().site))
-        QDesktopServices::openUrl(QUrl(urlUpdate));
-    else
+    if (isMakerLink(urlUpdate, updateFetchOptions().site)) {
+        // Without a browser the desktop only logs the refusal.
+        if (!QDesktopServices::openUrl(QUrl(urlUpdate)))
+            ShowUrlNotOpened(QUrl(urlUpdate));
+    } else {
         qCInfo(zylApp).noquote() << "Update link not on the maker's site, not opened:" << urlUpdate;
+    }
     UpdateNoButtonClick();
 }
 

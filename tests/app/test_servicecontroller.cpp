@@ -61,6 +61,7 @@ struct TFixture {
     QString chosen;  // what the save dialog answers
     std::vector<TFileRequest> requests;
     QStringList opened;  // folders handed to the file manager
+    bool folderOpens = true;  // whether the file manager takes them
     std::unique_ptr<TServiceController> c;
 
     TFixture()
@@ -91,7 +92,7 @@ struct TFixture {
         h.usbLibraryVersion = [] { return 3021; };
         h.openFolder = [this](const QString& folder) {
             opened.push_back(folder);
-            return true;
+            return folderOpens;
         };
         h.serviceFolder = dir.filePath(QStringLiteral("service"));
         c = std::make_unique<TServiceController>(form, h);
@@ -485,6 +486,35 @@ private Q_SLOTS:
         t.c->command(C::OpenConfigFolderButton);
         QCOMPARE(t.opened.size(), 2);
         QVERIFY(t.opened.last() != Katalog_Glowny);
+    }
+
+    void folderTheDesktopCannotOpenIsTold_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("data dir") << int(C::OpenDataFolderButton);
+        QTest::newRow("config dir") << int(C::OpenConfigFolderButton);
+    }
+
+    void folderTheDesktopCannotOpenIsTold()
+    {
+        QFETCH(int, button);
+        TFixture t;
+        t.globals.keep(Katalog_Glowny);
+        Katalog_Glowny = t.dir.filePath(QStringLiteral("ZYL Software")) + QLatin1Char('/');
+        TScriptedMessenger m;
+        setMessenger(&m);
+        const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+        t.c->command(C(button));
+        QCOMPARE(t.opened.size(), 1);
+        QVERIFY(m.asked.isEmpty());  // opened: nothing to say
+        t.folderOpens = false;
+        t.c->command(C(button));
+        QCOMPARE(t.opened.size(), 2);
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
+        // The warning names the folder, so the operator can go there himself.
+        QVERIFY2(m.asked[0].text.contains(QDir::toNativeSeparators(t.opened.last())),
+                 qPrintable(m.asked[0].text));
     }
 
     void beamStrengthPollOnlyOnTheSettingsTab()

@@ -4,10 +4,12 @@
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
 #include "core/global.h"
+#include "core/messenger.h"
 #include "platform/net/updatefetch.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/localhttps.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QDesktopServices>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -94,6 +96,36 @@ private Q_SLOTS:
 
         menu(f)->AnswerUpdate(true);
         QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(QString::fromLatin1(link))});
+        QVERIFY(!menu(f)->UpdatePanelVisible());
+    }
+
+    // A link the desktop does not take (no browser) is told to the operator
+    // with the address, and the panel goes as after an opened one.
+    void linkTheDesktopRefusesIsTold()
+    {
+        TGlobalState globals;
+        globals.set(checkForUpdate, true);
+        globals.keep(urlUpdate);
+        TLocalServer server(&m_cert);
+        const QByteArray link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
+        server.setAnswer([&](const QByteArray&) { return TLocalServer::ok(pageWith(link, "2022.11.0")); });
+        useServer(server, true);
+
+        TMainForm f;
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), 30000);
+        TScriptedMessenger m;
+        setMessenger(&m);
+        // A handler without that slot: the desktop answers that nothing opened.
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "refuse");
+        const auto restore = qScopeGuard([this] {
+            setMessenger(nullptr);
+            QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
+        });
+        menu(f)->AnswerUpdate(true);
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
+        QVERIFY2(m.asked[0].text.contains(QString::fromLatin1(link)), qPrintable(m.asked[0].text));
         QVERIFY(!menu(f)->UpdatePanelVisible());
     }
 

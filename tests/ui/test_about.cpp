@@ -3,12 +3,14 @@
 
 #include "core/global.h"
 #include "core/language.h"
+#include "core/messenger.h"
 #include "ui/localize.h"
 
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -211,6 +213,46 @@ private Q_SLOTS:
         form.URLLabelClick();
         QCOMPARE(calls, 2);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // An address the desktop does not take (no browser, or one that cannot
+    // start) is told to the operator with the address, after the hourglass;
+    // one it takes is not.
+    void addressTheDesktopRefusesIsTold_data()
+    {
+        QTest::addColumn<int>("answer");  // 1 taken, 0 refused, -1 throws
+        QTest::addColumn<bool>("told");
+        QTest::newRow("taken") << 1 << false;
+        QTest::newRow("refused") << 0 << true;
+        QTest::newRow("browser cannot start") << -1 << true;
+    }
+
+    void addressTheDesktopRefusesIsTold()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, told);
+        TAboutForm form;
+        TScriptedMessenger m;
+        bool hourglass = false;
+        m.answer = [&hourglass](const TScriptedMessenger::Asked&) {
+            hourglass = QGuiApplication::overrideCursor() != nullptr;
+            return TMsgAnswer::Ok;
+        };
+        setMessenger(&m);
+        const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+        SetUrlOpener([answer](const QUrl&) -> bool {
+            if (answer < 0)
+                throw std::runtime_error("no browser");
+            return answer == 1;
+        });
+        form.URLLabelClick();
+        QCOMPARE(m.asked.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(m.asked[0].kind, TMsgKind::Warning);
+            QVERIFY2(m.asked[0].text.contains(QStringLiteral("www.zylsoftware.example")),
+                     qPrintable(m.asked[0].text));
+            QVERIFY(!hourglass);
+        }
     }
 
     void onlyWebAddressesAreOpened_data()

@@ -2,6 +2,9 @@
 #include "ui/log.h"
 
 #include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/textformat.h"
 #include "ui/dialogs/logo.h"
 #include "ui/localize.h"
 
@@ -153,15 +156,30 @@ void TAboutForm::URLLabelClick()
     const QUrl url = QUrl::fromUserInput(text);
     if (!TAboutForm::IsWebAddress(url))
         return;
-    const WaitCursor wait;
-    try {
-        openUrl(url);
-    } catch (const std::exception& e) {
-        logCaught(zylUi(), "opening a web address", e);
-        // A browser that cannot be started is no reason to end the program.
-    } catch (...) {
-        logCaught(zylUi(), "opening a web address");
+    bool opened = false;
+    {
+        const WaitCursor wait;
+        try {
+            opened = openUrl(url);
+        } catch (const std::exception& e) {
+            logCaught(zylUi(), "opening a web address", e);
+            // A browser that cannot be started is no reason to end the program.
+        } catch (...) {
+            logCaught(zylUi(), "opening a web address");
+        }
     }
+    // Without a browser the desktop only logs the refusal.
+    if (!opened) {
+        const TMessengerOwner owner(this);
+        ShowUrlNotOpened(url);
+    }
+}
+
+void ShowUrlNotOpened(const QUrl& url)
+{
+    ShowWarning(FormatTextV(WyswietlString(QStringLiteral("ErrOtwarcieAdresu"),
+                                           QStringLiteral("The address could not be opened: %s")),
+                            url.toDisplayString()));
 }
 
 bool AboutOn(QWidget* parent, const QString& version, const QString& notice)

@@ -61,6 +61,10 @@ QPointer<TAboutForm>& AboutForm();
 using TUrlOpener = std::function<bool(const QUrl&)>;
 void SetUrlOpener(TUrlOpener opener);
 
+// Tells the operator that the desktop did not open `url` (no browser), with
+// the address to type elsewhere.
+void ShowUrlNotOpened(const QUrl& url);
+
 // Builds the About box when none exists, shows it modally and frees it when
 // it closes. True when shown; false when one is already open or it could not
 // be built.

@@ -12,6 +12,7 @@
 #include "app/pages/straightness/straightnesspage.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/messenger.h"
 #include "core/settings.h"
 #include "core/utils.h"
 #include "link/headrequests.h"
@@ -604,12 +605,23 @@ void TServiceController::CheckBox1Click(bool on)
 
 void TServiceController::OpenConfigFolderButtonClick()
 {
-    m_hooks.openFolder(TAppDataHelper::programDataFolder());
+    openFolderOrSay(TAppDataHelper::programDataFolder());
 }
 
 void TServiceController::OpenDataFolderButtonClick()
 {
-    m_hooks.openFolder(programFolder());
+    openFolderOrSay(programFolder());
+}
+
+void TServiceController::openFolderOrSay(const QString& folder)
+{
+    // Without a file manager the desktop only logs the refusal; the operator
+    // pressed the button and is told, with the folder to look for himself.
+    if (m_hooks.openFolder(folder))
+        return;
+    ShowWarning(FormatTextV(WyswietlString(QStringLiteral("ErrOtwarcieKatalogu"),
+                                           QStringLiteral("The folder could not be opened: %s")),
+                            QDir::toNativeSeparators(folder)));
 }
 
 void TServiceController::showProgramFolder()

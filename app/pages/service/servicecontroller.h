@@ -307,6 +307,8 @@ Q_SIGNALS:
     void statusShown(const QString& text);
 
 private:
+    // Hands the folder to the file manager; a refusal is told to the operator.
+    void openFolderOrSay(const QString& folder);
     bool send(int cel, int rozkaz, int dane_h, int dane_l);
     // Sends a read (target 176, command `rozkaz`) and waits kAnswerMs for
     // its display; `answered` ends the wait.
