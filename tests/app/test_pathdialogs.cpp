@@ -34,6 +34,7 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/widgetutil.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -279,6 +280,50 @@ private Q_SLOTS:
         })));
         QVERIFY(ran);
         QVERIFY(fx.errors().isEmpty());
+    }
+
+    // The program's footer (END PGM, M2, %) is in view without scrolling in
+    // the dialog as it opens on a 1366 x 768 and a 1280 x 800 screen (it
+    // asks for more height than either has: it takes the screen's less the
+    // frame), for every control.
+    void footerInViewWithoutScrolling_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("control");
+        for (const auto& [screen, h] : {std::pair{"1366 x 768", 768}, std::pair{"1280 x 800", 800}})
+            for (int c : {0, 1, 2})
+                QTest::newRow(qPrintable(QStringLiteral("%1, control %2").arg(QLatin1String(screen)).arg(c)))
+                    << h << c;
+    }
+    void footerInViewWithoutScrolling()
+    {
+        QFETCH(int, height);
+        QFETCH(int, control);
+        Fixture fx(TPage::Positioning);
+        bool ran = false;
+        QVERIFY(GcodesOn(*fx.form, fx.hooks([&](QDialog& d) {
+            ran = true;
+            child<QRadioButton>(d, qPrintable(QStringLiteral("ParametryTypRadioGroupItem%1").arg(control))).click();
+            shortTest(d);
+            click(d, "GenerujButton");
+            QVERIFY(!memoLines(d, "StopkaMemo").isEmpty());
+            d.resize(d.width(), height - kFrameAllowance.height());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            auto& stopka = child<QPlainTextEdit>(d, "StopkaMemo");
+            auto& obszar = child<QScrollArea>(d, "GcodesContentScrollArea");
+            const auto wWidoku = [&] {
+                return obszar.viewport()->rect().contains(QRect(stopka.mapTo(obszar.viewport(), QPoint()), stopka.size()));
+            };
+            QTRY_VERIFY2(wWidoku(), qPrintable(QStringLiteral("footer at %1..%2 of a view %3 high")
+                                                   .arg(stopka.mapTo(obszar.viewport(), QPoint()).y())
+                                                   .arg(stopka.mapTo(obszar.viewport(), QPoint(0, stopka.height())).y())
+                                                   .arg(obszar.viewport()->height())));
+            QCOMPARE(obszar.verticalScrollBar()->value(), 0);
+            click(d, "ZamknijButton");
+        })));
+        QVERIFY(ran);
     }
 
     void aStraightnessPageGetsOneWayOnly()

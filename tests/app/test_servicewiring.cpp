@@ -27,6 +27,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTabWidget>
 
 #include <atomic>
@@ -496,6 +497,63 @@ private Q_SLOTS:
         QVERIFY(folder.fontMetrics().horizontalAdvance(whole) > folder.contentsRect().width());
         QCOMPARE(folder.text(), whole);
         QCOMPARE(folder.toolTip(), whole);
+    }
+
+    // The optics tab's Get buttons, clicked with the mouse where the tab
+    // shows them at the window's height: what became of the request is read
+    // in the same view, without scrolling.
+    void opticsGetSaysItBesideItsButtons_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("button");
+        for (const auto& [name, size] : {std::pair{"1366 x 768", QSize(1366, 690)}, std::pair{"1280 x 800", QSize(1280, 720)}})
+            for (const char* b : {"SerwisXYZOptykaPobierzAdresButton", "SerwisXYZOptykaKalibracjaPobierzButton"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(b))))
+                    << size << QString::fromLatin1(b);
+    }
+    void opticsGetSaysItBesideItsButtons()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, button);
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        form.ChangeMeasurementPage(TPage::Service);
+        form.resize(window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
+        auto& get = child<QAbstractButton>(s, qPrintable(button));
+        auto& status = child<QLabel>(s, "SerwisXYZOptykaStatusLabel");
+        auto& unit = child<QLineEdit>(s, "SerwisXYZOptykaAdresEdit");
+        for (int i = 0; i < notebook.count(); ++i)
+            if (notebook.widget(i)->isAncestorOf(&get))
+                notebook.setCurrentIndex(i);
+        QTRY_VERIFY(get.isVisible());
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* a = get.parentWidget(); a && !area; a = a->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(a);
+        QVERIFY(area);
+        // The button as far down the view as it goes: the operator scrolled
+        // just far enough to reach it.
+        if (auto* scroll = qobject_cast<QScrollArea*>(area))
+            scroll->ensureWidgetVisible(&get, 0, 0);
+        const auto inView = [area](const QWidget& w, const QRect& r) {
+            return area->viewport()->rect().contains(QRect(w.mapTo(area->viewport(), r.topLeft()), r.size()));
+        };
+        QTRY_VERIFY(inView(get, get.rect()));
+        unit.setText(QStringLiteral("7"));
+        QTest::mouseClick(&get, Qt::LeftButton, {}, get.rect().center());
+        QTRY_VERIFY(!status.text().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The status's first line, where its text starts.
+        const QRect first(status.contentsRect().topLeft(), QSize(status.contentsRect().width(), status.fontMetrics().height()));
+        QVERIFY2(inView(get, get.rect()) && inView(status, first),
+                 qPrintable(QStringLiteral("%1 at %2, status \"%3\" at %4 in a view %5 high")
+                                .arg(button)
+                                .arg(get.mapTo(area->viewport(), QPoint()).y())
+                                .arg(status.text())
+                                .arg(status.mapTo(area->viewport(), first.topLeft()).y())
+                                .arg(area->viewport()->height())));
     }
 };
 

@@ -314,6 +314,65 @@ private Q_SLOTS:
         QVERIFY2(out.contains(QStringLiteral("PASS: pid used again")), qPrintable(out));
     }
 
+    // An export given up while the sheet opens, and a helper that does not
+    // end the office it started for it (it exits with an error, or dies):
+    // the program ends that office itself once the helper is gone.
+    void officeStartedForAnExportGivenUpIsEnded_data()
+    {
+        QTest::addColumn<QString>("helperEnds");
+        QTest::newRow("exits with an error") << QStringLiteral("exits");
+        QTest::newRow("dies") << QStringLiteral("dies");
+    }
+    void officeStartedForAnExportGivenUpIsEnded()
+    {
+        QFETCH(QString, helperEnds);
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("office.pid"));
+        // The office: a process in a session of its own, announced as the
+        // real helper announces one; the open is never answered.
+        const QString code = QStringLiteral(
+            "import sys, json, os, signal, subprocess\n"
+            "office = subprocess.Popen(['/bin/sleep', '300'], start_new_session=True)\n"
+            "stat = open('/proc/%d/stat' % office.pid).read()\n"
+            "start = int(stat[stat.rindex(')') + 2:].split()[19])\n"
+            "open(%1, 'w').write(str(office.pid))\n"
+            "print(json.dumps({'event': 'office', 'pid': office.pid, 'start': start}), flush=True)\n"
+            "while True:\n"
+            "    line = sys.stdin.readline()\n"
+            "    if not line or json.loads(line).get('op') == 'close':\n"
+            "        break\n"
+            "if %2 == 'dies':\n"
+            "    os.kill(os.getpid(), signal.SIGKILL)\n"
+            "sys.exit(1)\n")
+                                 .arg(QStringLiteral("'%1'").arg(pidFile), QStringLiteral("'%1'").arg(helperEnds));
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {QStringLiteral("-c"), code});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        TSpreadsheetOpen o = openArgs();
+        o.timeoutMs = 1;
+        QVERIFY(b.start(o));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(pidFile).size() > 0, 20000);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const qint64 pid = f.readAll().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        // Whatever the outcome, no office is left behind by the test.
+        struct Cleanup {
+            qint64 pid;
+            ~Cleanup() { QProcess::execute(QStringLiteral("/bin/kill"), {QStringLiteral("-9"), QString::number(pid)}); }
+        } cleanup{pid};
+        const auto running = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray t = stat.readAll();
+            return !t.mid(t.lastIndexOf(')') + 2).startsWith('Z');
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 20000);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), 30000);
+    }
+
     void hangingHelperTimesOutAsStartFailure()
     {
         TSpreadsheetBridge b;
