@@ -325,7 +325,10 @@ void TMainConfigForm::ApplyButtonClick()
              m_flatness, m_angular, m_parameters, m_firmware, m_connector, m_meteo, m_languages})
         t->Apply();
 
-    // The capture state takes the configuration of the axis on screen.
+    // The capture state takes the configuration of the axis on screen; runs
+    // kept on screen stay the kind they were measured or read as, or their
+    // transverse profiles would be neither shown nor saved.
+    const bool poprzeczne = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
     if (Is_Rotary_Pomiar && mode != TCaptureMode::linear) {
         if (KonfRotary)
             KonfRotary->ZaladujDoZmiennychGlobalnych(true);
@@ -333,6 +336,11 @@ void TMainConfigForm::ApplyButtonClick()
         if (KonfPoz)
             KonfPoz->ZaladujDoZmiennychGlobalnych(false);
     }
+    bool przebiegi = false;
+    for (int c = 0; c < m_form.Cykl.Count(); ++c)
+        przebiegi = przebiegi || m_form.Cykl[c].Punkt.Count() > 0;
+    if (przebiegi)
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.store(poprzeczne);
 
     if (TPage* page = m_form.activePage()) {
         TConfigurationChange zmiana;

@@ -6,6 +6,7 @@
 // unsaved-data question on leaving, the restart after a signal error, and
 // saving and reopening through the page's file routines.
 
+#include "app/config/configwindow.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -1270,6 +1271,89 @@ private Q_SLOTS:
         QVERIFY(Is_Pomiar_Start.load());
         QCOMPARE(fx.form->Cykl.Count(), 1);
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
+    }
+
+    // The point left out where a learnt run turned back is named in the
+    // display unit, converted once: 300 mm is 11.811024 inch.
+    void overtravelNoticeNamesThePointInTheDisplayUnit_data()
+    {
+        QTest::addColumn<int>("jednostka");
+        QTest::newRow("inch") << int(_inch);
+        QTest::newRow("mils (positions in inch)") << int(_mils);
+    }
+    void overtravelNoticeNamesThePointInTheDisplayUnit()
+    {
+        QFETCH(int, jednostka);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, false);
+        Dystans_Unit = TDystans_Unit(jednostka);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        fx.page->controller().LearntRunTurned(300.0);
+        const QString said = child<QLabel>(*fx.page, "PozycjonowaniePomiarKomunikatLabel").text();
+        QVERIFY2(said.contains(QStringLiteral("11.811024 inch")), qPrintable(said));
+        Dystans_Unit = _mm;
+    }
+
+    // A configuration applied while the page keeps its runs leaves them what
+    // they are: a 3D test stays 3D, so its transverse profiles are saved, and
+    // the captions name the unit the displays show (the language reload of
+    // Apply brings back captions that name millimetres).
+    void configurationAppliedOverKeptRunsKeepsTheirKindAndUnit()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);  // the configuration says 1D
+        fx.cele({0.0, 100.0, 200.0});
+        Dystans_Unit = _inch;
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        auto& typ = child<QComboBox>(*fx.page, "PozycjonowanieTypPomiaruComboBox");
+        QCOMPARE(typ.currentIndex(), 0);
+        QTest::keyClick(&typ, Qt::Key_Down);  // the operator picks 3D
+        QCOMPARE(typ.currentIndex(), 1);
+        QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->controller().PozycjonowanieStop(false);
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        fx.form->Cykl.Clear();
+        for (int c = 0; c < 2; ++c) {
+            TC& r = fx.form->Cykl.Add();
+            for (int k = 0; k < 3; ++k) {
+                r.Punkt.Add({100.0 * k, 0.001 * (k + c), -0.001 * k});
+                r.Punkt_X.Add({100.0 * k, 0.002 * k + 0.001, 0.0017 * k});
+                r.Punkt_Y.Add({100.0 * k, -0.0013 * k, 0.0009 * k + 0.002});
+            }
+        }
+        fx.form->Is_Zapisane = false;
+
+        fx.form->show();  // a language reload refreshes a window on screen
+        TConfigHooks h;
+        h.sendFrame = [](int, int, int, int) { return true; };
+        h.services = &silentCaptureServices();
+        TMainConfigForm okno(*fx.form, h);
+        okno.ApplyButtonClick();
+
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
+        for (const char* etykieta : {"PozycjonowanieWyswietlaczMierzonaLabel", "PozycjonowanieWyswietlaczZadanaLabel",
+                                     "PozycjonowanieWyswietlaczMierzonaPunktStartowyLabel",
+                                     "PozycjonowanieWyswietlaczDrugiPunktLabel"}) {
+            const QString t = child<QLabel>(*fx.page, etykieta).text();
+            QVERIFY2(t.endsWith(QStringLiteral("[inch]")), qPrintable(QString::fromLatin1(etykieta) + u' ' + t));
+        }
+
+        const QString plik = dir.filePath(QStringLiteral("pomiar3d.dt2"));
+        QVERIFY(fx.page->SaveDataFile(plik));
+        fx.form->Cykl.Clear();
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(fx.form->Cykl[1].Punkt_X.Count(), 3);
+        QVERIFY(std::fabs(fx.form->Cykl[1].Punkt_X[2].Xa - 0.005) < 1e-12);
+        QVERIFY(std::fabs(fx.form->Cykl[1].Punkt_Y[2].Xr - 0.0038) < 1e-12);
+        Dystans_Unit = _mm;
+        Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
     }
 
     void restartAfterASignalErrorKeepsTheRuns()

@@ -348,6 +348,16 @@ void TPozycjonowanieController::RotaryBitBtnClick()
     startAnew(false);
 }
 
+void TPozycjonowanieController::ShowUnitCaptions()
+{
+    if (m_rotaryCaptions) {
+        const TDystans_Unit ku = Kat_Unit.load();
+        Q_EMIT unitsShown(DystUnitText(ku), ku == _asec, L("InfoKat", "Angle"));
+    } else {
+        Q_EMIT unitsShown(DystUnitText(TypDystansUnit(_typ_dystans)), false, L("InfoDyst", "Distance"));
+    }
+}
+
 void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
 {
     if (TLinearPage* lin = liniowa(m_form)) {
@@ -358,25 +368,21 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
     ActiveConfiguration();  // both configurations exist from here on
 
     // 2, 3.
-    QString jednostka;
     const TSettingsValues& u = ProgramSettings();
     double start = 0.0;
     double drugi = 0.0;
     if (rotary) {
-        const TDystans_Unit ku = Kat_Unit.load();
         KonfRotary->ZaladujDoZmiennychGlobalnych(true);
-        jednostka = DystUnitText(ku);
-        Q_EMIT unitsShown(jednostka, ku == _asec, L("InfoKat", "Angle"));
         start = u.Dystans_Punkt_Startowy_Rotary;
         drugi = u.Dystans_Punkt_Startowy2_Rotary;
     } else {
         KonfPoz->ZaladujDoZmiennychGlobalnych(false);
         setEnabledState(TPositioningControl::StartButton, true);
-        jednostka = DystUnitText(TypDystansUnit(_typ_dystans));
-        Q_EMIT unitsShown(jednostka, false, L("InfoDyst", "Distance"));
         start = u.Dystans_Punkt_Startowy_Pozycjonowanie;
         drugi = u.Dystans_Punkt_Startowy2_Pozycjonowanie;
     }
+    m_rotaryCaptions = rotary;
+    ShowUnitCaptions();
     // The remembered points are kept in base units.
     const TDystans_Unit pu = TypDystansUnit(_typ_dystans);
     SetStartPoints(DystToDystUnit(pu, start), DystToDystUnit(pu, drugi));

@@ -141,6 +141,9 @@ public:
     void MenuPozycjonowanieBitBtnClick();
     void RotaryBitBtnClick();
     void UstawPomiarRotary(bool rotary);
+    // The unit in the captions of the displays and the start points; again
+    // after a language reload, whose captions name millimetres.
+    void ShowUnitCaptions();
     void PozycjonowanieStart(bool zeroing);
     void PozycjonowaniePomiarStartButtonClick();
     void PozycjonowaniePomiarZaliczenieButtonClick();
@@ -380,6 +383,7 @@ private:
     // What the message line says while the test runs (a point of a learnt
     // run left out as the overtravel); empty: nothing.
     QString m_runNotice;
+    bool m_rotaryCaptions = false;  // the captions name the angle unit
 };
 
 } // namespace zyl

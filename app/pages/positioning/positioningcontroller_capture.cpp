@@ -258,7 +258,7 @@ void TPozycjonowanieController::LearntRunTurned(double leftOut)
     m_runNotice = FormatTextV(L("InfoPozPunktNawrotu",
                                 "The point at %s was the last one taken before the machine turned back: it is the "
                                 "overtravel past the last target and is left out."),
-                              DystToStr(u, DystToDystUnit(u, leftOut)) + QLatin1Char(' ') + DystUnitText(u));
+                              DystToStr(u, leftOut) + QLatin1Char(' ') + DystUnitText(u));
     Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
     setShown(TPositioningControl::MessageLabel, true);
 }

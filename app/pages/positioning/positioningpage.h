@@ -39,6 +39,7 @@ public:
     // The menu page's positioning and rotary buttons open this page.
     void AfterPagesCreated() override;
     void Restart() override;
+    void Shown() override;
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
