@@ -77,6 +77,15 @@ TServicePage& servicePage(TMainForm& form)
     return *s;
 }
 
+// The window at `window`'s size on the service page, shown on the screen.
+bool showServicePage(TMainForm& form, QSize window)
+{
+    form.ChangeMeasurementPage(TPage::Service);
+    form.resize(window);
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
 } // namespace
 
 class TestServiceWiring : public QObject {
@@ -396,10 +405,7 @@ private Q_SLOTS:
                                       home.path() + QStringLiteral("/.local/share/ZYL_Software/3735929054_EE_16-12-2026.dat2D")));
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TPage::Service);
-        form.resize(window);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(showServicePage(form, window));
         auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
         for (int i = 0; i < notebook.count(); ++i) {
             notebook.setCurrentIndex(i);
@@ -474,10 +480,7 @@ private Q_SLOTS:
         Katalog_Glowny = home.path() + QStringLiteral("/ZYL Software/");
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TPage::Service);
-        form.resize(window);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(showServicePage(form, window));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         auto& folder = child<QLabel>(s, "SerwisNazwaKatalogLabel");
         const QString whole = s.controller().text(TServiceLabel::SerwisNazwaKatalogLabel);
@@ -517,10 +520,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         TMainForm form{testsupport::quietHooks()};
         TServicePage& s = servicePage(form);
-        form.ChangeMeasurementPage(TPage::Service);
-        form.resize(window);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(showServicePage(form, window));
         auto& notebook = child<QTabWidget>(s, "SerwisPageControl");
         auto& get = child<QAbstractButton>(s, qPrintable(button));
         auto& status = child<QLabel>(s, "SerwisXYZOptykaStatusLabel");

@@ -61,6 +61,23 @@ class TestUpdatePanel : public QObject {
         return downloadPage("ZYL Software", {{url, "2022.9.3"}, {url, version}});
     }
 
+    // The check switched on and the local server offering `version` at
+    // `link`, reached with or without trusting its certificate.
+    struct TOffer {
+        TGlobalState globals;
+        TLocalServer server;
+        QByteArray link;
+        TOffer(TestUpdatePanel& t, const QByteArray& version, bool trusted = true)
+            : server(&t.m_cert)
+        {
+            globals.set(checkForUpdate, true);
+            globals.keep(urlUpdate);
+            link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
+            server.setAnswer([this, version](const QByteArray&) { return TLocalServer::ok(pageWith(link, version)); });
+            t.useServer(server, trusted);
+        }
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -80,13 +97,8 @@ private Q_SLOTS:
 
     void newerVersionShowsPanelAndYesOpensTheLink()
     {
-        TGlobalState globals;
-        globals.set(checkForUpdate, true);
-        globals.keep(urlUpdate);
-        TLocalServer server(&m_cert);
-        const QByteArray link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
-        server.setAnswer([&](const QByteArray&) { return TLocalServer::ok(pageWith(link, "2022.11.0 beta")); });
-        useServer(server, true);
+        TOffer offer(*this, "2022.11.0 beta");
+        const QByteArray& link = offer.link;
 
         TMainForm f;
         f.show();
@@ -103,13 +115,8 @@ private Q_SLOTS:
     // with the address, and the panel goes as after an opened one.
     void linkTheDesktopRefusesIsTold()
     {
-        TGlobalState globals;
-        globals.set(checkForUpdate, true);
-        globals.keep(urlUpdate);
-        TLocalServer server(&m_cert);
-        const QByteArray link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
-        server.setAnswer([&](const QByteArray&) { return TLocalServer::ok(pageWith(link, "2022.11.0")); });
-        useServer(server, true);
+        TOffer offer(*this, "2022.11.0");
+        const QByteArray& link = offer.link;
 
         TMainForm f;
         f.show();
@@ -131,13 +138,7 @@ private Q_SLOTS:
 
     void noHidesAndOpensNothing()
     {
-        TGlobalState globals;
-        globals.set(checkForUpdate, true);
-        globals.keep(urlUpdate);
-        TLocalServer server(&m_cert);
-        const QByteArray link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
-        server.setAnswer([&](const QByteArray&) { return TLocalServer::ok(pageWith(link, "2022.11.0")); });
-        useServer(server, true);
+        TOffer offer(*this, "2022.11.0");
 
         TMainForm f;
         f.show();
@@ -177,19 +178,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, trusted);
         QFETCH(QByteArray, version);
-        TGlobalState globals;
-        globals.set(checkForUpdate, true);
-        globals.keep(urlUpdate);
-        TLocalServer server(&m_cert);
-        const QByteArray link = "https://127.0.0.1:" + QByteArray::number(server.port()) + "/files/new.zip";
-        server.setAnswer([&](const QByteArray&) { return TLocalServer::ok(pageWith(link, version)); });
-        useServer(server, trusted);
+        TOffer offer(*this, version, trusted);
 
         TMainForm f;
         f.show();
         QVERIFY(!checksDone(f));  // started by the show
         QTRY_VERIFY_WITH_TIMEOUT(checksDone(f), 30000);
-        QCOMPARE(server.requests(), trusted ? 1 : 0);
+        QCOMPARE(offer.server.requests(), trusted ? 1 : 0);
         QVERIFY(!menu(f)->UpdatePanelVisible());
         QVERIFY(urlUpdate.isEmpty());
         QVERIFY(!messageBoxShown());
