@@ -41,6 +41,35 @@ namespace zyl {
 
 using namespace chartdetail;
 
+namespace {
+
+// Whether Qt writes the chart's axis labels with `sep` (see labelLocale).
+bool labelsWrittenWith(const QChart* c, QChar sep)
+{
+    const std::optional<QLocale> l = labelLocale(sep);
+    if (!l)
+        return !c->localizeNumbers();
+    return c->localizeNumbers() && c->locale().decimalPoint() == l->decimalPoint();
+}
+
+// Each change lays the chart out anew: set only when Qt does not write
+// with the program's separator already (once, for most charts). The axes
+// hand Qt their formats in the form it then writes with at their next push.
+void followDecimalSeparator(QChart* c)
+{
+    const QChar sep = decimalSeparator();
+    if (labelsWrittenWith(c, sep))
+        return;
+    if (const std::optional<QLocale> l = labelLocale(sep)) {
+        c->setLocale(*l);
+        c->setLocalizeNumbers(true);
+    } else {
+        c->setLocalizeNumbers(false);
+    }
+}
+
+} // namespace
+
 // ================================================================ chart
 
 TChart::TChart(QWidget* parent) : QChartView(parent)
@@ -60,6 +89,7 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     axes_[0] = new TChartAxis(this, TAxisKind::Bottom);
     axes_[1] = new TChartAxis(this, TAxisKind::Left);
     axes_[2] = new TChartAxis(this, TAxisKind::Right);
+    followDecimalSeparator(c);
     back_ = new TChartOverlay(this, 2.5, [this](QPainter* p) { paintBack(p); });
     front_ = new TChartOverlay(this, 100.0, [this](QPainter* p) { paintFront(p); });
     connect(c, &QChart::geometryChanged, this, [this] {
@@ -371,6 +401,7 @@ void TChart::syncAll()
         return;
     syncing_ = true;
     syncQueued_ = false;
+    followDecimalSeparator(chart());
     syncRanges();
     for (TChartAxis* a : axes_)
         a->pushToQt();
@@ -509,7 +540,7 @@ void TChart::paintFront(QPainter* p)
 
 void TChart::paintEvent(QPaintEvent* e)
 {
-    if (syncQueued_)
+    if (syncQueued_ || !labelsWrittenWith(chart(), decimalSeparator()))
         syncAll();
     clearNegativeZeroLabels();
     QChartView::paintEvent(e);

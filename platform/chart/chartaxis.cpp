@@ -140,12 +140,14 @@ double TChartAxis::effectiveStep() const
 
 QString TChartAxis::labelText(double value) const
 {
+    const QChar sep = decimalSeparator();
     if (!format_.isEmpty() && safeFormat(format_))
-        return withoutNegativeZero(QString::asprintf(format_.toLatin1().constData(), value));
+        return withoutNegativeZero(formatLabel(format_, value, sep));
     if (log_)
-        return QString::number(value, 'g', 4);
+        return QString::number(value, 'g', 4).replace(QLatin1Char('.'), sep);
     chart_->syncRanges();
-    return withoutNegativeZero(QString::number(value, 'f', decimalsFor(effectiveStep())));
+    const QString text = QString::number(value, 'f', decimalsFor(effectiveStep()));
+    return withoutNegativeZero(QString(text).replace(QLatin1Char('.'), sep));
 }
 
 void TChartAxis::setTitle(const QString& title)
@@ -246,8 +248,9 @@ void TChartAxis::pushToQt()
     const QString fmt = (!format_.isEmpty() && safeFormat(format_))
                             ? format_
                             : QStringLiteral("%.") + QString::number(decimalsFor(step)) + QStringLiteral("f");
-    if (axis_->labelFormat() != fmt)
-        axis_->setLabelFormat(fmt);
+    const QString qtFmt = qtLabelFormat(fmt, chart_->chart()->localizeNumbers());
+    if (axis_->labelFormat() != qtFmt)
+        axis_->setLabelFormat(qtFmt);
 }
 
 } // namespace zyl

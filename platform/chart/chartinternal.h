@@ -6,6 +6,7 @@
 #include "core/numberformat.h"
 #include "platform/chart/chart.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QGraphicsItem>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace zyl {
 
@@ -78,6 +80,84 @@ inline bool safeFormat(const QString& f)
     static const QRegularExpression re(
         QStringLiteral("^[^%]*(%%[^%]*)*%[-+ #0]*[0-9]{0,2}(\\.[0-9]{1,2})?[fFeEgG][^%]*(%%[^%]*)*$"));
     return re.match(f).hasMatch();
+}
+
+// ---------------------------------------------------------------- numbers
+
+// Labels are written with the program's decimal separator. Qt Charts writes
+// its axis labels with printf ('.') unless the chart localizes numbers; then
+// it writes them in the chart's locale. The locale for `sep`: none for '.'
+// (printf, as always), one whose decimal point is `sep` otherwise, without
+// group separators (printf writes none).
+inline std::optional<QLocale> labelLocale(QChar sep)
+{
+    if (sep == QLatin1Char('.'))
+        return std::nullopt;
+    static const QLocale comma = [] {
+        QLocale l(QLocale::German, QLocale::Germany);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    if (sep == QLatin1Char(','))
+        return comma;
+    QLocale l = QLocale::system();
+    if (l.decimalPoint() != QString(sep))
+        return std::nullopt; // no locale at hand has it: the labels keep '.'
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+// A label format checked by safeFormat() in its parts: the text before and
+// after the conversion ("%%" read as "%") and the conversion itself.
+struct TLabelFormat
+{
+    QString before, after;
+    QString conversion; // "%.3f", "%g", "%+8.2e" ...
+    int precision = 6;  // printf's default
+    QChar type = QLatin1Char('g');
+};
+
+inline TLabelFormat splitLabelFormat(const QString& f)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^((?:[^%]|%%)*)(%[-+ #0]*[0-9]{0,2}(?:\\.([0-9]{1,2}))?([fFeEgG]))(.*)$"));
+    TLabelFormat r;
+    const QRegularExpressionMatch m = re.match(f);
+    if (!m.hasMatch())
+        return r;
+    r.before = m.captured(1).replace(QStringLiteral("%%"), QStringLiteral("%"));
+    r.conversion = m.captured(2);
+    if (m.capturedLength(3) > 0)
+        r.precision = m.captured(3).toInt();
+    r.type = m.captured(4).at(0);
+    r.after = m.captured(5).replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return r;
+}
+
+// `value` written by a safeFormat() format with `sep` for the decimal point.
+inline QString formatLabel(const QString& format, double value, QChar sep)
+{
+    if (sep == QLatin1Char('.'))
+        return QString::asprintf(format.toLatin1().constData(), value);
+    const TLabelFormat f = splitLabelFormat(format);
+    QString number = QString::asprintf(f.conversion.toLatin1().constData(), value);
+    number.replace(QLatin1Char('.'), sep);
+    return f.before + number + f.after;
+}
+
+// The format handed to a Qt axis: as it is while Qt writes with printf; in
+// the one form Qt localizes ("text%.<n><type>text") while it writes in a
+// locale, any other form giving empty labels there. Flags and width do not
+// reach the labels then; no text before the number may hold a '%'.
+inline QString qtLabelFormat(const QString& format, bool localized)
+{
+    if (!localized)
+        return format;
+    const TLabelFormat f = splitLabelFormat(format);
+    const QChar type = f.type == QLatin1Char('F') ? QLatin1Char('f') : f.type;
+    // Qt writes the text around the number as it is.
+    return QString(f.before).remove(QLatin1Char('%')) + QStringLiteral("%.") + QString::number(f.precision) + type
+           + f.after;
 }
 
 inline bool finitePoint(const QPointF& p)

@@ -2,6 +2,7 @@
 // the chart draws in and the decade-wide automatic range.
 
 #include "platform/chart/chart.h"
+#include "platform/chart/chartinternal.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLogValueAxis>
@@ -108,8 +109,9 @@ void TChartAxis::pushLogToQt(const QString& fmt)
         logAxis_->setVisible(show);
     if (curMin_ > 0 && curMax_ > curMin_ && (logAxis_->min() != curMin_ || logAxis_->max() != curMax_))
         logAxis_->setRange(curMin_, curMax_);
-    if (logAxis_->labelFormat() != fmt)
-        logAxis_->setLabelFormat(fmt);
+    const QString qtFmt = chartdetail::qtLabelFormat(fmt, chart_->chart()->localizeNumbers());
+    if (logAxis_->labelFormat() != qtFmt)
+        logAxis_->setLabelFormat(qtFmt);
 }
 
 int TChart::logScales(TAxisKind vAxis) const

@@ -5,6 +5,8 @@
 #include <QtCore/QPointF>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -31,20 +33,62 @@ struct TReduceColumns
     }
     // The smallest x that falls into a column after c (exact, so a tight loop
     // can split the points as column() does); just past xMax for the last.
+    // Searched among the doubles taken in order as integers: from the
+    // estimate outwards in growing steps, then halving. Stepping one double
+    // at a time takes for ever where a column ends at 0 (every double down to
+    // the smallest subnormal lies in between); this takes a few steps next
+    // to the estimate and at most about 130 anywhere.
     double columnEnd(long c) const
     {
-        const double inf = std::numeric_limits<double>::infinity();
         if (c >= width_ - 1 || scale_ == 0.0)
             return pastEnd_;
-        double b = xMin_ + double(c + 1) / scale_;
-        while (column(b) <= c)
-            b = std::nextafter(b, inf);
-        while (column(std::nextafter(b, -inf)) > c)
-            b = std::nextafter(b, -inf);
-        return std::min(b, pastEnd_);
+        using U = std::uint64_t;
+        const U first = orderKey(xMin_), last = orderKey(pastEnd_);
+        const U guess = orderKey(std::clamp(xMin_ + double(c + 1) / scale_, xMin_, pastEnd_));
+        const auto after = [&](U k) { return column(fromOrderKey(k)) > c; };
+        // lo still in column c (or xMin), hi past it (or just past xMax).
+        U lo = first, hi = last;
+        if (after(guess)) {
+            hi = guess;
+            for (U step = 1; hi - first > step; step *= 2) {
+                if (!after(hi - step)) {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        } else {
+            lo = guess;
+            for (U step = 1; last - lo > step; step *= 2) {
+                if (after(lo + step)) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step;
+            }
+        }
+        while (hi - lo > 1) {
+            const U mid = lo + (hi - lo) / 2;
+            (after(mid) ? hi : lo) = mid;
+        }
+        return std::min(fromOrderKey(hi), pastEnd_);
     }
 
 private:
+    // Doubles in their order as unsigned integers (-0 and 0 alike): the
+    // negative ones below 2^63, mirrored, the others from 2^63 up.
+    static std::uint64_t orderKey(double x)
+    {
+        constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+        const auto bits = std::bit_cast<std::uint64_t>(x);
+        return bits & sign ? sign - (bits & ~sign) : sign + bits;
+    }
+    static double fromOrderKey(std::uint64_t k)
+    {
+        constexpr std::uint64_t sign = std::uint64_t(1) << 63;
+        return std::bit_cast<double>(k >= sign ? k - sign : sign | (sign - k));
+    }
+
     double xMin_;
     int width_;
     double pastEnd_;

@@ -313,8 +313,11 @@ void TPolarChart::setLabelFormat(const QString& format)
 
 QString TPolarChart::labelText(double value) const
 {
-    const QByteArray f = (format_.isEmpty() ? QStringLiteral("%g") : format_).toLatin1();
-    return withoutNegativeZero(QString::asprintf(f.constData(), value));
+    // A format that is not one floating-point conversion would read past the
+    // value printf is given: such a format writes as the default does.
+    const bool own = !format_.isEmpty() && chartdetail::safeFormat(format_);
+    const QString format = own ? format_ : QStringLiteral("%g");
+    return withoutNegativeZero(chartdetail::formatLabel(format, value, decimalSeparator()));
 }
 
 void TPolarChart::setRadialUnit(const QString& unit)
@@ -403,7 +406,8 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
         const double rad = a * kDegToRad;
         p.setPen(grid);
         p.drawLine(c, QPointF(c.x() + R * std::cos(rad), c.y() - R * std::sin(rad)));
-        const QString text = QString::number(a, 'g', 4) + QChar(0x00B0);
+        const QString text =
+            QString::number(a, 'g', 4).replace(QLatin1Char('.'), decimalSeparator()) + QChar(0x00B0);
         p.setPen(Qt::black);
         p.drawText(outsideBox(c, R, rad, fm.horizontalAdvance(text), fm.height(), l.fontPx * 0.3), Qt::AlignCenter,
                    text);

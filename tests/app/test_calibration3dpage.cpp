@@ -1,5 +1,6 @@
 // The detector calibration tab driven as the operator drives it, against a
 // head that keeps the table frames it gets and sends its table when asked.
+#include "core/numberformat.h"
 #include "app/calibrationwiring.h"
 #include "app/pages/service/calibration3dview.h"
 #include "ui/controls/realspinedit.h"
@@ -7,6 +8,7 @@
 #include "core/messenger.h"
 #include "link/decoder_adcdsp.h"
 
+#include "tests/support/globalstate.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/refusingfolder.h"
 #include "tests/support/widgetlookup.h"
@@ -203,6 +205,16 @@ private Q_SLOTS:
         click("ChangeValueView");
         QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("504.000"));
         QCOMPARE(child<QPushButton>(*frame, "ChangeValueView").text(), QStringLiteral("Show error"));
+        {
+            // The table writes in the program's decimal separator.
+            testsupport::TGlobalState separator;
+            separator.keepThrough(decimalSeparator, setDecimalSeparator);
+            setDecimalSeparator(u',');
+            click("ChangeValueView");
+            QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("4,000"));
+            click("ChangeValueView");
+            QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("504,000"));
+        }
 
         dialogs.path = write(QByteArray(gridFile()).replace("500.000;3", "500.000;5"));
         click("LoadButton");

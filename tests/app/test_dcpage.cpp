@@ -198,6 +198,12 @@ void TestDCPage::axisMinimumAndTableTexts()
     QCOMPARE(r.texts[11], QString::asprintf("%.3f", iso.D()));
     QVERIFY(std::abs(r.texts[2].toDouble() - 2.5) < 0.01);
     QVERIFY(r.texts[0].endsWith(QStringLiteral("[") + QChar(0x00B5) + QStringLiteral("m]")));
+    // The same figures in the program's separator when it is ','.
+    setDecimalSeparator(QLatin1Char(','));
+    const TDCResultView comma = DCResultOf(sp);
+    for (int row : {2, 4, 7, 10, 11})
+        QCOMPARE(comma.texts[row], QString(r.texts[row]).replace(QLatin1Char('.'), QLatin1Char(',')));
+    setDecimalSeparator(QLatin1Char('.'));
     QCOMPARE(r.captions[2], L("InfoWPrzod") + QStringLiteral(" G"));
     QCOMPARE(r.captions[11], L("InfoDwukier") + QStringLiteral(" D"));
     QVERIFY(r.texts[5].isEmpty() && r.texts[6].isEmpty());

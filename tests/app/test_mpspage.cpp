@@ -226,6 +226,20 @@ TReportDocument previewed(Fixture& fx, TReportForm& holder)
 class TestMpsPage : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The printed magnification is written in the program's decimal separator.
+    void magnificationInTheProgramsSeparator()
+    {
+        testsupport::TGlobalState g;
+        g.keepThrough(decimalSeparator, setDecimalSeparator);
+        for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+            setDecimalSeparator(sep);
+            const QStringList lines = MpsTravelLines({}, 2.5);
+            const QString want = L("InfoMPSPowiekszenie", "Deviations drawn %s times enlarged")
+                                     .replace(QStringLiteral("%s"), QStringLiteral("2") + sep + QStringLiteral("5"));
+            QVERIFY2(lines.contains(want), qPrintable(lines.join(u'|')));
+        }
+    }
+
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
     void init() { QLocale::setDefault(QLocale::c()); }
 

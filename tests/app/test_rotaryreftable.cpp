@@ -1,6 +1,7 @@
 // The Rotary tab's reference table and calibration sheets, driven through
 // their widgets the way the technician does, over an in-memory table port.
 
+#include "core/numberformat.h"
 #include "app/pages/service/rotaryreftable.h"
 #include "link/clock.h"
 #include "link/reftable/oldrotary.h"
@@ -270,6 +271,14 @@ private Q_SLOTS:
         QCOMPARE(grid.rowCount(), 72);
         QCOMPARE(grid.item(71, 0)->text(), QStringLiteral("355"));
         QCOMPARE(grid.item(40, 16)->text(), QStringLiteral("2.50"));
+        {
+            // The table writes in the program's decimal separator.
+            testsupport::TGlobalState separator;
+            separator.keepThrough(decimalSeparator, setDecimalSeparator);
+            setDecimalSeparator(u',');
+            controller->NewRotaryCalibrationStatusTimerTimer();
+            QCOMPARE(grid.item(40, 16)->text(), QStringLiteral("2,50"));
+        }
         auto& chart = child<TChart>(*notebook, "RotaryCalibrationChart");
         QCOMPARE(chart.seriesList().size(), 16);
         for (TChartSeries* s : chart.seriesList())

@@ -18,10 +18,12 @@
 #include "tests/support/pdftext.h"
 #include "app/pages/straightness/straightnessanalysisview.h"
 #include "core/global.h"
+#include "core/numberformat.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "ui/localize.h"
 #include "measure/straightness/straightfile.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -396,6 +398,29 @@ private Q_SLOTS:
         QCOMPARE(fig.at(1), QStringLiteral("---"));
         QCOMPARE(fig.at(2), QStringLiteral("0.00000 mm"));
         QCOMPARE(TStraightnessAnalysisController::FigureText(std::nullopt, false), QStringLiteral("---"));
+    }
+
+    // The figures and the series' points are written in the program's
+    // decimal separator, as the other pages' read-outs.
+    void figuresAndPointsInTheProgramsSeparator()
+    {
+        testsupport::TGlobalState g;
+        g.keepThrough(decimalSeparator, setDecimalSeparator);
+        StraightnessUniversalSeriesUnit::TSeries s;
+        s.AddPoint().SetData(5, 0.0012345);
+        s.AddPoint().SetData(-12.5, -0.000001);
+        for (const QChar sep : {QChar(u'.'), QChar(u',')}) {
+            setDecimalSeparator(sep);
+            const auto in = [sep](const char* text) { return QString::fromUtf8(text).replace(u'.', sep); };
+            QCOMPARE(TStraightnessAnalysisController::FigureText(0.0012345, false), in("0.00123 mm"));
+            QCOMPARE(TStraightnessAnalysisController::FigureText(-2.5, true), in("-2.50000 \u2033"));
+            TSeriesPointsModel m;
+            m.setSeries(s);
+            QCOMPARE(m.data(m.index(0, 0), Qt::DisplayRole).toString(), in("5.00000"));
+            QCOMPARE(m.data(m.index(0, 1), Qt::DisplayRole).toString(), in("0.00123"));
+            QCOMPARE(m.data(m.index(1, 0), Qt::DisplayRole).toString(), in("-12.50000"));
+            QCOMPARE(m.data(m.index(1, 1), Qt::DisplayRole).toString(), in("0.00000")); // no "-0"
+        }
     }
 
     void reportCarriesEverySeriesAndPrints()

@@ -34,6 +34,7 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "tests/support/fakefiledialogs.h"
+#include "core/numberformat.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
@@ -1519,6 +1520,17 @@ private Q_SLOTS:
         fx.c->ProstoliniowoscStop();
         QVERIFY(!fx.c->acceptTimerRunning());
         QVERIFY(!fx.c->countdownRunning());
+
+        // The countdown reads in the program's decimal separator.
+        fx.globals.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(u',');
+        podpowiedzi.clear();
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.c->countdownRunning());
+        fx.c->ProstoliniowoscStartAutoZaliczaniaPunktowTimerTimer();
+        QVERIFY(!podpowiedzi.isEmpty());
+        QCOMPARE(podpowiedzi.last().at(0).toString(), QStringLiteral("5,0"));
+        fx.c->ProstoliniowoscStop();
 
         ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
         fx.c->MenuProstoliniowoscBitBtnClick(false);

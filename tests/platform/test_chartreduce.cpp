@@ -151,3 +151,37 @@ TEST(ChartReduce, ExtremesOfEveryColumnArePreservedExactly)
     EXPECT_EQ(all.front(), data.front());
     EXPECT_EQ(all.back(), data.back());
 }
+
+// A column that ends at 0 (a range such as -1 .. 3, a logarithmic axis from
+// 0.1 to 1000, drawn 828 pixels wide) has its end found as at any other
+// place: the end was once sought one double at a time, down through every
+// subnormal, and the chart never finished drawing.
+TEST(ChartReduce, ColumnsEndExactlyAlsoWhereTheyMeetZero)
+{
+    struct Case
+    {
+        double lo, hi;
+        int width;
+    };
+    for (const Case c : {Case{-1, 3, 828}, Case{-1, 3, 832}, Case{-2, 2, 100}, Case{-1e-3, 1e-3, 2},
+                         Case{-3, 1, 4}, Case{0.5, 300.5, 821}, Case{-7.25, 1e6, 1920}}) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " @" << c.width);
+        const zyl::chartdetail::TReduceColumns cols(c.lo, c.hi, c.width);
+        const double below = -std::numeric_limits<double>::infinity();
+        for (long k = 0; k < c.width - 1; ++k) {
+            const double end = cols.columnEnd(k);
+            ASSERT_GT(cols.column(end), k) << "column " << k << " ends at " << end;
+            ASSERT_LE(cols.column(std::nextafter(end, below)), k) << "column " << k << " ends at " << end;
+        }
+        // A line through the range, 0 included, a few points a column.
+        std::vector<QPointF> data;
+        const int n = 5 * c.width + 1;
+        for (int i = 0; i < n; ++i)
+            data.emplace_back(c.lo + (c.hi - c.lo) * i / (n - 1), std::sin(i * 0.1));
+        data.emplace_back(0.0, 2.0);
+        std::sort(data.begin(), data.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        const auto r = ReduceMinMax(data, c.lo, c.hi, c.width);
+        EXPECT_LE(r.size(), size_t(4 * c.width));
+        EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const QPointF& p) { return p.y() == 2.0; }));
+    }
+}

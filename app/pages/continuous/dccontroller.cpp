@@ -1,4 +1,5 @@
 #include "app/pages/continuous/dccontroller.h"
+#include "core/numberformat.h"
 
 #include "app/dialogs/pathdialogs.h"
 #include "app/filedispatch.h"
@@ -41,8 +42,9 @@ namespace {
 
 QString value3(double v)
 {
-    // "%.3f" of a figure; a figure that is not a number never reaches the table.
-    return std::isfinite(v) ? QString::asprintf("%.3f", v) : QString();
+    // Three decimals in the program's separator; a figure that is not a
+    // number never reaches the table.
+    return std::isfinite(v) ? formatFixed(v, 3) : QString();
 }
 
 } // namespace

@@ -239,9 +239,10 @@ QStringList MpsTravelLines(const std::array<TMpsTravel, 3>& travel, double magni
         lines << axes()[a].name + QStringLiteral(": ") + withoutNegativeZero(DystToStr(unit, travel[a].from))
                      + QStringLiteral(" ... ") + withoutNegativeZero(DystToStr(unit, travel[a].to)) + QLatin1Char(' ')
                      + DystUnitText(unit);
-    if (magnification > 0.0)
-        lines << L("InfoMPSPowiekszenie", "Deviations drawn %s times enlarged")
-                     .replace(QStringLiteral("%s"), QString::number(magnification, 'g', 6));
+    if (magnification > 0.0) {
+        const QString times = QString::number(magnification, 'g', 6).replace(QLatin1Char('.'), decimalSeparator());
+        lines << L("InfoMPSPowiekszenie", "Deviations drawn %s times enlarged").replace(QStringLiteral("%s"), times);
+    }
     return lines;
 }
 

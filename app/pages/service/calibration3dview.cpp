@@ -1,4 +1,5 @@
 #include "app/pages/service/calibration3dview.h"
+#include "core/numberformat.h"
 
 #include "ui/controls/widgetutil.h"
 
@@ -249,8 +250,8 @@ void TCalibrationView::showData()
         for (const auto& row : list)
             for (const TPoint3D& p : row) {
                 const bool empty = isEmptyNode(p);
-                m_rows.append({QString::number(++nr), empty ? QString() : QString::number(p.X, 'f', 3),
-                               empty ? QString() : QString::number(p.Y, 'f', 3)});
+                m_rows.append({QString::number(++nr), empty ? QString() : formatFixed(p.X, 3),
+                               empty ? QString() : formatFixed(p.Y, 3)});
             }
     }
     Q_EMIT errorButtonText(FIsErrorShown ? QStringLiteral("Show error") : QStringLiteral("Show real"));

@@ -1,4 +1,5 @@
 #include "app/pages/service/rotaryreftable.h"
+#include "core/numberformat.h"
 
 #include "ui/controls/widgetutil.h"
 
@@ -199,7 +200,7 @@ void TRotaryCalibrationView::showCalibration(const TCalibrationSnapshot& s)
             if (measured)
                 pts.emplace_back(q * 5.0, v);
             m_grid->setItem(q, p + 1,
-                            new QTableWidgetItem(measured ? QString::number(v, 'f', 2) : QString()));
+                            new QTableWidgetItem(measured ? formatFixed(v, 2) : QString()));
         }
         m_series[std::size_t(p)]->setPoints(std::move(pts));
     }

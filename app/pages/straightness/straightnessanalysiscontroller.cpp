@@ -1,4 +1,5 @@
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
+#include "core/numberformat.h"
 
 #include "app/filedispatch.h"
 #include "app/log.h"
@@ -221,7 +222,7 @@ QString TStraightnessAnalysisController::FigureText(const std::optional<double>&
 {
     if (!v || !std::isfinite(*v))
         return QStringLiteral("---");
-    return QString::asprintf("%.5f", *v) + (angles ? QStringLiteral(" \u2033") : QStringLiteral(" mm"));
+    return formatFixed(*v, 5) + (angles ? QStringLiteral(" \u2033") : QStringLiteral(" mm"));
 }
 
 void TStraightnessAnalysisController::ChangeStatistics()

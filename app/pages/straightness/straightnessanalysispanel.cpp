@@ -1,4 +1,5 @@
 #include "app/pages/straightness/straightnessanalysispanel.h"
+#include "core/numberformat.h"
 
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 
@@ -41,7 +42,7 @@ QVariant TSeriesPointsModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= FSeries.Count())
         return {};
     const auto& p = FSeries.Items(index.row());
-    return QString::asprintf("%.5f", index.column() == 0 ? p.Distance() : p.Error());
+    return formatFixed(index.column() == 0 ? p.Distance() : p.Error(), 5);
 }
 
 QVariant TSeriesPointsModel::headerData(int section, Qt::Orientation orientation, int role) const

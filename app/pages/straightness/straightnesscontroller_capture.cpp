@@ -2,6 +2,7 @@
 // points and what the capture step reads from and shows on the page.
 
 #include "app/pages/straightness/straightnesscontroller.h"
+#include "core/numberformat.h"
 
 #include "app/mainform.h"
 #include "core/global.h"
@@ -33,7 +34,7 @@ void TProstoliniowoscController::ProstoliniowoscStartAutoZaliczaniaPunktowTimerT
         m_startTimer->stop();
         return;
     }
-    Q_EMIT promptShown(QString::number(m_odliczanie / 10.0, 'f', 1));
+    Q_EMIT promptShown(formatFixed(m_odliczanie / 10.0, 1));
     if (m_odliczanie == 0) {
         m_startTimer->stop();
         const int ms = DynamicAcceptInterval(m_form.Dlugosc_Podstawka, m_form.Predkosc_Posuwu);
