@@ -6,6 +6,7 @@
 #include "app/config/radiogroup.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "link/signalthread.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
@@ -221,6 +222,11 @@ void TKnobGauge::Clear()
     update();
 }
 
+QString TKnobGauge::Figure() const
+{
+    return m_hasValue ? formatFixed(m_value, 1) + QLatin1Char('"') : QStringLiteral("---");
+}
+
 void TKnobGauge::SetValue(double asec)
 {
     if (!std::isfinite(asec))
@@ -273,8 +279,7 @@ void TKnobGauge::paintEvent(QPaintEvent*)
 
     g.setPen(palette().color(QPalette::Text));
     const QRectF tekst(srodek.x() - r, srodek.y() + r * 0.3, 2 * r, r * 0.4);
-    g.drawText(tekst, Qt::AlignCenter,
-               m_hasValue ? QStringLiteral("%1\"").arg(m_value, 0, 'f', 1) : QStringLiteral("---"));
+    g.drawText(tekst, Qt::AlignCenter, Figure());
 }
 
 // ---------------------------------------------------------------- sign calibration

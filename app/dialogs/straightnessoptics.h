@@ -97,6 +97,8 @@ public:
     void SetValue(double asec);
     bool HasValue() const { return m_hasValue; }
     double Value() const { return m_value; }
+    // The figure under the needle, in the program's decimal separator.
+    QString Figure() const;
     QSize sizeHint() const override { return {220, 220}; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/decoder_adcdsp.h"
+#include "service/calibrationdata.h"
 
 #include "tests/support/globalstate.h"
 #include "tests/support/fakefiledialogs.h"
@@ -264,6 +265,26 @@ private Q_SLOTS:
         dialogs.path = write(gridFile(3));
         click("LoadButton");
         QCOMPARE(status(), QStringLiteral("File loaded"));
+    }
+
+    // A head whose table size is out of range is named with its figures,
+    // the pitch in the program's decimal separator, and nothing is taken.
+    void aTableSizeOutOfRangeIsNamedAndNotTaken()
+    {
+        testsupport::TGlobalState separator;
+        separator.keepThrough(decimalSeparator, setDecimalSeparator);
+        const int rows = grid().rowCount();
+        for (const auto& [sep, pitch] : {std::pair{u'.', "12.5"}, std::pair{u',', "12,5"}}) {
+            setDecimalSeparator(sep);
+            head.params = {125, kMaxPointsInRow + 1};
+            click("ReadButton");
+            QTRY_COMPARE_WITH_TIMEOUT(status(),
+                                      QStringLiteral("The head's table size is out of range (N %1, pitch %2): not taken")
+                                          .arg(kMaxPointsInRow + 1)
+                                          .arg(QLatin1String(pitch)),
+                                      10000);
+            QCOMPARE(grid().rowCount(), rows);
+        }
     }
 
     void sendReadsBackAndClearAsksFirst()

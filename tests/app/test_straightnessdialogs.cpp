@@ -12,6 +12,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/signalthread.h"
@@ -302,6 +303,23 @@ private Q_SLOTS:
         QCOMPARE(r.beeps, beeps);
         QCOMPARE(r.active, sign != _scs_undefined);
         QCOMPARE(r.gauge, gauge);
+    }
+
+    // The dial's figure: none before a reading, then the angle in the
+    // program's decimal separator.
+    void dialFigureInTheProgramsSeparator()
+    {
+        testsupport::TGlobalState separator;
+        separator.keepThrough(decimalSeparator, setDecimalSeparator);
+        for (const auto& [sep, figure] : {std::pair{u'.', "-65.5\""}, std::pair{u',', "-65,5\""}}) {
+            setDecimalSeparator(sep);
+            TStraightnessSignCalibrationForm f;
+            f.beep = [] {};
+            QCOMPARE(f.Chart->Figure(), QStringLiteral("---"));
+            f.UpdateValue(-40.0);  // the dial turns from the first reading
+            f.UpdateValue(-105.54);
+            QCOMPARE(f.Chart->Figure(), QString::fromUtf8(figure));
+        }
     }
 
     void signConfirmOnlyAfterDecision()

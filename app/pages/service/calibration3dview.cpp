@@ -198,7 +198,7 @@ void TCalibrationView::updateFromManager()
         setStatus(s.missing > 0 ? QStringLiteral("The head's table lacks %1 nodes: not taken").arg(s.missing)
                                 : QStringLiteral("The head's table size is out of range (N %1, pitch %2): not taken")
                                       .arg(s.pointsInRow)
-                                      .arg(s.pitch, 0, 'f', 1));
+                                      .arg(formatFixed(s.pitch, 1)));
         break;
     case TTransferOutcome::TimedOut:
         setStatus(QStringLiteral("The head did not answer"));
