@@ -15,6 +15,7 @@
 #include "core/language.h"
 #include "core/inidoc.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/headio.h"
@@ -181,6 +182,15 @@ void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
     QVERIFY(d.osCzasY.contains(QStringLiteral("\u00B5m")));
     // The mean shown is the record's own.
     QVERIFY2(d.statystyka.contains(QStringLiteral("10.000")), qPrintable(d.statystyka));
+    {
+        // In the program's decimal separator.
+        testsupport::TGlobalState separator;
+        separator.keepThrough(decimalSeparator, setDecimalSeparator);
+        setDecimalSeparator(u',');
+        fx.c().WykresFFTWyswietl(true, true);
+        const QString s = fx.c().chartData().statystyka;
+        QVERIFY2(s.contains(QStringLiteral("10,000")) && !s.contains(u'.'), qPrintable(s));
+    }
     // The timing box says what it counts: the transform and the redraw, in ms.
     const QStringList czasy = testsupport::child<QPlainTextEdit>(*fx.page, "Memo2").toPlainText().split(u'\n');
     QVERIFY(czasy.size() >= 2);

@@ -13,6 +13,7 @@
 #include "core/language.h"
 #include "core/meanminmax.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
@@ -240,10 +241,10 @@ TFftChartData TFftController::buildChartData(bool oblicz)
             statistic(FFTWartosc(probka, q, u));
     const QString jednostka = d.osCzasY.mid(d.osCzasY.lastIndexOf(u'[') + 1).chopped(1);
     if (d.probki)
-        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + QString::number(statystyka.mean(), 'f', 3)
-                       + u' ' + jednostka + QStringLiteral("   Min: ")
-                       + QString::number(statystyka.minimum(), 'f', 3) + u' ' + jednostka
-                       + QStringLiteral("   Max: ") + QString::number(statystyka.maximum(), 'f', 3) + u' ' + jednostka;
+        d.statystyka = L("InfoSrednia", "Mean") + QStringLiteral(": ") + formatFixed(statystyka.mean(), 3)
+                       + u' ' + jednostka + QStringLiteral("   Min: ") + formatFixed(statystyka.minimum(), 3) + u' '
+                       + jednostka + QStringLiteral("   Max: ") + formatFixed(statystyka.maximum(), 3) + u' '
+                       + jednostka;
     return d;
 }
 
