@@ -1367,22 +1367,38 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dwukierunkowy");  // the kept test
         QTest::addColumn<int>("strona");
         QTest::addColumn<bool>("innaMetoda");      // the window also picks pendulum
-        QTest::newRow("two-way kept, one-way applied, positioning page") << true << int(TPage::Positioning) << false;
-        QTest::newRow("two-way kept, one-way applied, report") << true << int(TPage::PositioningReport) << false;
-        QTest::newRow("one-way kept, two-way applied, positioning page") << false << int(TPage::Positioning) << false;
-        QTest::newRow("one-way kept, two-way applied, report") << false << int(TPage::PositioningReport) << false;
-        QTest::newRow("two-way kept, pendulum applied, report") << true << int(TPage::PositioningReport) << true;
+        QTest::addColumn<bool>("obrotowa");        // a rotary axis
+        QTest::newRow("two-way kept, one-way applied, positioning page") << true << int(TPage::Positioning) << false << false;
+        QTest::newRow("two-way kept, one-way applied, report") << true << int(TPage::PositioningReport) << false << false;
+        QTest::newRow("one-way kept, two-way applied, positioning page") << false << int(TPage::Positioning) << false << false;
+        QTest::newRow("one-way kept, two-way applied, report") << false << int(TPage::PositioningReport) << false << false;
+        QTest::newRow("two-way kept, pendulum applied, report") << true << int(TPage::PositioningReport) << true << false;
+        QTest::newRow("rotary two-way kept, one-way applied, positioning page") << true << int(TPage::Positioning) << false << true;
+        QTest::newRow("rotary one-way kept, two-way applied, report") << false << int(TPage::PositioningReport) << false << true;
     }
     void configurationAppliedOverKeptRunsKeepsTheirDirection()
     {
         QFETCH(bool, dwukierunkowy);
         QFETCH(int, strona);
         QFETCH(bool, innaMetoda);
+        QFETCH(bool, obrotowa);
         Fixture fx;
         fx.konfiguruj(_poz_liniowa, 2, !dwukierunkowy);
+        TPozycjonowanieKonfiguracja& k = obrotowa ? *KonfRotary : *KonfPoz;
+        if (obrotowa) {
+            k.setPointAcceptance(1);
+            k.setPunkty(1);
+            k.setMeasurementMethod(_poz_liniowa);
+            k.setCycleCount(2);
+            k.setMeasurementForward(!dwukierunkowy);
+        }
         fx.cele({0.0, 100.0, 200.0});
         fx.form->ChangeMeasurementPage(TPage::Menu);
-        fx.page->MenuPozycjonowanieBitBtnClick();
+        if (obrotowa)
+            fx.page->RotaryBitBtnClick();
+        else
+            fx.page->MenuPozycjonowanieBitBtnClick();
+        QCOMPARE(Is_Rotary_Pomiar.load(), obrotowa);
         fx.page->PozycjonowaniePomiarStartButtonClick();
         fx.page->controller().PozycjonowanieStop(false);
         QVERIFY(fx.page->controller().showsCyclePanel());
@@ -1408,7 +1424,8 @@ private Q_SLOTS:
         h.services = &silentCaptureServices();
         {
             TMainConfigForm okno(*fx.form, h);
-            auto& jedno = child<QCheckBox>(okno, "PositioningUnidirectionalMeasurementCheckBox");
+            auto& jedno = child<QCheckBox>(okno, obrotowa ? "AngularPositioningUnidirectionalCheckBox"
+                                                           : "PositioningUnidirectionalMeasurementCheckBox");
             QCOMPARE(jedno.isChecked(), !dwukierunkowy);
             jedno.setChecked(dwukierunkowy);
             if (innaMetoda) {
@@ -1417,8 +1434,8 @@ private Q_SLOTS:
             }
             okno.ApplyButtonClick();
         }
-        QCOMPARE(KonfPoz->PomiarWPrzod(), dwukierunkowy && !innaMetoda);
-        const auto metodaKonfiguracji = TPozycjonowanie_Metoda(KonfPoz->MetodaPomiaru() & 0xFF);
+        QCOMPARE(k.PomiarWPrzod(), dwukierunkowy && !innaMetoda);
+        const auto metodaKonfiguracji = TPozycjonowanie_Metoda(k.MetodaPomiaru() & 0xFF);
         QCOMPARE(metodaKonfiguracji != _poz_liniowa, innaMetoda);
 
         QCOMPARE(fx.form->Cykl.Count(), 2);
@@ -1433,7 +1450,7 @@ private Q_SLOTS:
         }
         const auto& siatka = child<TExtStringGrid>(*raport, "PozycjonowanieRaportOdchylkaStringGrid");
         QCOMPARE(siatka.ColCount(), kolumny);
-        if (dwukierunkowy)
+        if (dwukierunkowy && !obrotowa)
             QCOMPARE(siatka.Cells(2, 3), DystToStr(TypDystansUnit(_typ_odchylka, false), -0.004));
 
         // A new test is the configuration's.
@@ -1443,8 +1460,10 @@ private Q_SLOTS:
             QCOMPARE(fx.form->Cykl[c].Punkt.Count(), 0);
         QCOMPARE(Pozycjonowanie_Pomiar_Jednokierunkowy.load(), dwukierunkowy && !innaMetoda);
         QCOMPARE(Pozycjonowanie_Metoda.load(), metodaKonfiguracji);
+        QCOMPARE(Is_Rotary_Pomiar.load(), obrotowa);
         Pozycjonowanie_Pomiar_Jednokierunkowy = false;
         Pozycjonowanie_Metoda = _poz_liniowa;
+        Is_Rotary_Pomiar = false;
     }
 
     void restartAfterASignalErrorKeepsTheRuns()
