@@ -325,10 +325,14 @@ void TMainConfigForm::ApplyButtonClick()
              m_flatness, m_angular, m_parameters, m_firmware, m_connector, m_meteo, m_languages})
         t->Apply();
 
-    // The capture state takes the configuration of the axis on screen; runs
-    // kept on screen stay the kind they were measured or read as, or their
-    // transverse profiles would be neither shown nor saved.
+    // The capture state takes the configuration of the axis on screen. Runs
+    // kept on screen stay the kind they were measured or read as: a 3D test
+    // keeps its transverse profiles, a two-way test its reverse runs and a
+    // test its method, or the page, the report and the compensation tables
+    // would evaluate them as another test. The configuration's kind comes in
+    // with the next test (New or the menu enter the page anew).
     const bool poprzeczne = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+    const bool jednokierunkowy = Pozycjonowanie_Pomiar_Jednokierunkowy.load();
     if (Is_Rotary_Pomiar && mode != TCaptureMode::linear) {
         if (KonfRotary)
             KonfRotary->ZaladujDoZmiennychGlobalnych(true);
@@ -336,15 +340,21 @@ void TMainConfigForm::ApplyButtonClick()
         if (KonfPoz)
             KonfPoz->ZaladujDoZmiennychGlobalnych(false);
     }
+    const bool nowaMetoda = Pozycjonowanie_Metoda.load() != pozMetoda;
     bool przebiegi = false;
     for (int c = 0; c < m_form.Cykl.Count(); ++c)
         przebiegi = przebiegi || m_form.Cykl[c].Punkt.Count() > 0;
-    if (przebiegi)
+    if (przebiegi) {
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.store(poprzeczne);
+        Pozycjonowanie_Pomiar_Jednokierunkowy.store(jednokierunkowy);
+        Pozycjonowanie_Metoda.store(pozMetoda);
+    }
 
     if (TPage* page = m_form.activePage()) {
         TConfigurationChange zmiana;
-        zmiana.positioningMethod = Pozycjonowanie_Metoda.load() != pozMetoda;
+        // The positioning page asked before a new method and starts over,
+        // which takes the configuration in whole.
+        zmiana.positioningMethod = nowaMetoda;
         zmiana.straightness = s.Prostoliniowosc_Metoda != prostMetoda
                               || Prostoliniowosc_Liczba_Cykl != prostCykle;
         zmiana.flatnessMethod = s.Mapa_Plaskosci_Metoda != mapaMetoda;

@@ -53,6 +53,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtCore/QTimer>
 
 #include <cmath>
@@ -1354,6 +1355,115 @@ private Q_SLOTS:
         QVERIFY(std::fabs(fx.form->Cykl[1].Punkt_Y[2].Xr - 0.0038) < 1e-12);
         Dystans_Unit = _mm;
         Pozycjonowanie_Pozycjonowanie_Prostoliniowosc = false;
+    }
+
+    // Runs kept on screen keep the direction and method they were measured
+    // with when a configuration saying otherwise is applied over them: a
+    // two-way test read as one-way loses its reverse runs from the page, the
+    // report and the compensation tables. The next test (New) takes the
+    // configuration's.
+    void configurationAppliedOverKeptRunsKeepsTheirDirection_data()
+    {
+        QTest::addColumn<bool>("dwukierunkowy");  // the kept test
+        QTest::addColumn<int>("strona");
+        QTest::addColumn<bool>("innaMetoda");      // the window also picks pendulum
+        QTest::addColumn<bool>("obrotowa");        // a rotary axis
+        QTest::newRow("two-way kept, one-way applied, positioning page") << true << int(TPage::Positioning) << false << false;
+        QTest::newRow("two-way kept, one-way applied, report") << true << int(TPage::PositioningReport) << false << false;
+        QTest::newRow("one-way kept, two-way applied, positioning page") << false << int(TPage::Positioning) << false << false;
+        QTest::newRow("one-way kept, two-way applied, report") << false << int(TPage::PositioningReport) << false << false;
+        QTest::newRow("two-way kept, pendulum applied, report") << true << int(TPage::PositioningReport) << true << false;
+        QTest::newRow("rotary two-way kept, one-way applied, positioning page") << true << int(TPage::Positioning) << false << true;
+        QTest::newRow("rotary one-way kept, two-way applied, report") << false << int(TPage::PositioningReport) << false << true;
+    }
+    void configurationAppliedOverKeptRunsKeepsTheirDirection()
+    {
+        QFETCH(bool, dwukierunkowy);
+        QFETCH(int, strona);
+        QFETCH(bool, innaMetoda);
+        QFETCH(bool, obrotowa);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, !dwukierunkowy);
+        TPozycjonowanieKonfiguracja& k = obrotowa ? *KonfRotary : *KonfPoz;
+        if (obrotowa) {
+            k.setPointAcceptance(1);
+            k.setPunkty(1);
+            k.setMeasurementMethod(_poz_liniowa);
+            k.setCycleCount(2);
+            k.setMeasurementForward(!dwukierunkowy);
+        }
+        fx.cele({0.0, 100.0, 200.0});
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        if (obrotowa)
+            fx.page->RotaryBitBtnClick();
+        else
+            fx.page->MenuPozycjonowanieBitBtnClick();
+        QCOMPARE(Is_Rotary_Pomiar.load(), obrotowa);
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->controller().PozycjonowanieStop(false);
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        fx.form->Cykl.Clear();
+        for (int c = 0; c < 2; ++c) {
+            TC& r = fx.form->Cykl.Add();
+            for (int k = 0; k < 3; ++k) {
+                const double xr = dwukierunkowy ? -0.002 * k : kNotMeasuredYet;
+                r.Punkt.Add({100.0 * k, 0.001 * (k + c), xr});
+                r.Punkt_X.Add({100.0 * k, 0.0, dwukierunkowy ? 0.0 : kNotMeasuredYet});
+                r.Punkt_Y.Add({100.0 * k, 0.0, dwukierunkowy ? 0.0 : kNotMeasuredYet});
+            }
+        }
+        fx.form->Is_Zapisane = true;  // saved and still on screen
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
+        QVERIFY(raport);
+        if (strona == TPage::PositioningReport)
+            raport->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), strona);
+
+        TConfigHooks h;
+        h.sendFrame = [](int, int, int, int) { return true; };
+        h.services = &silentCaptureServices();
+        {
+            TMainConfigForm okno(*fx.form, h);
+            auto& jedno = child<QCheckBox>(okno, obrotowa ? "AngularPositioningUnidirectionalCheckBox"
+                                                           : "PositioningUnidirectionalMeasurementCheckBox");
+            QCOMPARE(jedno.isChecked(), !dwukierunkowy);
+            jedno.setChecked(dwukierunkowy);
+            if (innaMetoda) {
+                jedno.setChecked(false);  // one-way is for the linear method only
+                child<QToolButton>(okno, "PositioningPendulumSpeedButton").click();
+            }
+            okno.ApplyButtonClick();
+        }
+        QCOMPARE(k.PomiarWPrzod(), dwukierunkowy && !innaMetoda);
+        const auto metodaKonfiguracji = TPozycjonowanie_Metoda(k.MetodaPomiaru() & 0xFF);
+        QCOMPARE(metodaKonfiguracji != _poz_liniowa, innaMetoda);
+
+        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(activePageMeasurementIndex.load(), strona);
+        QCOMPARE(Pozycjonowanie_Pomiar_Jednokierunkowy.load(), !dwukierunkowy);
+        QCOMPARE(Pozycjonowanie_Metoda.load(), _poz_liniowa);
+        const int kolumny = dwukierunkowy ? 3 : 2;
+        if (strona == TPage::Positioning) {
+            QVERIFY(fx.page->controller().showsCyclePanel());
+            QCOMPARE(child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid").ColCount(), kolumny);
+            raport->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        }
+        const auto& siatka = child<TExtStringGrid>(*raport, "PozycjonowanieRaportOdchylkaStringGrid");
+        QCOMPARE(siatka.ColCount(), kolumny);
+        if (dwukierunkowy && !obrotowa)
+            QCOMPARE(siatka.Cells(2, 3), DystToStr(TypDystansUnit(_typ_odchylka, false), -0.004));
+
+        // A new test is the configuration's.
+        fx.form->ChangeMeasurementPage(TPage::Positioning);
+        fx.page->PozycjonowanieCyklNowyButtonClick();
+        for (int c = 0; c < fx.form->Cykl.Count(); ++c)
+            QCOMPARE(fx.form->Cykl[c].Punkt.Count(), 0);
+        QCOMPARE(Pozycjonowanie_Pomiar_Jednokierunkowy.load(), dwukierunkowy && !innaMetoda);
+        QCOMPARE(Pozycjonowanie_Metoda.load(), metodaKonfiguracji);
+        QCOMPARE(Is_Rotary_Pomiar.load(), obrotowa);
+        Pozycjonowanie_Pomiar_Jednokierunkowy = false;
+        Pozycjonowanie_Metoda = _poz_liniowa;
+        Is_Rotary_Pomiar = false;
     }
 
     void restartAfterASignalErrorKeepsTheRuns()
