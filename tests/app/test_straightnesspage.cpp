@@ -782,6 +782,48 @@ private Q_SLOTS:
         QCOMPARE(start.text().remove(u'&'), QStringLiteral("Start"));
     }
 
+    // Enter between cycles, answered No: the one key press starts the run
+    // once. Whatever had the focus (a button the run hides or not), the key
+    // is not taken again as a Stop on its way up to a window that lost the
+    // activation to the question.
+    void enterStartsTheRunOnceWhateverHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("Zero") << QStringLiteral("ProstoliniowoscPomiarZerowanieButton");
+        QTest::newRow("Next") << QStringLiteral("ProstoliniowoscNastepnyButton");
+        QTest::newRow("Start") << QStringLiteral("ProstoliniowoscPomiarStartButton");
+    }
+    void enterStartsTheRunOnceWhateverHasTheFocus()
+    {
+        QFETCH(QString, fokus);
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        fx.run({60.0, -60.0});
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        auto& przycisk = testsupport::child<QPushButton>(p, fokus);
+        przycisk.setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), &przycisk);
+        fx.msg.asked.clear();
+        // The question's window takes the activation; the main window has
+        // it back only later, after the key has gone its way.
+        fx.msg.answer = [](const TScriptedMessenger::Asked& a) {
+            QApplication::setActiveWindow(nullptr);
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Ok;
+        };
+        QTest::keyClick(&przycisk, Qt::Key_Return);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(Is_Pomiar_Start.load(), "the run goes on after the key that started it");
+        QCOMPARE(testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarStartButton").text().remove(u'&'),
+                 QStringLiteral("Stop"));
+        // The next Enter is a key of its own: it stops the run.
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fx.form.get(), Qt::Key_Return);
+        QVERIFY(!Is_Pomiar_Start.load());
+    }
+
     // Menu during a run asks "InfoAplTrakPom" before anything changes: No
     // keeps the run as it was (its timed acceptance, the method frames, its
     // points, and it goes on taking points); Yes ends it and leaves.
