@@ -720,6 +720,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this)
+        m_keyPreviewed = nullptr;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
@@ -727,7 +730,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (w->window() != this || (focus ? w != focus : w != this))
         return QMainWindow::eventFilter(watched, event);
-    return PreviewKey(*static_cast<QKeyEvent*>(event));
+    // The focus it reached may be another one by now: a question answered
+    // leaves this window without focus until it is active again.
+    if (event == m_keyPreviewed)
+        return QMainWindow::eventFilter(watched, event);
+    m_keyPreviewed = event;
+    const bool zjedzony = PreviewKey(*static_cast<QKeyEvent*>(event));
+    // Its way ends before the next event is taken.
+    QTimer::singleShot(0, this, [this, event] {
+        if (m_keyPreviewed == event)
+            m_keyPreviewed = nullptr;
+    });
+    return zjedzony;
 }
 
 bool TMainForm::PreviewKey(const QKeyEvent& e)

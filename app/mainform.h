@@ -211,6 +211,10 @@ private:
 
     TMainFormHooks m_hooks;
     TServiceKey m_serviceKey;
+    // The key press last previewed, until it has gone its way: a press
+    // whose handling took the focus away (a question, a hidden button)
+    // travels on up to this window, and must not act again there.
+    const QEvent* m_keyPreviewed = nullptr;
     std::unique_ptr<TFileDispatch> m_files;
     std::unique_ptr<TAccessories> m_akcesoria;
     QPointer<TMenuCommands> m_polecenia;

@@ -695,6 +695,136 @@ private Q_SLOTS:
         QCOMPARE(fx.levelZeroes - poziomica, 1);
     }
 
+    // Between cycles Start asks about the unsaved cycle it would measure
+    // again. An answer that starts the run leaves only the run's buttons (no
+    // Next, Repeat or Report to leave it half taken); one that keeps the
+    // cycle leaves the page prepared as it was. By the button and the Enter
+    // key alike.
+    void startBetweenCyclesLeavesOneState_data()
+    {
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("zapisDochodzi");  // the save dialog is accepted
+        QTest::addColumn<bool>("klawisz");        // Enter instead of the button
+        QTest::addColumn<bool>("biegnie");
+        QTest::newRow("Yes, saved") << int(TMsgAnswer::Yes) << true << false << true;
+        QTest::newRow("Yes, save dialog cancelled") << int(TMsgAnswer::Yes) << false << false << false;
+        QTest::newRow("No") << int(TMsgAnswer::No) << true << false << true;
+        QTest::newRow("Cancel") << int(TMsgAnswer::Cancel) << true << false << false;
+        QTest::newRow("No, Enter key") << int(TMsgAnswer::No) << true << true << true;
+        QTest::newRow("Cancel, Enter key") << int(TMsgAnswer::Cancel) << true << true << false;
+    }
+    void startBetweenCyclesLeavesOneState()
+    {
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, zapisDochodzi);
+        QFETCH(bool, klawisz);
+        QFETCH(bool, biegnie);
+        Fixture fx;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        testsupport::TFakeFileDialogs dialogi;
+        dialogi.path = zapisDochodzi ? dir.filePath(QStringLiteral("run.dt4")) : QString();
+        fx.form->Pliki().setDialogs(&dialogi);
+        fx.form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        fx.run({60.0, -60.0});
+        TProstoliniowoscController& c = fx.ctl();
+        QVERIFY(c.isShown(TStraightnessControl::CyclePanel));
+        QVERIFY(c.isShown(TStraightnessControl::StartButton));
+        auto& start = testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarStartButton");
+        auto& zero = testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarZerowanieButton");
+        auto& przyjmij = testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarZaliczenieButton");
+        auto& cykle = testsupport::child<QWidget>(p, "ProstoliniowoscPrzyciskiCyklePanel");
+        TCykl przed;
+        przed.Assign(fx.form->Cykl);
+
+        fx.msg.asked.clear();
+        fx.msg.answer = [odpowiedz](const TScriptedMessenger::Asked& a) {
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer(odpowiedz) : TMsgAnswer::Ok;
+        };
+        if (klawisz)
+            c.Enter();
+        else
+            start.click();
+
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, L("InfoPomNieZap"));
+        QCOMPARE(dialogi.saves.size(), odpowiedz == int(TMsgAnswer::Yes) ? 1 : 0);
+        QCOMPARE(Is_Pomiar_Start.load(), biegnie);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+        QVERIFY(!c.browsing());
+        // One state on screen: the run's Stop and Accept, or the prepared
+        // page's Start and Zero with the cycle buttons.
+        QVERIFY(start.isVisibleTo(&p));
+        QCOMPARE(start.text().remove(u'&'), biegnie ? QStringLiteral("Stop") : QStringLiteral("Start"));
+        QCOMPARE(przyjmij.isVisibleTo(&p), biegnie);
+        QCOMPARE(zero.isVisibleTo(&p), !biegnie);
+        QCOMPARE(cykle.isVisibleTo(&p), !biegnie);
+        QCOMPARE(c.isShown(TStraightnessControl::CyclePanel), !biegnie);
+        if (!biegnie) {
+            // Nothing was lost or started: Next still goes on to cycle 1.
+            QVERIFY(c.isEnabled(TStraightnessControl::NextButton));
+            QCOMPARE(fx.form->Cykl[0].Punkt, przed[0].Punkt);
+            return;
+        }
+        if (zapisDochodzi && odpowiedz == int(TMsgAnswer::Yes))
+            QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.dt4")}, QDir::Files).size(), 1);
+        // The run measures cycle 0 again and, once ended, offers the cycles.
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        QVERIFY(fx.accept(0.0));
+        QVERIFY(fx.accept(30.0));
+        QVERIFY(fx.accept(-30.0));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+        QVERIFY(cykle.isVisibleTo(&p));
+        QVERIFY(zero.isVisibleTo(&p));
+        QVERIFY(!przyjmij.isVisibleTo(&p));
+        QCOMPARE(start.text().remove(u'&'), QStringLiteral("Start"));
+    }
+
+    // Enter between cycles, answered No: the one key press starts the run
+    // once. Whatever had the focus (a button the run hides or not), the key
+    // is not taken again as a Stop on its way up to a window that lost the
+    // activation to the question.
+    void enterStartsTheRunOnceWhateverHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("fokus");
+        QTest::newRow("Zero") << QStringLiteral("ProstoliniowoscPomiarZerowanieButton");
+        QTest::newRow("Next") << QStringLiteral("ProstoliniowoscNastepnyButton");
+        QTest::newRow("Start") << QStringLiteral("ProstoliniowoscPomiarStartButton");
+    }
+    void enterStartsTheRunOnceWhateverHasTheFocus()
+    {
+        QFETCH(QString, fokus);
+        Fixture fx;
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        fx.run({60.0, -60.0});
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        auto& przycisk = testsupport::child<QPushButton>(p, fokus);
+        przycisk.setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), &przycisk);
+        fx.msg.asked.clear();
+        // The question's window takes the activation; the main window has
+        // it back only later, after the key has gone its way.
+        fx.msg.answer = [](const TScriptedMessenger::Asked& a) {
+            QApplication::setActiveWindow(nullptr);
+            return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Ok;
+        };
+        QTest::keyClick(&przycisk, Qt::Key_Return);
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(Is_Pomiar_Start.load(), "the run goes on after the key that started it");
+        QCOMPARE(testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarStartButton").text().remove(u'&'),
+                 QStringLiteral("Stop"));
+        // The next Enter is a key of its own: it stops the run.
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fx.form.get(), Qt::Key_Return);
+        QVERIFY(!Is_Pomiar_Start.load());
+    }
+
     // Menu during a run asks "InfoAplTrakPom" before anything changes: No
     // keeps the run as it was (its timed acceptance, the method frames, its
     // points, and it goes on taking points); Yes ends it and leaves.

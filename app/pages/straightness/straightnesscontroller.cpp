@@ -298,6 +298,10 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     setShown(TStraightnessControl::AcceptButton, false);
     setShown(TStraightnessControl::MenuButton, !f.Prostoliniowosc_Mapa_Plaskosci);
     setShown(TStraightnessControl::BrowseButtons, false);
+    // Next, Repeat and Report belong between cycles: during a run they would
+    // leave it half taken. The run's stop offers them again.
+    if (biegnie)
+        setShown(TStraightnessControl::CyclePanel, false);
     showLineMode();
     setShown(TStraightnessControl::DeviationGrid, zaznaczone("TabelaOdchylekMenuItem"));
     m_osAuto[0][0] = m_osAuto[0][1] = m_osAuto[1][0] = m_osAuto[1][1] = true;
