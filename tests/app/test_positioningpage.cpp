@@ -247,6 +247,17 @@ struct Fixture {
         page->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
     }
+    // A run started and stopped with nothing measured: the page between
+    // runs, ready to be given kept runs of the test's own making.
+    bool stoppedEmpty()
+    {
+        page->PozycjonowaniePomiarStartButtonClick();
+        page->controller().PozycjonowanieStop(false);
+        if (!page->controller().showsCyclePanel())
+            return false;
+        form->Cykl.Clear();
+        return true;
+    }
     QStringList zapytania() const
     {
         QStringList t;
@@ -1315,10 +1326,7 @@ private Q_SLOTS:
         QTest::keyClick(&typ, Qt::Key_Down);  // the operator picks 3D
         QCOMPARE(typ.currentIndex(), 1);
         QVERIFY(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load());
-        fx.page->PozycjonowaniePomiarStartButtonClick();
-        fx.page->controller().PozycjonowanieStop(false);
-        QVERIFY(fx.page->controller().showsCyclePanel());
-        fx.form->Cykl.Clear();
+        QVERIFY(fx.stoppedEmpty());
         for (int c = 0; c < 2; ++c) {
             TC& r = fx.form->Cykl.Add();
             for (int k = 0; k < 3; ++k) {
@@ -1399,10 +1407,7 @@ private Q_SLOTS:
         else
             fx.page->MenuPozycjonowanieBitBtnClick();
         QCOMPARE(Is_Rotary_Pomiar.load(), obrotowa);
-        fx.page->PozycjonowaniePomiarStartButtonClick();
-        fx.page->controller().PozycjonowanieStop(false);
-        QVERIFY(fx.page->controller().showsCyclePanel());
-        fx.form->Cykl.Clear();
+        QVERIFY(fx.stoppedEmpty());
         for (int c = 0; c < 2; ++c) {
             TC& r = fx.form->Cykl.Add();
             for (int k = 0; k < 3; ++k) {
