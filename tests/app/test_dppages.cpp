@@ -160,6 +160,24 @@ struct Fixture {
         return true;
     }
     static QString namePrefix(TDPKind kind) { return kind == TDPKind::DP3D ? QStringLiteral("DP3D") : QStringLiteral("DP"); }
+    // The page's notice and chart of `kind`.
+    QLabel& noticeLabel(TDPKind kind) const
+    {
+        return testsupport::child<QLabel>(*page, qPrintable(namePrefix(kind) + QStringLiteral("NoticeLabel")));
+    }
+    TChart& chartOf(TDPKind kind) const
+    {
+        return testsupport::child<TChart>(*page, qPrintable(namePrefix(kind) + QStringLiteral("Chart")));
+    }
+    // The running recording handed samples of a machine at rest, then ended.
+    void stopAtRest(bool moved = true)
+    {
+        IContinuousCaptureView& v = c();
+        if (moved)
+            for (int i = 0; i < 2000; ++i)
+                v.AddPoint(0.03);
+        v.Stop();
+    }
 
     // A run started by the operator, the recording handed in through the
     // capture view (metres), one transverse point per four distance samples
@@ -1174,13 +1192,9 @@ void TestDPPages::noticeIsDrawnOnTheChart()
     QFETCH(TDPKind, kind);
     Fixture f(kind);
     QVERIFY(f.startShownOnALaptop());
-    IContinuousCaptureView& v = f.c();
-    for (int i = 0; i < 2000; ++i)
-        v.AddPoint(0.03);
-    v.Stop();
-    const QString prefix = f.namePrefix(kind);
-    auto& notice = testsupport::child<QLabel>(*f.page, qPrintable(prefix + QStringLiteral("NoticeLabel")));
-    auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
+    f.stopAtRest();
+    auto& notice = f.noticeLabel(kind);
+    auto& chart = f.chartOf(kind);
     QTRY_VERIFY(notice.isVisible());
     QCOMPARE(notice.text(), L("InfoDPBezRuchu"));
     // The button the notice sends the operator to is the one shown.
@@ -1245,15 +1259,11 @@ void TestDPPages::noticeLeavesTheAxisLabelsReadable()
     f.points(0, 100);
     f.c().DPStartButtonClick();
     QVERIFY(f.c().running());
-    if (!waiting) {
-        IContinuousCaptureView& v = f.c();
-        for (int i = 0; i < 2000; ++i)
-            v.AddPoint(0.03);
-        v.Stop();
-    }
+    if (!waiting)
+        f.stopAtRest();
     const QString prefix = f.namePrefix(kind);
-    auto& notice = testsupport::child<QLabel>(*f.page, qPrintable(prefix + QStringLiteral("NoticeLabel")));
-    auto& chart = testsupport::child<TChart>(*f.page, qPrintable(prefix + QStringLiteral("Chart")));
+    auto& notice = f.noticeLabel(kind);
+    auto& chart = f.chartOf(kind);
     QTRY_VERIFY(notice.isVisible());
     QCOMPARE(notice.text().startsWith(L("InfoDPCzekaNaRuch")), waiting);
     QCOMPARE(notice.font().pointSize(), waiting ? 22 : 16);
@@ -1302,11 +1312,7 @@ void TestDPPages::resultTabsNameTheButtonTheyShow()
     QFETCH(QString, tabs);
     Fixture f(TDPKind::DP3D);
     QVERIFY(f.startShownOnALaptop());
-    IContinuousCaptureView& v = f.c();
-    if (moved)
-        for (int i = 0; i < 2000; ++i)
-            v.AddPoint(0.03);
-    v.Stop();
+    f.stopAtRest(moved);
     QVERIFY(f.c().notice().error);
 
     const auto namesAShownButton = [&f](const QLabel& notice) -> QString {

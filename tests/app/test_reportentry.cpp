@@ -115,6 +115,16 @@ private Q_SLOTS:
     void machineDataIsPrintedWhole();
 
 private:
+    // Print goes to the PDF `path` without asking.
+    void printTo(const QString& path)
+    {
+        m_form->printDialog = [path](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        };
+    }
+
     testsupport::TGlobalState m_globals;
     std::unique_ptr<TReportForm> m_form;
     TCykl m_runs;
@@ -291,11 +301,7 @@ void TestReportEntry::printedPdfHoldsAMeasuredValue()
     const TReportSource s = positioningSource(m_runs);
     m_answer = QMessageBox::Cancel;
     const QString target = testsupport::reportPdfPath("sample-positioning-extended.pdf");
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(target);
-        return true;
-    };
+    printTo(target);
     QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QStringLiteral("Positioning chart"), QString(), s),
              TReportOutcome::Printed);
     const QString text = pdfText(target);
@@ -413,11 +419,7 @@ void TestReportEntry::combinedPositioningPdfHoldsAComponentValue()
     s.componentRuns = &components;
     m_extAnswer = QMessageBox::Yes;
     const QString target = testsupport::reportPdfPath("sample-positioning-combined.pdf");
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(target);
-        return true;
-    };
+    printTo(target);
     QCOMPARE(RaportDrukowanieWykresMultiOn(true, {nullptr, nullptr, nullptr}, {}, {}, s), TReportOutcome::Printed);
     const QString text = pdfText(target);
     QVERIFY2(text.contains(DystToStr(_um, components[1].Punkt_Y[1].Xa)), qPrintable(text));
@@ -804,11 +806,7 @@ void TestReportEntry::diagonalFirstPageNamesTheMachine()
     s.page = TPage::SquarenessDiagonal;
     s.machine.Nazwa = QStringLiteral("main window's machine");
     const QString pdf = testsupport::reportPdfPath("squareness-diagonals-first-page.pdf");
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
+    printTo(pdf);
     QCOMPARE(RaportDrukowanieSqrDiagonal(true, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
              TReportOutcome::Printed);
     const QString page1 = pdfText(pdf).split(QLatin1Char('\f')).value(0).simplified();
@@ -831,11 +829,7 @@ void TestReportEntry::diagonalPagesWrapALongMachineName()
     TReportSource s;
     s.page = TPage::SquarenessDiagonal;
     const QString pdf = testsupport::reportPdfPath("squareness-diagonals-long-name.pdf");
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
+    printTo(pdf);
     QCOMPARE(RaportDrukowanieSqrDiagonal(true, {nullptr, nullptr, nullptr, nullptr}, {}, data, s),
              TReportOutcome::Printed);
     const QList<PdfWord> all = pdfWords(pdf);
@@ -943,11 +937,7 @@ void TestReportEntry::extendedReportDrawsItsChartAsVectors()
     const TReportSource s = positioningSource(m_runs);
     m_answer = QMessageBox::Cancel; // extended: title, parameters, chart, table
     const QString target = testsupport::reportPdfPath("sample-positioning-extended-vector-chart.pdf");
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(target);
-        return true;
-    };
+    printTo(target);
     QCOMPARE(RaportDrukowanieWykresOn(true, &chart, QStringLiteral("Positioning chart"), QString(), s),
              TReportOutcome::Printed);
     const QList<PdfWord> chartPage = wordsOn(pdfWords(target), 2);
@@ -1050,11 +1040,7 @@ void TestReportEntry::machineDataIsPrintedWhole()
     }
     const QString target = testsupport::reportPdfPath(
         QStringLiteral("sample-long-machine-data-%1.pdf").arg(page == 16 ? QStringLiteral("simple") : QStringLiteral("chart")));
-    m_form->printDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(target);
-        return true;
-    };
+    printTo(target);
     QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QStringLiteral("Chart"), QString(), s), TReportOutcome::Printed);
     const TReportDocument& doc = page == 16 ? m_form->SimplePagefrxReport.prepared() : m_form->MainfrxReport.prepared();
     const QList<PdfWord> all = pdfWords(target);

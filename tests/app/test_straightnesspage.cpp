@@ -238,18 +238,32 @@ class TestStraightnessPage : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
 
+    // A one-series test on the page with View > Deviation table ticked.
+    struct DeviationTableTicked {
+        TStraightnessPage* page;
+        TMenuCommands* commands;
+        QAction* item;
+    };
+    static DeviationTableTicked deviationTableTicked(Fixture& fx)
+    {
+        Prostoliniowosc_Liczba_Cykl = 1;
+        DeviationTableTicked t{&fx.onPage(), PoleceniaMenu(*fx.form),
+                               fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"))};
+        if (t.item)
+            t.item->setChecked(true);
+        return t;
+    }
+
     // View > Deviation table shows and hides the grid; a new set-up and the
     // browse view follow the mark as it stands.
     void deviationTableFollowsTheViewMenu()
     {
         Fixture fx;
-        Prostoliniowosc_Liczba_Cykl = 1;
-        TStraightnessPage& p = fx.onPage();
-        TMenuCommands* m = PoleceniaMenu(*fx.form);
-        QVERIFY(m);
-        QAction* pozycja = fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
-        QVERIFY(pozycja);
-        pozycja->setChecked(true);
+        const DeviationTableTicked t = deviationTableTicked(fx);
+        QVERIFY(t.commands && t.item);
+        TStraightnessPage& p = *t.page;
+        TMenuCommands* m = t.commands;
+        QAction* pozycja = t.item;
         p.controller().MenuProstoliniowoscBitBtnClick(false);
         auto& siatka = testsupport::child<QWidget>(p, "ProstoliniowoscOdchylkaStringGrid");
         QVERIFY(siatka.isVisibleTo(&p));
@@ -280,13 +294,11 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         Fixture fx;
-        Prostoliniowosc_Liczba_Cykl = 1;
-        TStraightnessPage& p = fx.onPage();
-        TMenuCommands* m = PoleceniaMenu(*fx.form);
-        QVERIFY(m);
-        QAction* pozycja = fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"));
-        QVERIFY(pozycja);
-        pozycja->setChecked(true);
+        const DeviationTableTicked t = deviationTableTicked(fx);
+        QVERIFY(t.commands && t.item);
+        TStraightnessPage& p = *t.page;
+        TMenuCommands* m = t.commands;
+        QAction* pozycja = t.item;
         fx.form->resize(size);
         p.controller().MenuProstoliniowoscBitBtnClick(false);
         fx.form->show();
