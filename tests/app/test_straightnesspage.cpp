@@ -230,6 +230,22 @@ public:
     bool fail = false;
 };
 
+// A one-series test on the page with View > Deviation table ticked.
+struct DeviationTableTicked {
+    TStraightnessPage* page;
+    TMenuCommands* commands;
+    QAction* item;
+};
+DeviationTableTicked deviationTableTicked(Fixture& fx)
+{
+    Prostoliniowosc_Liczba_Cykl = 1;
+    DeviationTableTicked t{&fx.onPage(), PoleceniaMenu(*fx.form),
+                           fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"))};
+    if (t.item)
+        t.item->setChecked(true);
+    return t;
+}
+
 } // namespace
 
 class TestStraightnessPage : public QObject {
@@ -237,22 +253,6 @@ class TestStraightnessPage : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
-
-    // A one-series test on the page with View > Deviation table ticked.
-    struct DeviationTableTicked {
-        TStraightnessPage* page;
-        TMenuCommands* commands;
-        QAction* item;
-    };
-    static DeviationTableTicked deviationTableTicked(Fixture& fx)
-    {
-        Prostoliniowosc_Liczba_Cykl = 1;
-        DeviationTableTicked t{&fx.onPage(), PoleceniaMenu(*fx.form),
-                               fx.form->menuItem(QStringLiteral("TabelaOdchylekMenuItem"))};
-        if (t.item)
-            t.item->setChecked(true);
-        return t;
-    }
 
     // View > Deviation table shows and hides the grid; a new set-up and the
     // browse view follow the mark as it stands.
@@ -298,7 +298,6 @@ private Q_SLOTS:
         QVERIFY(t.commands && t.item);
         TStraightnessPage& p = *t.page;
         TMenuCommands* m = t.commands;
-        QAction* pozycja = t.item;
         fx.form->resize(size);
         p.controller().MenuProstoliniowoscBitBtnClick(false);
         fx.form->show();
