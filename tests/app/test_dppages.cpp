@@ -146,16 +146,24 @@ struct Fixture {
         c().DPLastPointExit(end);
     }
 
-    // The window shown at 1024 x 775 (a laptop's screen under a window
-    // manager) and a run from 0 to 100 started; false when it never showed.
-    bool startShownOnALaptop()
+    // The window shown at `window` on the page with a run from 0 to 100 set
+    // up; false when it never showed.
+    bool readyAt(QSize window)
     {
-        form->resize(1024, 775);
+        form->resize(window);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             return false;
         c().DPBitBtnClick();
         points(0, 100);
+        return true;
+    }
+    // The same at 1024 x 775 (a laptop's screen under a window manager),
+    // the run started.
+    bool startShownOnALaptop()
+    {
+        if (!readyAt(QSize(1024, 775)))
+            return false;
         c().DPStartButtonClick();
         return true;
     }
@@ -1252,11 +1260,7 @@ void TestDPPages::noticeLeavesTheAxisLabelsReadable()
     QFETCH(QSize, window);
     QFETCH(bool, waiting);
     Fixture f(kind);
-    f.form->resize(window);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    f.c().DPBitBtnClick();
-    f.points(0, 100);
+    QVERIFY(f.readyAt(window));
     f.c().DPStartButtonClick();
     QVERIFY(f.c().running());
     if (!waiting)
@@ -1369,11 +1373,7 @@ void TestDPPages::menuKeepsItsSlotThroughTheRun()
     QFETCH(bool, recorded);
     QFETCH(QSize, window);
     Fixture f(kind);
-    f.form->resize(window);
-    f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    f.c().DPBitBtnClick();
-    f.points(0, 100);
+    QVERIFY(f.readyAt(window));
     const QString prefix = f.namePrefix(kind);
     // The centre of the Menu button on screen, in the window's coordinates.
     auto menuAt = [&]() -> QPoint {
