@@ -94,7 +94,9 @@ private:
     static std::int64_t LastStillEnd(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
     static std::int64_t FirstStillStart(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
     static std::int64_t StillReach(const Samples& s, std::int64_t from, std::int64_t to, double band);
-    void CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
+    // True when both ends gave a pair of rest positions to compare, that
+    // is when length and backlash were measured.
+    bool CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
     bool PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                      std::vector<Series>& out);
     static void AdjustSize(std::vector<Series>& list);
