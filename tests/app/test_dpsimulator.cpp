@@ -137,6 +137,7 @@ private Q_SLOTS:
         QTest::newRow("seed 41, equal return differences") << quint32(41);
         QTest::newRow("seed 85, equal return differences") << quint32(85);
     }
+
     // A DP run of the simulated head, as a path program moves the axis: at
     // rest, to the end point at 3000 mm/min, a dwell, back, a dwell, twice.
     // Its samples (one a millisecond, with a head's jitter at rest) give the
@@ -225,6 +226,7 @@ private Q_SLOTS:
         // time. So the distance the single samples carry moves for as long
         // as the recorded axis does, however late either thread runs.
         Symulator().state().SymulowanyDystans = 0;
+        Symulator().seed(7);   // the head's jitter at rest
         bool move = false;
         double goal = 100.0;
         const auto driveAxis = [&](const std::vector<double>& d) {
@@ -347,7 +349,7 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, within the suite's own time-out.
+                // machine takes, until ctest's own time-out.
                 walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
@@ -401,6 +403,7 @@ private Q_SLOTS:
         // The simulated axis moves all through the walk: 0.2 mm a tick of the
         // driver, from the program's start on.
         Symulator().state().SymulowanyDystans = 0;
+        Symulator().seed(7);
 
         const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
         const QString simulatorReason =
@@ -509,7 +512,7 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, within the suite's own time-out.
+                // machine takes, until ctest's own time-out.
                 walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
