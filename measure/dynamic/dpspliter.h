@@ -12,6 +12,12 @@
 // negative readings is analysed as if negated (SignFactor() tells which), so
 // the samples stay as measured for saving and export.
 //
+// The passes are shown once both ends gave pairs of rest positions (two
+// passes or more), whatever the return differences: equal ones, as an axis
+// without backlash read to the count gives, are a measurement like any
+// other. A head whose reading does not move at rest gives a rest threshold
+// of 0; its first step at rest ends a pass.
+//
 // Init starts from a clean state: every result list, the feed rate, the
 // distances, the backlash and the extremes are cleared first, and again when
 // no pass comes out of the recording or the analysis fails. The three id lists
