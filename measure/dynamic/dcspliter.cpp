@@ -87,7 +87,8 @@ std::vector<double> TDCSpliter::FilterData(std::span<const double> list)
 
 std::vector<double> TDCSpliter::PrepareData(std::span<const TDoublePoint> source, const TDoublePoint& centre)
 {
-    // Derivative and FilterData in one pass, without the two lists between.
+    // The angle steps and their pairwise means in one pass, without the two
+    // lists between.
     std::vector<double> out;
     if (source.size() < 2)
         return out;

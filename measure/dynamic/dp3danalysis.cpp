@@ -1,6 +1,5 @@
 #include "measure/dynamic/dp3danalysis.h"
 
-#include "measure/dynamic/dptolerance.h"
 #include "measure/log.h"
 
 #include <algorithm>
@@ -149,6 +148,10 @@ void leastSquaresFit(std::vector<Series>& list)
         if (n == 0)
             continue;
         const double x0 = s.x[0], y0 = s.y[0];
+        // A line needs two positions: whether the points have them decides,
+        // not how small the determinant of a narrow spread comes out.
+        if (std::all_of(s.x.begin(), s.x.end(), [x0](double x) { return x == x0; }))
+            continue;
         double su = 0.0, sd = 0.0, suu = 0.0, sud = 0.0;
         for (std::size_t k = 0; k < n; ++k) {
             const double u = (s.x[k] - x0) * 1000.0;
@@ -160,8 +163,8 @@ void leastSquaresFit(std::vector<Series>& list)
         }
         const double nd = double(n);
         const double det = su * su - nd * suu;
-        if (dptol::equal(det, 0.0))
-            continue;   // all points at one position: no line
+        if (det == 0.0)
+            continue;   // spread below what the sums resolve: no line to take
         const double intercept = (su * sud - suu * sd) / det;
         const double slope = (su * sd - nd * sud) / det;
         for (std::size_t k = 0; k < n; ++k) {
@@ -258,7 +261,7 @@ bool TDP3DSpliter::Init(const TDPData& xy, std::span<const int> ids, double star
         return fail("the first pass is too short");
     const double step = (stopPosition - startPosition) / double(points);
 
-    // PrepareResultXSeries and PrepareResultYSeries in one walk over the passes.
+    // The X and the Y series of every pass, in one walk over the passes.
     std::vector<Series> xs, ys;
     for (std::size_t r = 0; r < passes; ++r) {
         const std::int64_t b = std::int64_t(ids[2 * r]) / kTransverseEvery;

@@ -165,7 +165,6 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
     const double mean = sum / double(moving);
     const double fullSpeed = mean - 0.01 * mean;
     const dptol::Above aboveFull(fullSpeed);
-    const dptol::Below belowRest(t);
 
     bool inPass = false;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -175,7 +174,10 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
                 ids.push_back(int(i));
                 inPass = true;
             }
-        } else if (belowRest(x)) {
+        } else if (!aboveRest(x)) {
+            // A step no larger than the rest's ends the pass: a head whose
+            // reading does not move at rest gives a threshold of 0, and its
+            // steps at rest are exactly 0.
             // Back to the last step at full speed.
             std::int64_t j = i;
             while (j > ids.back() && !aboveFull(v[j]))
@@ -286,14 +288,16 @@ bool TDPSpliter::Analyse(std::span<const double> recording)
     const Samples s{recording, FSign};
 
     const int thr = FindViewThreshold(v, ids);
-    CalculateRealDistanceAndBacklash(s, ids, v);
+    const bool backlashMeasured = CalculateRealDistanceAndBacklash(s, ids, v);
     if (!std::isfinite(FFeedrate) || !std::isfinite(FRealDistance) || !std::isfinite(FBacklash)
         || !std::isfinite(FTrendLineInclination)) {
         qCWarning(zylMeasure) << "continuous run: feed rate, distance or backlash is not finite";
         return false;
     }
-    // No backlash pair measured: no pass to show.
-    if (!dptol::differ(FBacklashStartPosition, FBacklashStopPosition))
+    // No backlash pair measured: no pass to show. Whether a pair was
+    // measured is what decides, never its value: two equal means (an axis
+    // without backlash read to the count) are a measurement like any other.
+    if (!backlashMeasured)
         return true;
 
     std::vector<Series> list;
@@ -413,7 +417,7 @@ std::int64_t TDPSpliter::StillReach(const Samples& s, std::int64_t from, std::in
     return i;
 }
 
-void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids,
+bool TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids,
                                                   const Steps& v)
 {
     FRealDistance = 0.0;
@@ -421,7 +425,7 @@ void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::v
     FBacklashStartPosition = 0.0;
     FBacklashStopPosition = 0.0;
     if (ids.empty())
-        return;
+        return false;
 
     const std::size_t n = s.size();
     const std::int64_t lastId = std::int64_t(n) - 1;
@@ -491,12 +495,14 @@ void TDPSpliter::CalculateRealDistanceAndBacklash(const Samples& s, const std::v
         FBacklashStartPosition = meanReturn(atStart);
         FBacklashStopPosition = meanReturn(atEnd);
         FBacklash = -(FBacklashStartPosition + FBacklashStopPosition) / 2.0;
+        return true;
     }
+    return false;
 }
 
-// The error series of every pass, smoothed as it is built
-// (PrepareResultSeries and PrepareAvgResultSeries in one): the recursion only
-// needs the points in order, so a pass never exists at full length.
+// The error series of every pass, smoothed as it is built and every tenth
+// point kept: the recursion only needs the points in order, so a pass never
+// exists at full length.
 bool TDPSpliter::PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                              std::vector<Series>& out)
 {

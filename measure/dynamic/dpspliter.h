@@ -12,6 +12,12 @@
 // negative readings is analysed as if negated (SignFactor() tells which), so
 // the samples stay as measured for saving and export.
 //
+// The passes are shown once both ends gave pairs of rest positions (two
+// passes or more), whatever the return differences: equal ones, as an axis
+// without backlash read to the count gives, are a measurement like any
+// other. A head whose reading does not move at rest gives a rest threshold
+// of 0; its first step at rest ends a pass.
+//
 // Init starts from a clean state: every result list, the feed rate, the
 // distances, the backlash and the extremes are cleared first, and again when
 // no pass comes out of the recording or the analysis fails. The three id lists
@@ -94,7 +100,9 @@ private:
     static std::int64_t LastStillEnd(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
     static std::int64_t FirstStillStart(const Samples& s, std::int64_t lo, std::int64_t hi, double band);
     static std::int64_t StillReach(const Samples& s, std::int64_t from, std::int64_t to, double band);
-    void CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
+    // True when both ends gave a pair of rest positions to compare, that
+    // is when length and backlash were measured.
+    bool CalculateRealDistanceAndBacklash(const Samples& s, const std::vector<int>& ids, const Steps& v);
     bool PrepareSmoothedResultSeries(const Samples& s, const std::vector<int>& ids, int thr,
                                      std::vector<Series>& out);
     static void AdjustSize(std::vector<Series>& list);

@@ -44,19 +44,13 @@ inline bool differ(double a, double b)
     return c == -1 || c == 1;
 }
 
-// The same relations against a fixed bound b >= 0 for finite x >= 0 (steps
+// The same relation against a fixed bound b >= 0 for finite x >= 0 (steps
 // and speeds), where the tolerance needs neither the NaN nor the infinity
-// cases: x above b when x - b exceeds max(1e-12, 1e-12 b), x below b when
-// b - x exceeds max(1e-12, 1e-12 x).
+// cases: x above b when x - b exceeds max(1e-12, 1e-12 b).
 struct Above {
     double b, eps;
     explicit Above(double bound) : b(bound), eps(std::max(1e-12, 1e-12 * bound)) {}
     bool operator()(double x) const { return x - b > eps; }
-};
-struct Below {
-    double b;
-    explicit Below(double bound) : b(bound) {}
-    bool operator()(double x) const { return x < b && b - x > std::max(1e-12, 1e-12 * x); }
 };
 
 } // namespace zyl::dptol

@@ -185,14 +185,15 @@ bool TSDController::GetAxisMachineData(int entry, TDane_Maszyna& out) const
 std::optional<double> TSDController::Length(int entry) const
 {
     const TDPSpliter* s = GetAxisDPSplitter(entry);
-    if (!s)
+    // A recording without passes measured no length: its 0 is no side.
+    if (!s || s->ResultList().empty())
         return std::nullopt;
     return std::fabs(s->MeasuredDistance());
 }
 
 void TSDController::CalcSquareness()
 {
-    FSquarenessAngle = kNoSquareness;
+    FSquarenessAngle.reset();
     std::optional<double> angle;
     if (FSDMethod == _sdm_triangle) {
         const auto a = Length(0), b = Length(1), c = Length(2);

@@ -91,11 +91,13 @@ public:
     // Evaluates with the current method into SquarenessAngle (kNoSquareness
     // when the entries it needs are missing or degenerate).
     void CalcSquareness();
-    double SquarenessAngle() const { return FSquarenessAngle; }
-    bool HasResult() const { return FSquarenessAngle != kNoSquareness; }
+    double SquarenessAngle() const { return FSquarenessAngle.value_or(kNoSquareness); }
+    // Whether an angle was worked out, whatever its value.
+    bool HasResult() const { return FSquarenessAngle.has_value(); }
 
     TSDDataSourceType DataSourceType(int entry) const;
-    // The measured length of an entry (mm); empty without a measurement.
+    // The measured length of an entry (mm); empty without a measurement or
+    // when its analysis found no passes to measure the length over.
     std::optional<double> Length(int entry) const;
     // The analysis of an entry; null when it holds no measurement.
     const TDPSpliter* GetAxisDPSplitter(int entry) const;
@@ -115,7 +117,7 @@ private:
     std::array<TSDDataSourceType, kEntries> FDataSourceType{_sdds_none, _sdds_none, _sdds_none};
     std::array<TDPMeasurement, kEntries> FMeasuremenetListDP;
     std::array<TDP3DMeasurement, kEntries> FMeasuremenetListDP3D;
-    double FSquarenessAngle = kNoSquareness;
+    std::optional<double> FSquarenessAngle;
 };
 
 } // namespace zyl

@@ -262,10 +262,13 @@ void TMinZone2D::GenerateLines()
 // are then scanned entry by entry and compared in edge order, which gives
 // exactly the choice the full comparison of every edge with every entry
 // would give: an edge further away than that never replaces one of them and
-// is always replaced by the first of them.
+// is always replaced by the first of them. The first candidate is taken
+// whatever its width: kNoZone only stands for "no candidate", never for a
+// width a zone cannot have.
 void TMinZone2D::SearchMaxDistance()
 {
     FMaxDistance = kNoZone;
+    FFound = false;
     FMaxLineId = 0;
     FMaxPointId = 0;
     const std::vector<TDoubleCoord>& H = FConvexHull.ConvexHullPointList();
@@ -375,21 +378,15 @@ void TMinZone2D::SearchMaxDistance()
             break;
     }
 
-    // The "no zone" width is itself a candidate the group must stand clear of.
-    const double top = width[static_cast<std::size_t>(group.back())];
-    if (kNoZone - top <= separation(kNoZone)) {
-        SearchMaxDistanceAllEdges();
-        return;
-    }
-
     std::sort(group.begin(), group.end());
     std::sort(scans.begin(), scans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i : group) {
         const auto found = std::lower_bound(scans.begin(), scans.end(), i,
                                             [](const auto& s, int id) { return s.first < id; });
         const EdgeScan& r = found->second;
-        if (above(r.farthest, 0.0) && above(FMaxDistance, r.farthest)) {
+        if (above(r.farthest, 0.0) && (!FFound || above(FMaxDistance, r.farthest))) {
             FMaxDistance = r.farthest;
+            FFound = true;
             FMaxLineId = i;
             FMaxPointId = r.farthestId;
         }
@@ -398,17 +395,19 @@ void TMinZone2D::SearchMaxDistance()
 
 // Every candidate line against every hull entry. Used where the caliper
 // walk cannot be trusted (a coordinate that is not a number or so large that
-// its products overflow) or the widths come close to the "no zone" value.
+// its products overflow).
 void TMinZone2D::SearchMaxDistanceAllEdges()
 {
     FMaxDistance = kNoZone;
+    FFound = false;
     FMaxLineId = 0;
     FMaxPointId = 0;
     const std::vector<TDoubleCoord>& H = FConvexHull.ConvexHullPointList();
     for (std::size_t i = 0; i < FLineList.size(); ++i) {
         const EdgeScan scan = scanEdge(FLineList[i], H);
-        if (above(scan.farthest, 0.0) && above(FMaxDistance, scan.farthest)) {
+        if (above(scan.farthest, 0.0) && (!FFound || above(FMaxDistance, scan.farthest))) {
             FMaxDistance = scan.farthest;
+            FFound = true;
             FMaxLineId = static_cast<int>(i);
             FMaxPointId = scan.farthestId;
         }

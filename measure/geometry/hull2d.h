@@ -115,6 +115,9 @@ public:
     void Calculate();
 
     double MaxDistance() const { return FMaxDistance; }
+    // Whether a candidate line was chosen: false for a single point or
+    // collinear points, where MaxDistance keeps kNoZone.
+    bool Found() const { return FFound; }
     // The chosen hull-edge line, its parallel through the farthest hull
     // point, and the line halfway between them.
     const TStraightLine& StraightLine1() const { return FStraightLine1; }
@@ -140,6 +143,7 @@ private:
     int FMaxLineId = 0;
     int FMaxPointId = 0;
     double FMaxDistance = kNoZone;
+    bool FFound = false;
     TStraightLine FStraightLine1;
     TStraightLine FStraightLine2;
     TStraightLine FMeanLine;

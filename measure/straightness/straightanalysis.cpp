@@ -109,7 +109,7 @@ std::optional<double> minimumZoneFit(TSeries& s)
     }
     TMinZone2D zone(pts);
     zone.Calculate();
-    if (zone.MaxDistance() == TMinZone2D::kNoZone) {
+    if (!zone.Found()) {
         for (int i = 0; i < n; ++i)
             s.Items(i).SetError(0.0);
         return 0.0;

@@ -200,20 +200,28 @@ TStraightnessExtent DsMax(const TCykl& Prostoliniowosc, int numer_cyklu, int num
     const TPunkt& p = Prostoliniowosc[numer_cyklu].Punkt;
     const int last = p.Count() - 1;
 
+    // The first value of a range sets both extremes: a deviation beyond the
+    // markers is a value like any other, and a range is empty only when it
+    // covers no value (a point that is not a number is none).
     const auto scan = [&](int start, int end, double TP::*field, double& mx, double& mn) {
         start = std::max(start, 0);
         end = std::min(end, last);
+        int points = 0;
         for (int i = start; i <= end; ++i) {
-            mx = std::max(mx, p[i].*field);
-            mn = std::min(mn, p[i].*field);
+            const double v = p[i].*field;
+            if (std::isnan(v))
+                continue;
+            mx = points == 0 ? v : std::max(mx, v);
+            mn = points == 0 ? v : std::min(mn, v);
+            ++points;
         }
+        return points;
     };
-    scan(numer_punktu_pionowy_start, numer_punktu_pionowy_end, &TP::Xa, e.max_A, e.min_A);
-    scan(numer_punktu_poziomy_start, numer_punktu_poziomy_end, &TP::Xr, e.max_R, e.min_R);
+    e.verticalPoints = scan(numer_punktu_pionowy_start, numer_punktu_pionowy_end, &TP::Xa, e.max_A, e.min_A);
+    e.horizontalPoints = scan(numer_punktu_poziomy_start, numer_punktu_poziomy_end, &TP::Xr, e.max_R, e.min_R);
 
-    const auto found = [](double mx, double mn) { return mx > -kExtentMarker && mn < kExtentMarker; };
-    e.Ds_X = found(e.max_R, e.min_R) ? e.max_R - e.min_R : 0.0;
-    e.Ds_Y = found(e.max_A, e.min_A) ? e.max_A - e.min_A : 0.0;
+    e.Ds_X = e.horizontalPoints > 0 ? e.max_R - e.min_R : 0.0;
+    e.Ds_Y = e.verticalPoints > 0 ? e.max_A - e.min_A : 0.0;
     return e;
 }
 

@@ -122,13 +122,18 @@ struct TStraightnessExtent {
     double max_R = -kExtentMarker;
     double min_A = kExtentMarker;
     double min_R = kExtentMarker;
+    // How many points each range covered: 0 says the markers above stand
+    // for no point, whatever the values of the points would have been.
+    int verticalPoints = 0;    // Xa
+    int horizontalPoints = 0;  // Xr
 };
 
 // Extent of run numer_cyklu of the evaluated runs over the vertical points
 // start..end (Xa) and the horizontal points start..end (Xr), both inclusive;
 // a start below 0 counts from 0, an end beyond the last point stops there,
-// an end below the start covers nothing. A run that does not exist gives
-// zero ranges and the ±1e12 markers.
+// an end below the start covers nothing. A range without a value (and a run
+// that does not exist) gives a zero range, the ±1e12 markers and a count of
+// 0 points.
 TStraightnessExtent DsMax(const TCykl& Prostoliniowosc, int numer_cyklu, int numer_punktu_pionowy_start,
                           int numer_punktu_pionowy_end, int numer_punktu_poziomy_start,
                           int numer_punktu_poziomy_end);

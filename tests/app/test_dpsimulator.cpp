@@ -34,7 +34,6 @@
 #include "tests/support/startupfixture.h"
 #include "ui/dialogs/simulatorform.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -44,11 +43,9 @@
 #include <QtWidgets/QTabWidget>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
+#include <limits>
 
 using namespace zyl;
 
@@ -66,19 +63,10 @@ QString shownText(QWidget* tab)
     return t.join(u'\n');
 }
 
-// The suite's own time-out (ctest's, for the whole file) less a margin to
-// report in: a walk waits for the state it needs as long as that leaves,
-// however slow a loaded machine is.
-constexpr qint64 kSuiteMs = 280000;
-QElapsedTimer& suiteClock()
-{
-    static QElapsedTimer t;
-    return t;
-}
-int suiteMsLeft()
-{
-    return int(std::max<qint64>(1000, kSuiteMs - suiteClock().elapsed()));
-}
+// A walk waits for the state it needs however slow a loaded machine is:
+// the program's loop has no time limit of its own, ctest's time-out ends a
+// walk that never gets there.
+constexpr int kNoLimitMs = std::numeric_limits<int>::max();
 
 // The packed run of each dynamic block in `q` (counts): a 38-bit start,
 // then 39 steps of 22 bits, two's complement.
@@ -137,10 +125,17 @@ class TestDPSimulator : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // The simulator's jitter is seeded; seeds 41 and 85 make the return
+    // differences at the two ends the same to the count, which is a run of
+    // an axis without backlash like any other.
+    void aDPRunOfTheSimulatedHeadIsAnalysed_data()
     {
-        suiteClock().start();
-        QVERIFY(testsupport::useShippedEnglish());
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 1") << quint32(1);
+        QTest::newRow("seed 41, equal return differences") << quint32(41);
+        QTest::newRow("seed 85, equal return differences") << quint32(85);
     }
 
     // A DP run of the simulated head, as a path program moves the axis: at
@@ -150,6 +145,7 @@ private Q_SLOTS:
     // overall error is too high.
     void aDPRunOfTheSimulatedHeadIsAnalysed()
     {
+        QFETCH(quint32, seed);
         const double speed = 50.0;                // mm/s
         const double rest = 1500, dwell = 2500;   // ms
         const double travel = 100.0 / speed * 1000.0;
@@ -170,6 +166,7 @@ private Q_SLOTS:
             return 0.0;
         };
         TSymulator s;
+        s.seed(seed);
         s.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
         TAxisProgramClock clock(s, mmAt);
         std::uint8_t on[8] = {0xAA, 176, 174, 0, 0, 0, 0, 0};
@@ -221,34 +218,29 @@ private Q_SLOTS:
         TSplashScreen* splash = start.splash;
 
         // The simulated axis rests at 0 until the run has started, then
-        // travels at 40 mm/s, below the simulator's feed limit: to and fro
-        // between 0 and 100 mm with a second's rest at each end (a starved
-        // simulator's axis catches up there), or once to 100 mm where it
-        // stays.
-        std::atomic<bool> move{false};
-        std::jthread os([&move, pressStop](std::stop_token st) {
-            std::chrono::steady_clock::time_point t0;
-            bool moving = false;
-            while (!st.stop_requested()) {
-                double mm = 0.0;
-                if (move.load()) {
-                    if (!moving) {
-                        t0 = std::chrono::steady_clock::now();
-                        moving = true;
-                    }
-                    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                    if (pressStop) {
-                        // 2.5 s up, 1 s at 100, 2.5 s down, 1 s at 0.
-                        const double p = std::fmod(t, 7.0);
-                        mm = p < 2.5 ? 40.0 * p : p < 3.5 ? 100.0 : p < 6.0 ? 100.0 - 40.0 * (p - 3.5) : 0.0;
-                    } else {
-                        mm = std::min(40.0 * t, 100.0);
-                    }
-                }
-                Symulator().state().SymulowanyDystans = std::llround(mm * 1e7);  // 1e-10 m a count
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        // travels between 0 and 100 mm, turning where the recording shows it
+        // at an end, or once to 100 mm where it stays. The path program goes
+        // by what the page has recorded, never by a clock of its own: the
+        // simulated distance leads the recorded axis by 5 mm at most, and the
+        // simulator's axis follows it at its own 3000 mm/min, in its own
+        // time. So the distance the single samples carry moves for as long
+        // as the recorded axis does, however late either thread runs.
+        Symulator().state().SymulowanyDystans = 0;
+        Symulator().seed(7);   // the head's jitter at rest
+        bool move = false;
+        double goal = 100.0;
+        const auto driveAxis = [&](const std::vector<double>& d) {
+            if (!move || d.empty())
+                return;
+            const double at = d.back();
+            constexpr double kAtEnd = 1e-4;   // mm; a head's jitter at rest is 2 nm
+            if (pressStop && goal == 100.0 && at >= 100.0 - kAtEnd)
+                goal = 0.0;
+            else if (pressStop && goal == 0.0 && at <= kAtEnd)
+                goal = 100.0;
+            const double target = goal > at ? std::min(goal, at + 5.0) : std::max(goal, at - 5.0);
+            Symulator().state().SymulowanyDystans = std::llround(target * 1e7);  // 1e-10 m a count
+        };
 
         const auto reachedFarEnd = [](const std::vector<double>& d) {
             return std::any_of(d.begin(), d.end(), [](double mm) { return mm > 99.0; });
@@ -256,7 +248,9 @@ private Q_SLOTS:
         const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
         const QString inProgress = L("DPMeasurementInProgress", "Measurement in progress...");
         const QString overheat = WyswietlString(QStringLiteral("InfoLasPrzegrzanie"), QStringLiteral("laser head overheat"));
-        // Five seconds of samples at 800 a second: past the old end after three.
+        // Four seconds of samples at 1000 a second: past where the run once
+        // ended after three, when a filler status word read as an overheated
+        // head.
         constexpr std::size_t kLongRun = 4000;
         enum Step { Starting, OpenPage, PressStart, Waiting, Recording, Result, Done };
         testsupport::TWalk<Step> walk(Starting);
@@ -287,6 +281,7 @@ private Q_SLOTS:
                 ++waited;
                 auto next = [&](Step s) { walk.next(s); };
                 walk.failOnError(start.msg);
+                driveAxis(c.distances().values());
                 if (walk.step >= PressStart && walk.step < Result
                     && (Typ_Komunikat.load() == _error_overheat || c.notice().text.contains(overheat)))
                     walk.fail(QStringLiteral("the simulated head read as overheated"));
@@ -354,12 +349,11 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, within the suite's own time-out.
+                // machine takes, until ctest's own time-out.
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, suiteMsLeft());
+            rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
         }
-        os.request_stop();
         Symulator().stop();
 
         const QString seen = notices.join(QStringLiteral(" / "));
@@ -406,16 +400,10 @@ private Q_SLOTS:
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
-        // The simulated axis runs at 10 mm/s.
-        std::jthread os([](std::stop_token st) {
-            const auto t0 = std::chrono::steady_clock::now();
-            while (!st.stop_requested()) {
-                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - t0).count();
-                Symulator().state().SymulowanyDystans = us * 100;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        // The simulated axis moves all through the walk: 0.2 mm a tick of the
+        // driver, from the program's start on.
+        Symulator().state().SymulowanyDystans = 0;
+        Symulator().seed(7);
 
         const QString waiting = L("InfoDPCzekaNaRuch", "Waiting for the machine to move: start the path program.");
         const QString simulatorReason =
@@ -448,6 +436,7 @@ private Q_SLOTS:
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
                 ++waited;
+                Symulator().state().SymulowanyDystans += 2000000;
                 auto next = [&](Step s) { walk.next(s); };
                 walk.failOnError(start.msg);
                 // Whatever the page shows, its notice sends the operator to a button that is there.
@@ -523,12 +512,11 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, within the suite's own time-out.
+                // machine takes, until ctest's own time-out.
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, suiteMsLeft());
+            rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
         }
-        os.request_stop();
         Symulator().stop();
 
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));

@@ -117,6 +117,29 @@ TEST(DP3DAnalysis, StraightLinesComeBackAsThemselves)
     }
 }
 
+// A line is taken wherever the points lie at more than one position, however
+// close: how small the sums' determinant comes out decides nothing.
+TEST(DP3DAnalysis, LeastSquaresLineOverANarrowSpreadOfPositions)
+{
+    auto lineX = [](int k) { return 3.0 + 0.02 * k; };
+    auto lineY = [](int k) { return -1.5 - 0.015 * k; };
+    const Layout l = layout({8000, 9000}, lineX, lineY);
+    auto zero = [](double) { return 0.0; };
+    for (double span : {1e-11, 1e-9, 100.0}) {
+        SCOPED_TRACE(span);
+        TDP3DSpliter s;
+        ASSERT_TRUE(s.Init(l.xy, l.ids, 0.0, span));
+        ASSERT_EQ(s.ResultXLeastSquaresFittingList().size(), 2u);
+        for (int m = 0; m < 2; ++m) {
+            const TDPData& x = s.ResultXLeastSquaresFittingList()[std::size_t(m)];
+            ASSERT_EQ(x.Count(), 200);
+            EXPECT_LT(x[0].X, x[199].X);
+            expectNear(x, zero, 1e-9);
+            expectNear(s.ResultYLeastSquaresFittingList()[std::size_t(m)], zero, 1e-9);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- profiles
 
 TEST(DP3DAnalysis, ForwardAndBackwardMeansAndTheCompensationChoice)

@@ -512,6 +512,79 @@ TEST(DPSpliterRecording, NonFiniteSamplesFailTheAnalysis)
     }
 }
 
+// ---------------------------------------------------------------- heads read to the count
+
+// The recording as a head delivers it: whole counts of 1e-7 mm, the plan's
+// own noise switched off; `jitter` counts either way in the first second
+// only (the rest the thresholds are taken from), 0 for a head whose reading
+// does not move at rest.
+std::vector<double> countedRecording(TDPRecordingPlan sp, int jitter)
+{
+    sp.noise = 0.0;
+    std::vector<double> rec = makeDPRecording(sp);
+    for (std::size_t i = 0; i < rec.size(); ++i) {
+        auto counts = std::llround(rec[i] * 1e7);
+        if (i < 1000 && jitter > 0)
+            counts += std::int64_t((i * 7) % std::size_t(2 * jitter + 1)) - jitter;
+        rec[i] = double(counts) * 1e-7;
+    }
+    return rec;
+}
+
+// Whether a pass was measured is decided by the passes, never by the values
+// the rest positions give: the return differences of both ends may be the
+// same to the count (an axis without backlash, or with the same backlash at
+// both ends), and a head that reads the same count at rest gives a rest
+// threshold of 0.
+TEST(DPSpliterRecording, RestAndReturnDifferencesSameToTheCountAreAnalysed)
+{
+    struct Case {
+        const char* name;
+        TDPRecordingPlan plan;
+        int jitter;
+    };
+    TDPRecordingPlan noBacklash = plan(1000.0, 100.0, 2e-4, 0.0, 4);
+    TDPRecordingPlan sameAtBothEnds = plan(2000.0, 150.0, -1e-4, 0.012, 4);
+    sameAtBothEnds.asymmetry = 0.0;
+    TDPRecordingPlan fivePasses = plan(1500.0, 80.0, 1e-4, 0.0, 5);
+    const TDPRecordingPlan differing = plan(1000.0, 100.0, 2e-4, 0.012, 4);
+    const Case cases[] = {
+        {"no backlash, 2 counts of jitter at rest", noBacklash, 2},
+        {"the same backlash at both ends, 20 counts of jitter", sameAtBothEnds, 20},
+        {"no backlash, 5 passes, 1 count of jitter", fivePasses, 1},
+        {"no backlash, a rest steady to the count", noBacklash, 0},
+        {"the same backlash at both ends, a rest steady to the count", sameAtBothEnds, 0},
+        {"backlash differing at the ends, a rest steady to the count", differing, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TDPRecordingPlan& sp = c.plan;
+        const std::vector<double> rec = countedRecording(sp, c.jitter);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+        if (c.jitter == 0)
+            EXPECT_EQ(s.MaxVibrationThreshold(), 0.0);
+        else
+            EXPECT_GT(s.MaxVibrationThreshold(), 0.0);
+        ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
+        // Rest positions in whole counts: what the plan put in, to a count.
+        constexpr double kCount = 1e-7;
+        expectInjectedRest(s, sp, 2 * kCount);
+        if (sp.asymmetry == 0.0)
+            EXPECT_LE(std::fabs(s.BacklashStartPosition() - s.BacklashStopPosition()), kCount);
+        EXPECT_NEAR(s.Feedrate(), sp.feedMmMin, sp.feedMmMin * 1e-4);
+        const TDPData& fwd = s.AvgDataForward();
+        ASSERT_GE(fwd.Count(), 200);
+        ASSERT_EQ(s.AvgDataBackward().Count(), fwd.Count());
+        for (const TDPData& d : s.ResultList())
+            EXPECT_TRUE(allFinite(d));
+        // A scale error along the travel and the backlash: errors of tens of
+        // micrometres at most.
+        EXPECT_LT(s.ErrorMaxError() - s.ErrorMinError(), 0.05);
+        EXPECT_LE(s.ErrorMinError(), s.ErrorMaxError());
+    }
+}
+
 // ---------------------------------------------------------------- feed rate text
 
 TEST(DPSpliterFeedrate, RoundsToTwoSignificantDigitsHalfToEven)

@@ -33,11 +33,13 @@ void expectLine(const TStraightLine& l, double a, double b, double c, const std:
 }
 
 // The zone search written out as plainly as possible: every candidate line
-// against every hull entry in order, with the tolerant comparisons.
+// against every hull entry in order, with the tolerant comparisons. The first
+// candidate is taken whatever its width.
 struct Choice {
     double width = TMinZone2D::kNoZone;
     int line = 0;
     int point = 0;
+    bool found = false;
 };
 
 Choice plainSearch(const TMinZone2D& zone)
@@ -55,8 +57,8 @@ Choice plainSearch(const TMinZone2D& zone)
                 at = static_cast<int>(j);
             }
         }
-        if (above(c, 0.0) && above(best.width, c))
-            best = {c, static_cast<int>(i), at};
+        if (above(c, 0.0) && (!best.found || above(best.width, c)))
+            best = {c, static_cast<int>(i), at, true};
     }
     return best;
 }
@@ -199,12 +201,32 @@ TEST(Hull2D, DegenerateAndSmallSets)
         EXPECT_EQ(zone.LineList().size(), c.hull.size() - 1);
         if (c.lineId < 0)
             continue;
+        EXPECT_EQ(zone.Found(), c.width != none);
         EXPECT_NEAR(zone.MaxDistance(), c.width, 1e-12);
         EXPECT_EQ(zone.MaxLineId(), c.lineId);
         EXPECT_EQ(zone.MaxPointId(), c.pointId);
         expectLine(zone.StraightLine1(), c.l1.a, c.l1.b, c.l1.c, "line 1");
         expectLine(zone.StraightLine2(), c.l2.a, c.l2.b, c.l2.c, "line 2");
         expectLine(zone.MeanLine(), c.mean.a, c.mean.b, c.mean.c, "mean line");
+    }
+}
+
+// Whether a zone was found is whether a candidate was chosen, never its
+// width: a zone as wide as the "no zone" value, or wider, is a zone.
+TEST(Hull2D, AZoneOfAnyWidthIsFound)
+{
+    for (double w : {TMinZone2D::kNoZone / 2, TMinZone2D::kNoZone, 3e9, 4e12}) {
+        SCOPED_TRACE(w);
+        const Points pts = {P(0, 0), P(10 * w, 0), P(5 * w, w)};
+        TMinZone2D zone(pts);
+        zone.Calculate();
+        EXPECT_TRUE(zone.Found());
+        EXPECT_NEAR(zone.MaxDistance(), w, 1e-12 * w);
+        EXPECT_EQ(zone.MaxLineId(), 0);
+        EXPECT_EQ(zone.MaxPointId(), 2);
+        const Choice plain = plainSearch(zone);
+        EXPECT_TRUE(plain.found);
+        EXPECT_EQ(zone.MaxDistance(), plain.width);
     }
 }
 
@@ -322,8 +344,10 @@ TEST(Hull2D, RandomSetsAgainstBruteForce)
         const double width = bruteForceWidth(pts);
         if (!std::isfinite(width) || h.size() < 4) {
             EXPECT_EQ(zone.MaxDistance(), TMinZone2D::kNoZone) << what;
+            EXPECT_FALSE(zone.Found()) << what;
             continue;
         }
+        EXPECT_TRUE(zone.Found()) << what;
         expectHull(pts, h, kind == 1 ? 0.0 : 1e-9, what);
         EXPECT_NEAR(zone.MaxDistance(), width, 1e-9 * std::max(1.0, width)) << what;
         const Choice plain = plainSearch(zone);

@@ -227,3 +227,36 @@ TEST(SquarenessDiagonalController, EntriesFromDPFiles)
     EXPECT_FALSE(sd.HasResult());
     EXPECT_FALSE(sd.LoadFile(dir.filePath(QStringLiteral("a.txt")), 2));
 }
+
+// A file whose recording holds no pass measured no length: its entry is
+// loaded (the recording is a good file) but gives no side, not one of 0 mm.
+TEST(SquarenessDiagonalController, ARecordingWithoutPassesGivesNoLength)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString diagonal = dpFile(dir, QStringLiteral("d1.dt12"), 500, 500.002, config(300, 400));
+    ASSERT_FALSE(diagonal.isEmpty());
+    // Twenty seconds of an axis that never moved.
+    TDPRawData still;
+    for (int i = 0; i < 20000; ++i)
+        still.Add(12.5 + (i % 2 == 0 ? 1e-6 : -1e-6));
+    const QString atRest = dir.filePath(QStringLiteral("d2.dt12"));
+    ASSERT_TRUE(DPSaveFile(atRest, still, config(300, 400), TDane_Maszyna()));
+
+    for (TSDMethod method : {_sdm_2_diagonal, _sdm_triangle}) {
+        SCOPED_TRACE(int(method));
+        TSDController sd;
+        sd.SetSDMethod(method);
+        ASSERT_TRUE(sd.LoadFile(diagonal, 0));
+        ASSERT_TRUE(sd.LoadFile(atRest, 1));
+        ASSERT_TRUE(sd.LoadFile(diagonal, 2));
+        EXPECT_EQ(sd.DataSourceType(1), _sdds_dp);
+        ASSERT_NE(sd.GetAxis2DPSplitter(), nullptr);
+        EXPECT_TRUE(sd.GetAxis2DPSplitter()->ResultList().empty());
+        EXPECT_TRUE(sd.Length(0).has_value());
+        EXPECT_FALSE(sd.Length(1).has_value());
+        sd.CalcSquareness();
+        EXPECT_FALSE(sd.HasResult());
+        EXPECT_EQ(sd.SquarenessAngle(), kNoSquareness);
+    }
+}

@@ -77,6 +77,21 @@ TEST(StraightAnalysisFit, MinimumZoneOfThreePoints)
     EXPECT_NEAR(*f.leastSquare, 1.0, 1e-12);
 }
 
+// The zone's width is what it is: errors spanning more than the zone search
+// starts from are a zone, not collinear points flattened to 0.
+TEST(StraightAnalysisFit, MinimumZoneOfAnyWidth)
+{
+    for (double h : {1e9, 5e12}) {
+        SCOPED_TRACE(h);
+        const TSeries s = series({{0, 0}, {5 * h, h}, {10 * h, 0}});
+        expectPoints(FitAnalysisSeries(s, _as_minimum_zone), {{0, -h / 2}, {5 * h, h / 2}, {10 * h, -h / 2}},
+                     1e-12 * h);
+        const TAnalysisFigures f = AnalysisSeriesFigures(s);
+        ASSERT_TRUE(f.minimumZone);
+        EXPECT_NEAR(*f.minimumZone, h, 1e-12 * h);
+    }
+}
+
 TEST(StraightAnalysisFit, EndPointSubtractsTheOffsetOfLevelEnds)
 {
     // Equal first and last errors: the offset of the first point still goes.

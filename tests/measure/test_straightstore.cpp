@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace zyl;
@@ -342,6 +343,8 @@ TEST(StraightnessExtent, RangesOverTheVisiblePoints)
     EXPECT_EQ(reversed.Ds_Y, 0.0);
     EXPECT_EQ(reversed.max_A, -kExtentMarker);
     EXPECT_EQ(reversed.min_A, kExtentMarker);
+    EXPECT_EQ(reversed.verticalPoints, 0);
+    EXPECT_EQ(reversed.horizontalPoints, 5);
     EXPECT_EQ(reversed.Ds_X, 7.0);
 
     for (int c : {1, -1}) {
@@ -350,6 +353,48 @@ TEST(StraightnessExtent, RangesOverTheVisiblePoints)
         EXPECT_EQ(none.Ds_Y, 0.0);
         EXPECT_EQ(none.max_R, -kExtentMarker);
     }
+}
+
+// A range is empty when it covers no point, whatever the points' values: a
+// deviation beyond the 1e12 markers (a run read with a wild optics factor) is
+// still a point with its extremes and range; one that is not a number is none.
+TEST(StraightnessExtent, EmptyOnlyWhenNoPointIsCovered)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> a, r;   // Xa, Xr of the points
+        int points;                 // covered on each side
+        double minimum, maximum;    // of Xa; Xr is its mirror
+    } cases[] = {
+        {"all above the marker", {3e12, 5e12}, {-3e12, -5e12}, 2, 3e12, 5e12},
+        {"one point beyond the marker", {2e12}, {-2e12}, 1, 2e12, 2e12},
+        {"exactly the markers", {-1e12, 1e12}, {1e12, -1e12}, 2, -1e12, 1e12},
+        {"not numbers around a point", {nan, 4.0, nan}, {nan, -4.0, nan}, 1, 4.0, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCykl ev;
+        TPunkt& p = ev.Add().Punkt;
+        for (std::size_t i = 0; i < c.a.size(); ++i)
+            p.Add({double(i), c.a[i], c.r[i]});
+        const TStraightnessExtent e = DsMax(ev, 0, 0, 99, 0, 99);
+        EXPECT_EQ(e.verticalPoints, c.points);
+        EXPECT_EQ(e.horizontalPoints, c.points);
+        EXPECT_EQ(e.min_A, c.minimum);
+        EXPECT_EQ(e.max_A, c.maximum);
+        EXPECT_EQ(e.min_R, -c.maximum);
+        EXPECT_EQ(e.max_R, -c.minimum);
+        EXPECT_EQ(e.Ds_Y, c.maximum - c.minimum);
+        EXPECT_EQ(e.Ds_X, c.maximum - c.minimum);
+    }
+    TCykl nothing;
+    nothing.Add().Punkt.Add({0.0, nan, nan});
+    const TStraightnessExtent none = DsMax(nothing, 0, 0, 0, 0, 0);
+    EXPECT_EQ(none.verticalPoints, 0);
+    EXPECT_EQ(none.horizontalPoints, 0);
+    EXPECT_EQ(none.Ds_Y, 0.0);
+    EXPECT_EQ(none.max_A, -kExtentMarker);
 }
 
 TEST(StraightnessPosition, PointPositionsFollowTheDirection)

@@ -31,12 +31,12 @@ namespace {
 
 QString unitText(TDystans_Unit u) { return DystUnitText(int(u)); }
 
-// "Min: .. Max: .. Ds: .." in the deviation unit; "Ds: .." alone when no
-// point was found.
-QString rangeText(TDystans_Unit ou, double mn, double mx, double zakres)
+// "Min: .. Max: .. Ds: .." in the deviation unit; "Ds: .." alone when the
+// range covered no point.
+QString rangeText(TDystans_Unit ou, double mn, double mx, double zakres, int punkty)
 {
     const QString u = unitText(ou);
-    if (mn <= mx)
+    if (punkty > 0)
         return QStringLiteral("Min: ") + DystToStr(ou, mn) + u' ' + u + QStringLiteral("  Max: ") + DystToStr(ou, mx)
                + u' ' + u + QStringLiteral("  Ds: ") + DystToStr(ou, zakres) + u' ' + u;
     return QStringLiteral("Ds: ") + DystToStr(ou, zakres) + u' ' + u;
@@ -197,8 +197,8 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
     }
 
     const TStraightnessExtent e = DsMax(runs, numer_cyklu, 0, n - 1, 0, n - 1);
-    d.dsPionowy = rangeText(ou, e.min_A, e.max_A, e.Ds_Y);
-    d.dsPoziomy = rangeText(ou, e.min_R, e.max_R, e.Ds_X);
+    d.dsPionowy = rangeText(ou, e.min_A, e.max_A, e.Ds_Y, e.verticalPoints);
+    d.dsPoziomy = rangeText(ou, e.min_R, e.max_R, e.Ds_X, e.horizontalPoints);
     return d;
 }
 
@@ -233,8 +233,8 @@ void TProstoliniowoscController::ProstoliniowoscWyswietlDs(double pionowyOd, dou
     const auto [p0, p1] = VisibleIndexRange(m_wykres.pionowy, pionowyOd, pionowyDo);
     const auto [h0, h1] = VisibleIndexRange(m_wykres.poziomy, poziomyOd, poziomyDo);
     const TStraightnessExtent e = DsMax(runs, m_wykresCykl, p0, p1, h0, h1);
-    m_wykres.dsPionowy = rangeText(m_wykres.ou, e.min_A, e.max_A, e.Ds_Y);
-    m_wykres.dsPoziomy = rangeText(m_wykres.ou, e.min_R, e.max_R, e.Ds_X);
+    m_wykres.dsPionowy = rangeText(m_wykres.ou, e.min_A, e.max_A, e.Ds_Y, e.verticalPoints);
+    m_wykres.dsPoziomy = rangeText(m_wykres.ou, e.min_R, e.max_R, e.Ds_X, e.horizontalPoints);
     Q_EMIT rangeTextsShown(m_wykres.dsPionowy, m_wykres.dsPoziomy);
 }
 
