@@ -1384,7 +1384,8 @@ private Q_SLOTS:
 
     // The window names the map's own file: a new map is untitled, a map
     // opened or saved names that file, and a straightness file opened into
-    // one of its lines (taken or refused) names nothing new.
+    // one of its lines (taken or refused) names nothing new; a pair of
+    // parallelism or squareness starts untitled from either entry.
     void titleNamesTheMapsOwnFile()
     {
         Fixture fx;
@@ -1415,6 +1416,12 @@ private Q_SLOTS:
         }
         QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
         QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
+        // Parallelism and squareness, from either entry, start untitled.
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
+        QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+        fx.c().RownolegloscBitBtnClick();
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
     }
 
     // A map that is not drawn says why where the map would be, as its

@@ -248,6 +248,8 @@ void TFlatnessController::UkladProstopadlosci()
 void TFlatnessController::SquarenessStart()
 {
     resetSquareness();
+    // A new pair has no file yet, whichever entry started it.
+    m_plikMapy.clear();
     if (m_folder.isEmpty()) {
         const QString plik = m_form.Pliki().OpenDialog.FileName;
         m_folder = plik.isEmpty() ? m_form.Katalog_Prostoliniowosc : QFileInfo(plik).absolutePath();
