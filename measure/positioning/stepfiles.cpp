@@ -95,32 +95,19 @@ QString readComment(QIODevice& dev, TCommentBlock block)
             throw StreamError("the file ends where its comment block begins");
         return {};
     }
-    // The writers always write the whole block and nothing after it: a file
-    // that ends inside it was cut short, and other lengths mean the runs were
-    // not read as written (a damaged count), so whatever follows them is no
-    // comment. Without its comment a flatness file would read as another
-    // measurement.
+    // The block is written whole: a file that ends inside it was cut short.
     if (left < kCommentBlockSize)
         throw StreamError("the file ends inside its comment block (" + std::to_string(left) + " of "
                           + std::to_string(kCommentBlockSize) + " bytes)");
-    if (left > kCommentBlockSize)
-        throw StreamError(std::to_string(left) + " bytes after the runs where a comment block holds "
-                          + std::to_string(kCommentBlockSize));
+    // Only the stored length says where the text ends: what follows it in
+    // the block is padding without meaning (blanks, or the old text of a
+    // comment shortened in place), and a length of 0 is an empty comment.
     const int stored = r.readU8();
-    // No writer writes a block for an empty comment, nor a zero byte in one.
-    if (stored == 0)
-        throw StreamError("the comment block holds no comment");
-    const QByteArray reszta = r.readBytes(kCommentBlockSize - 1);
-    // The writers fill the block after the text with zeros: anything there
-    // means the length byte does not say where the text ends (a comment cut
-    // short would read as another measurement's).
-    for (qsizetype i = stored; i < reszta.size(); ++i)
-        if (reszta[i] != '\0')
-            throw StreamError("the comment block holds text after its stored length of " + std::to_string(stored)
-                              + " bytes (byte " + std::to_string(i + 1) + ")");
-    const QByteArray text = reszta.left(std::min(stored, kCommentReadLength));
+    const QByteArray text = r.readBytes(std::min(stored, kCommentReadLength));
     if (text.contains('\0'))
         throw StreamError("the comment holds a zero byte");
+    if (left > kCommentBlockSize)
+        qCInfo(zylMeasure) << left - kCommentBlockSize << "bytes after the comment block are not read";
     return DecodeWindows1250(text);
 }
 

@@ -8,13 +8,13 @@
 //     straightness companion of a DP3D file):
 //       header, TCykl stream (runs carry Punkt_X / Punkt_Y exactly when the
 //       run layout is transverse), then an optional 256-byte comment block:
-//       a length byte L, L bytes of Windows-1250 text, zeros to its end.
-//       Readers take the length byte and at most 100 bytes of text; a block
-//       with anything but zeros after its L bytes is refused. A file that ends after
-//       its runs has no comment; after the runs there is nothing or exactly
-//       the block, else the file is refused (cut short, or a damaged count
-//       left other bytes there). No writer writes a block with L = 0 or a
-//       zero byte in the text, so such a block is refused too. The
+//       a length byte L, L bytes of Windows-1250 text, padding to its end.
+//       Readers take the length byte and at most 100 bytes of text; the
+//       padding has no meaning (our writers fill it with zeros, a peer may
+//       leave blanks or older text there) and is not read, nor is anything
+//       after the block. L = 0 is an empty comment; a zero byte within the
+//       text is refused. A file that ends after its runs has no comment; one
+//       that ends inside the block was cut short and is refused. The
 //       flatness lines, whose writer always writes their layout there, are
 //       read with TCommentBlock::Required: such a file that ends with its
 //       runs was cut where the block begins. (A straightness file's block

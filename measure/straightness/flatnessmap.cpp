@@ -86,10 +86,11 @@ double Along(const TPunkt& linia, int i)
     return std::abs(linia[i].Dystans - linia[0].Dystans);
 }
 
-TFlatnessMapLevelling Failed(std::string why)
+TFlatnessMapLevelling Failed(TFlatnessMapFailure f)
 {
     TFlatnessMapLevelling r;
-    r.why = std::move(why);
+    r.why = std::move(f.why);
+    r.fault = f.fault;
     return r;
 }
 
@@ -100,7 +101,7 @@ bool LevelBetween(const TPunkt& zrodlo, TPunkt& cel, double start, double end)
     return ProstoliniowoscMPK_3(zrodlo, cel, start, end, v, h);
 }
 
-bool HangInnerLines(const TCykl& zrodlo, TCykl& mapa, int firstH, int H, int firstV, int V, std::string& why)
+bool HangInnerLines(const TCykl& zrodlo, TCykl& mapa, int firstH, int H, int firstV, int V, TFlatnessMapFailure& why)
 {
     const TPunkt& h0 = mapa[firstH].Punkt;
     const TPunkt& hLast = mapa[firstH + H - 1].Punkt;
@@ -109,7 +110,7 @@ bool HangInnerLines(const TCykl& zrodlo, TCykl& mapa, int firstH, int H, int fir
     const double lx = LineLength(h0);
     const double lz = LineLength(v0);
     if (!(lx > 0.0) || !(lz > 0.0)) {
-        why = "a border line has no length";
+        why = Failure("a border line has no length", TFlatnessMapFault::NoLength, lx > 0.0 ? firstV : firstH);
         return false;
     }
     // Each inner vertical line hangs between the first and the last
@@ -120,7 +121,8 @@ bool HangInnerLines(const TCykl& zrodlo, TCykl& mapa, int firstH, int H, int fir
         const auto a = FlatnessHeightAt(h0, s);
         const auto b = FlatnessHeightAt(hLast, s * LineLength(hLast) / lx);
         if (!a || !b || !LevelBetween(zrodlo[firstV + k].Punkt, mapa[firstV + k].Punkt, *a, *b)) {
-            why = "vertical line " + std::to_string(k + 1) + " cannot be placed";
+            why = Failure("vertical line " + std::to_string(k + 1) + " cannot be placed", TFlatnessMapFault::NotPlaced,
+                          firstV + k);
             return false;
         }
     }
@@ -129,7 +131,8 @@ bool HangInnerLines(const TCykl& zrodlo, TCykl& mapa, int firstH, int H, int fir
         const auto a = FlatnessHeightAt(v0, s);
         const auto b = FlatnessHeightAt(vLast, s * LineLength(vLast) / lz);
         if (!a || !b || !LevelBetween(zrodlo[firstH + m].Punkt, mapa[firstH + m].Punkt, *a, *b)) {
-            why = "horizontal line " + std::to_string(m + 1) + " cannot be placed";
+            why = Failure("horizontal line " + std::to_string(m + 1) + " cannot be placed", TFlatnessMapFault::NotPlaced,
+                          firstH + m);
             return false;
         }
     }
@@ -160,26 +163,29 @@ void PlotGrid(const TCykl& mapa, int firstH, int H, int firstV, int V, std::vect
     }
 }
 
-bool GridLinesComplete(const TCykl& Cykl, int firstH, int H, int firstV, int V, std::string& why)
+bool GridLinesComplete(const TCykl& Cykl, int firstH, int H, int firstV, int V, TFlatnessMapFailure& why)
 {
     if (Cykl.Count() < firstV + V) {
-        why = "the store lacks lines of the pattern";
+        why = Failure("the store lacks lines of the pattern", TFlatnessMapFault::Other);
         return false;
     }
     const int nh = Cykl[firstH].Punkt.Count();
     const int nv = Cykl[firstV].Punkt.Count();
     if (nh < 2 || nv < 2) {
-        why = "a first line has fewer than 2 points";
+        const int l = nh < 2 ? firstH : firstV;
+        why = Failure("a first line has fewer than 2 points", TFlatnessMapFault::FewPoints, l, Cykl[l].Punkt.Count(), 2);
         return false;
     }
     for (int m = 0; m < H; ++m)
         if (Cykl[firstH + m].Punkt.Count() != nh) {
-            why = "horizontal line " + std::to_string(m + 1) + " has another number of points";
+            why = Failure("horizontal line " + std::to_string(m + 1) + " has another number of points",
+                          TFlatnessMapFault::PointCount, firstH + m, Cykl[firstH + m].Punkt.Count(), nh, firstH);
             return false;
         }
     for (int k = 0; k < V; ++k)
         if (Cykl[firstV + k].Punkt.Count() != nv) {
-            why = "vertical line " + std::to_string(k + 1) + " has another number of points";
+            why = Failure("vertical line " + std::to_string(k + 1) + " has another number of points",
+                          TFlatnessMapFault::PointCount, firstV + k, Cykl[firstV + k].Punkt.Count(), nv, firstV);
             return false;
         }
     return true;
@@ -251,8 +257,8 @@ TFlatnessMapLevelling LevelFlatnessGrid(const TCykl& Cykl, int H, int V)
 {
     const std::string err = FlatnessMapLayoutError({_mapa_siatka, H, V});
     if (!err.empty())
-        return Failed(err);
-    std::string why;
+        return Failed(Failure(err, TFlatnessMapFault::Layout));
+    TFlatnessMapFailure why;
     if (!GridLinesComplete(Cykl, 0, H, H, V, why))
         return Failed(why);
 
@@ -261,7 +267,7 @@ TFlatnessMapLevelling LevelFlatnessGrid(const TCykl& Cykl, int H, int V)
     // The border lines start and end at height 0.
     for (int l : {0, H - 1, H, H + V - 1})
         if (!LevelBetween(Cykl[l].Punkt, r.mapa[l].Punkt, 0.0, 0.0))
-            return Failed("border line " + std::to_string(l + 1) + " has no length");
+            return Failed(Failure("border line " + std::to_string(l + 1) + " has no length", TFlatnessMapFault::NoLength, l));
     if (!HangInnerLines(Cykl, r.mapa, 0, H, H, V, why))
         return Failed(why);
     PlotGrid(r.mapa, 0, H, H, V, r.plot);
@@ -273,7 +279,7 @@ TFlatnessMapLevelling LevelFlatnessMap(const TCykl& Cykl, const TFlatnessMapInpu
 {
     const std::string err = FlatnessMapLayoutError(input.uklad);
     if (!err.empty())
-        return Failed(err);
+        return Failed(Failure(err, TFlatnessMapFault::Layout));
     try {
         switch (input.uklad.metoda) {
         case _mapa_siatka:
@@ -286,7 +292,7 @@ TFlatnessMapLevelling LevelFlatnessMap(const TCykl& Cykl, const TFlatnessMapInpu
         return LevelFlatnessEnvelope(Cykl, input.trueValues);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "LevelFlatnessMap", e);
-        return Failed(e.what());
+        return Failed(Failure(e.what(), TFlatnessMapFault::Other));
     }
 }
 

@@ -79,11 +79,34 @@ inline bool FlatnessLineMarked(const TFlatnessMapPlotLine& l, int selectedLine)
     return l.marksSelection && l.linia == selectedLine;
 }
 
+// Why a map could not be levelled, for the operator. Lines are indexes
+// into Cykl (the line selector's buttons).
+enum class TFlatnessMapFault {
+    None,
+    Layout,      // the pattern's line counts are not usable
+    FewPoints,   // `linia` has `punkty` points, fewer than `wymagane`
+    PointCount,  // `linia` has `punkty` points, the first line of its direction (`wzorzec`) `wymagane`
+    NoLength,    // `linia` has no length: its points lie at one position
+    NotPlaced,   // `linia` cannot be hung between the lines it joins
+    Diagonal,    // diagonal `linia` does not reach the corner the sides give
+    Other,
+};
+
+struct TFlatnessMapFaultInfo {
+    TFlatnessMapFault kind = TFlatnessMapFault::None;
+    int linia = -1;
+    int wzorzec = -1;
+    int punkty = 0;
+    int wymagane = 0;
+    bool operator==(const TFlatnessMapFaultInfo&) const = default;
+};
+
 struct TFlatnessMapLevelling {
     // False for a new or incomplete map, an unusable layout or data that
     // cannot be levelled: the map has no figures and nothing is drawn.
     bool ok = false;
-    std::string why;  // what was missing, when not ok
+    std::string why;  // what was missing, when not ok (for the log)
+    TFlatnessMapFaultInfo fault;  // the same for the operator
     // A copy of Cykl with the pattern's lines levelled (same positions, new
     // heights). A diagonal of an envelope may gain a centre point and have
     // its last point moved onto the corner.

@@ -30,12 +30,12 @@ double MiddleAlong(const TPunkt& linia)
 // centre point). A last point that does not end on the corner, `nominal` mm
 // from the first, is moved there with the line's height at the corner
 // (beyond the last point: along the last segment).
-bool LevelDiagonal(const TPunkt& zrodlo, TPunkt& cel, double nominal, std::string& why)
+bool LevelDiagonal(const TPunkt& zrodlo, TPunkt& cel, int linia, double nominal, TFlatnessMapFailure& why)
 {
     double v = 0.0;
     double h = 0.0;
     if (!ProstoliniowoscMPK_2(zrodlo, cel, -1, -1, v, h)) {
-        why = "a diagonal has no length";
+        why = Failure("a diagonal has no length", TFlatnessMapFault::NoLength, linia);
         return false;
     }
     TPoint3d srodek;
@@ -51,14 +51,14 @@ bool LevelDiagonal(const TPunkt& zrodlo, TPunkt& cel, double nominal, std::strin
     if (nominal < se) {
         const auto hAt = FlatnessHeightAt(cel, nominal);
         if (!hAt) {
-            why = "a diagonal does not reach its corner";
+            why = Failure("a diagonal does not reach its corner", TFlatnessMapFault::Diagonal, linia);
             return false;
         }
         at = *hAt;
     } else {
         const double sp = Along(cel, e - 1);
         if (!(std::abs(se - sp) > 0.0)) {
-            why = "a diagonal ends with two points at one position";
+            why = Failure("a diagonal ends with two points at one position", TFlatnessMapFault::Diagonal, linia);
             return false;
         }
         at = cel[e - 1].Xa + (nominal - sp) * (cel[e].Xa - cel[e - 1].Xa) / (se - sp);
@@ -105,10 +105,11 @@ double Last(const TPunkt& l) { return l[l.Count() - 1].Xa; }
 TFlatnessMapLevelling LevelFlatnessEnvelope(const TCykl& Cykl, const std::optional<TTrueValueOptions>& trueValues)
 {
     if (Cykl.Count() < 8)
-        return Failed("the envelope needs 8 lines");
+        return Failed(Failure("the envelope needs 8 lines", TFlatnessMapFault::Other));
     for (int l = 0; l < 8; ++l)
         if (Cykl[l].Punkt.Count() < 3)
-            return Failed("line " + std::to_string(l + 1) + " has fewer than 3 points");
+            return Failed(Failure("line " + std::to_string(l + 1) + " has fewer than 3 points", TFlatnessMapFault::FewPoints,
+                                  l, Cykl[l].Punkt.Count(), 3));
 
     // The lines are levelled from their true values.
     TCykl zrodlo;
@@ -121,13 +122,13 @@ TFlatnessMapLevelling LevelFlatnessEnvelope(const TCykl& Cykl, const std::option
     const double b = LineLength(zrodlo[2].Punkt);
     const double przekatna = std::hypot(a, b);
     if (!(a > 0.0) || !(b > 0.0))
-        return Failed("a side has no length");
+        return Failed(Failure("a side has no length", TFlatnessMapFault::NoLength, a > 0.0 ? 2 : 0));
 
     TFlatnessMapLevelling r;
     r.mapa.Assign(Cykl);
-    std::string why;
-    if (!LevelDiagonal(zrodlo[1].Punkt, r.mapa[1].Punkt, przekatna, why)
-        || !LevelDiagonal(zrodlo[3].Punkt, r.mapa[3].Punkt, przekatna, why))
+    TFlatnessMapFailure why;
+    if (!LevelDiagonal(zrodlo[1].Punkt, r.mapa[1].Punkt, 1, przekatna, why)
+        || !LevelDiagonal(zrodlo[3].Punkt, r.mapa[3].Punkt, 3, przekatna, why))
         return Failed(why);
 
     // Each side hangs between the diagonals' ends at its corners.
@@ -142,12 +143,13 @@ TFlatnessMapLevelling LevelFlatnessEnvelope(const TCykl& Cykl, const std::option
                           {5, Last(d3), Last(d1)}};
     for (const Side& s : sides)
         if (!LevelBetween(zrodlo[s.linia].Punkt, r.mapa[s.linia].Punkt, s.start, s.end))
-            return Failed("line " + std::to_string(s.linia + 1) + " has no length");
+            return Failed(Failure("line " + std::to_string(s.linia + 1) + " has no length", TFlatnessMapFault::NoLength,
+                                  s.linia));
     // The centre lines hang between the middles of the sides they join.
-    if (!LevelBetween(zrodlo[6].Punkt, r.mapa[6].Punkt, ObliczSrodek(r.mapa[2].Punkt), ObliczSrodek(r.mapa[5].Punkt))
-        || !LevelBetween(zrodlo[7].Punkt, r.mapa[7].Punkt, ObliczSrodek(r.mapa[0].Punkt),
-                         ObliczSrodek(r.mapa[4].Punkt)))
-        return Failed("a centre line has no length");
+    if (!LevelBetween(zrodlo[6].Punkt, r.mapa[6].Punkt, ObliczSrodek(r.mapa[2].Punkt), ObliczSrodek(r.mapa[5].Punkt)))
+        return Failed(Failure("a centre line has no length", TFlatnessMapFault::NoLength, 6));
+    if (!LevelBetween(zrodlo[7].Punkt, r.mapa[7].Punkt, ObliczSrodek(r.mapa[0].Punkt), ObliczSrodek(r.mapa[4].Punkt)))
+        return Failed(Failure("a centre line has no length", TFlatnessMapFault::NoLength, 7));
 
     const TPunkt& m0 = r.mapa[0].Punkt;
     const TPunkt& m2 = r.mapa[2].Punkt;
@@ -170,20 +172,22 @@ TFlatnessMapLevelling LevelFlatnessExtendedEnvelope(const TCykl& Cykl, int H, in
 {
     const std::string err = FlatnessMapLayoutError({_mapa_koperta_rozszerzona, H, V});
     if (!err.empty())
-        return Failed(err);
-    std::string why;
+        return Failed(Failure(err, TFlatnessMapFault::Layout));
+    TFlatnessMapFailure why;
     if (!GridLinesComplete(Cykl, 2, H, H + 2, V, why))
         return Failed(why);
-    if (Cykl[0].Punkt.Count() < 2 || Cykl[1].Punkt.Count() < 2)
-        return Failed("a diagonal has fewer than 2 points");
+    for (int d = 0; d < 2; ++d)
+        if (Cykl[d].Punkt.Count() < 2)
+            return Failed(Failure("a diagonal has fewer than 2 points", TFlatnessMapFault::FewPoints, d,
+                                  Cykl[d].Punkt.Count(), 2));
 
     const int firstV = H + 2;
     const double przekatna = std::hypot(LineLength(Cykl[2].Punkt), LineLength(Cykl[firstV].Punkt));
 
     TFlatnessMapLevelling r;
     r.mapa.Assign(Cykl);
-    if (!LevelDiagonal(Cykl[0].Punkt, r.mapa[0].Punkt, przekatna, why)
-        || !LevelDiagonal(Cykl[1].Punkt, r.mapa[1].Punkt, przekatna, why))
+    if (!LevelDiagonal(Cykl[0].Punkt, r.mapa[0].Punkt, 0, przekatna, why)
+        || !LevelDiagonal(Cykl[1].Punkt, r.mapa[1].Punkt, 1, przekatna, why))
         return Failed(why);
 
     const TPunkt& d0 = r.mapa[0].Punkt;
@@ -199,7 +203,8 @@ TFlatnessMapLevelling LevelFlatnessExtendedEnvelope(const TCykl& Cykl, int H, in
                               {firstV + V - 1, Last(d1), Last(d0)}};
     for (const Border& b : borders)
         if (!LevelBetween(Cykl[b.linia].Punkt, r.mapa[b.linia].Punkt, b.start, b.end))
-            return Failed("border line " + std::to_string(b.linia + 1) + " has no length");
+            return Failed(Failure("border line " + std::to_string(b.linia + 1) + " has no length",
+                                  TFlatnessMapFault::NoLength, b.linia));
     if (!HangInnerLines(Cykl, r.mapa, 2, H, firstV, V, why))
         return Failed(why);
 

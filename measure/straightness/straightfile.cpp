@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
+#include "core/textformat.h"
 #include "measure/log.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightstore.h"
@@ -142,7 +143,8 @@ bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const
                                const TStraightnessFileInfo& info, int tylkoCykl)
 {
     if (tylkoCykl >= Cykl.Count())
-        return RefuseSave(fileName, QStringLiteral("There is nothing to save: line %1 was not measured.").arg(tylkoCykl + 1));
+        return RefuseSave(fileName, FormatTextV(L("ErrZapisLiniaNiezmierzona", "There is nothing to save: line %d was not measured."),
+                                                 tylkoCykl + 1));
     TCykl runs;
     if (tylkoCykl >= 0)
         runs.Add().Punkt.Assign(Cykl[tylkoCykl].Punkt);
@@ -151,7 +153,7 @@ bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const
             runs.Add().Punkt.Assign(Cykl[i].Punkt);
     // The reader keeps runs of two points or more and refuses a file without one.
     if (!HasStraightnessProfile(runs))
-        return RefuseSave(fileName, QStringLiteral("There is nothing to save: no run holds two points."));
+        return RefuseSave(fileName, L("ErrZapisBezProfilu", "There is nothing to save: no run holds two points."));
     for (int i = 0; i < runs.Count(); ++i)
         for (TP& p : runs[i].Punkt) {
             p.Xa *= kStraightnessFileScale;
@@ -193,7 +195,7 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
             dst.Add({p.Dystans, p.Xa / kStraightnessFileScale, p.Xr / kStraightnessFileScale});
     }
     if (r.runs.Count() == 0)
-        return RefuseFileRead(fileName, QStringLiteral("the file holds no run of two points or more"));
+        return RefuseFileRead(fileName, L("ErrPlikBezProfilu", "The file holds no run of two points or more."));
     {
         const double step = std::fabs(r.runs[0].Punkt[1].Dystans - r.runs[0].Punkt[0].Dystans);
         if (std::isfinite(step) && step > 0.0)
@@ -213,6 +215,27 @@ int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileCo
         stores.Prostoliniowosc.Add();
     stores.ProstoliniowoscNrPunktu.Assign(stores.Cykl);
     return n;
+}
+
+// ---------------------------------------------------------------- a file into a flatness line
+
+TMapLineOpticsDifference MapLineOpticsDifference(const TStraightnessDane& file, const TMapLineOptics& map,
+                                                 bool mapHoldsNoOtherLine)
+{
+    TMapLineOpticsDifference d;
+    if (file.typKorekty && *file.typKorekty != map.typKorekty)
+        d.typKorekty = file.typKorekty;
+    if (mapHoldsNoOtherLine)
+        return d;
+    const auto sign = [](int z) { return z < 0 ? -1 : 1; };
+    if (file.znakKorekty && sign(*file.znakKorekty) != sign(map.znakKorekty))
+        d.znakKorekty = file.znakKorekty;
+    // Files carry the coefficient with two decimals.
+    const auto hundredths = [](double w) { return std::llround(w * 100.0); };
+    if (!std::isfinite(file.wspOptyki) || !std::isfinite(map.wspOptyki)
+        || hundredths(file.wspOptyki) != hundredths(map.wspOptyki))
+        d.wspOptyki = file.wspOptyki;
+    return d;
 }
 
 // ---------------------------------------------------------------- text import

@@ -102,6 +102,33 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
 struct TStraightnessStores;
 int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileContent& content);
 
+// ---------------------------------------------------------------- a file into a flatness line
+
+// The optics every line of a flatness map is evaluated with. A map has one
+// set for all its lines: its file stores one coefficient ("AOC"), and its
+// lines are always evaluated with the right VX2 optics.
+struct TMapLineOptics {
+    int typKorekty = 3;  // ProstoliniowoscTypKorekty of the lines
+    int znakKorekty = 1; // ProstoliniowoscZnakKorekrty
+    double wspOptyki = 30.0;
+};
+
+// What a straightness file was measured with where it differs from the
+// map's lines; a member left empty agrees (or the file does not say).
+struct TMapLineOpticsDifference {
+    std::optional<int> typKorekty;
+    std::optional<int> znakKorekty;
+    std::optional<double> wspOptyki;
+    bool any() const { return typKorekty || znakKorekty || wspOptyki; }
+};
+
+// Compares the optics of a file (its Dane read) with the map's lines'.
+// Coefficients count as one when they agree to the two decimals the files
+// store. With `mapHoldsNoOtherLine` the file's sign and coefficient become
+// the map's, so only the optics type is compared.
+TMapLineOpticsDifference MapLineOpticsDifference(const TStraightnessDane& file, const TMapLineOptics& map,
+                                                 bool mapHoldsNoOtherLine);
+
 // ---------------------------------------------------------------- text import
 
 // An angular device writes a short line per reading, so its files stay far

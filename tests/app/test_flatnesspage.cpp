@@ -436,10 +436,13 @@ private Q_SLOTS:
         QVERIFY(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")));
     }
 
-    // A map file whose layout block is gone (cut where it begins) or empty
-    // (its length byte zeroed) is refused: it never opens as the default
-    // envelope with the grid's lines, and the map on screen stays.
-    void aMapFileWithoutItsLayoutIsRefused()
+    // A map file's layout is the text its comment block stores, whatever
+    // the padding after it holds (a peer's blanks, the older text of a
+    // comment shortened in place): such a file opens with its layout. A
+    // file cut where its block begins or inside it is refused and the map
+    // on screen stays; one whose block stores no text (length 0) opens as
+    // a file whose header names no layout does, an envelope of 3 by 3.
+    void aMapFileOpensWithTheLayoutItsCommentStores()
     {
         Fixture fx;
         fx.uklad(_mapa_siatka, 3, 3);
@@ -452,21 +455,49 @@ private Q_SLOTS:
         const QByteArray full = f.readAll();
         f.close();
         const qsizetype blok = full.size() - kCommentBlockSize;
+        const int dlugosc = static_cast<unsigned char>(full[blok]);
+        QCOMPARE(full.mid(blok + 1, dlugosc), QByteArray("methode: 1; axis number (h/v): 3 / 3; AOC: 30.00"));
+        QByteArray spacje = full;
+        for (qsizetype i = blok + 1 + dlugosc; i < full.size(); ++i)
+            spacje[i] = ' ';
+        QByteArray staryTekst = full;
+        const QByteArray stary("methode: 2; axis number (h/v): 12 / 11; AOC: 50.85 - the map of the old table");
+        staryTekst.replace(blok + 1, stary.size(), stary);
+        staryTekst.replace(blok + 1, dlugosc, full.mid(blok + 1, dlugosc));
         QByteArray bezDlugosci = full;
         bezDlugosci[blok] = '\0';
-        for (const QByteArray& zly : {full.left(blok), bezDlugosci}) {
-            const QString sciezka = fx.path("zly.dt5");
+        const struct {
+            const char* co;
+            QByteArray bajty;
+            bool czyta;
+            TMapa_Plaskosci_Metoda metoda;
+        } przypadki[] = {
+            {"blanks after the text", spacje, true, _mapa_siatka},
+            {"an older text after the text", staryTekst, true, _mapa_siatka},
+            {"cut where the block begins", full.left(blok), false, _mapa_siatka},
+            {"cut inside the block", full.left(blok + 101), false, _mapa_siatka},
+            {"no text stored", bezDlugosci, true, _mapa_koperta},
+        };
+        for (const auto& k : przypadki) {
+            const QString sciezka = fx.path("inny.dt5");
             QFile z(sciezka);
             QVERIFY(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            z.write(zly);
+            QCOMPARE(z.write(k.bajty), k.bajty.size());
             z.close();
+            fx.uklad(_mapa_siatka, 4, 4);
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            fx.siatka3x3();
+            fx.form->Cykl[4].Punkt[2].Xa = 7.0;
             fx.msg.asked.clear();
-            fx.form->Cykl[4].Punkt[2].Xa = 8.0;
-            QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(sciezka));
-            QCOMPARE(fx.msg.asked.size(), 1);
-            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Metoda, _mapa_siatka);
-            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych, 3);
-            QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(sciezka) == k.czyta, k.co);
+            QCOMPARE(fx.msg.asked.size(), k.czyta ? 0 : 1);
+            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Metoda, k.metoda);
+            QCOMPARE(ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych, k.czyta ? 3 : 4);
+            QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, k.czyta ? 8.0 : 7.0);
+            if (k.czyta && k.metoda == _mapa_siatka) {
+                QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+                QVERIFY2(fx.c().levelling().ok, k.co);
+            }
         }
     }
 
@@ -1192,10 +1223,11 @@ private Q_SLOTS:
 
     // A straightness file opened into one line of a map (File > Open on the
     // straightness page showing the line) changes that line only: the
-    // other lines read as before, the map keeps its coefficient, the
-    // program its correction sign, and the map is saved with its own
-    // coefficient and machine data, whatever the file was measured with. A
-    // file of another method is refused and the line keeps its profile.
+    // other lines read as before and the map is saved with its own
+    // coefficient and machine data. All lines of a map are evaluated with
+    // one optics, sign and coefficient: a file measured with others (QV1
+    // optics, the minus sign, another coefficient), like a file of another
+    // method, is refused with its reason and the line keeps its profile.
     void aFileOpenedIntoALineChangesThatLineOnly()
     {
         Fixture fx;
@@ -1227,23 +1259,24 @@ private Q_SLOTS:
         const double wsp = wspOptykiQV1ZPomiaru;
         QCOMPARE(wsp, 30.0);
 
-        // The file of line 2: angular, coefficient 50.85, minus sign.
+        // The files of line 2, angular, by their optics.
         TCykl runs;
         TPunkt& r = runs.Add().Punkt;
         for (int i = 0; i < 5; ++i)
             r.Add({100.0 * i, 0.0003 * i, 0.0});
         TDane_Maszyna maszyna;
         maszyna.Nazwa = QStringLiteral("machine of the file");
-        TStraightnessFileInfo info;
-        info.metoda = _prost_katowa;
-        info.typKorekty = 3;
-        info.znakKorekty = -1;
-        info.wspOptyki = 50.85;
-        const QString katowy = fx.path("line2.dt4");
-        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, maszyna, info));
-        info.metoda = _prost_wollaston;
-        const QString wollaston = fx.path("wollaston.dt4");
-        QVERIFY(ProstoliniowoscZapiszPlik(wollaston, runs, maszyna, info));
+        const auto plik = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
+            TStraightnessFileInfo info;
+            info.metoda = metoda;
+            info.typKorekty = typ;
+            info.znakKorekty = znak;
+            info.wspOptyki = w;
+            const QString sciezka = fx.path(nazwa);
+            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
+        };
+        const QString zgodny = plik("line2.dt4", _prost_katowa, 3, 1, 30.0);
+        QVERIFY(!zgodny.isEmpty());
 
         w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton1")->click();
         w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
@@ -1251,16 +1284,34 @@ private Q_SLOTS:
         QCOMPARE(f.Cykl_Wyswietlany, 1);
 
         // Refused: one message with its reason; the line as it was.
-        fx.msg.asked.clear();
-        fx.dialogi.path = wollaston;
-        QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Wollaston")), qPrintable(fx.msg.asked[0].text));
-        QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
-        QCOMPARE(f.Cykl[1].Punkt[2].Xa, 0.0001 * 2 * 2 * 2 + 0.00004);
+        const struct {
+            QString plik;
+            QStringList powody;
+        } odrzucone[] = {
+            {plik("wollaston.dt4", _prost_wollaston, 3, 1, 30.0), {QStringLiteral("Method: Wollaston in the file, Angular in the lines of the map")}},
+            // A QV1 measurement into a map of VX2 lines.
+            {plik("qv1.dt4", _prost_katowa, 1, 1, 30.0), {QStringLiteral("Optics: QV1 in the file, VX2 right in the lines of the map")}},
+            {plik("other.dt4", _prost_katowa, 3, -1, 50.85),
+             {QStringLiteral("Sign: - in the file, + in the lines of the map"),
+              QStringLiteral("Optics coefficient: 50.85 in the file, 30.00 in the lines of the map")}},
+        };
+        for (const auto& k : odrzucone) {
+            QVERIFY(!k.plik.isEmpty());
+            fx.msg.asked.clear();
+            fx.dialogi.path = k.plik;
+            QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
+            QCOMPARE(fx.msg.asked.size(), 1);
+            for (const QString& powod : k.powody)
+                QVERIFY2(fx.msg.asked[0].text.contains(powod), qPrintable(fx.msg.asked[0].text));
+            QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
+            QCOMPARE(f.Cykl[1].Punkt[2].Xa, 0.0001 * 2 * 2 * 2 + 0.00004);
+            QVERIFY(!f.Lista_Pliki_Prostoliniowosc.Contains(k.plik));
+            QCOMPARE(wspOptykiQV1ZPomiaru, wsp);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        }
 
         fx.msg.asked.clear();
-        fx.dialogi.path = katowy;
+        fx.dialogi.path = zgodny;
         QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
@@ -1289,19 +1340,52 @@ private Q_SLOTS:
                  qPrintable(fx.form->windowTitle()));
 
         // Saved: the map's coefficient and machine data.
-        const QString plik = fx.path("mapa.dt5");
-        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        const QString mapa = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
         TCykl zapisane;
         QString komentarz;
         TDane_Maszyna naglowek;
-        QVERIFY(OdczytDaneCykl(zapisane, plik, &naglowek, komentarz));
+        QVERIFY(OdczytDaneCykl(zapisane, mapa, &naglowek, komentarz));
         QVERIFY2(komentarz.trimmed().endsWith(QStringLiteral("AOC: 30.00")), qPrintable(komentarz));
         QCOMPARE(naglowek.Nazwa, QStringLiteral("machine of the map"));
+
+        // A new map takes the optics of the first file opened into it: the
+        // map is saved with that file's coefficient, and the next line of
+        // other optics is refused.
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton0")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        fx.msg.asked.clear();
+        fx.dialogi.path = odrzucone[1].plik;  // QV1: never the map's optics
+        QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        fx.msg.asked.clear();
+        fx.dialogi.path = odrzucone[2].plik;
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        // The same file again into the same line: no other line binds it.
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        fx.c().MapaPlaskosciStart(false);
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton1")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        fx.msg.asked.clear();
+        fx.dialogi.path = zgodny;
+        QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY(f.Cykl[1].Punkt.isEmpty());
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
+        QVERIFY(OdczytDaneCykl(zapisane, mapa, nullptr, komentarz));
+        QVERIFY2(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")), qPrintable(komentarz));
     }
 
     // The window names the map's own file: a new map is untitled, a map
     // opened or saved names that file, and a straightness file opened into
-    // one of its lines (taken or refused) names nothing new.
+    // one of its lines (taken or refused) names nothing new; a pair of
+    // parallelism or squareness starts untitled from either entry.
     void titleNamesTheMapsOwnFile()
     {
         Fixture fx;
@@ -1332,6 +1416,126 @@ private Q_SLOTS:
         }
         QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
         QVERIFY2(tytul().endsWith(QStringLiteral(" - mapa.dt5")), qPrintable(tytul()));
+        // Parallelism and squareness, from either entry, start untitled.
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
+        QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+        fx.c().RownolegloscBitBtnClick();
+        QVERIFY2(tytul().endsWith(QStringLiteral(" - ") + WyswietlString(QStringLiteral("CapBezNazwy"))), qPrintable(tytul()));
+    }
+
+    // A map that is not drawn says why where the map would be, as its
+    // printed picture does: the lines not measured, or the line that does
+    // not fit the pattern and how. A map drawn says nothing of the kind.
+    void aMapNotDrawnSaysWhyOnScreenAndOnPaper()
+    {
+        Fixture fx;
+        fx.form->resize(1101, 743);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        TFlatnessMapChart& mapa = fx.page->view().chart();
+        QTRY_VERIFY(mapa.isVisible() && mapa.width() > 300);
+        // What the chart paints on screen and the report's picture, each
+        // as one text.
+        const auto ekran = [&mapa] {
+            testsupport::TPaintRecorder nagranie(mapa.size());
+            static_cast<QWidget&>(mapa).render(&nagranie);
+            QStringList t;
+            for (const testsupport::TPaintedText& x : nagranie.texts())
+                t << x.text;
+            return t.join(QLatin1Char(' ')).simplified();
+        };
+        const auto papier = [&fx] {
+            QStringList t;
+            for (const testsupport::TPaintedItem& i : testsupport::paintedItems(fx.page->reportPicture(0, QSize(1047, 582)).drawing))
+                if (const auto* x = std::get_if<testsupport::TPaintedText>(&i))
+                    t << x->text;
+            return t.join(QLatin1Char(' ')).simplified();
+        };
+        const QString niepelna = L("InfoMapaNiepelna", "");
+        QVERIFY(!niepelna.isEmpty());
+
+        // A new map: every line not measured.
+        QVERIFY2(ekran().contains(niepelna) && ekran().contains(QStringLiteral("Lines not measured: H1, H2, H3, V1, V2, V3")),
+                 qPrintable(ekran()));
+
+        // A line of 5 points where the others of its direction have 3.
+        fx.siatka3x3();
+        TPunkt dluga;
+        for (int i = 0; i < 5; ++i)
+            dluga.Add({25.0 * i, 0.001 * i, 0.0});
+        fx.form->Cykl[1].Punkt = dluga;
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(!fx.c().levelling().ok);
+        QVERIFY(w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel")->text().contains(QStringLiteral("---")));
+        const QString dlaczego = QStringLiteral("Line H2 has 5 points, line H1 3: the lines of one direction need as many points each.");
+        QCOMPARE(fx.c().notDrawnText(), niepelna + QStringLiteral("\n\n") + dlaczego);
+        QVERIFY2(ekran().contains(dlaczego), qPrintable(ekran()));
+        QVERIFY2(!ekran().contains(QStringLiteral("Lines not measured")), qPrintable(ekran()));
+        QVERIFY2(papier().contains(niepelna) && papier().contains(dlaczego), qPrintable(papier()));
+
+        // A vertical line whose points lie at one position.
+        fx.siatka3x3();
+        for (TP& p : fx.form->Cykl[4].Punkt)
+            p.Dystans = 0.0;
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY2(ekran().contains(QStringLiteral("Line V2 cannot be placed between the lines it joins.")), qPrintable(ekran()));
+
+        fx.siatka3x3();
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+        QVERIFY(fx.c().notDrawnText().isEmpty());
+        QVERIFY2(!ekran().contains(niepelna), qPrintable(ekran()));
+    }
+
+    // A parallelism or squareness file reopened is evaluated by least
+    // squares, whatever fit the frame showed when it was saved: the angle
+    // is the one least squares gives for the saved pair.
+    void aReopenedPairIsEvaluatedByLeastSquares()
+    {
+        Fixture fx;
+        ProgramSettings().Blad_Wzorca = 0.0;
+        // Bowed lines: the end points and least squares tell them apart.
+        const auto os = [&fx](const char* nazwa, double nachylenie, double luk) {
+            TCykl c;
+            TPunkt& p = c.Add().Punkt;
+            for (int i = 0; i <= 10; ++i)
+                p.Add({100.0 * i, nachylenie * 100.0 * i + luk * i * i * i, 0.0});
+            TStraightnessFileInfo info;
+            info.metoda = _prost_3d;
+            const QString sciezka = fx.path(nazwa);
+            return ProstoliniowoscZapiszPlik(sciezka, c, {}, info) ? sciezka : QString();
+        };
+        for (int tryb = 0; tryb < 2; ++tryb) {
+            if (tryb == 0)
+                fx.c().RownolegloscBitBtnClick();
+            else
+                QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, os("a.dt4", 0.0, 0.0)));
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, os("b.dt4", 0.0001, 0.00002)));
+            fx.c().RodzajStatystykiClick(1);
+            const QString mnk = fx.c().angleText();
+            fx.c().RodzajStatystykiClick(0);
+            const QString koncowe = fx.c().angleText();
+            QVERIFY2(mnk != koncowe, qPrintable(mnk));
+            const QString plik = fx.path(tryb == 0 ? "para.dt8" : "kat.dt6");
+            QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+
+            int pokazane = -1;
+            const QMetaObject::Connection c =
+                connect(&fx.c(), &TFlatnessController::fitShown, this, [&](int fit) { pokazane = fit; });
+            QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+            disconnect(c);
+            QCOMPARE(fx.c().fit(), 1);
+            QCOMPARE(pokazane, 1);
+            QCOMPARE(fx.c().angleText(), mnk);
+            QCOMPARE(fx.c().squarenessResult().ok, true);
+            // The operator may still choose the end points.
+            fx.c().RodzajStatystykiClick(0);
+            QCOMPARE(fx.c().angleText(), koncowe);
+        }
     }
 
     // Dragging the map turns, elevates, zooms and moves it within limits.

@@ -1353,10 +1353,13 @@ private Q_SLOTS:
 
     // File > Open while a line of a flatness map is shown goes into that
     // line only: an angular file's runs become their mean (positions of the
-    // first run) and the map is no longer saved; a file of another method
-    // (a 3D text file too) is refused with its reason and the line keeps its
-    // profile. Either way the map's other lines, its method, optics,
-    // coefficient, sign, machine data and base length stay.
+    // first run) and the map is no longer saved. A file of another method
+    // (a 3D text file too), or one measured with other optics, sign or
+    // coefficient than the map's other lines, is refused with its reason
+    // and the line keeps its profile. Either way the map's other lines, its
+    // method, optics and machine data and the base length stay; only into a
+    // map without another measured line does a file bring its sign and
+    // coefficient.
     void fileOpenedIntoAFlatnessLine()
     {
         QTemporaryDir dir;
@@ -1369,16 +1372,20 @@ private Q_SLOTS:
         }
         TDane_Maszyna maszyna;
         maszyna.Nazwa = QStringLiteral("machine of the file");
-        TStraightnessFileInfo info;
-        info.metoda = _prost_katowa;
-        info.typKorekty = 0;
-        info.znakKorekty = -1;
-        info.wspOptyki = 50.85;
-        const QString katowy = dir.filePath(QStringLiteral("angular.dt4"));
-        QVERIFY(ProstoliniowoscZapiszPlik(katowy, runs, maszyna, info));
-        info.metoda = _prost_wollaston;
-        const QString wollaston = dir.filePath(QStringLiteral("wollaston.dt4"));
-        QVERIFY(ProstoliniowoscZapiszPlik(wollaston, runs, maszyna, info));
+        const auto zapisz = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
+            TStraightnessFileInfo info;
+            info.metoda = metoda;
+            info.typKorekty = typ;
+            info.znakKorekty = znak;
+            info.wspOptyki = w;
+            const QString sciezka = dir.filePath(QString::fromLatin1(nazwa));
+            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
+        };
+        const QString katowy = zapisz("angular.dt4", _prost_katowa, 3, 1, 30.0);
+        const QString innaOptyka = zapisz("other.dt4", _prost_katowa, 0, -1, 50.85);
+        const QString innyZnak = zapisz("minus.dt4", _prost_katowa, 3, -1, 50.85);
+        const QString wollaston = zapisz("wollaston.dt4", _prost_wollaston, 3, 1, 30.0);
+        QVERIFY(!katowy.isEmpty() && !innaOptyka.isEmpty() && !innyZnak.isEmpty() && !wollaston.isEmpty());
         const QString tekst = dir.filePath(QStringLiteral("device.txt"));
         {
             QFile t(tekst);
@@ -1388,8 +1395,20 @@ private Q_SLOTS:
 
         const struct {
             const QString* plik;
+            bool inneLinie;  // the map's other lines are measured
             bool wzieta;
-        } przypadki[] = {{&katowy, true}, {&wollaston, false}, {&tekst, false}};
+            QString powod;   // of a refusal
+            int znak;        // the map's sign after
+            double wsp;      // the map's coefficient after
+        } przypadki[] = {
+            {&katowy, true, true, {}, 1, 30.0},
+            {&innaOptyka, true, false, QStringLiteral("Optics: Automatic in the file, VX2 right in the lines of the map"), 1, 30.0},
+            {&innyZnak, true, false, QStringLiteral("Sign: - in the file, + in the lines of the map"), 1, 30.0},
+            {&wollaston, true, false, QStringLiteral("Method: Wollaston in the file, Angular in the lines of the map"), 1, 30.0},
+            {&tekst, true, false, QStringLiteral("Method: 3D in the file, Angular in the lines of the map"), 1, 30.0},
+            {&innyZnak, false, true, {}, -1, 50.85},
+            {&innaOptyka, false, false, QStringLiteral("Optics: Automatic in the file, VX2 right in the lines of the map"), 1, 30.0},
+        };
         for (const auto& k : przypadki) {
             Fixture fx;
             TMainForm& f = *fx.form;
@@ -1400,6 +1419,8 @@ private Q_SLOTS:
             TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
             PomiarMapaPlaskosciKasuj(s, -1);
             for (int l = 0; l < 8; ++l) {
+                if (!k.inneLinie && l != 1)
+                    continue;
                 f.Cykl[l].Punkt.Add({0.0, 0.0, 0.0});
                 f.Cykl[l].Punkt.Add({50.0, 0.001 * l, 0.0});
             }
@@ -1419,8 +1440,9 @@ private Q_SLOTS:
             for (int l = 0; l < 8; ++l) {
                 if (l == 1)
                     continue;
-                QCOMPARE(f.Cykl[l].Punkt.Count(), 2);
-                QCOMPARE(f.Cykl[l].Punkt[1].Xa, 0.001 * l);
+                QCOMPARE(f.Cykl[l].Punkt.Count(), k.inneLinie ? 2 : 0);
+                if (k.inneLinie)
+                    QCOMPARE(f.Cykl[l].Punkt[1].Xa, 0.001 * l);
             }
             const TPunkt& linia = f.Cykl[1].Punkt;
             if (k.wzieta) {
@@ -1441,12 +1463,11 @@ private Q_SLOTS:
                 QVERIFY(!f.Lista_Pliki_Prostoliniowosc.Contains(*k.plik));
                 QVERIFY(f.Is_Zapisane);
                 QCOMPARE(fx.msg.asked.size(), 1);
-                QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("the lines of this map are angular")),
-                         qPrintable(fx.msg.asked[0].text));
+                QVERIFY2(fx.msg.asked[0].text.contains(k.powod), qPrintable(fx.msg.asked[0].text));
             }
-            // The map's coefficient, sign and machine data, not the file's.
-            QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
-            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+            QCOMPARE(wspOptykiQV1ZPomiaru, k.wsp);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), k.znak);
+            // The map's optics and machine data, not the file's.
             QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
             QCOMPARE(f.Cykl_Wyswietlany, 1);
             QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);

@@ -357,6 +357,70 @@ TEST(FlatnessMapFigures, NewOrIncompleteMapsHaveNoFigures)
     EXPECT_FALSE(FlatnessMapFigures(LevelFlatnessEnvelope(e, std::nullopt), _mapa_koperta));
 }
 
+// A map that cannot be levelled says which line keeps it from the map and
+// how, for the operator (lines as indexes of the store).
+TEST(FlatnessMapFigures, AMapNotLevelledNamesTheLineThatDoesNotFit)
+{
+    const Surface plane = [](double x, double z) { return 0.001 * x + 0.002 * z; };
+    using F = TFlatnessMapFault;
+    struct Case {
+        const char* what;
+        TMapa_Plaskosci_Metoda metoda;
+        std::function<void(TCykl&)> psuj;  // spoils a complete map
+        TFlatnessMapFaultInfo fault;
+    };
+    const auto grid = [&](TCykl& c) { fillGrid(c, 0, 3, 3, 3, {}, plane); };
+    const auto extended = [&](TCykl& c) {
+        fillGrid(c, 2, 3, 5, 3, {}, plane);
+        const double D = std::hypot(100.0, 100.0);
+        c[0].Punkt = line(0, D / 4, 5, [](double) { return 0.0; });
+        c[1].Punkt = line(0, D / 4, 5, [](double) { return 0.0; });
+    };
+    const auto envelope = [&](TCykl& c) { fillEnvelope(c, 400, 300, 100, 100, plane); };
+    const auto fine = [](double step, int n) { return line(0, step, n, [](double) { return 0.0; }); };
+    const std::vector<Case> cases = {
+        {"grid: a horizontal line of another count", _mapa_siatka,
+         [&](TCykl& c) { grid(c); c[1].Punkt = fine(10.0, 11); }, {F::PointCount, 1, 0, 11, 3}},
+        {"grid: the first vertical line longer than the others", _mapa_siatka,
+         [&](TCykl& c) { grid(c); c[3].Punkt = fine(25.0, 5); }, {F::PointCount, 4, 3, 3, 5}},
+        {"grid: a first line of one point", _mapa_siatka,
+         [&](TCykl& c) { grid(c); for (int l = 0; l < 3; ++l) c[l].Punkt = fine(50.0, 1); }, {F::FewPoints, 0, -1, 1, 2}},
+        {"grid: a border line at one position", _mapa_siatka,
+         [&](TCykl& c) { grid(c); c[5].Punkt = fine(0.0, 3); }, {F::NoLength, 5}},
+        {"grid: an inner line at one position", _mapa_siatka,
+         [&](TCykl& c) { grid(c); c[4].Punkt = fine(0.0, 3); }, {F::NotPlaced, 4}},
+        {"envelope: a line of two points", _mapa_koperta,
+         [&](TCykl& c) { envelope(c); c[6].Punkt = fine(400.0, 2); }, {F::FewPoints, 6, -1, 2, 3}},
+        {"envelope: a centre line at one position", _mapa_koperta,
+         [&](TCykl& c) { envelope(c); c[7].Punkt = fine(0.0, 4); }, {F::NoLength, 7}},
+        {"extended envelope: a diagonal of one point", _mapa_koperta_rozszerzona,
+         [&](TCykl& c) { extended(c); c[1].Punkt = fine(10.0, 1); }, {F::FewPoints, 1, -1, 1, 2}},
+        {"extended envelope: a vertical line of another count", _mapa_koperta_rozszerzona,
+         [&](TCykl& c) { extended(c); c[6].Punkt = fine(10.0, 11); }, {F::PointCount, 6, 5, 11, 3}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TCykl c = emptyStore();
+        k.psuj(c);
+        const TFlatnessMapLevelling r = LevelFlatnessMap(c, {{k.metoda, 3, 3}, std::nullopt});
+        ASSERT_FALSE(r.ok);
+        EXPECT_FALSE(r.why.empty());
+        EXPECT_EQ(r.fault.kind, k.fault.kind) << r.why;
+        EXPECT_EQ(r.fault.linia, k.fault.linia) << r.why;
+        if (k.fault.kind == F::PointCount || k.fault.kind == F::FewPoints) {
+            EXPECT_EQ(r.fault.punkty, k.fault.punkty) << r.why;
+            EXPECT_EQ(r.fault.wymagane, k.fault.wymagane) << r.why;
+            EXPECT_EQ(r.fault.wzorzec, k.fault.wzorzec) << r.why;
+        }
+    }
+    TCykl c = emptyStore();
+    grid(c);
+    const TFlatnessMapLevelling r = LevelFlatnessMap(c, {{_mapa_siatka, 3, 3}, std::nullopt});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.fault.kind, F::None);
+    EXPECT_EQ(LevelFlatnessMap(c, {{_mapa_siatka, 2, 3}, std::nullopt}).fault.kind, F::Layout);
+}
+
 // ---------------------------------------------------------------- envelope
 
 TEST(FlatnessMapEnvelope, PlanesBowlsAndStrayLines)

@@ -382,66 +382,67 @@ TEST_F(StepFiles, ACycleFileCutInsideItsCommentBlockIsRefused)
     }
 }
 
-// The comment block holds zeros after its text: a length byte lowered
-// (the flatness layout "... AOC: 30.00" would read "... AOC: 3") or any byte
-// after the text refuses the file with its reason, and nothing changes.
-TEST_F(StepFiles, ACommentBlockWithBytesAfterItsLengthIsRefused)
+// Only the length byte says where the comment ends: the rest of the block
+// is padding without meaning. A peer that pads with blanks, or a comment
+// shortened in place over its old text, writes a valid file that reads
+// with the stored comment, whatever the padding holds.
+TEST_F(StepFiles, TheCommentBlockIsReadToItsStoredLengthWhateverItsPaddingHolds)
 {
-    const QString header = FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0);
-    TCykl lines;
-    for (int i = 0; i < 6; ++i)
-        lines.Add().Punkt.Assign(pass({{0, 1, 2}, {10, 3, 4}}));
-    const QString written = path(QStringLiteral("grid.dt5"));
-    ASSERT_TRUE(ZapisDaneCykl(lines, written, header, sampleHeader(QStringLiteral("0")), {TCaptureMode::none, false}));
-    const QByteArray full = readAll(written);
-    const qsizetype block = full.size() - kCommentBlockSize;
-    const int len = static_cast<unsigned char>(full[block]);
-    ASSERT_EQ(len, header.size());
-
+    const QByteArray layout = FormatFlatnessMapHeader(_mapa_siatka, 5, 4, 50.85).toLatin1();
+    const QByteArray older = FormatFlatnessMapHeader(_mapa_koperta_rozszerzona, 12, 11, 30.0).toLatin1();
+    ASSERT_GT(older.size(), layout.size());
     struct Case {
         const char* what;
-        qsizetype at;  // within the block
-        char value;
-        const char* reason;
+        QByteArray text;     // the bytes after the length byte that are text
+        int lengthByte;      // -1: the text's length
+        QByteArray padding;  // repeated to the block's end after the text
+        QString comment;
     };
     const Case cases[] = {
-        {"length lowered by 4", 0, char(len - 4), "after its stored length of 44 bytes (byte 45)"},
-        {"length lowered by 1", 0, char(len - 1), "after its stored length of 47 bytes (byte 48)"},
-        {"a byte after the text", len + 1, 'x', "(byte 49)"},
-        {"the block's last byte", kCommentBlockSize - 1, '\x01', "(byte 255)"},
+        {"blanks after the text", layout, -1, " ", QString::fromLatin1(layout)},
+        {"older, longer text after the text", layout, -1, older.mid(layout.size()), QString::fromLatin1(layout)},
+        {"any bytes after the text", layout, -1, QByteArray("\xFF\x01x\0", 4), QString::fromLatin1(layout)},
+        // The length lowered over the same bytes: the comment is what it says.
+        {"text beyond the stored length", older, int(layout.size()), QByteArray(), QString::fromLatin1(older.left(layout.size()))},
+        {"length 0 before old text", older, 0, QByteArray(), QString()},
+        {"length 0, zeros", QByteArray(), 0, QByteArray(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QByteArray damaged = full;
-        damaged[block + c.at] = c.value;
-        const QString p = file(QStringLiteral("damaged.dt5"), damaged);
-        TCykl runs;
-        runs.Add().Punkt.Add({7, 8, 9});
-        QString comment = QStringLiteral("kept");
-        TDane_Maszyna reg = sampleHeader(QStringLiteral("kept"));
-        const TDane_Maszyna regBefore = reg;
-        TStepFileState state{TCaptureMode::none, true, false, _aurad};
-        BeginFileRead();
-        ASSERT_FALSE(OdczytDaneCykl(runs, p, &reg, comment, state));
-        const TReadRefusal why = TakeReadRefusal();
-        EXPECT_TRUE(why.reason.contains(QString::fromLatin1(c.reason))) << why.reason.toStdString();
-        EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
-        EXPECT_EQ(comment, QStringLiteral("kept"));
-        EXPECT_EQ(reg, regBefore);
+        Bytes b;
+        b.header(QStringLiteral("0")).i32(2).list({{0, 1, 2}, {10, 3, 4}}).list({});
+        b.comment(c.text, c.lengthByte, c.padding);
+        for (TCommentBlock block : {TCommentBlock::Optional, TCommentBlock::Required}) {
+            TCykl runs;
+            QString comment = QStringLiteral("kept");
+            TStepFileState state{TCaptureMode::none, false, false, _asec};
+            BeginFileRead();
+            ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("padded.dt5"), b.data()), nullptr, comment, state, block))
+                << TakeReadRefusal().reason.toStdString();
+            EXPECT_EQ(comment, c.comment);
+            ASSERT_EQ(runs.Count(), 2);
+            EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{0, 1, 2}, {10, 3, 4}}));
+            EXPECT_TRUE(runs[1].Punkt.isEmpty());
+        }
     }
-    // Zeros after the text read the comment whole.
+    // A stored comment read back from blanks after it names the map's layout.
+    Bytes b;
+    b.header(QStringLiteral("0")).i32(1).list({{0, 1, 2}}).comment(layout, -1, " ");
     TCykl runs;
     QString comment;
-    ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("whole.dt5"), full), nullptr, comment));
-    EXPECT_EQ(comment, header);
+    ASSERT_TRUE(OdczytDaneCykl(runs, file(QStringLiteral("blanks.dt5"), b.data()), nullptr, comment));
+    const TFlatnessMapHeader h = ParseFlatnessMapHeader(comment, 30.0);
+    EXPECT_EQ(h.metoda, _mapa_siatka);
+    EXPECT_EQ(h.H, 5);
+    EXPECT_EQ(h.V, 4);
+    EXPECT_DOUBLE_EQ(h.wspOptyki, 50.85);
 }
 
 // Every cycle-file kind, damaged one byte at a time (each byte zeroed) and
 // cut at every length: the reader either refuses the bytes or takes exactly
-// what its writer would write as those bytes. A zeroed run count once left
-// the other runs' bytes to be read as the comment ("3, 3, 0, 0, 0, 0" points
-// and an empty comment); a flatness file cut where its layout block begins
-// read as one without a layout.
+// what they hold (the runs as their writer writes them, the comment as the
+// block's length byte says). A flatness file cut where its layout block
+// begins once read as one without a layout.
 TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
 {
     struct Kind {
@@ -510,6 +511,7 @@ TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
             EXPECT_EQ(whole->first.comment, k.comment);
             EXPECT_EQ(whole->first.runs.Count(), k.runs.Count());
         }
+        const qsizetype runsEnd = k.comment.isEmpty() ? full.size() : full.size() - kCommentBlockSize;
         int taken = 0;
         for (qsizetype at = 0; at < full.size(); ++at) {
             if (full[at] == '\0')
@@ -521,14 +523,29 @@ TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
                 continue;
             ++taken;
             SCOPED_TRACE(at);
-            EXPECT_EQ(write(got->first.runs, got->first.header, got->first.comment, got->second), damaged);
-            EXPECT_EQ(got->first.comment, k.comment);
+            // What is read is what the bytes hold: the header and the runs
+            // as their writer writes them, then nothing or a whole block
+            // whose stored text is the comment.
+            const QByteArray runsBytes = write(got->first.runs, got->first.header, QString(), got->second);
+            ASSERT_TRUE(damaged.startsWith(runsBytes));
+            const QByteArray rest = damaged.mid(runsBytes.size());
+            if (rest.isEmpty()) {
+                EXPECT_TRUE(got->first.comment.isEmpty());
+                EXPECT_EQ(k.block, TCommentBlock::Optional);
+            } else {
+                ASSERT_GE(rest.size(), kCommentBlockSize);
+                const int stored = static_cast<unsigned char>(rest[0]);
+                EXPECT_EQ(got->first.comment, DecodeWindows1250(rest.mid(1, std::min(stored, kCommentReadLength))));
+            }
+            // A value changed in place keeps the rest of the file where its
+            // writer put it.
+            if (rest.size() == full.size() - runsEnd && at != runsEnd)
+                EXPECT_EQ(got->first.comment, k.comment);
         }
         // Only a value changed in place can be read: no check sum tells it.
         EXPECT_LT(taken, full.size() / 2);
         // Cut anywhere: refused, unless the cut took exactly a comment
         // block the kind may go without.
-        const qsizetype runsEnd = k.comment.isEmpty() ? full.size() : full.size() - kCommentBlockSize;
         for (qsizetype len = 0; len < full.size(); ++len) {
             SCOPED_TRACE(len);
             const auto got = read(full.left(len), k);
@@ -537,9 +554,9 @@ TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
     }
 }
 
-// A flatness file cut where its layout block begins, or one whose block was
-// zeroed, is refused on the flatness page: its writer always writes the
-// layout. Other cycle files without a comment still read.
+// A flatness file cut where its layout block begins is refused: its writer
+// always writes the layout. Other cycle files without a comment still read,
+// and a block with the length 0 is an empty comment in either kind.
 TEST_F(StepFiles, TheCommentBlockIsRequiredWhereTheWriterAlwaysWritesIt)
 {
     TCykl lines;
@@ -560,15 +577,21 @@ TEST_F(StepFiles, TheCommentBlockIsRequiredWhereTheWriterAlwaysWritesIt)
         QByteArray bytes;
         TCommentBlock block;
         bool reads;
+        QString comment;
     };
+    const QString layout = FormatFlatnessMapHeader(_mapa_siatka, 3, 3, 30.0);
     const Case cases[] = {
-        {"whole, required", full, TCommentBlock::Required, true},
-        {"cut where the block begins, required", runsOnly, TCommentBlock::Required, false},
-        {"cut where the block begins, optional", runsOnly, TCommentBlock::Optional, true},
-        {"length byte zeroed", zeroedLength, TCommentBlock::Optional, false},
-        {"a zero byte in the comment", zeroedText, TCommentBlock::Optional, false},
-        {"a byte after the block", full + QByteArray(1, 'x'), TCommentBlock::Optional, false},
-        {"two blocks", full + full.right(kCommentBlockSize), TCommentBlock::Optional, false},
+        {"whole, required", full, TCommentBlock::Required, true, layout},
+        {"cut where the block begins, required", runsOnly, TCommentBlock::Required, false, {}},
+        {"cut where the block begins, optional", runsOnly, TCommentBlock::Optional, true, QString()},
+        // A length of 0 is an empty comment, whatever the block holds after it.
+        {"length byte zeroed, optional", zeroedLength, TCommentBlock::Optional, true, QString()},
+        {"length byte zeroed, required", zeroedLength, TCommentBlock::Required, true, QString()},
+        {"a zero byte in the comment", zeroedText, TCommentBlock::Optional, false, {}},
+        {"cut inside the block", full.left(full.size() - 1), TCommentBlock::Optional, false, {}},
+        // What follows a whole block is not read.
+        {"a byte after the block", full + QByteArray(1, 'x'), TCommentBlock::Required, true, layout},
+        {"two blocks", full + full.right(kCommentBlockSize), TCommentBlock::Optional, true, layout},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,7 +604,10 @@ TEST_F(StepFiles, TheCommentBlockIsRequiredWhereTheWriterAlwaysWritesIt)
         if (!c.reads) {
             EXPECT_EQ(points(runs[0].Punkt), (std::vector<TP>{{7, 8, 9}}));
             EXPECT_EQ(comment, QStringLiteral("kept"));
+            continue;
         }
+        EXPECT_EQ(runs.Count(), lines.Count());
+        EXPECT_EQ(comment, c.comment);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace zyl;
@@ -222,6 +223,52 @@ TEST_F(StraightnessFile, DaneReadingKeepsTheConfiguredCoefficientWhenItMust)
     EXPECT_EQ(bare.metoda, _prost_katowa);
     EXPECT_FALSE(bare.typKorekty.has_value());
     EXPECT_FALSE(bare.znakKorekty.has_value());
+}
+
+// A file opened into a line of a flatness map is compared with the optics
+// all the map's lines are evaluated with (right VX2, the map's sign and
+// coefficient), as its Dane gives them; what the Dane does not say agrees.
+// Into a map without another measured line only the optics type counts.
+TEST_F(StraightnessFile, AFilesOpticsAreComparedWithTheMapsLines)
+{
+    const TMapLineOptics mapa{3, 1, 30.0};
+    struct Case {
+        const char* dane;
+        bool pierwsza;  // the map holds no other measured line
+        std::optional<int> typ, znak;
+        std::optional<double> wsp;
+    };
+    const std::vector<Case> cases = {
+        {"131;30.00;", false, {}, {}, {}},
+        {"131;30.004;", false, {}, {}, {}},          // the same to two decimals
+        {"131;30,00;", false, {}, {}, {}},           // written under a "," locale
+        {"111;30.00;", false, 1, {}, {}},            // QV1
+        {"121;30.00;", false, 2, {}, {}},            // VX2 left
+        {"101;30.00;", false, 0, {}, {}},            // automatic
+        {"130;30.00;", false, {}, -1, {}},           // minus sign
+        {"131;30.01;", false, {}, {}, 30.01},
+        {"131", false, {}, {}, 42.0},                // no coefficient: the configured one
+        {"1", false, {}, {}, 42.0},                  // nor optics nor sign
+        {"110;50.85;", false, 1, -1, 50.85},
+        {"130;50.85;", true, {}, {}, {}},            // the first line gives the map its sign and coefficient
+        {"111;30.00;", true, 1, {}, {}},             // but never another optics
+        {"4031;30.00;", false, {}, {}, {}},          // pitch/yaw: type and sign one place later
+        {"4011;30.00;", false, 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dane);
+        const TStraightnessDane d = ProstoliniowoscDaneOdczyt(QString::fromLatin1(c.dane), 42.0);
+        const TMapLineOpticsDifference r = MapLineOpticsDifference(d, mapa, c.pierwsza);
+        EXPECT_EQ(r.typKorekty, c.typ);
+        EXPECT_EQ(r.znakKorekty, c.znak);
+        EXPECT_EQ(r.wspOptyki, c.wsp);
+        EXPECT_EQ(r.any(), c.typ || c.znak || c.wsp);
+    }
+    // A map whose sign is minus takes files of the minus sign.
+    const TStraightnessDane minus = ProstoliniowoscDaneOdczyt(QStringLiteral("130;30.00;"), 42.0);
+    EXPECT_FALSE(MapLineOpticsDifference(minus, {3, -1, 30.0}, false).any());
+    EXPECT_EQ(MapLineOpticsDifference(ProstoliniowoscDaneOdczyt(QStringLiteral("131;30.00;"), 42.0), {3, -1, 30.0}, false).znakKorekty,
+              1);
 }
 
 // ---------------------------------------------------------------- .dt4

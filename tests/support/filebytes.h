@@ -118,14 +118,15 @@ public:
             m_w.writeF64(d);
         return *this;
     }
-    // Comment block: length byte, Windows-1250 text, padding to 256 bytes.
-    TFileBytes& comment(const QByteArray& text, int lengthByte = -1)
+    // Comment block: length byte, Windows-1250 text, padding to 256 bytes
+    // (zeros, as our writers leave it, unless `padding` is given).
+    TFileBytes& comment(const QByteArray& text, int lengthByte = -1, const QByteArray& padding = {})
     {
-        // Zeros after the text, as the writers leave them: anything else
-        // there makes the reader refuse the block.
         QByteArray block(256, '\0');
         block[0] = char(lengthByte < 0 ? text.size() : lengthByte);
         std::memcpy(block.data() + 1, text.constData(), size_t(text.size()));
+        for (qsizetype i = 1 + text.size(), j = 0; i < block.size() && !padding.isEmpty(); ++i, ++j)
+            block[i] = padding[j % padding.size()];
         return raw(block);
     }
 

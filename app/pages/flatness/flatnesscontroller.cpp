@@ -13,6 +13,7 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "core/textformat.h"
 #include "link/meteothread.h"
 #include "measure/geometry/straightfits.h"
 
@@ -247,6 +248,8 @@ void TFlatnessController::UkladProstopadlosci()
 void TFlatnessController::SquarenessStart()
 {
     resetSquareness();
+    // A new pair has no file yet, whichever entry started it.
+    m_plikMapy.clear();
     if (m_folder.isEmpty()) {
         const QString plik = m_form.Pliki().OpenDialog.FileName;
         m_folder = plik.isEmpty() ? m_form.Katalog_Prostoliniowosc : QFileInfo(plik).absolutePath();
@@ -366,14 +369,76 @@ void TFlatnessController::levelAndDraw()
         m_levelling = TFlatnessMapLevelling{};
         m_figures.reset();
     }
-    // A new or incomplete map shows nothing of an earlier one.
+    // A new or incomplete map shows nothing of an earlier one, and says why.
     if (m_levelling.ok) {
+        m_niepelnaText.clear();
         m_form.Mapa_Plaskosci.Assign(m_levelling.mapa);
         Q_EMIT mapShown(m_levelling, m_form.Cykl_Wyswietlany);
     } else {
+        m_niepelnaText = L("InfoMapaNiepelna", "The map is not drawn: it needs every line of its pattern, measured and levelled.");
+        const QStringList brak = missingLines();
+        const QString dlaczego = brak.isEmpty() ? FlatnessMapFaultText(m_levelling.fault, patternLineNames()) : QString();
+        if (!brak.isEmpty())
+            m_niepelnaText += QStringLiteral("\n\n") + L("InfoLinieNiezmierzone", "Lines not measured") + QStringLiteral(": ")
+                              + brak.join(QStringLiteral(", "));
+        else if (!dlaczego.isEmpty())
+            m_niepelnaText += QStringLiteral("\n\n") + dlaczego;
+        qCInfo(zylApp) << "flatness map not levelled:" << m_levelling.why.c_str();
         m_form.Mapa_Plaskosci.Clear();
-        Q_EMIT mapCleared();
+        Q_EMIT mapCleared(m_niepelnaText);
     }
+}
+
+QStringList TFlatnessController::patternLineNames() const
+{
+    const TFlatnessMapLayout u = layout();
+    QStringList nazwy;
+    for (const TFlatnessSelectorItem& i : FlatnessSelectorItems(u.metoda, u.H, u.V, _plaskosc, QString()))
+        nazwy << QString(i.caption).remove(QLatin1Char('&')).trimmed();
+    return nazwy;
+}
+
+QStringList TFlatnessController::missingLines() const
+{
+    const TFlatnessMapLayout u = layout();
+    const QStringList nazwy = patternLineNames();
+    QStringList brak;
+    const int n = std::min<int>(FlatnessMapLineCount(u), nazwy.size());
+    for (int i = 0; i < n; ++i) {
+        const bool zmierzona = i < m_form.Cykl.Count() && !m_form.Cykl[i].Punkt.isEmpty() && i < m_form.Prostoliniowosc.Count();
+        if (!zmierzona)
+            brak << nazwy[i];
+    }
+    return brak;
+}
+
+QString FlatnessMapFaultText(const TFlatnessMapFaultInfo& b, const QStringList& lineNames)
+{
+    const auto nazwa = [&lineNames](int i) {
+        return i >= 0 && i < lineNames.size() ? lineNames[i] : QString::number(i + 1);
+    };
+    switch (b.kind) {
+    case TFlatnessMapFault::Layout:
+        return L("InfoMapaUklad", "The pattern of the map is not usable: its line counts must lie between 3 and 50.");
+    case TFlatnessMapFault::FewPoints:
+        return FormatTextV(L("InfoMapaLiniaMaloPunktow", "Line %s has %d points; a line of this map needs at least %d."),
+                           nazwa(b.linia), b.punkty, b.wymagane);
+    case TFlatnessMapFault::PointCount:
+        return FormatTextV(L("InfoMapaLiniaPunkty",
+                             "Line %s has %d points, line %s %d: the lines of one direction need as many points each."),
+                           nazwa(b.linia), b.punkty, nazwa(b.wzorzec), b.wymagane);
+    case TFlatnessMapFault::NoLength:
+        return FormatTextV(L("InfoMapaLiniaDlugosc", "Line %s has no length: its points lie at one position."), nazwa(b.linia));
+    case TFlatnessMapFault::NotPlaced:
+        return FormatTextV(L("InfoMapaLiniaPolozenie", "Line %s cannot be placed between the lines it joins."), nazwa(b.linia));
+    case TFlatnessMapFault::Diagonal:
+        return FormatTextV(L("InfoMapaPrzekatna", "Diagonal %s does not reach the corner that the sides of the map give."),
+                           nazwa(b.linia));
+    case TFlatnessMapFault::None:
+    case TFlatnessMapFault::Other:
+        break;
+    }
+    return {};
 }
 
 void TFlatnessController::readOuts()
@@ -511,19 +576,15 @@ TReportSource TFlatnessController::ReportSource(int strona) const
             // A map not levelled prints the lines it has and names those
             // it lacks.
             if (!m_levelling.ok) {
-                const QList<TFlatnessSelectorItem> linie = FlatnessSelectorItems(u.metoda, u.H, u.V, _plaskosc, QString());
-                const int n = std::min<int>(FlatnessMapLineCount(u), linie.size());
-                for (int i = 0; i < n; ++i) {
-                    const QString nazwa = QString(linie[i].caption).remove(QLatin1Char('&')).trimmed();
-                    const bool zmierzona = i < m_form.Cykl.Count() && !m_form.Cykl[i].Punkt.isEmpty()
-                                           && i < m_form.Prostoliniowosc.Count();
-                    if (zmierzona) {
+                const QStringList nazwy = patternLineNames();
+                const QStringList brak = missingLines();
+                const int n = std::min<int>(FlatnessMapLineCount(u), nazwy.size());
+                for (int i = 0; i < n; ++i)
+                    if (!brak.contains(nazwy[i])) {
                         s.flatnessLines << i;
-                        s.flatnessLineNames << nazwa;
-                    } else {
-                        s.flatnessMissingLines << nazwa;
+                        s.flatnessLineNames << nazwy[i];
                     }
-                }
+                s.flatnessMissingLines = brak;
             }
             s.results[0] = FlatnessMapResults(koperta, wartosc, centreClosure(), s.deviationUnit, s.flatnessMissingLines);
         }

@@ -158,6 +158,13 @@ public:
     // The map's centre closure δ, computed alike for every method; empty
     // without a map or without the lines it reads.
     std::optional<double> centreClosure() const;
+    // Why no map is drawn, in the operator's words (the screen and the
+    // printed map say the same); empty while a map is drawn.
+    QString notDrawnText() const { return m_niepelnaText; }
+    // The names of the pattern's lines by index (H1, V2, 3, D1 ...) and
+    // those of its lines that hold no point.
+    QStringList patternLineNames() const;
+    QStringList missingLines() const;
     QStringList methods() const { return m_methods; }
     int methodIndex() const { return m_methodIndex; }
     // Squareness frame.
@@ -182,7 +189,8 @@ Q_SIGNALS:
     void selectorEnabled(bool on);
     void sketchShown(const zyl::TFlatnessMapPattern& pattern, int selected);
     void mapShown(const zyl::TFlatnessMapLevelling& mapa, int selected);
-    void mapCleared();
+    // No map to show: `why` says so and why, as the printed map does.
+    void mapCleared(const QString& why);
     void readOutsShown(const QString& elewacja, const QString& sigma);
     void printButtonsEnabled(bool on);
     void compensationButton(bool shown, bool enabled);
@@ -217,6 +225,7 @@ private:
     TFlatnessMapLevelling m_levelling;
     std::optional<TFlatnessFigures> m_figures;
     QString m_elewacjaText;
+    QString m_niepelnaText;
     QString m_sigmaText;
     bool m_printEnabled = false;
     bool m_compensationEnabled = false;
@@ -241,6 +250,10 @@ private:
     int m_sortColumn = 0;
     bool m_sortDescending = false;
 };
+
+// Why a map could not be levelled, in the operator's words, its lines named
+// by `lineNames` (index into Cykl); empty when the fault has nothing to say.
+QString FlatnessMapFaultText(const TFlatnessMapFaultInfo& fault, const QStringList& lineNames);
 
 // The folder's .dt4 files (extension compared without case), sorted by name
 // (column 0) or by modification time (column 1).

@@ -142,8 +142,8 @@ bool TFlatnessController::OsNazwaPlikuButtonClick(int axis, const QString& path)
     const bool katowy = tresc.dane.metoda && (*tresc.dane.metoda == _prost_katowa || *tresc.dane.metoda == _prost_pitch);
     if (!ok || katowy || tresc.runs.Count() == 0) {
         if (ok)
-            RefuseFileRead(plik, katowy ? QStringLiteral("the file holds angles, not the deviations of an axis")
-                                        : QStringLiteral("the file holds no run of two points or more"));
+            RefuseFileRead(plik, katowy ? L("ErrOsPlikKatowy", "The file holds angles, not the deviations of an axis.")
+                                        : L("ErrPlikBezProfilu", "The file holds no run of two points or more."));
         ShowReadError();
         // A refused file changes nothing: the axis keeps what it held.
         return false;
@@ -197,6 +197,10 @@ void TFlatnessController::BandReleased(int axis, double od, double do_)
 void TFlatnessController::takeSquarenessPair(const QString& nazwa)
 {
     resetSquareness();
+    // A stored pair is evaluated by least squares, whatever fit the frame
+    // showed when it was saved; the operator may choose the end points after.
+    m_fit = 1;
+    Q_EMIT fitShown(m_fit);
     const TCykl& c = m_form.Cykl;
     const bool wollaston = ProgramSettings().Prostoliniowosc_Metoda == _prost_wollaston;
     for (int i = 0; i < 2; ++i) {

@@ -396,8 +396,7 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
     p.restore();
 }
 
-void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic,
-                                const QStringList& brakujace)
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic, const QString& dlaczego)
 {
     p.save();
     p.setClipRect(cel, Qt::IntersectClip);
@@ -415,13 +414,9 @@ void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessM
     f.setPixelSize(std::max(10, int(cel.height() / 24.0)));
     p.setFont(f);
     p.setPen(Qt::black);
-    QString tekst = WyswietlString(QStringLiteral("InfoMapaNiepelna"),
-                                   QStringLiteral("The map is not drawn: it needs every line of its pattern, "
-                                                  "measured and levelled."));
-    if (!brakujace.isEmpty())
-        tekst += QStringLiteral("\n\n")
-                 + WyswietlString(QStringLiteral("InfoLinieNiezmierzone"), QStringLiteral("Lines not measured"))
-                 + QStringLiteral(": ") + brakujace.join(QStringLiteral(", "));
+    const QString tekst = dlaczego.isEmpty() ? L("InfoMapaNiepelna", "The map is not drawn: it needs every line of its "
+                                                                      "pattern, measured and levelled.")
+                                             : dlaczego;
     const double m = cel.width() * 0.03;
     const QRectF pole(obraz.right() + m, cel.top() + m, cel.right() - obraz.right() - 2 * m, cel.height() - 2 * m);
     p.drawText(pole, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, tekst);
@@ -476,10 +471,19 @@ void TFlatnessMapChart::paintMap(QPainter& p, const QRectF& cel) const
 {
     // The map as the report prints it: its scales along the surface's edges
     // and up the height, in the units the page shows.
-    if (m_hasMap && !m_plot.empty())
+    if (m_hasMap && !m_plot.empty()) {
         paintReport(p, cel, TypDystansUnit(_typ_dystans, false), TypDystansUnit(_typ_odchylka, false));
-    else
-        render(p, cel);
+        return;
+    }
+    render(p, cel);
+    if (m_emptyText.isEmpty())
+        return;
+    // Why there is no map, where the map would be.
+    p.save();
+    p.setPen(palette().color(QPalette::WindowText));
+    const double m = std::max(8.0, cel.width() * 0.06);
+    p.drawText(cel.adjusted(m, m, -m, -m), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
+    p.restore();
 }
 
 void TFlatnessMapChart::paintEvent(QPaintEvent*)
@@ -508,8 +512,9 @@ void TFlatnessMapChart::showMap(const TFlatnessMapLevelling& mapa, int selected)
     rebuild();
 }
 
-void TFlatnessMapChart::clearMap()
+void TFlatnessMapChart::clearMap(const QString& why)
 {
+    m_emptyText = why;
     m_plot.clear();
     m_hasMap = false;
     scene().clear();

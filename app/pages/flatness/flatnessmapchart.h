@@ -82,10 +82,9 @@ void PaintFlatnessMapReport(QPainter& p, const QRectF& cel, const std::vector<TF
                             TDystans_Unit pozycja, TDystans_Unit wysokosc, const TFlatnessMapAxes& osie = {});
 
 // A map that cannot be drawn (lines missing or not levelled), as a report
-// prints it: the sketch of the pattern (drawn at its own size) and what is
-// missing, in words.
-void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic,
-                                const QStringList& brakujace);
+// prints it: the sketch of the pattern (drawn at its own size) and why
+// there is no map, in words (the screen's text).
+void PaintIncompleteFlatnessMap(QPainter& p, const QRectF& cel, const TFlatnessMapDrawing& szkic, const QString& dlaczego);
 
 class TFlatnessMapChart : public View3D {
     Q_OBJECT
@@ -93,7 +92,9 @@ public:
     explicit TFlatnessMapChart(QWidget* parent = nullptr);
 
     void showMap(const TFlatnessMapLevelling& mapa, int selected);
-    void clearMap();
+    // No map: the chart shows `why` in its place.
+    void clearMap(const QString& why = QString());
+    QString emptyText() const { return m_emptyText; }
     const TFlatnessMapCamera& mapCamera() const { return m_cam; }
     void setMapCamera(const TFlatnessMapCamera& c);
     // The selected line drawn in black for a report, or back in red.
@@ -135,6 +136,7 @@ private:
     int m_selected = -1;
     QColor m_selectedColour = Qt::red;
     TFlatnessMapAxes m_osie;
+    QString m_emptyText;
 };
 
 // One axis of the map chart as the axis-range dialog sees it, in display

@@ -183,21 +183,21 @@ void TFlatnessPage::AfterPagesCreated()
 
 // ---------------------------------------------------------------- report
 
-TReportPicture TFlatnessPage::reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace) const
+TReportPicture TFlatnessPage::reportPicture(int indeks, QSize rozmiar) const
 {
     const TTyp_Pomiar_Rownoleglosc typ = m_controller->mode();
     // Each drawn for the picture's own size, not the widget's, by the
     // routine the screen uses.
     if (typ == _plaskosc && indeks == 0) {
-        return RecordReportDrawing(rozmiar, [this, &brakujace](QPainter& p, const QRectF& cel) {
+        return RecordReportDrawing(rozmiar, [this](QPainter& p, const QRectF& cel) {
             if (m_controller->levelling().ok) {
                 m_view->chart().paintReport(p, cel, TypDystansUnit(_typ_dystans, false),
                                             TypDystansUnit(_typ_odchylka, false));
                 return;
             }
-            // No map to draw: the pattern and the lines it still lacks.
+            // No map to draw: the pattern and why, as the screen says it.
             const int bok = int(std::min(cel.height(), cel.width() / 2));
-            PaintIncompleteFlatnessMap(p, cel, m_view->sketch().DrawingFor(QSize(bok, bok)), brakujace);
+            PaintIncompleteFlatnessMap(p, cel, m_view->sketch().DrawingFor(QSize(bok, bok)), m_controller->notDrawnText());
         });
     }
     if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2)
@@ -216,8 +216,8 @@ void TFlatnessPage::raport(bool drukuj)
         return;
     }
     TReportSource zrodlo = m_controller->ReportSource(number());
-    zrodlo.chartPicture = [this, brakujace = zrodlo.flatnessMissingLines](int indeks, QSize rozmiar) {
-        return reportPicture(indeks, rozmiar, brakujace);
+    zrodlo.chartPicture = [this](int indeks, QSize rozmiar) {
+        return reportPicture(indeks, rozmiar);
     };
     const QString tytul = m_controller->reportTitle();
     const QList<QPushButton*> przyciski{m_view->button("MapaPlaskosciDrukujButton"),

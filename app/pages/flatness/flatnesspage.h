@@ -46,9 +46,10 @@ public:
     void setReport(TFlatnessReport raport) { m_raport = std::move(raport); }
     // The picture of the report's chart `indeks` that no chart draws: the
     // flatness map (0) with its scales, or for a map not levelled its
-    // pattern with the lines `brakujace` named as missing; the squareness
-    // sketch (2); null otherwise. Drawings, kept as painting commands.
-    TReportPicture reportPicture(int indeks, QSize rozmiar, const QStringList& brakujace = {}) const;
+    // pattern and why there is no map, as the screen says it; the
+    // squareness sketch (2); null otherwise. Drawings, kept as painting
+    // commands.
+    TReportPicture reportPicture(int indeks, QSize rozmiar) const;
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;

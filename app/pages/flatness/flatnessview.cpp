@@ -204,9 +204,9 @@ void TFlatnessView::showMap(const TFlatnessMapLevelling& mapa, int selected)
     m_chart->showMap(mapa, selected);
 }
 
-void TFlatnessView::clearMap()
+void TFlatnessView::clearMap(const QString& why)
 {
-    m_chart->clearMap();
+    m_chart->clearMap(why);
 }
 
 void TFlatnessView::showReadOuts(const QString& elewacja, const QString& sigma)

@@ -49,7 +49,8 @@ public Q_SLOTS:
     void enableSelector(bool on);
     void showSketch(const zyl::TFlatnessMapPattern& pattern, int selected);
     void showMap(const zyl::TFlatnessMapLevelling& mapa, int selected);
-    void clearMap();
+    // No map: the chart says `why` in its place.
+    void clearMap(const QString& why);
     void showReadOuts(const QString& elewacja, const QString& sigma);
     void enablePrint(bool on);
     void showCompensation(bool shown, bool enabled);

@@ -10,11 +10,14 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
+#include "core/textformat.h"
 #include "core/units.h"
 #include "core/savefile.h"
 #include "measure/straightness/flatnessmap.h"
+#include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
 
 #include <QtCore/QDate>
@@ -458,19 +461,54 @@ QString angularImportError(const TAngularDeviceImport& imp)
     }
 }
 
-// The optics sign and coefficient a file was measured with, and its machine.
-// The method as a refusal names it.
+// A method as a refusal names it.
 QString methodWord(TProstoliniowosc_Metoda m)
 {
     switch (m) {
-    case _prost_katowa: return QStringLiteral("angular");
-    case _prost_wollaston: return QStringLiteral("Wollaston");
-    case _prost_3d: return QStringLiteral("3D");
-    case _prost_pitch: return QStringLiteral("pitch/yaw");
+    case _prost_katowa: return L("InfoKatowa", "Angular");
+    case _prost_wollaston: return L("InfoWoll", "Wollaston");
+    case _prost_3d: return L("Info3D", "3D");
+    case _prost_pitch: return L("InfoPitch", "Pitch/yaw");
     }
-    return QStringLiteral("unknown");
+    return QStringLiteral("?");
 }
 
+QString opticsWord(int typKorekty)
+{
+    switch (typKorekty) {
+    case 1: return QStringLiteral("QV1");
+    case 2: return L("InfoVX2Lewa", "VX2 left");
+    case 3: return L("InfoVX2Prawa", "VX2 right");
+    default: return L("InfoOptykaAuto", "Automatic");
+    }
+}
+
+QString signWord(int znak) { return znak < 0 ? QStringLiteral("-") : QStringLiteral("+"); }
+
+QString coefficientWord(double w) { return formatFixed(w, 2); }
+
+// One line of a refusal: what the file holds against what the map's lines hold.
+QString differenceLine(const QString& co, const QString& plik, const QString& mapa)
+{
+    return FormatTextV(L("InfoMapaLiniaRozne", "%s: %s in the file, %s in the lines of the map"), co, plik, mapa);
+}
+
+// Why a file measured with other optics than the map's lines is refused:
+// each optics setting that differs, the file's and the map's.
+QString opticsRefusal(const TMapLineOpticsDifference& d, const TMapLineOptics& mapa)
+{
+    QStringList linie{L("ErrMapaLiniaOptyka", "The file was measured with other optics than the lines of this map.")};
+    if (d.typKorekty)
+        linie << differenceLine(L("InfoOptyka", "Optics"), opticsWord(*d.typKorekty), opticsWord(mapa.typKorekty));
+    if (d.znakKorekty)
+        linie << differenceLine(L("InfoZnakKorekty", "Sign"), signWord(*d.znakKorekty), signWord(mapa.znakKorekty));
+    if (d.wspOptyki)
+        linie << differenceLine(L("InfoWspOptyki", "Optics coefficient"), coefficientWord(*d.wspOptyki),
+                                coefficientWord(mapa.wspOptyki));
+    return linie.join(u'\n');
+}
+
+// The optics sign and coefficient a file was measured with, and its machine.
 void TakeFileOpticsAndMachine(const TStraightnessFileContent& w, TMainForm& f)
 {
     if (w.dane.znakKorekty)
@@ -576,7 +614,7 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     const int linia = f.Cykl_Wyswietlany;
     if (linia < 0 || linia >= f.Cykl.Count()) {
         qCWarning(zylApp) << "no line" << linia << "of the map to open" << path << "into";
-        RefuseFileRead(path, QStringLiteral("the map has no line %1 to open the file into").arg(linia + 1));
+        RefuseFileRead(path, FormatTextV(L("ErrMapaLiniaBrak", "The map has no line %d to open the file into."), linia + 1));
         ShowReadError();
         return false;
     }
@@ -584,16 +622,36 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     // the line keeps the profile it had.
     const TProstoliniowosc_Metoda metoda = Method();
     if (metodaPliku != metoda) {
-        RefuseFileRead(path, QStringLiteral("the file holds a %1 measurement, the lines of this map are %2")
-                                 .arg(methodWord(metodaPliku), methodWord(metoda)));
+        RefuseFileRead(path, L("ErrMapaLiniaMetoda", "The file holds a measurement of another method than the lines of this map.")
+                                 + u'\n'
+                                 + differenceLine(L("InfoMetPom", "Measurement method"), methodWord(metodaPliku),
+                                                  methodWord(metoda)));
         ShowReadError();
         return false;
     }
+    // All lines of a map are evaluated with one optics type, sign and
+    // coefficient, which its file keeps for all of them: a file measured
+    // with others would change its shape without a word, so it is refused
+    // like a file of another method. The first line measured gives the map
+    // its sign and coefficient.
+    const bool katowa = metoda == _prost_katowa || metoda == _prost_pitch;
+    bool innaLinia = false;
+    for (int i = 0; i < f.Cykl.Count() && !innaLinia; ++i)
+        innaLinia = i != linia && !f.Cykl[i].Punkt.isEmpty();
+    if (katowa) {
+        const TMapLineOptics mapa{3, ProstoliniowoscZnakKorekrty.load(),
+                                  wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej};
+        const TMapLineOpticsDifference roznica = MapLineOpticsDifference(w.dane, mapa, !innaLinia);
+        if (roznica.any()) {
+            qCInfo(zylApp) << "a file of other optics than the map's lines refused:" << path;
+            RefuseFileRead(path, opticsRefusal(roznica, mapa));
+            ShowReadError();
+            return false;
+        }
+    }
     // The file goes into the line shown as one profile, the mean of its
-    // runs. The map's other lines and what they are evaluated with stay:
-    // the optics coefficient, the correction sign and the machine data are
-    // the map's, whatever the file was measured with, and so is the base
-    // length.
+    // runs. The map's other lines and what they are evaluated with stay,
+    // and so do the machine data and the base length.
     TStraightnessStores s = stores();
     PomiarMapaPlaskosciKasuj(s, linia);
     TPunkt srednia;
@@ -602,8 +660,14 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
     f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
     // The lines of a map are measured with the right VX2 optics.
-    if (metoda == _prost_katowa || metoda == _prost_pitch)
+    if (katowa) {
         SetStraightnessOpticsButton(3);
+        if (!innaLinia) {
+            if (w.dane.znakKorekty)
+                ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+            wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
+        }
+    }
     // The map no longer is what any file of it holds.
     f.Is_Zapisane = false;
     m_strzalka1 = m_strzalka2 = -1;
