@@ -393,6 +393,7 @@ void TProstoliniowoscController::UstawMenu()
     on("TabelaKompensacjiMenuItem", dane);
     on("PomiarMenuItem", true);
     on("AutomatyczneZaliczenieMenuItem", idle && DynamicStraightness.load());
+    f.AttachAzpConfiguration();
     on("CzasoweZaliczenieMenuItem", idle);
     on("ReczneZaliczenieMenuItem", idle);
     on("WidokMenuItem", true);
