@@ -722,26 +722,26 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
         && static_cast<QWidget*>(watched)->window() == this)
-        m_keyPreviewed = nullptr;
+        m_keyPreviewed = {};
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
+    auto* klawisz = static_cast<QKeyEvent*>(event);
+    // The press previewed, on its way up: it acts once.
+    if (event == m_keyPreviewed.event && klawisz->key() == m_keyPreviewed.key
+        && klawisz->modifiers() == m_keyPreviewed.modifiers && klawisz->timestamp() == m_keyPreviewed.timestamp
+        && m_keyPreviewed.reached && w != m_keyPreviewed.reached && w->isAncestorOf(m_keyPreviewed.reached)) {
+        m_keyPreviewed.reached = w;
+        return QMainWindow::eventFilter(watched, event);
+    }
     // Each key once: at the widget it was sent to, not again on its way up.
+    // The focus it reached may be another one by now: a question answered
+    // leaves this window without focus until it is active again.
     QWidget* focus = QApplication::focusWidget();
     if (w->window() != this || (focus ? w != focus : w != this))
         return QMainWindow::eventFilter(watched, event);
-    // The focus it reached may be another one by now: a question answered
-    // leaves this window without focus until it is active again.
-    if (event == m_keyPreviewed)
-        return QMainWindow::eventFilter(watched, event);
-    m_keyPreviewed = event;
-    const bool zjedzony = PreviewKey(*static_cast<QKeyEvent*>(event));
-    // Its way ends before the next event is taken.
-    QTimer::singleShot(0, this, [this, event] {
-        if (m_keyPreviewed == event)
-            m_keyPreviewed = nullptr;
-    });
-    return zjedzony;
+    m_keyPreviewed = {event, klawisz->key(), klawisz->modifiers(), klawisz->timestamp(), w};
+    return PreviewKey(*klawisz);
 }
 
 bool TMainForm::PreviewKey(const QKeyEvent& e)

@@ -213,8 +213,18 @@ private:
     TServiceKey m_serviceKey;
     // The key press last previewed, until it has gone its way: a press
     // whose handling took the focus away (a question, a hidden button)
-    // travels on up to this window, and must not act again there.
-    const QEvent* m_keyPreviewed = nullptr;
+    // travels on up to this window, and must not act again there. Its
+    // address alone does not tell it: the next press may be built in the
+    // same place, so the key and the widget it has reached go with it (on
+    // its way it only moves up to a parent).
+    struct TKeyInDelivery {
+        const QEvent* event = nullptr;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp = 0;
+        QPointer<QWidget> reached;
+    };
+    TKeyInDelivery m_keyPreviewed;
     std::unique_ptr<TFileDispatch> m_files;
     std::unique_ptr<TAccessories> m_akcesoria;
     QPointer<TMenuCommands> m_polecenia;

@@ -46,19 +46,12 @@ int AngleDigits(TDystans_Unit u)
 
 int WollastonDigits(TDystans_Unit u)
 {
-    switch (u) {
-    case _mm:
-    case _um:
-    case _inch:
-    case _mils: return PositionDigits(u);
-    default: return AngleDigits(u);
-    }
+    return AngleDigits(u);
 }
 
-int DeviationDigits(TDystans_Unit u, bool nm)
+int DeviationDigits(bool nm)
 {
-    // A mil is 25.4 um: one decimal more keeps the step near a micrometre.
-    return (nm ? 1 : 0) + (u == _mils ? 1 : 0);
+    return nm ? 1 : 0;
 }
 
 int VelocityDigits(TDystans_Unit u)
@@ -194,8 +187,8 @@ void UstawJednostki(const TUnitsState& s, IUnitCaptions& ui, const TSendFrameFn&
     const QString prChartH = QStringLiteral("ProstoliniowoscWykresPoziomyDisplay");
     const QString prChartV = QStringLiteral("ProstoliniowoscWykresPionowyDisplay");
 
-    ui.setPrecision(prChartH, DeviationDigits(s.u1, E));
-    ui.setPrecision(prChartV, DeviationDigits(s.u1, E));
+    ui.setPrecision(prChartH, DeviationDigits(E));
+    ui.setPrecision(prChartV, DeviationDigits(E));
 
     // Captions of the positioning and straightness pages for lengths.
     auto podpisyDlugosci = [&] {

@@ -19,12 +19,12 @@ namespace zyl {
 // gets the table's base unit: mm, mm or mm/s.
 int PositionDigits(TDystans_Unit u);     // mm 4, um 1, inch 6, mils 2
 int AngleDigits(TDystans_Unit u);        // mm 1, um 1, inch 0, mils 0, asec 1, urad 1, deg 4
-// A Wollaston reading in a length unit: the step of a position in that unit
-// (um 1, mils 2, mm 4, inch 6), so mils are not cut to whole ones (25 um).
+// A Wollaston reading shares the angle table (um 1, mils 0).
 int WollastonDigits(TDystans_Unit u);
-// A transverse deviation read-out: whole um (0.1 um with the 1 nm resolution),
-// in mils one decimal more.
-int DeviationDigits(TDystans_Unit u, bool nm);
+// A transverse deviation read-out (the straightness charts' readings, the 3D
+// head's H and V): one decimal with the 1 nm resolution, none without, in
+// micrometres and mils alike.
+int DeviationDigits(bool nm);
 int VelocityDigits(TDystans_Unit u);   // mm/s 3, mm/min 4, m/s 5, m/min 6, in/s 5, in/min 6
 
 // Settings of a real spin edit; unset fields stay as they are.

@@ -62,6 +62,8 @@ void BM_Refresh(benchmark::State& state)
     in.now = QDateTime::currentDateTime();
     try {
         in.Srednia = origins.Srednia;
+        in.SredniaXx = origins.SredniaXx;
+        in.SredniaYy = origins.SredniaYy;
         (void)WriteCompensationTable(in, o);
     } catch (const CompensationError& e) {
         state.SkipWithError(e.what());

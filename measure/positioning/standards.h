@@ -90,19 +90,15 @@ public:
     // The evaluator's own copy of the runs.
     const SeriesUnit::TListOfSeries& ListOfSeries() const { return FListOfSeries; }
 
-    // The per-target series, computed once with the evaluator; the Get
-    // forms hand out a copy of their own.
+    // The per-target series, computed once with the evaluator.
     // Per target: x̄↑j (forward), x̄↓j (backward).
-    const SeriesUnit::TSeries& MeanSeries() const { return FMeanSeries; }
-    SeriesUnit::TSeries GetMeanSeries() const { return FMeanSeries; }
+    const SeriesUnit::TSeries& GetMeanSeries() const { return FMeanSeries; }
     // Per target: s↑j (forward), s↓j (backward) and sj in the Distance slot;
     // 0 where the direction (sj: either) has a mean but no spread, the marker
     // where it has no mean.
-    const SeriesUnit::TSeries& StandardDeviationSeries() const { return FStandardDeviationSeries; }
-    SeriesUnit::TSeries GetStandardDeviationSeries() const { return FStandardDeviationSeries; }
+    const SeriesUnit::TSeries& GetStandardDeviationSeries() const { return FStandardDeviationSeries; }
     // Per target: Bj in both slots.
-    const SeriesUnit::TSeries& BacklashSeries() const { return FBacklashSeries; }
-    SeriesUnit::TSeries GetBacklashSeries() const { return FBacklashSeries; }
+    const SeriesUnit::TSeries& GetBacklashSeries() const { return FBacklashSeries; }
 
     const TBacklashParameters& BacklashParameters() const { return FBacklashParameters; }
     std::optional<double> GetMeanBacklash() const { return FBacklashParameters.MeanBacklash; }

@@ -6,6 +6,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/menucommands.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "app/pages/dynamic/dynamicpage.h"
 #include "app/reports/reportresults_dynamic.h"
@@ -32,6 +33,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -364,6 +367,28 @@ private Q_SLOTS:
         QCOMPARE(crc.last()[1].toString(), WyswietlString(QStringLiteral("CRCerror")));
         fx.c().DynamicPomiarStartButtonClick();
         QVERIFY(fx.c().crcOk());
+    }
+
+    // The vibrometer item shows the clock list in its group; an item picked
+    // there queues its index, the list starts on "25 MHz".
+    void vibrometerClockListSendsThePickedClock()
+    {
+        Fixture fx;
+        ConnectMenuCommands(*fx.form);
+        fx.form->show();
+        fx.c().DynamicBitBtnClick(true);
+        auto& grupa = testsupport::child<QGroupBox>(*fx.form, "WibrometrGroupBox");
+        auto& lista = testsupport::child<QComboBox>(*fx.form, "WibrometrComboBox");
+        QVERIFY(!grupa.isVisible());
+        fx.c().DynamicParametryWyswietlaniaRadioGroupClick(kDynamicItemVibrometer);
+        QTRY_VERIFY(grupa.isVisible() && grupa.isEnabled() && lista.isVisible());
+        QCOMPARE(lista.count(), 16);
+        QCOMPARE(lista.currentText(), QStringLiteral("25 MHz"));
+        fx.ramki.clear();
+        lista.setFocus();
+        QTest::keyClick(&lista, Qt::Key_End);
+        QCOMPARE(lista.currentText(), QStringLiteral("3,3 MHz"));
+        QCOMPARE(fx.ramki, (QList<QList<int>>{{176, 183, 15, 0}}));
     }
 
     // Unsaved samples: Cancel keeps them, Yes answers with the save's result.

@@ -463,8 +463,9 @@ private Q_SLOTS:
         QTest::newRow("velocity, no start point") << 3 << int(_mm_s) << false << 5.0 << 1234567.0 << 123.457;
         QTest::newRow("velocity minus") << 3 << int(_mm_s) << true << 0.0 << 1234567.0 << -123.457;
         QTest::newRow("Wollaston um") << 5 << int(_um) << false << 0.0 << 1000000.0 << 91.0;
-        // The inch configuration's Wollaston unit: 91 um is 3.58 mils, not 4.
-        QTest::newRow("Wollaston mils") << 5 << int(_mils) << false << 0.0 << 1000000.0 << 3.58;
+        // The inch configuration's Wollaston unit: 91 um is 3.58 mils, shown
+        // whole as the angle and Wollaston table has it.
+        QTest::newRow("Wollaston mils") << 5 << int(_mils) << false << 0.0 << 1000000.0 << 4.0;
     }
     void readingInEachQuantityUnitSignAndStartPoint()
     {
@@ -510,9 +511,8 @@ private Q_SLOTS:
         QCOMPARE(ctl<QLabel>(p, "LinioweWyswietlaczJednostkaValueLabel")->text(), DYSTANS_UNIT_STRING[std::size_t(unit)].toString());
     }
 
-    // A Wollaston reading in mils (the inch configuration): the digits arrow
-    // takes the decimals down and up again, one each click, up to the
-    // unit's maximum (one more with the 1 nm resolution).
+    // A Wollaston reading in mils (the inch configuration): whole mils, one
+    // decimal more with the 1 nm resolution; the arrows stay within that.
     void wollastonMilsDigitsArrow()
     {
         for (const bool nm : {false, true}) {
@@ -533,13 +533,11 @@ private Q_SLOTS:
                 return d->DisplayText();
             };
             p.controller().WyswietlanieWartoscPomiarowa(w);
-            QCOMPARE(d->DisplayText(), QStringLiteral("3.58"));
-            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("3.6"));
+            QCOMPARE(d->DisplayText(), QStringLiteral("4"));
             QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("4"));
-            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.6"));
-            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), QStringLiteral("3.58"));
-            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
-            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.583") : QStringLiteral("3.58"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.6") : QStringLiteral("4"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryUpButton"), nm ? QStringLiteral("3.6") : QStringLiteral("4"));
+            QCOMPARE(klik("LinioweWyswietlaczCyfryDownButton"), QStringLiteral("4"));
         }
     }
 
@@ -592,15 +590,15 @@ private Q_SLOTS:
         QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 56.0);
 
         // The configuration's inch (the page restarts): the deviations in
-        // mils keep a decimal, not whole mils (25 um).
+        // mils, with the same decimals as in micrometres (none at 10 nm).
         Dystans_Unit = _inch;
         fx.form->UstawJednostki();
         fx.page->LinioweStart();
         fx.quantity(_lq_distance3d);
         for (int i = 0; i < 3; ++i)
             t.RunPass(true);
-        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -48.6);
-        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 2.2);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweXDisplay")->Value(), -49.0);
+        QCOMPARE(ctl<TDisplay>(*fx.page, "LinioweYDisplay")->Value(), 2.0);
 
         fx.quantity(_lq_distance);
         QVERIFY(!ctl<TDisplay>(*fx.page, "LinioweXDisplay")->isVisibleTo(fx.page));

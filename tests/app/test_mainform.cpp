@@ -47,7 +47,9 @@
 #include <QtWidgets/QStackedWidget>
 
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace zyl;
@@ -569,12 +571,12 @@ private Q_SLOTS:
             for (const char* n : {"PlikMenuItem", "OtworzMenuItem", "KoniecMenuItem", "N13", "N1", "N2"})
                 QVERIFY2(!shown(f, n), qPrintable(QStringLiteral("%1 on page %2").arg(QLatin1String(n)).arg(p)));
         }
-        // The straightness analysis opens files through the File menu; with
-        // nothing loaded there is nothing to print.
+        // The straightness analysis keeps the menu hidden too: its files come
+        // in through its own file list.
+        f.ChangeMeasurementPage(TPage::Positioning);
         f.ChangeMeasurementPage(TPage::StraightnessAnalysis);
-        QVERIFY(shown(f, "OtworzMenuItem") && enabled(f, "OtworzMenuItem"));
-        QVERIFY(!shown(f, "ZapiszMenuItem"));
-        QVERIFY(!shown(f, "DrukujMenuItem") || !enabled(f, "DrukujMenuItem"));
+        for (const char* n : {"PlikMenuItem", "OtworzMenuItem", "PomocMenuItem", "N13"})
+            QVERIFY2(!shown(f, n), n);
     }
 
     void recentFilesFillTheFileMenuAndOpenOnThePage()
@@ -653,11 +655,17 @@ private Q_SLOTS:
         Recorder rec;
         TMainForm f(rec.hooks());
         QAction* automatyczne = f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
-        f.AttachAzpConfiguration();
-        QVERIFY(automatyczne->menu());
-        QVERIFY(automatyczne->menu()->actions().contains(f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"))));
-        f.ChangeMeasurementPage(TPage::Linear);
-        QVERIFY(!automatyczne->menu());
+        QAction* konfiguracja = f.menuItem(QStringLiteral("KonfiguracjaAZPMenuItem"));
+        const auto attached = [&] { return automatyczne->menu() && automatyczne->menu()->actions().contains(konfiguracja); };
+        // The straightness pages hang it under automatic acceptance, every
+        // other page takes it away again.
+        const std::pair<TPage::Id, bool> strony[] = {
+            {TPage::Straightness, true}, {TPage::Linear, false}, {TPage::StraightnessTable, true},
+            {TPage::Positioning, false}, {TPage::Straightness, true}, {TPage::Menu, false}};
+        for (const auto& [strona, jest] : strony) {
+            f.ChangeMeasurementPage(strona);
+            QVERIFY2(attached() == jest, qPrintable(QString::number(int(strona))));
+        }
     }
 
     void helpAboutOpensTheAboutBoxWithTheMenuPageTexts()
@@ -744,6 +752,38 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Service);
         QCOMPARE(f.Panel_Przed_Serwis, TPage::Positioning);
         ProgramSettings().ServiceKeyCode = QString::fromLatin1(kDefaultServiceKey);
+    }
+
+    // Presses built one after another in the same place (the system's own
+    // key events live on the stack), with no release between and no event
+    // loop turn: each one acts, Space as often as it is pressed.
+    void pressesBuiltInOnePlaceEachAct()
+    {
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto* page3 = new TRecordingPage(f, TPage::Positioning);
+        delete f.ReplacePage(page3);
+        auto* button = new QPushButton(QStringLiteral("focus"), page3);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ChangeMeasurementPage(TPage::Positioning);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+
+        std::optional<QKeyEvent> e;
+        const void* miejsce = nullptr;
+        const std::pair<int, QString> klawisze[] = {{Qt::Key_Space, QStringLiteral(" ")},
+                                                    {Qt::Key_Space, QStringLiteral(" ")},
+                                                    {Qt::Key_Return, QStringLiteral("\r")},
+                                                    {Qt::Key_Space, QStringLiteral(" ")}};
+        for (const auto& [k, t] : klawisze) {
+            e.emplace(QEvent::KeyPress, k, Qt::NoModifier, t);
+            QVERIFY(!miejsce || miejsce == &*e);
+            miejsce = &*e;
+            QApplication::sendEvent(button, &*e);
+        }
+        QCOMPARE(page3->spaces, 3);
+        QCOMPARE(page3->enters, 1);
     }
 
     void settlingTimerCountsDownToThePage()

@@ -371,9 +371,9 @@ private Q_SLOTS:
         QTest::newRow("mm-1nm") << int(_mm) << true << 7 << 7 << 6 << QStringLiteral("mm") << 1;
         QTest::newRow("um") << int(_um) << false << 2 << 4 << 1 << QStringLiteral("\u00B5m") << 0;
         QTest::newRow("inch") << int(_inch) << false << 7 << 9 << 6 << QStringLiteral("inch") << 0;
-        // Deviations in mils: a decimal more than in micrometres.
-        QTest::newRow("mils") << int(_mils) << false << 3 << 5 << 2 << QStringLiteral("mils") << 1;
-        QTest::newRow("mils-1nm") << int(_mils) << true << 5 << 5 << 4 << QStringLiteral("mils") << 2;
+        // Deviations in mils: the same decimals as in micrometres.
+        QTest::newRow("mils") << int(_mils) << false << 3 << 5 << 2 << QStringLiteral("mils") << 0;
+        QTest::newRow("mils-1nm") << int(_mils) << true << 5 << 5 << 4 << QStringLiteral("mils") << 1;
     }
     void unitCaptionsDistance()
     {
@@ -457,7 +457,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {_kat, _asec, false, 1, 0}, {_kat, _aurad, true, 1, 6283185308.0},
             {_kat, _dyst_deg, true, 4, 1296000000.0}, {_kat, _asec, true, 1, 1296000000.0},
-            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 2, 0},
+            {_wollaston, _um, false, 1, 0}, {_wollaston, _mils, true, 0, 0},
         };
         for (const Case& c : cases) {
             TUnitsState s;

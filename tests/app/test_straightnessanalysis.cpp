@@ -33,9 +33,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QAction>
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QSplitter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -619,6 +621,23 @@ private Q_SLOTS:
                 QVERIFY2(t.count(line) == 1, qPrintable(QString::number(p) + QStringLiteral(": ") + line
                                                         + QStringLiteral(" in ") + t.join(QLatin1Char('|'))));
         }
+    }
+
+    // The main menu stays hidden here, before and after files are loaded.
+    void mainMenuIsHidden()
+    {
+        Fixture f;
+        const auto anyShown = [&f] {
+            QStringList shown;
+            for (QAction* a : f.form->menuBar()->actions())
+                if (a->isVisible())
+                    shown << a->text();
+            return shown;
+        };
+        QCOMPARE(anyShown(), QStringList());
+        f.v().dropFiles({f.path("a.dt4")});
+        QVERIFY(f.c().SeriesCount() > 0);
+        QCOMPARE(anyShown(), QStringList());
     }
 
     void menuReturnsAndFrees()

@@ -35,9 +35,8 @@ public:
     explicit TDCView(QWidget* parent = nullptr);
 
     TPolarChart& resultChart() const { return *m_resultChart; }
-    // The recording's chart and its three series groups.
+    // The recording's chart.
     TChart& chart() const { return *m_chart; }
-    TChartSeriesGroups& chartGroups() const { return *m_chartGroups; }
     // The table as rows of (caption, value) for the report.
     QList<QStringList> tableRows() const;
     // The report sheet's print and preview buttons.

@@ -73,8 +73,7 @@ public:
     QString prefix() const { return m_prefix; }
     TChart* passChart() const { return m_chart; }
     TChart* reportChart() const { return m_reportChart; }
-    // The legend groups of the two charts: one entry switches its group.
-    TChartSeriesGroups* passGroups() const { return m_passGroups; }
+    // The report chart's legend groups: one entry switches its group.
     TChartSeriesGroups* reportGroups() const { return m_reportGroups; }
     // The report sheet's print and preview buttons.
     QList<QPushButton*> printButtons() const { return m_druk; }

@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/mainform.h"
+#include "app/menucommands.h"
 #include "app/pages/dynamic/dynamicview.h"
 #include "app/pages/pagereport.h"
 #include "app/pages/positioninggrid.h"
@@ -57,6 +58,10 @@ TDynamicPage::TDynamicPage(TMainForm& form) : TPage(form, TPage::Dynamic, QStrin
     connect(v, &V::thresholdChanged, c, &C::DynamicProgChange);
     connect(v, &V::dcClicked, c, &C::DynamicUstawDCCheckBoxClick);
     connect(v, &V::averagingChosen, c, &C::DynamicUsrednianieChange);
+    connect(v, &V::vibrometerClockChosen, this, [this](int i) {
+        if (TMenuCommands* m = PoleceniaMenu(this->form()))
+            m->WibrometrComboBoxChange(i);
+    });
     connect(v, &V::pointNumberAxisChosen, c, &C::DynamicNumerPunktuMenuItemClick);
     connect(v, &V::timeAxisChosen, c, &C::DynamicCzasMenuItemClick);
     connect(v, &V::yAxisDialogRequested, this, &TDynamicPage::DynamicOsYMenuItemClick);

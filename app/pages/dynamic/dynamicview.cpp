@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/dynamicview.h"
 
+#include "app/menucommands.h"
 #include "app/pages/positioninggrid.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
@@ -219,6 +220,12 @@ TDynamicView::TDynamicView(QWidget* parent) : QWidget(parent)
     m_wibrometr->setObjectName(QStringLiteral("WibrometrGroupBox"));
     m_wibrometr->hide();
     m_wibrometr->setEnabled(false);
+    auto* wibrometrLayout = new QVBoxLayout(m_wibrometr);
+    auto* zegar = new QComboBox(m_wibrometr);
+    zegar->setObjectName(QStringLiteral("WibrometrComboBox"));
+    FillVibrometer(zegar);
+    connect(zegar, &QComboBox::activated, this, &TDynamicView::vibrometerClockChosen);
+    wibrometrLayout->addWidget(zegar);
     pl->addWidget(m_wibrometr);
     prawy->addWidget(parametryPanel);
 

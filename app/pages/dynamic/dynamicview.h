@@ -71,6 +71,8 @@ Q_SIGNALS:
     void thresholdChanged(int nm);
     void dcClicked(bool on);
     void averagingChosen(int index);
+    // The vibrometer clock list's item, as the operator picked it.
+    void vibrometerClockChosen(int index);
     void pointNumberAxisChosen();
     void timeAxisChosen();
     void yAxisDialogRequested();

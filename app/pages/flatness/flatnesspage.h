@@ -92,12 +92,6 @@ public:
     Q_INVOKABLE void RownolegloscBitBtnClick() { m_controller->RownolegloscBitBtnClick(); }
     void MapaPlaskosciPodgladButtonClick() { raport(false); }
     void MapaPlaskosciDrukujButtonClick() { raport(true); }
-    // The chart menu's axis items: the bottom (X), left (heights, Y) and
-    // depth (Z) axis with their automatic flags. True when a range was
-    // applied.
-    bool MapaPlaskosciOsXMenuItemClick() { return osWykresu(0); }
-    bool MapaPlaskosciOsYMenuItemClick() { return osWykresu(1); }
-    bool MapaPlaskosciOsZMenuItemClick() { return osWykresu(2); }
     void setAxisDialog(TFlatnessAxisDialog d) { m_osDialog = std::move(d); }
 
 private:

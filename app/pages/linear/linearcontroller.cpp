@@ -351,7 +351,7 @@ void TLinearController::punktStartowyWJednostce()
 
 void TLinearController::transversePrecision()
 {
-    Q_EMIT transversePrecisionChanged(DeviationDigits(TypDystansUnit(_typ_odchylka, false), Rozszerzona_Precyzja.load()));
+    Q_EMIT transversePrecisionChanged(DeviationDigits(Rozszerzona_Precyzja.load()));
 }
 
 void TLinearController::setSpreadsheet()

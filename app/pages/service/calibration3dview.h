@@ -111,7 +111,6 @@ public:
     explicit TCalibrationTimer(QLabel* label, QObject* parent = nullptr);
     void setEnabled(bool on);
     bool Enabled() const { return FTimer.isActive(); }
-    QLabel* TimerLabel() const { return FTimerLabel; }
 
 private:
     QTimer FTimer;

@@ -59,7 +59,6 @@ public:
     // Links the rotary device with the laser for a calibration: an angle
     // measurement with the device, then the linear page's link button.
     void LinkNewRotaryButtonClick();
-    bool linkNewRotaryEnabled() const { return m_linkNewRotaryEnabled; }
     void StartCalibrationNewRotaryButtonClick(int waitMs);
     void StopCalibrationNewRotaryButtonClick();
     void NewRotaryCalibrationStatusTimerTimer();

@@ -44,10 +44,6 @@ TStraightnessAnalysisPage::TStraightnessAnalysisPage(TMainForm& form)
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::printBusy, v, &V::showPrintBusy);
-    connect(c, &C::printEnabled, this, [this](bool) {
-        if (activePageMeasurementIndex.load() == number())
-            UstawMenu();
-    });
 
     connect(files, &TFileManagerPanel::selectFolderClicked, c, &C::FileMgrSelectFolderButtonClick);
     connect(files, &TFileManagerPanel::columnClicked, c, &C::FileMgrListViewColumnClick);
@@ -70,22 +66,6 @@ void TStraightnessAnalysisPage::Shown()
     form().setWindowTitle(WyswietlString(QStringLiteral("CapLaserSysPomZYL"), QStringLiteral("ZYL Software"))
                           + QStringLiteral(" - ")
                           + WyswietlString(QStringLiteral("CapStrAnalysis"), QStringLiteral("Straightness analysis")));
-}
-
-void TStraightnessAnalysisPage::UstawMenu()
-{
-    TMainForm& f = form();
-    f.MenuItemsOff();
-    auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
-    const bool print = m_controller->canPrint();
-    on("PlikMenuItem", true);
-    on("OtworzMenuItem", true);
-    on("DrukujMenuItem", print);
-    on("PodgladWydrukuMenuItem", print);
-    on("KoniecMenuItem", true);
-    on("PomocMenuItem", true);
-    on("OProgramieMenuItem", true);
-    f.MenuBelkaOn();
 }
 
 const TFileKind* TStraightnessAnalysisPage::FileKind() const

@@ -25,7 +25,6 @@ public:
 
     // ------------------------------------------------ TPage
     void Shown() override;
-    void UstawMenu() override;
     const TFileKind* FileKind() const override;
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool HasPrint() const override { return m_controller->canPrint(); }

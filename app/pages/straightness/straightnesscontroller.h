@@ -399,8 +399,6 @@ Q_SIGNALS:
     void digitsShown(int cyfry);
     // The angular methods' mark on the vertical chart ("strArrowError").
     void arrowErrorShown(bool widoczny);
-    // The chart displays' zero buttons released (a new set-up).
-    void chartZeroReleased();
 
 private:
     void wejscie(bool odUzytkownika, bool pitch);

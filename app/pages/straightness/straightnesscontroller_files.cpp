@@ -396,6 +396,7 @@ void TProstoliniowoscController::UstawMenu()
     on("TabelaKompensacjiMenuItem", dane);
     on("PomiarMenuItem", true);
     on("AutomatyczneZaliczenieMenuItem", idle && DynamicStraightness.load());
+    f.AttachAzpConfiguration();
     on("CzasoweZaliczenieMenuItem", idle);
     on("ReczneZaliczenieMenuItem", idle);
     on("WidokMenuItem", true);

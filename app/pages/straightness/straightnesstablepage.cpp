@@ -79,6 +79,7 @@ void TStraightnessTablePage::UstawMenu()
     on("DlugoscPodstawkaMenuItem", idle);
     on("KonfiguracjaMenuItem", idle);
     on("TabelaPomiarowMenuItem", dane);
+    f.AttachAzpConfiguration();
     on("CNCMenuItem", true);
     on("GenerujTraseMenuItem", idle);
     on("TabelaKompensacjiMenuItem", dane);
