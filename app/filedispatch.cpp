@@ -3,6 +3,7 @@
 
 #include "app/mainform.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/readrefusal.h"
@@ -525,7 +526,24 @@ bool TFileDispatch::EksportMenuItemClick(QObject* sender)
         if (path.isEmpty())
             return false;
         SaveDialog.FileName = path;
-        return page->ExportData(path);
+        // The export keeps the code page its readers expect; what the code
+        // page has no place for is said, never lost unseen.
+        TCodePageLosses lost;
+        const bool ok = page->ExportData(path);
+        if (ok && !lost.isEmpty()) {
+            QStringList znaki;
+            for (qsizetype i = 0; i < lost.characters().size(); ++i) {
+                const qsizetype n = lost.characters()[i].isHighSurrogate() ? 2 : 1;
+                znaki << lost.characters().mid(i, n);
+                i += n - 1;
+            }
+            qCWarning(zylAppFiles).noquote() << "export" << path << "has \"?\" for" << znaki.join(u' ');
+            ShowWarning(FormatText(L("InfoZnakiPozaStronaKodowa",
+                                     "The file was written in the Windows-1250 code page, which has no place for "
+                                     "these characters; they stand as \"?\" in the file: %s"),
+                                   {znaki.join(u' ')}));
+        }
+        return ok;
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "exporting data", e);
         bladZapisu();

@@ -1,7 +1,8 @@
 // The frame assembler with the service page's sniffer on and every filter
 // set: each frame becomes a line in the received-frames file (two bytes a
-// character), written by the reader into a buffer that a flush empties now
-// and then, as the page's timer does. "x_link" is how many 3,000,000-baud
+// character), appended by the reader to a buffer that the stream's writer
+// thread empties into the file as it comes (and a flush now and then, as the
+// page's timer does). "x_link" is how many 3,000,000-baud
 // links (300,000 bytes/s) one core keeps up with.
 #include "core/global.h"
 #include "link/receiver.h"

@@ -220,6 +220,59 @@ bool SaveWindows1250Lines(const QString& fileName, const QStringList& lines)
     return SaveFileWhole(fileName, EncodeWindows1250(text)).ok;
 }
 
+namespace {
+thread_local TCodePageLosses* t_codePageLosses = nullptr;
+
+bool inCodePage(char16_t u)
+{
+    if (u < 0x80)
+        return true;
+    for (char16_t c : kCp1250High)
+        if (c == u)
+            return true;
+    return false;
+}
+} // namespace
+
+TCodePageLosses::TCodePageLosses() : m_outer(t_codePageLosses)
+{
+    t_codePageLosses = this;
+}
+
+TCodePageLosses::~TCodePageLosses()
+{
+    t_codePageLosses = m_outer;
+    if (m_outer)
+        m_outer->add(m_characters);
+}
+
+void TCodePageLosses::add(const QString& characters)
+{
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        // A character beyond the BMP is its two halves together.
+        const qsizetype n = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+        const QString c = characters.mid(i, n);
+        if (!m_characters.contains(c))
+            m_characters += c;
+        i += n - 1;
+    }
+}
+
+void TCodePageLosses::noteLost(const QString& text)
+{
+    if (!t_codePageLosses)
+        return;
+    QString lost;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (inCodePage(text[i].unicode()))
+            continue;
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        lost += text.mid(i, n);
+        i += n - 1;
+    }
+    t_codePageLosses->add(lost);
+}
+
 QByteArray EncodeWindows1250(const QString& text, bool* lossless)
 {
     // The table says exactly which characters the code page holds; the codec
@@ -228,6 +281,8 @@ QByteArray EncodeWindows1250(const QString& text, bool* lossless)
     const QByteArray viaTable = detail::EncodeWindows1250Table(text, &ok);
     if (lossless)
         *lossless = ok;
+    else if (!ok)
+        TCodePageLosses::noteLost(text);
     QStringEncoder enc(kCp1250Name, QStringConverter::Flag::Stateless);
     if (!enc.isValid() || !ok)
         return viaTable;

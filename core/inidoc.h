@@ -180,8 +180,35 @@ private:
 // to the C1 control of the same value, so decoding never loses a byte.
 QString DecodeWindows1250(const QByteArray& bytes);
 // `lossless` (optional) is false when a character had no Windows-1250 byte
-// and was written as '?'.
+// and was written as '?'. A caller that does not ask writes the '?': the
+// characters are then noted for the TCodePageLosses alive on this thread.
 QByteArray EncodeWindows1250(const QString& text, bool* lossless = nullptr);
+
+// While it lives, notes the characters that EncodeWindows1250 wrote as '?'
+// on the calling thread for a writer that did not ask (a text export keeps
+// its code page), so that the save can say what it could not write. One
+// made inside another takes the notes of its time and hands them on to the
+// outer one when it ends.
+class TCodePageLosses {
+public:
+    TCodePageLosses();
+    ~TCodePageLosses();
+    TCodePageLosses(const TCodePageLosses&) = delete;
+    TCodePageLosses& operator=(const TCodePageLosses&) = delete;
+
+    // Each character lost, once, in the order first met ("ø€").
+    QString characters() const { return m_characters; }
+    bool isEmpty() const { return m_characters.isEmpty(); }
+
+    // Notes the characters of `text` that the code page has no byte for.
+    static void noteLost(const QString& text);
+
+private:
+    void add(const QString& characters);
+
+    QString m_characters;
+    TCodePageLosses* m_outer = nullptr;
+};
 
 // Writes `lines`, each ended by CR LF, as Windows-1250 text through
 // QSaveFile: false on any failure, and then the file that was there stays.

@@ -3,29 +3,36 @@
 // disk: the sniffer's sent and received frames, the signal-circle points and
 // the service page's recordings.
 //
-// Any thread appends a line; it only goes into a memory buffer under a short
-// lock. The main thread opens, flushes (on a timer) and closes the file, so
-// a close never meets a write in progress. A full buffer drops lines and
-// counts them rather than hold the link up.
+// The lines go into the file the operator chose (created, or emptied when it
+// was there) as they come: any thread appends a line to a memory buffer under
+// a short lock, and the stream's own writer thread hands it to the system at
+// once, so someone watching the file sees the recording grow, and a program
+// that ends abnormally (killed, crashed) leaves every line written so far.
+// The appending thread never waits for the disk: a full buffer (a disk that
+// stalls) drops lines and counts them rather than hold the link up.
 //
-// The lines go to a temporary file beside the target, which replaces the
-// target only at close, when all of it is on the disk: a file that was there
-// keeps its content until then, and for good when the recording fails. A
-// failed write gives the recording up; the owner learns it from flush() or
-// close() and lastError() (and, on the main thread, LastSaveError()).
+// Only the main thread opens, flushes and closes. flush() (the page's timer)
+// writes what is buffered and says whether the recording is still well;
+// close() writes the rest and syncs the file to the disk. A failed write
+// gives the recording up (the file keeps the lines written before); the
+// owner learns it from flush() or close() and lastError() (and, on the main
+// thread, LastSaveError()).
+
+#include "core/workerslot.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
-namespace zyl {
+class QFile;
 
-class TWholeFile;
+namespace zyl {
 
 enum class TStreamEncoding {
     Utf16Le,      // two bytes a character, no byte-order mark (the sniffer files)
@@ -42,14 +49,15 @@ public:
     TServiceStream(const TServiceStream&) = delete;
     TServiceStream& operator=(const TServiceStream&) = delete;
 
-    // Main thread. Starts a recording that will replace `path` (an open one
-    // is closed first); false with lastError() when its file cannot be made.
+    // Main thread. Starts a recording into `path`, which is created or
+    // emptied (an open recording is closed first); false with lastError()
+    // when the file cannot be made, and then a file that was there stays.
     bool open(const QString& path);
-    // Main thread. Writes what is buffered and puts the file in place; false
-    // when that failed (the target keeps what it had). Nothing when closed.
+    // Main thread. Writes what is buffered, syncs and closes the file; false
+    // when any of the recording failed to reach it. Nothing when closed.
     bool close();
-    // Main thread. Writes what is buffered; false when the write failed, and
-    // then the recording is given up (the target keeps what it had).
+    // Main thread. Writes what is buffered; false when a write of the
+    // recording failed, and then the recording is given up.
     bool flush();
 
     // Any thread. The line and CR LF, when the file is open.
@@ -65,20 +73,31 @@ public:
 
 private:
     QByteArray encode(const QString& line) const;
-    bool writeOut(const QByteArray& bytes);
+    // Hands what is buffered to the system; false once a write failed.
+    bool writePending();
+    void writerLoop(std::stop_token st);
+    // Main thread: ends the writer and closes the file; `sync` puts it on
+    // the disk first. False (with m_error) when the recording failed.
+    bool finish(bool sync);
     void giveUp();
 
     const TStreamEncoding m_encoding;
     const std::size_t m_cap;
-    mutable std::mutex m_mx;  // the buffer and the open flag's changes
+    mutable std::mutex m_mx;  // the buffer, the open flag's changes, the failure
+    std::condition_variable_any m_wake;
     QByteArray m_buffer;
     std::atomic<bool> m_open{false};
     std::atomic<std::uint64_t> m_dropped{0};
     std::atomic<std::uint64_t> m_lines{0};
+    bool m_failed = false;   // under m_mx
+    QString m_failure;       // under m_mx: the system's reason
+    // The file: written under m_writeMx, by the writer or by the main thread.
+    std::mutex m_writeMx;
+    std::unique_ptr<QFile> m_file;
     // Touched by the main thread only.
-    std::unique_ptr<TWholeFile> m_file;
     QString m_name;
     QString m_error;
+    WorkerSlot m_writer;  // last: its loop ends before the members above go
 };
 
 } // namespace zyl

@@ -417,17 +417,23 @@ void TOdczytSygnaluThread::RunPass(bool probka)
                 --m_transmissionCounter;
         }
         if (m_transmissionCounter <= 0) {
-            // Read before the status check below ends the run.
+            // Read before the status check below ends the run. Only a link
+            // that is open can be lost: without one (no head connected, or a
+            // loss told already) a silent head is no news to the operator.
             const bool biegl = Is_Pomiar_Start.load();
+            const bool polaczony = Is_Polaczenie.load();
             Is_System.store(false);
             // After the samples still queued, in their order.
             OnMainThread([this] {
                 HandleQueuedNow();
                 OdczytywanieError();
             });
-            OnMainThread([this, biegl] {
+            OnMainThread([this, biegl, polaczony] {
                 okno().SerwisPolaczenieRozlaczButtonClick();
-                TellLinkLost(QStringLiteral("the head fell silent (no sample, no reply to the keep-alive requests)"), biegl);
+                if (polaczony)
+                    TellLinkLost(QStringLiteral("the head fell silent (no sample, no reply to the keep-alive requests)"), biegl);
+                else
+                    qCInfo(zylLinkSignal) << "no samples and no head link open: the signal reading ends";
             });
             requestStop();
         }

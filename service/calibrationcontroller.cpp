@@ -5,6 +5,10 @@
 
 #include <QtCore/QFile>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include <cmath>
 
 namespace zyl {
@@ -17,9 +21,9 @@ TDataLogger::~TDataLogger() = default;
 bool TDataLogger::init(const QString& filename)
 {
     release();
-    auto f = std::make_unique<TWholeFile>(filename);
-    if (!f->open()) {
-        m_result = f->result();
+    auto f = std::make_unique<QFile>(filename);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_result = {false, f->errorString()};
         qCWarning(zylServiceCalibration) << "capture log not opened:" << filename << m_result.reason;
         return false;
     }
@@ -32,10 +36,13 @@ bool TDataLogger::release()
 {
     if (!m_file)
         return m_result.ok;
-    const bool ok = m_file->ready() && m_file->commit();
-    m_result = m_file->result();
+    if (::fsync(m_file->handle()) != 0) {
+        m_result = {false, qt_error_string(errno)};
+        qCWarning(zylServiceCalibration) << "capture log not synced:" << m_file->fileName() << m_result.reason;
+    }
+    m_file->close();
     m_file.reset();
-    return ok;
+    return m_result.ok;
 }
 
 namespace {
@@ -50,9 +57,15 @@ void TDataLogger::line(const QString& text)
 {
     if (!m_file)
         return;
-    if (!m_file->write((text + u'\n').toLatin1())) {
-        // Given up: the old log stays, and the capture goes on without one.
-        m_result = m_file->result();
+    // Unbuffered: the line is the system's once written, whatever happens
+    // to the program after.
+    const QByteArray bytes = (text + u'\n').toLatin1();
+    if (m_file->write(bytes) != bytes.size()) {
+        // Given up: the lines written before stay, and the capture goes on
+        // without a log.
+        m_result = {false, m_file->errorString()};
+        qCWarning(zylServiceCalibration) << "capture log given up:" << m_file->fileName() << m_result.reason;
+        m_file->close();
         m_file.reset();
     }
 }

@@ -16,6 +16,7 @@
 
 #include "core/savefile.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include <atomic>
@@ -26,9 +27,11 @@ namespace zyl {
 enum class TCalibrationCaptureState { _standby, _init, _waitingForStartingStretch, _waitingForStoppingStretch, _capturing };
 
 // The capture's own log of every reading; nothing happens when it is not open.
-// It is written to a temporary file that replaces the log only when the
-// capture ends with all of it on the disk; a write that fails gives the log
-// up (the old one stays) and result() says why.
+// Its lines go into the file as they come (created, or emptied when it was
+// there), so the log shows the capture while it runs and keeps what it had
+// when the program ends abnormally; the end of the capture syncs it to the
+// disk. A write that fails gives the log up (the lines written before stay)
+// and result() says why.
 class TDataLogger {
 public:
     TDataLogger();
@@ -37,7 +40,7 @@ public:
     TDataLogger& operator=(const TDataLogger&) = delete;
 
     bool init(const QString& filename);
-    // Puts the log in place; false when it could not be made whole.
+    // Syncs and closes the log; false when any of it did not reach the disk.
     bool release();
     bool isOpen() const { return m_file != nullptr; }
     // The last log's outcome: ok until something of it failed.
@@ -48,7 +51,7 @@ public:
 
 private:
     void line(const QString& text);
-    std::unique_ptr<TWholeFile> m_file;
+    std::unique_ptr<QFile> m_file;
     TSaveResult m_result{true, {}};
 };
 

@@ -673,6 +673,7 @@ void TTabelaKompensacjiController::checked(TKomp k, bool on)
         if (on) {
             m_checked[std::size_t(TKomp::StepRadio)] = k == TKomp::StepRadio;
             m_checked[std::size_t(TKomp::PointCountRadio)] = k == TKomp::PointCountRadio;
+            agreeResampling();
         }
         break;
     default:
@@ -695,6 +696,12 @@ void TTabelaKompensacjiController::confirmed(TKomp k, double v)
     case TKomp::FanucOffset:
         m_formatDanych = 255;
         ParametryFormatComboBoxChange(false);
+        break;
+    case TKomp::StartPoint:
+    case TKomp::EndPoint:
+    case TKomp::Step:
+    case TKomp::PointCount:
+        agreeResampling();
         break;
     case TKomp::MitsubishiFirstPoint: {
         const int kept = index(TKomp::MitsubishiBasePoint);

@@ -172,6 +172,8 @@ private:
     TResamplingGrid grid() const;
     void resample();   // "Update" without asking about the entries (opening)
     void resamplingDefaults();
+    // Step and point count agree with the one chosen, their ranges in force.
+    void agreeResampling();
     bool saveFiles(const QString& folder, const QStringList& names);
     bool saveText(const QString& path, const QStringList& lines, bool utf8Bom);
     QString fileDialog(const QString& proposed);

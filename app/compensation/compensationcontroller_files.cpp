@@ -170,8 +170,23 @@ void TTabelaKompensacjiController::resamplingDefaults()
     setValue(TKomp::StartPoint, start);
     setValue(TKomp::EndPoint, end);
     setValue(TKomp::PointCount, count);
-    if (count > 1)
-        setValue(TKomp::Step, std::fabs(end - start) / (count - 1));
+    agreeResampling();
+}
+
+void TTabelaKompensacjiController::agreeResampling()
+{
+    const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints, kResamplingStepDecimals);
+    const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints, kResamplingStepDecimals);
+    // The finest step is the one typed by step; by count the step shown
+    // may lie below it (999 points over 400 mm: 0.4008, whose own grid
+    // would take 1000).
+    Q_EMIT boundsShown(TKomp::Step, g.byStep ? r.stepMin : 0.0, r.stepMax);
+    Q_EMIT boundsShown(TKomp::PointCount, r.countMin, r.countMax);
+    setValue(TKomp::Step, g.step);
+    setValue(TKomp::PointCount, g.pointCount);
+    // The field not chosen follows the other: it shows, it is not typed.
+    setEnabledState(TKomp::Step, g.byStep);
+    setEnabledState(TKomp::PointCount, !g.byStep);
 }
 
 void TTabelaKompensacjiController::UpdateDataButtonClick()

@@ -45,6 +45,11 @@
     X(StepRadio, "StepRadioButton")                          \
     X(PointCountRadio, "PointCountRadioButton")
 
+// The re-sampling panel: the step shows the decimals the tables write it
+// with, so a step that follows the point count reads as the table has it.
+inline constexpr int kResamplingStepDecimals = 4;
+inline constexpr int kResamplingMaxPoints = 999;
+
 // Number edits: name, the newer edit (true) or the older, decimals, range,
 // design value.
 #define ZYL_KOMP_NUMBERS(X)                                                                  \
@@ -67,8 +72,8 @@
     X(MitsubishiScale, "MitsubishiScaleOldRealSpinEdit", false, 0, 0, 10000, 1)              \
     X(StartPoint, "StartPointRealSpinEdit", true, 3, -1e6, 1e6, 0)                           \
     X(EndPoint, "EndPointRealSpinEdit", true, 3, -1e6, 1e6, 0)                               \
-    X(Step, "StepOldRealSpinEdit", false, 3, 0, 1e6, 0)                                      \
-    X(PointCount, "PointCountOldRealSpinEdit", false, 0, 0, 999, 10)
+    X(Step, "StepOldRealSpinEdit", false, kResamplingStepDecimals, 0, 1e6, 0)                \
+    X(PointCount, "PointCountOldRealSpinEdit", false, 0, 2, kResamplingMaxPoints, 10)
 
 // Labels whose text or visibility the logic sets.
 #define ZYL_KOMP_LABELS(X)                                   \

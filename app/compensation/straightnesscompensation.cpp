@@ -38,6 +38,9 @@ TTabelaKompensacjiProstoliniowoscForm::TTabelaKompensacjiProstoliniowoscForm(TMa
     connect(c, &TStraightnessCompensationController::choiceShown, v, &TStraightnessCompensationView::showChoice);
     connect(c, &TStraightnessCompensationController::checkShown, v, &TStraightnessCompensationView::showCheck);
     connect(c, &TStraightnessCompensationController::rangeShown, v, &TStraightnessCompensationView::showRange);
+    connect(c, &TStraightnessCompensationController::resampleFieldsShown, v,
+            &TStraightnessCompensationView::showResampleFields);
+    connect(v, &TStraightnessCompensationView::rangeEdited, c, &TStraightnessCompensationController::rangeEdited);
     connect(c, &TStraightnessCompensationController::rangePanelShown, v,
             &TStraightnessCompensationView::showRangePanel);
     connect(c, &TStraightnessCompensationController::tableShown, v, &TStraightnessCompensationView::showTable);

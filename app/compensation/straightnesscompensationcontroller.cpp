@@ -1,5 +1,7 @@
 #include "app/compensation/straightnesscompensationcontroller.h"
 
+#include "app/compensation/compensationcontrols.h"
+
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -179,6 +181,7 @@ void TStraightnessCompensationController::FormCreate()
     } else if (const std::optional<TProstResampleRange> r = InitialResampleRange(m_runs)) {
         m_range = *r;
         Q_EMIT rangeShown(m_range);
+        agreeRange();
     }
     showLines({});
     fillBasePoints(m_runs.Count() > 0 ? m_runs[0].Punkt : TPunkt{});
@@ -207,12 +210,29 @@ bool TStraightnessCompensationController::resample()
     return true;
 }
 
+void TStraightnessCompensationController::agreeRange()
+{
+    m_range = AgreeingGrid(m_range, kProstMaxPanelPoints, kResamplingStepDecimals);
+    Q_EMIT resampleFieldsShown(
+        m_range, ResamplingRanges(m_range.start, m_range.end, kProstMaxPanelPoints, kResamplingStepDecimals));
+}
+
+void TStraightnessCompensationController::rangeEdited()
+{
+    if (!rangeAvailable())
+        return;
+    if (m_rangeSource)
+        m_range = m_rangeSource();
+    agreeRange();
+}
+
 void TStraightnessCompensationController::UpdateDataButtonClick()
 {
     if (!rangeAvailable())
         return;
     if (m_rangeSource)
         m_range = m_rangeSource();
+    agreeRange();
     // Entries that lay no grid are said, as the path dialogs say theirs; the
     // profile stays as it is.
     if (const TGridFault fault = ResamplingGridFault(m_range); fault != TGridFault::None) {

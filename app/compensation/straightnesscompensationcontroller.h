@@ -82,6 +82,10 @@ enum class TProstCompCheck {
 };
 
 // The settings sheet of each format (ParametersPageControl).
+// The most points the panel's count takes: the largest grid the
+// re-sampling lays (its walk counts a step past the last target too).
+inline constexpr int kProstMaxPanelPoints = kProstMaxResamplePoints - 1;
+
 enum class TProstCompSheet { General = 0, HHCross = 1, SiemensCEC = 2 };
 
 class TStraightnessCompensationController : public QObject {
@@ -102,6 +106,9 @@ public:
     void FormCreate();
     // Re-samples the profile onto the grid, refills the base points, refresh.
     void UpdateDataButtonClick();
+    // A field of the grid left, stepped or its choice changed: the step and
+    // the point count agree with the one chosen again, in their ranges.
+    void rangeEdited();
     // Writes the table of the format chosen anew.
     void ParametryFormatComboBoxChange();
     void choiceChanged(TProstCompChoice k, int index);
@@ -145,6 +152,8 @@ Q_SIGNALS:
     void choiceShown(zyl::TProstCompChoice k, int index);
     void checkShown(zyl::TProstCompCheck k, bool on);
     void rangeShown(const zyl::TProstResampleRange& range);
+    // The step and the point count as they agree, with their ranges in force.
+    void resampleFieldsShown(const zyl::TProstResampleRange& range, const zyl::TResamplingRanges& limits);
     // The re-sampling panel shown or hidden.
     void rangePanelShown(bool shown);
     void tableShown(const QStringList& lines);
@@ -162,6 +171,7 @@ private:
     void setCheck(TProstCompCheck k, bool on);
     void fillBasePoints(const TPunkt& points);
     bool resample();
+    void agreeRange();
     void reverseBasePoints();
     void showError(const QString& text);
     void showLines(QStringList lines);

@@ -1,5 +1,7 @@
 #include "app/compensation/straightnesscompensationview.h"
 
+#include "app/compensation/compensationcontrols.h"
+
 #include "core/textlines.h"
 #include "ui/controls/realspinedit.h"
 
@@ -122,13 +124,20 @@ QWidget* TStraightnessCompensationView::buildGrid()
     m_panel = panel;
     m_start = Edit("StartPointOldRealSpinEdit", 3, true, 0);
     m_end = Edit("EndPointOldRealSpinEdit", 3, true, 0);
-    m_step = Edit("StepOldRealSpinEdit", 3, false, 1e6);
-    m_count = Edit("PointCountOldRealSpinEdit", 0, false, kProstMaxResamplePoints);
+    m_step = Edit("StepOldRealSpinEdit", kResamplingStepDecimals, false, 1e6);
+    m_count = Edit("PointCountOldRealSpinEdit", 0, false, kProstMaxPanelPoints);
+    m_count->SetMinValue(2.0);
     m_byStep = new QRadioButton(tr("Step"));
     m_byStep->setObjectName(QStringLiteral("StepRadioButton"));
     m_byCount = new QRadioButton(tr("Point count"));
     m_byCount->setObjectName(QStringLiteral("PointCountRadioButton"));
     m_byCount->setChecked(true);
+    for (TOldRealSpinEdit* e : {m_start, m_end, m_step, m_count}) {
+        connect(e, &TCustomRealSpinEdit::Exit, this, &TStraightnessCompensationView::rangeEdited);
+        connect(e, &TCustomRealSpinEdit::UpDownChange, this, &TStraightnessCompensationView::rangeEdited);
+    }
+    for (QRadioButton* b : {m_byStep, m_byCount})
+        connect(b, &QRadioButton::clicked, this, &TStraightnessCompensationView::rangeEdited);
     auto* update = new QPushButton(tr("Update"));
     update->setObjectName(QStringLiteral("UpdateDataButton"));
     connect(update, &QPushButton::clicked, this, &TStraightnessCompensationView::updateClicked);
@@ -302,6 +311,22 @@ void TStraightnessCompensationView::showRange(const TProstResampleRange& range)
     m_step->SetValue(range.step);
     m_count->SetValue(range.pointCount);
     (range.byStep ? m_byStep : m_byCount)->setChecked(true);
+}
+
+void TStraightnessCompensationView::showResampleFields(const TProstResampleRange& range,
+                                                       const TResamplingRanges& limits)
+{
+    // The finest step is the one typed by step; by count the step shown
+    // may lie below it (its own grid would take one point more).
+    m_step->SetMinValue(range.byStep ? limits.stepMin : 0.0);
+    m_step->SetMaxValue(limits.stepMax);
+    m_count->SetMinValue(limits.countMin);
+    m_count->SetMaxValue(limits.countMax);
+    m_step->SetValue(range.step);
+    m_count->SetValue(range.pointCount);
+    // The field not chosen follows the other: it shows, it is not typed.
+    m_step->setEnabled(range.byStep);
+    m_count->setEnabled(!range.byStep);
 }
 
 void TStraightnessCompensationView::showRangePanel(bool shown)

@@ -41,6 +41,7 @@ public Q_SLOTS:
     void showChoice(zyl::TProstCompChoice k, int index);
     void showCheck(zyl::TProstCompCheck k, bool on);
     void showRange(const zyl::TProstResampleRange& range);
+    void showResampleFields(const zyl::TProstResampleRange& range, const zyl::TResamplingRanges& limits);
     void showRangePanel(bool shown);
     void showTable(const QStringList& lines);
     void showPrint(bool available);
@@ -51,6 +52,8 @@ Q_SIGNALS:
     void choiceChanged(zyl::TProstCompChoice k, int index);
     void checkChanged(zyl::TProstCompCheck k, bool on);
     void updateClicked();
+    // A field of the grid left or stepped, or the step / count choice made.
+    void rangeEdited();
     void saveClicked();
     void printClicked();
     void previewClicked();

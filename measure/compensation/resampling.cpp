@@ -87,6 +87,73 @@ QString ResamplingGridFaultText(TGridFault fault)
     return {};
 }
 
+int ResamplingGridCount(double start, double end, double step)
+{
+    const double lo = std::min(start, end), hi = std::max(start, end);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || cmp(hi, lo, Rel::EqualsValue) || !(step > 0.0) || isZero(step))
+        return 0;
+    if (!((hi - lo) / step < kMaxGridPoints + 1.0))
+        return kMaxGridPoints + 1;
+    // The targets strictly before the end (start + k x step, as the walk
+    // lays them), and the first that reaches or passes it.
+    for (int k = 0;; ++k) {
+        if (!cmp(hi, lo + k * step, Rel::GreaterThanValue))
+            return k + 1;
+        if (k > kMaxGridPoints)
+            return kMaxGridPoints + 1;
+    }
+}
+
+namespace {
+
+double roundedUp(double v, int decimals)
+{
+    const double k = std::pow(10.0, decimals);
+    // A hair over a whole step of the last decimal is that step, not the next.
+    return std::ceil(v * k - 1e-6) / k;
+}
+
+double rounded(double v, int decimals)
+{
+    const double k = std::pow(10.0, decimals);
+    return std::round(v * k) / k;
+}
+
+} // namespace
+
+TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int stepDecimals)
+{
+    TResamplingRanges r;
+    r.countMax = std::max(2, maxCount);
+    const double span = std::fabs(end - start);
+    if (!std::isfinite(span) || ResamplingGridCount(start, end, span) != 2)
+        return r;
+    r.spanned = true;
+    r.stepMax = span;
+    const double unit = std::pow(10.0, -stepDecimals);
+    double lo = std::max(unit, roundedUp(span / (r.countMax - 1.0), stepDecimals));
+    while (lo < span && ResamplingGridCount(start, end, lo) > r.countMax)
+        lo += unit;
+    r.stepMin = std::min(lo, span);
+    return r;
+}
+
+TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount, int stepDecimals)
+{
+    const TResamplingRanges r = ResamplingRanges(g.start, g.end, maxCount, stepDecimals);
+    const double span = std::fabs(g.end - g.start);
+    const bool spanned = r.spanned;
+    if (g.byStep) {
+        g.step = std::clamp(g.step, r.stepMin, r.stepMax);
+        if (spanned)
+            g.pointCount = std::clamp(double(ResamplingGridCount(g.start, g.end, g.step)), r.countMin, r.countMax);
+    } else {
+        g.pointCount = std::clamp(std::round(g.pointCount), r.countMin, r.countMax);
+        g.step = spanned ? rounded(span / (g.pointCount - 1.0), stepDecimals) : 0.0;
+    }
+    return g;
+}
+
 void AddPointToSrednia(TPunkt& target, double position, double forward, double backward)
 {
     TP& p = target.Add();

@@ -63,6 +63,28 @@ TGridFault ResamplingGridFault(const TResamplingGrid& g);
 // path dialogs use for their step and points.
 QString ResamplingGridFaultText(TGridFault fault);
 
+// The re-sampling panel's step and point count drive each other: the one
+// chosen lays the grid, the other shows what that grid is, so both always
+// tell the table that will be written. Their ranges are the ones in force:
+// at least two points and at most `maxCount`; a step no larger than the span
+// from start to end (the grid ends at the first target that reaches or
+// passes the end), nor so small that the grid would exceed `maxCount`
+// points. Without a span (start equal to end) the step keeps its design
+// range [0, 1e6]: "Update" says what is wrong then.
+struct TResamplingRanges {
+    bool spanned = false;   // start and end lie apart
+    double stepMin = 0.0, stepMax = 1e6;
+    double countMin = 2.0, countMax = 999.0;
+};
+TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int stepDecimals);
+// The number of targets the grid lays from start to end by `step`, as the
+// re-sampling of a step test lays them (PrepareExtSrednia); 0 without a span
+// or a step, kMaxGridPoints + 1 for any grid larger than kMaxGridPoints.
+int ResamplingGridCount(double start, double end, double step);
+// `g` with the field not chosen following the chosen one (the step shown
+// with `stepDecimals`), the chosen one brought into its range first.
+TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount, int stepDecimals);
+
 // Appends (position, forward, backward) as Dystans, Xa, Xr.
 void AddPointToSrednia(TPunkt& target, double position, double forward, double backward);
 

@@ -345,8 +345,11 @@ private Q_SLOTS:
         TRefusingFolder folder{TRefusingFolder::Kind(kind)};
         if (!folder.available())
             QSKIP(qPrintable(folder.why()));
+        // A log that cannot be made leaves the old one; on a full device
+        // there is none whose room the new one could take.
         const QByteArray old = "the log of an earlier capture\n";
-        QVERIFY(folder.put(QStringLiteral("log.txt"), old));
+        if (atStart)
+            QVERIFY(folder.put(QStringLiteral("log.txt"), old));
         QVERIFY(folder.refuse());
         controller->setLogPath(folder.path(QStringLiteral("log.txt")));
         TScriptedMessenger messages;
@@ -372,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(lines[0],
                  WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file.")));
         QVERIFY2(reasons.contains(lines[1]), qPrintable(lines[1]));
-        QCOMPARE(folder.contents(QStringLiteral("log.txt")), old);
+        QCOMPARE(folder.contents(QStringLiteral("log.txt")), atStart ? old : QByteArray());
     }
 
     void theProgramsControllerGetsTheDecodersCalls()

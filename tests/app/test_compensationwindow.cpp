@@ -27,6 +27,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
+#include "ui/controls/realspinedit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -44,6 +45,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabBar>
 
 #include <cmath>
@@ -660,20 +662,95 @@ private Q_SLOTS:
         QCOMPARE(w<QComboBox>(okno, "ParametryPunktBazowyComboBox").count(), 4);
         QCOMPARE(c.memo().value(5), QStringLiteral("Number of Target Positions: 4"));
 
-        // A point count of 1 changes nothing.
+        // A point count of 1 is no grid: the count in force is 2.
         c.checked(TKomp::PointCountRadio, true);
         c.confirmed(TKomp::PointCount, 1);
+        QCOMPARE(c.value(TKomp::PointCount), 2.0);
+        QCOMPARE(c.value(TKomp::Step), 400.0);
         c.UpdateDataButtonClick();
-        QCOMPARE(c.curves().Srednia.Count(), 4);
+        QCOMPARE(c.curves().Srednia.Count(), 2);
         QVERIFY(c.message().isEmpty());
     }
 
+    // The step and the point count drive each other: the one chosen lays the
+    // grid and the other shows it, so the table writes what both say; the
+    // one not chosen is not typed. Their notes name the ranges in force.
+    void stepAndPointCountAgree()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        TTabelaKompensacjiController& c = okno.controller();
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        auto& count = w<TOldRealSpinEdit>(okno, "PointCountOldRealSpinEdit");
+        auto& step = w<TOldRealSpinEdit>(okno, "StepOldRealSpinEdit");
+        auto& update = w<QPushButton>(okno, "UpdateDataButton");
+        const auto type = [&](TCustomRealSpinEdit& e, const char* t) {
+            e.setFocus(Qt::TabFocusReason);
+            e.selectAll();
+            QTest::keyClicks(&e, QLatin1String(t));
+            update.setFocus(Qt::TabFocusReason);   // leaving the edit
+        };
+        const auto note = [&] {
+            auto* l = okno.findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+            return l && l->isVisible() ? l->text() : QString();
+        };
+        QCOMPARE(count.MinValue(), 2.0);
+        QCOMPARE(count.MaxValue(), 999.0);
+        QVERIFY(count.isEnabled());
+        QVERIFY(!step.isEnabled());
+
+        // 999 points over 0 .. 400 mm: the step shown is the table's.
+        type(count, "999");
+        QCOMPARE(c.value(TKomp::PointCount), 999.0);
+        QCOMPARE(step.text(), QStringLiteral("0,4008"));
+        update.click();
+        QCOMPARE(c.curves().Srednia.Count(), 999);
+        choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens));
+        const QStringList stepLines = c.memo().filter(QStringLiteral("_STEP"));
+        QCOMPARE(stepLines.size(), 1);
+        QVERIFY2(stepLines[0].endsWith(QStringLiteral("=0.4008")), qPrintable(stepLines[0]));
+
+        // One point is refused where it is typed, and the note says the range.
+        type(count, "1");
+        QCOMPARE(count.Value(), 2.0);
+        QCOMPARE(note(), QStringLiteral("1 lies outside 2 .. 999: 2 is taken."));
+        QCOMPARE(c.value(TKomp::PointCount), 2.0);
+        QCOMPARE(step.text(), QStringLiteral("400,0000"));
+
+        // By step: the count follows, the step keeps to (0, 400].
+        w<QRadioButton>(okno, "StepRadioButton").click();
+        QVERIFY(step.isEnabled());
+        QVERIFY(!count.isEnabled());
+        QCOMPARE(step.MaxValue(), 400.0);
+        QCOMPARE(step.MinValue(), 0.4009);   // the finest step of 999 points
+        type(step, "30");
+        QCOMPARE(count.text(), QStringLiteral("15"));   // 0, 30, ..., 420
+        update.click();
+        QCOMPARE(c.curves().Srednia.Count(), 15);
+        type(step, "0");
+        QCOMPARE(note(), QStringLiteral("0,0000 lies outside 0,4009 .. 400,0000: 0,4009 is taken."));
+        QCOMPARE(count.text(), QStringLiteral("999"));
+
+        // A shorter span: the step and count follow the new end.
+        type(w<TRealSpinEdit>(okno, "EndPointRealSpinEdit"), "200");
+        QCOMPARE(c.value(TKomp::EndPoint), 200.0);
+        QCOMPARE(step.MaxValue(), 200.0);
+        QCOMPARE(count.Value(), double(ResamplingGridCount(0, 200, c.value(TKomp::Step))));
+        QVERIFY(fx.msg.asked.isEmpty());
+    }
+
     // Entries of the re-sampling panel that lay no grid are said, in the
-    // path dialogs' words, and change nothing.
+    // path dialogs' words, and change nothing. The panel keeps the count and
+    // the step in their ranges, so of those only the end on the start is
+    // left for "Update" to refuse.
     void resamplingEntriesThatLayNoGridAreSaid()
     {
         for (const testsupport::TGridFaultCase& k :
              testsupport::gridFaultCases({.start = 0, .end = 400, .step = 100, .pointCount = 5})) {
+            if (k.fault != TGridFault::EndEqualsStart)
+                continue;
             Fixture fx;
             TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
             TTabelaKompensacjiController& c = okno.controller();

@@ -8,6 +8,9 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/recentfiles.h"
+#include "core/inidoc.h"
+#include "measure/dynamic/velocityfiles.h"
+#include "measure/straightness/straightfile.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/fakefiledialogs.h"
 
@@ -89,10 +92,12 @@ public:
         companions << path;
         return writeFile(path, "companion");
     }
+    // The page's own writer, when a test gives one.
+    std::function<bool(const QString&)> exporter;
     bool ExportData(const QString& path) override
     {
         exported << path;
-        return writeFile(path, "export");
+        return exporter ? exporter(path) : writeFile(path, "export");
     }
     bool HasPrint() const override { return printTable; }
     void PrintPreview() override
@@ -404,6 +409,65 @@ private Q_SLOTS:
             QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill__"));
             QCOMPARE(p->exported.size(), 1);
         }
+    }
+
+    // A text export keeps its code page: a character the page has no byte
+    // for stands as "?" in the file, and the export says which; a text the
+    // page holds whole is exported without a word.
+    void exportSaysWhatItsCodePageCouldNotWrite_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("operatorName");
+        QTest::addColumn<QByteArray>("inFile");
+        QTest::addColumn<QString>("told");   // the characters named, empty: no message
+        QTest::newRow("velocity, o with stroke") << "velocity" << QStringLiteral("Engineer \u00E4 \u00F8")
+                                                 << QByteArray("Engineer \xE4 ?") << QStringLiteral("\u00F8");
+        QTest::newRow("velocity, Polish only") << "velocity" << QStringLiteral("In\u017Cynier \u0105\u0119")
+                                               << QByteArray("In\xBFynier \xB9\xEA") << QString();
+        QTest::newRow("dynamic, Cyrillic and o with stroke")
+            << "dynamic" << QStringLiteral("\u0418\u0432\u0430\u043D \u00F8 \u0418")
+            << QByteArray("???? ? ?") << QStringLiteral("\u0418 \u0432 \u0430 \u043D \u00F8");
+        QTest::newRow("straightness, a character beyond the BMP")
+            << "straightness" << QStringLiteral("Ann \U0001F600") << QByteArray("Ann ??")
+            << QStringLiteral("\U0001F600");
+    }
+
+    void exportSaysWhatItsCodePageCouldNotWrite()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, operatorName);
+        QFETCH(QByteArray, inFile);
+        QFETCH(QString, told);
+        Fixture f;
+        f.machine(QStringLiteral("Mill"), QStringLiteral("7"), QStringLiteral("X"));
+        f.form.Dane_Maszyna.Operator = operatorName;
+        TCykl runs;
+        TPunkt& run = runs.Add().Punkt;
+        for (int i = 0; i < 3; ++i)
+            run.Add(TP{double(i), 0.001 * i, 0.0});
+        TFakePage* p = f.show(writer == QLatin1String("straightness") ? TPage::Straightness : TPage::Velocity,
+                              nullptr, &ExportKinds::Predkosc);
+        p->exporter = [&](const QString& path) {
+            if (writer == QLatin1String("velocity"))
+                return VelocityExportText(path, runs, f.form.Dane_Maszyna, _mm_s);
+            if (writer == QLatin1String("dynamic"))
+                return DynamicExportText(path, runs, f.form.Dane_Maszyna, 1000);
+            return SaveWindows1250Lines(path, MicroSignForMu(ProstoliniowoscExportLines(runs, f.form.Dane_Maszyna, false)));
+        };
+        QVERIFY(f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        QCOMPARE(p->exported.size(), 1);
+        const QByteArray bytes = readAll(p->exported[0]);
+        // The code page kept: one byte a character, the line as the page holds it.
+        const QByteArray operatorLine = (L("InfoOper", "Operator") + QStringLiteral(": ")).toLatin1() + inFile + "\r\n";
+        QVERIFY2(bytes.contains(operatorLine), bytes.left(400).constData());
+        if (told.isEmpty()) {
+            QVERIFY(f.msg.asked.isEmpty());
+            return;
+        }
+        QCOMPARE(f.msg.asked.size(), 1);
+        QCOMPARE(f.msg.asked[0].kind, TMsgKind::Warning);
+        QVERIFY2(f.msg.asked[0].text.endsWith(u": " + told), qPrintable(f.msg.asked[0].text));
+        QVERIFY(f.msg.asked[0].text.contains(QStringLiteral("Windows-1250")));
     }
 
     // Export starts in the folder of the last file saved, else in the kind's

@@ -769,8 +769,8 @@ private Q_SLOTS:
 
     // A recording into a file on a full device: the box goes off with the
     // save-failure message and the system's reason, whether the timer's
-    // write or the end of the recording finds it, and the file chosen keeps
-    // what it had.
+    // write or the end of the recording finds it, and the file keeps what
+    // reached it (nothing here).
     void recordingOnAFullDevice_data()
     {
         QTest::addColumn<int>("box");
@@ -790,10 +790,7 @@ private Q_SLOTS:
         testsupport::TRefusingFolder folder(testsupport::TRefusingFolder::Kind::Full);
         if (!folder.available())
             QSKIP(qPrintable(folder.why()));
-        const QByteArray old = "the recording that was there\r\n";
-        QVERIFY(folder.put(QStringLiteral("rec.txt"), old));
         QVERIFY(folder.refuse());
-        const QStringList before = folder.entries();
         TScriptedMessenger m;
         setMessenger(&m);
         const auto restore = qScopeGuard([] { setMessenger(nullptr); });
@@ -817,8 +814,49 @@ private Q_SLOTS:
         QCOMPARE(m.asked[0].text,
                  WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))
                      + QStringLiteral("\nNo space left on device"));
-        QCOMPARE(folder.contents(QStringLiteral("rec.txt")), old);
-        QCOMPARE(folder.entries(), before);
+        QCOMPARE(folder.contents(QStringLiteral("rec.txt")), QByteArray());
+        QCOMPARE(folder.entries(), QStringList{QStringLiteral("rec.txt")});
+    }
+
+    // Every recording reaches its file while it runs, line by line, without
+    // being stopped: a technician watching the file sees it grow, and a
+    // program that ends abnormally leaves it there.
+    void recordingsReachTheirFileWhileTheyRun()
+    {
+        TFixture t;
+        t.chosen = t.dir.filePath(QStringLiteral("terminal.txt"));
+        t.c->checkClicked(K::SerwisTerminalZapisDaneCheckBox, true);
+        t.c->ZapisDaneTerminal(QStringLiteral("AA,B0,"));
+        QTRY_COMPARE(fileBytes(t.chosen), QByteArray("AA,B0,\\n\r\n"));
+
+        t.chosen = t.dir.filePath(QStringLiteral("chart.txt"));
+        t.c->checkClicked(K::SerwisWykresZapisWykresCheckBox, true);
+        t.c->ZapisDaneWykres();
+        QTRY_VERIFY(fileBytes(t.chosen).endsWith("\r\n"));
+        QCOMPARE(fileBytes(t.chosen).count(';'), 9);
+
+        t.c->checkClicked(K::SerwisZapiszSniffCheckBox, true);
+        t.c->checkClicked(K::SerwisMonitorujCheckBox, true);
+        sniffReceivedStream().append(QStringLiteral("12 AA,"));
+        QTRY_COMPARE(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("LaserRx.xor"))),
+                     QByteArray("1\0" "2\0 \0A\0A\0,\0\r\0\n\0", 16));
+
+        t.c->command(C::DaneZKolkaButton);
+        signalCircleStream().append(QStringLiteral("2048 1800"));
+        QTRY_COMPARE(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("daneZkolka.txt"))),
+                     QByteArray("2048 1800\r\n"));
+
+        // All still running; stopping them keeps what they wrote.
+        QVERIFY(t.c->isChecked(K::SerwisTerminalZapisDaneCheckBox));
+        QVERIFY(t.c->isChecked(K::SerwisWykresZapisWykresCheckBox));
+        QVERIFY(Nagrywaj.load());
+        t.c->checkClicked(K::SerwisTerminalZapisDaneCheckBox, false);
+        t.c->checkClicked(K::SerwisWykresZapisWykresCheckBox, false);
+        t.c->checkClicked(K::SerwisMonitorujCheckBox, false);
+        t.c->command(C::DaneZKolkaButton);
+        QCOMPARE(fileBytes(t.dir.filePath(QStringLiteral("terminal.txt"))), QByteArray("AA,B0,\\n\r\n"));
+        QCOMPARE(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("daneZkolka.txt"))),
+                 QByteArray("2048 1800\r\n"));
     }
 
     void stabilisationLog()

@@ -417,13 +417,59 @@ private Q_SLOTS:
         QCOMPARE(memo(*okno).size(), 9 + 5);
         const QStringList przed = memo(*okno);
 
-        child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit").SetValue(0.001);
-        child<TOldRealSpinEdit>(*okno, "EndPointOldRealSpinEdit").SetValue(1000);
-        child<QPushButton>(*okno, "UpdateDataButton").click();
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo", "Error"));
-        QCOMPARE(okno->controller().profile().Count(), 5);
+        // A step finer than the largest grid is not taken: the edit keeps
+        // to the finest step in force.
+        auto& krok = child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit");
+        krok.SetValue(0.001);
+        QCOMPARE(krok.Value(), 0.0021);
+        QVERIFY(ResamplingGridCount(0, 200, krok.Value()) <= kProstMaxPanelPoints);
+        QVERIFY(ResamplingGridCount(0, 200, krok.Value() - 0.0001) > kProstMaxPanelPoints);
+        QCOMPARE(fx.msg.asked.size(), 0);
         QCOMPARE(memo(*okno), przed);
+    }
+
+    // The step and the point count drive each other, as in the positioning
+    // window: the one chosen lays the grid and the other shows it; the note
+    // of the count names the range in force.
+    void stepAndPointCountAgree()
+    {
+        Fixture fx;
+        fx.measureThreeRuns();
+        auto okno = fx.open();
+        okno->show();
+        okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(okno.get()));
+        auto& count = child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit");
+        auto& step = child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit");
+        auto& update = child<QPushButton>(*okno, "UpdateDataButton");
+        const auto type = [&](TOldRealSpinEdit& e, const char* t) {
+            e.setFocus(Qt::TabFocusReason);
+            e.selectAll();
+            QTest::keyClicks(&e, QLatin1String(t));
+            update.setFocus(Qt::TabFocusReason);
+        };
+        QVERIFY(count.isEnabled());
+        QVERIFY(!step.isEnabled());
+        type(count, "9");
+        QCOMPARE(step.Value(), 25.0);
+        update.click();
+        QCOMPARE(okno->controller().profile().Count(), 9);
+        QCOMPARE(okno->controller().profile()[1].Dystans, 25.0);
+        type(count, "1");
+        QCOMPARE(count.Value(), 2.0);
+        auto* note = okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->text().startsWith(QStringLiteral("1 lies outside 2 .. ")), qPrintable(note->text()));
+        QCOMPARE(step.Value(), 200.0);
+
+        child<QRadioButton>(*okno, "StepRadioButton").click();
+        QVERIFY(step.isEnabled());
+        QVERIFY(!count.isEnabled());
+        type(step, "30");
+        QCOMPARE(count.Value(), 8.0);   // 0, 30, ..., 210
+        update.click();
+        QCOMPARE(okno->controller().profile().Count(), 8);
+        QCOMPARE(fx.msg.asked.size(), 0);
     }
 
     // Start and End keep to the measured range: "1e9" typed as the end is
@@ -678,6 +724,10 @@ private Q_SLOTS:
     {
         for (const testsupport::TGridFaultCase& k :
              testsupport::gridFaultCases({.start = 0, .end = 200, .step = 100, .pointCount = 3})) {
+            // The panel keeps the count and the step in their ranges: of
+            // these only the end on the start reaches "Update".
+            if (k.fault != TGridFault::EndEqualsStart)
+                continue;
             Fixture fx;
             fx.measureThreeRuns();
             auto okno = fx.open();

@@ -2,13 +2,22 @@
 // once, then the page's own name (and the file after a result), never the
 // menu's title left over nor another page's name.
 
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/continuous/dccontroller.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
 #include "app/pages/continuous/dppage.h"
+#include "app/pages/dynamic/dynamiccontroller.h"
+#include "app/pages/dynamic/dynamicpage.h"
 #include "app/pages/dynamic/fftcontroller.h"
 #include "app/pages/dynamic/fftpage.h"
+#include "app/pages/dynamic/velocitycontroller.h"
+#include "app/pages/dynamic/velocitypage.h"
+#include "app/pages/positioning/positioningcontroller.h"
+#include "app/pages/positioning/positioningpage.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "core/global.h"
@@ -201,6 +210,67 @@ private Q_SLOTS:
             QVERIFY2(!f.form->windowTitle().contains(L("CapDynamic", "Dynamic measurement")), c.name);
             QVERIFY2(!f.form->windowTitle().contains(L("CapFFT", "Vibration")), c.name);
         }
+    }
+
+    // New on every page that has it starts a measurement of no file: the
+    // file opened before is forgotten, so neither the title after the run
+    // nor anything that names the measurement (Save, the compensation table,
+    // the report) names it.
+    void newForgetsTheFileOpenedBefore_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        using K = TMenuKlawisz;
+        QTest::newRow("DP") << int(K::DP);
+        QTest::newRow("DP3D") << int(K::DP3D);
+        QTest::newRow("DC") << int(K::DC);
+        QTest::newRow("velocity") << int(K::Predkosc);
+        QTest::newRow("vibration") << int(K::FFT);
+        QTest::newRow("circularity") << int(K::Cyrkulacja);
+        QTest::newRow("dynamic") << int(K::Dynamic);
+        QTest::newRow("positioning") << int(K::Pozycjonowanie);
+        QTest::newRow("straightness") << int(K::Prostoliniowosc);
+    }
+
+    void newForgetsTheFileOpenedBefore()
+    {
+        QFETCH(int, klawisz);
+        Fixture f;
+        f.fromMenu(TMenuKlawisz(klawisz));
+        // As after File/Open: the page shows a file's measurement.
+        const QString earlier = QDir::temp().filePath(QStringLiteral("earlier_run.dt9"));
+        f.form->Pliki().OpenDialog.FileName = earlier;
+        f.form->Is_Zapisane = true;
+        TPage* page = f.form->activePage();
+        QVERIFY(page);
+        page->ShowFileName();
+
+        // New, then the run ends and shows its result.
+        if (auto* dp = qobject_cast<TDPPage*>(page)) {
+            dp->controller().DPNewMeasurementButtonClick();
+            dp->controller().DPStop();
+        } else if (auto* dc = qobject_cast<TDCPage*>(page)) {
+            dc->controller().DCNewMeasurementButtonClick();
+            dc->controller().DCStop();
+        } else if (auto* v = qobject_cast<TVelocityPage*>(page)) {
+            v->controller().PredkoscCyklNowyButtonClick();
+            v->controller().PredkoscStop();
+        } else if (auto* fft = qobject_cast<TFftPage*>(page)) {
+            fft->controller().FFTCyklNowyButtonClick();
+            fft->controller().FFTStop();
+        } else if (auto* d = qobject_cast<TDynamicPage*>(page)) {
+            d->controller().DynamicNowyPomiarButtonClick();
+        } else if (auto* p = qobject_cast<TPositioningPage*>(page)) {
+            p->controller().PozycjonowanieCyklNowyButtonClick();
+        } else if (auto* s = f.form->pageOf<TStraightnessPage>(); s && klawisz == int(TMenuKlawisz::Prostoliniowosc)) {
+            // Its parameters dialog, closed at once, leaves the menu on screen.
+            s->controller().ProstoliniowoscCyklNowyButtonClick();
+        } else {
+            QFAIL("a page without New");
+        }
+        QVERIFY2(f.form->Pliki().OpenDialog.FileName.isEmpty(), qPrintable(f.form->Pliki().OpenDialog.FileName));
+        if (TPage* now = f.form->activePage())
+            now->ShowFileName();
+        QVERIFY2(!f.form->windowTitle().contains(QStringLiteral("earlier_run")), qPrintable(f.form->windowTitle()));
     }
 };
 

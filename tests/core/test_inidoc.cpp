@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 using namespace zyl;
 
@@ -107,6 +108,36 @@ TEST(IniDocument, Windows1250TableMatchesCodec)
 
     EncodeWindows1250(QStringLiteral("\u0416"), &lossless);  // Cyrillic: not in the page
     EXPECT_FALSE(lossless);
+}
+
+// A writer that keeps the code page learns which characters went to "?":
+// each once, in order, a character beyond the BMP whole; a caller that asks
+// (and keeps the text some other way) loses nothing, so nothing is noted;
+// nothing is noted outside a collector's life, nor on another thread.
+TEST(IniDocument, CharactersTheCodePageLacksAreNotedForTheSave)
+{
+    {
+        TCodePageLosses lost;
+        EXPECT_EQ(EncodeWindows1250(QStringLiteral("Engineer \u00E4 \u00F8")), QByteArray("Engineer \xE4 ?"));
+        EncodeWindows1250(QStringLiteral("\u00F8 \u20AC \u017C \u0416 \U0001F600 \u00F8"));
+        bool lossless = true;
+        EncodeWindows1250(QStringLiteral("\u4E2D"), &lossless);
+        EXPECT_FALSE(lossless);
+        std::thread([] { EncodeWindows1250(QStringLiteral("\u00E6")); }).join();
+        // The euro sign and z with dot have their bytes: only ø, Ж and 😀.
+        EXPECT_EQ(lost.characters(), QStringLiteral("\u00F8\u0416\U0001F600"));
+        {
+            TCodePageLosses inner;
+            EncodeWindows1250(QStringLiteral("\u00DF\u0153"));  // ß is in the page, œ is not
+            EXPECT_EQ(inner.characters(), QStringLiteral("\u0153"));
+        }
+        EXPECT_EQ(lost.characters(), QStringLiteral("\u00F8\u0416\U0001F600\u0153"));
+    }
+    EncodeWindows1250(QStringLiteral("\u00F8"));
+    TCodePageLosses later;
+    EXPECT_TRUE(later.isEmpty());
+    EncodeWindows1250(QStringLiteral("Inżynier ąę"));
+    EXPECT_TRUE(later.isEmpty());
 }
 
 // A Windows-1250 file that gets a character the page lacks is saved as

@@ -327,6 +327,34 @@ TEST_F(SignalThread, ASilentHeadIsToldAndLoggedWithThePageAndTheRun)
     }
 }
 
+// Without a link there is nothing to lose: the program started without a
+// head (Cancel on the splash), or a loss already told, runs out of its
+// keep-alive budget without a word to the operator or a warning in the log.
+TEST_F(SignalThread, NoLinkNoLossWhenTheBudgetRunsOut)
+{
+    struct TUtrataOkno final : IConnectionHost {
+        void linkEvent(const TLinkEvent& e) override
+        {
+            if (e.kind == TLinkEventKind::LinkLost)
+                ++utraty;
+        }
+        int utraty = 0;
+    };
+    auto okno = std::make_shared<TUtrataOkno>();
+    setConnectionHost(okno);
+    naStronie(2, TCaptureMode::linear);
+    Is_Polaczenie.store(false);
+    test::TLogCapture log;
+    TOdczytSygnaluThread t(m_env);
+    for (int i = 0; i < TOdczytSygnaluThread::StartBudget; ++i)
+        t.RunPass(false);
+    EXPECT_TRUE(t.stopRequested());
+    EXPECT_EQ(okno->utraty, 0);
+    EXPECT_TRUE(log.warnings().filter(QStringLiteral("link to the head lost")).isEmpty())
+        << log.warnings().join(u'\n').toStdString();
+    setConnectionHost(nullptr);
+}
+
 TEST_F(SignalThread, AfterSamplesTheBudgetIsTenTimeOuts)
 {
     TOdczytSygnaluThread t(m_env);

@@ -208,29 +208,34 @@ QByteArray contents(const QString& path)
 
 } // namespace
 
-TEST_F(Capture, TheLogReplacesTheOldOneWhenTheCaptureEndsWithAllItsReadings)
+TEST_F(Capture, TheLogIsWrittenWhileTheCaptureRuns)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("CalibrationDataLogger.txt"));
     ASSERT_TRUE(SaveFileWhole(log, kOldLog).ok);
     c.setLogPath(log);
     ASSERT_TRUE(c.start());
+    // The file is the capture's from its start.
+    EXPECT_EQ(contents(log), QByteArray());
     at(0, 1000, 1000);
     visit(-500, 500);
     ASSERT_EQ(measured(), 1);
-    EXPECT_EQ(contents(log), kOldLog);  // capturing: the old log still
+    // Capturing: what was read is in the file already, for anyone watching
+    // it and for a program that would end here.
+    const QByteArray capturing = contents(log);
+    EXPECT_TRUE(capturing.startsWith("-500.000;500.000;0.000\n")) << capturing.toStdString();
+    EXPECT_TRUE(capturing.contains("***ASSIGNED***\n-500.000;500.000;0.000\n***ASSIGNED***\n"))
+        << capturing.toStdString();
     ASSERT_TRUE(c.stop());
-    const QByteArray written = contents(log);
-    EXPECT_TRUE(written.startsWith("-500.000;500.000;0.000\n")) << written.toStdString();
-    EXPECT_TRUE(written.contains("***ASSIGNED***\n-500.000;500.000;0.000\n***ASSIGNED***\n"))
-        << written.toStdString();
+    EXPECT_TRUE(contents(log).startsWith(capturing));
     EXPECT_TRUE(c.takeLogFailure().isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// The capture goes on without its log; the old log stays, and the reason is
-// there once for the page to tell.
-TEST_F(Capture, ALogOnADeviceThatRefusesWritesKeepsTheOldOneAndSaysWhyOnce)
+// The capture goes on without its log; the reason is there once for the
+// page to tell. A log that cannot be made leaves the old one; one on a full
+// device keeps what reached it (nothing here).
+TEST_F(Capture, ALogOnADeviceThatRefusesWritesIsGivenUpAndSaysWhyOnce)
 {
     using testsupport::TRefusingFolder;
     struct Case {
@@ -249,9 +254,10 @@ TEST_F(Capture, ALogOnADeviceThatRefusesWritesKeepsTheOldOneAndSaysWhyOnce)
         TRefusingFolder folder(k.kind);
         if (!folder.available())
             GTEST_SKIP() << folder.why().toStdString();
-        ASSERT_TRUE(folder.put(QStringLiteral("log.txt"), kOldLog));
+        // A full device: no old log whose room the new one could take.
+        if (k.atStart)
+            ASSERT_TRUE(folder.put(QStringLiteral("log.txt"), kOldLog));
         ASSERT_TRUE(folder.refuse());
-        const QStringList before = folder.entries();
         c.setLogPath(folder.path(QStringLiteral("log.txt")));
 
         ASSERT_TRUE(c.start());
@@ -267,8 +273,8 @@ TEST_F(Capture, ALogOnADeviceThatRefusesWritesKeepsTheOldOneAndSaysWhyOnce)
             EXPECT_TRUE(atEnd.isEmpty());
         }
         EXPECT_TRUE(c.takeLogFailure().isEmpty());
-        EXPECT_EQ(folder.contents(QStringLiteral("log.txt")), kOldLog);
-        EXPECT_EQ(folder.entries(), before);
+        EXPECT_EQ(folder.contents(QStringLiteral("log.txt")), k.atStart ? kOldLog : QByteArray());
+        EXPECT_EQ(folder.entries(), QStringList{QStringLiteral("log.txt")});
     }
 }
 

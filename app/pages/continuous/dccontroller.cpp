@@ -395,6 +395,9 @@ void TDCController::DCNewMeasurementButtonClick()
         return;
     Q_EMIT chartCleared();
     ClearDCData();
+    // A new run is no file's yet: neither the title nor Save may name the
+    // one opened before.
+    m_form.Pliki().OpenDialog.FileName.clear();
     m_hooks.weatherReset();
     DCStart();
 }

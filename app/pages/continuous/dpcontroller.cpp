@@ -473,6 +473,9 @@ void TDPController::DPNewMeasurementButtonClick()
         return;
     clearCharts();
     clearStore();
+    // A new run is no file's yet: neither the title nor Save may name the
+    // one opened before.
+    m_form.Pliki().OpenDialog.FileName.clear();
     m_hooks.weatherReset();
     DPStart();
 }

@@ -102,7 +102,7 @@ bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck bo
 
 void TServiceController::endRecording(TServiceStream& stream, TServiceCheck box)
 {
-    // The file replaces the one chosen only now, when it is whole.
+    // The rest of the lines, and the file synced to the disk.
     if (!stream.close())
         recordingFailed(stream, box);
 }
@@ -240,7 +240,7 @@ void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 bool TServiceController::SniffZarzadzajPlikami()
 {
     if (!SniffMonitor.load()) {
-        // Both files are put in place, each on its own.
+        // Both files are closed, each on its own.
         const bool sent = sniffSentStream().close();
         const bool received = sniffReceivedStream().close();
         if (!sent || !received) {
