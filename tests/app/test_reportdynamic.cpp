@@ -409,7 +409,7 @@ void TestReportDynamic::velocityResultsInThePairedUnits_data()
     QTest::addRow("m/s")
         << int(_m_s) << QChar(u'.')
         << QStringList{QStringLiteral("Mean velocity = 0.75000 m/s"), QStringLiteral("Minimum = 0.75000 m/s"),
-                       QStringLiteral("Max = 0.75000 m/s"), QStringLiteral("Distance = 1.500 m"),
+                       QStringLiteral("Maximum = 0.75000 m/s"), QStringLiteral("Distance = 1.500 m"),
                        QStringLiteral("Mean acceleration = 0.000 m/s^2")};
     QTest::addRow("m/s, decimal comma") << int(_m_s) << QChar(u',')
                                         << QStringList{QStringLiteral("Distance = 1,500 m")};
