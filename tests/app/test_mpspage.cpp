@@ -922,24 +922,25 @@ private Q_SLOTS:
                 const double apart = shafts[a].angleTo(shafts[b]);
                 QVERIFY2(std::min(apart, 360.0 - apart) > 25.0, qPrintable(QString::number(apart)));
             }
-        // Each name nearest its own end: a tip, or the point for an axis
-        // seen end on.
-        QList<QPointF> ends{origin};
-        for (const QLineF& s : shafts)
-            ends << s.p2();
-        QList<qsizetype> taken;
+        // Every axis named; each tip has a name of its own nearest to it
+        // (an axis seen end on is named beside the point).
+        const QList<testsupport::TPaintedText> texts = rec.texts();
+        QList<QRectF> names;
         for (const char* name : {"X (1)", "Y (2)", "Z (3)"}) {
-            const QList<testsupport::TPaintedText> texts = rec.texts();
             const auto it = std::find_if(texts.begin(), texts.end(), [&](const testsupport::TPaintedText& x) {
                 return x.text == QLatin1String(name);
             });
             QVERIFY2(it != texts.end(), name);
+            names << it->box;
+        }
+        QList<qsizetype> nearestNames;
+        for (const QLineF& s : shafts) {
             qsizetype nearest = 0;
-            for (qsizetype e = 1; e < ends.size(); ++e)
-                if (QLineF(ends[e], it->box.center()).length() < QLineF(ends[nearest], it->box.center()).length())
-                    nearest = e;
-            QVERIFY2(!taken.contains(nearest), name);
-            taken << nearest;
+            for (qsizetype n = 1; n < names.size(); ++n)
+                if (QLineF(s.p2(), names[n].center()).length() < QLineF(s.p2(), names[nearest].center()).length())
+                    nearest = n;
+            QVERIFY2(!nearestNames.contains(nearest), qPrintable(texts.value(0).text));
+            nearestNames << nearest;
         }
         const QStringList crossed = testsupport::textsCrossed(items);
         QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
