@@ -11,6 +11,7 @@
 #include "app/pages/positioning/mpspage.h"
 #include "app/pages/positioning/mpsprint.h"
 #include "app/pages/positioning/mpssketch.h"
+#include "app/pages/positioning/mpsview.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reporthelpers.h"
@@ -870,6 +871,79 @@ private Q_SLOTS:
         const QStringList missing =
             testsupport::drawnWordsMissing(testsupport::pdfWords(pdf), 2, rect, natural, alone);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+    }
+
+    // The key of the axis directions tells the three axes apart at every
+    // turn of the picture: no arrow lies along another (seen level, X and Y
+    // both run to the right), each name stands at its own arrow, clear of
+    // the arrows.
+    void axisKeyPartsItsArrows_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<double>("elevation");
+        QTest::addRow("as the page opens") << kMpsChartStartCamera.rotation << kMpsChartStartCamera.elevation;
+        QTest::addRow("level, half turned") << -45.0 << 0.0;
+        QTest::addRow("nearly level") << -30.0 << 5.0;
+        QTest::addRow("Y in depth under Z") << -5.0 << 40.0;
+        QTest::addRow("from above") << -60.0 << 90.0;
+        QTest::addRow("from the side") << -90.0 << 0.0;
+        QTest::addRow("turned and raised") << -30.0 << 35.0;
+    }
+    void axisKeyPartsItsArrows()
+    {
+        QFETCH(double, rotation);
+        QFETCH(double, elevation);
+        Fixture fx;
+        fx.trzyOsie();
+        QVERIFY(fx.c().picture());
+        auto& chart = const_cast<View3D&>(fx.page->chart());
+        chart.setCamera({rotation, elevation, 0.7, QPointF()});
+        testsupport::TPaintRecorder rec(QSize(1600, 900));
+        {
+            QPainter p(&rec);
+            PaintMpsReportPicture(p, QRectF(0, 0, 1600, 900), chart, TMpsPrintFacts{});
+        }
+        const QList<testsupport::TPaintedItem>& items = rec.items();
+        QList<QLineF> grey;
+        for (const testsupport::TPaintedItem& i : items)
+            if (const auto* l = std::get_if<testsupport::TPaintedLine>(&i))
+                if (l->colour == QColor(90, 90, 90))
+                    grey << l->line;
+        QVERIFY(grey.size() >= 6);
+        // The shafts leave one point; the heads leave the tips.
+        const QPointF origin = grey.first().p1();
+        QList<QLineF> shafts;
+        for (const QLineF& l : grey)
+            if (QLineF(l.p1(), origin).length() < 0.01)
+                shafts << l;
+        QVERIFY(shafts.size() >= 2);
+        for (qsizetype a = 0; a < shafts.size(); ++a)
+            for (qsizetype b = a + 1; b < shafts.size(); ++b) {
+                const double apart = shafts[a].angleTo(shafts[b]);
+                QVERIFY2(std::min(apart, 360.0 - apart) > 25.0, qPrintable(QString::number(apart)));
+            }
+        // Every axis named; each tip has a name of its own nearest to it
+        // (an axis seen end on is named beside the point).
+        const QList<testsupport::TPaintedText> texts = rec.texts();
+        QList<QRectF> names;
+        for (const char* name : {"X (1)", "Y (2)", "Z (3)"}) {
+            const auto it = std::find_if(texts.begin(), texts.end(), [&](const testsupport::TPaintedText& x) {
+                return x.text == QLatin1String(name);
+            });
+            QVERIFY2(it != texts.end(), name);
+            names << it->box;
+        }
+        QList<qsizetype> nearestNames;
+        for (const QLineF& s : shafts) {
+            qsizetype nearest = 0;
+            for (qsizetype n = 1; n < names.size(); ++n)
+                if (QLineF(s.p2(), names[n].center()).length() < QLineF(s.p2(), names[nearest].center()).length())
+                    nearest = n;
+            QVERIFY2(!nearestNames.contains(nearest), qPrintable(texts.value(0).text));
+            nearestNames << nearest;
+        }
+        const QStringList crossed = testsupport::textsCrossed(items);
+        QVERIFY2(crossed.isEmpty(), qPrintable(crossed.join(QStringLiteral("; "))));
     }
 
     // The report's picture of the volume: no caption lies on a line, the

@@ -334,6 +334,54 @@ class TestReportDynamic : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    // A figure has one name in every document: the extremes of the velocity
+    // and circular test documents read as those of the vibration and dynamic
+    // ones, the continuous test's reversal line as the results beside it,
+    // and its reverse runs as the positioning documents' (with the shipped
+    // English texts).
+    void documentsNameEachFigureOnce()
+    {
+        TCykl empty;
+        const TReportResults velocity = VelocityReportResults(empty, 0, 0, _mm_min);
+        const TReportResults fft = FftReportResults(empty, _fft_dystans, TFftUnits{});
+        const TReportResults dynamic = DynamicReportResults(empty, 0, TDynamicSettings{});
+        QCOMPARE(fft.captions.mid(1, 2), dynamic.captions.mid(1, 2));
+        const QString maximum = fft.captions.value(1), minimum = fft.captions.value(2);
+        QVERIFY(!maximum.isEmpty() && !minimum.isEmpty());
+        QVERIFY2(velocity.captions.contains(minimum), qPrintable(velocity.captions.join(u'|')));
+        QVERIFY2(velocity.captions.contains(maximum), qPrintable(velocity.captions.join(u'|')));
+
+        TDCSpliter spliter;
+        const TDCResultView dc = DCResultOf(spliter);
+        QVERIFY(dc.captions.size() > 10);
+        for (int row : {7, 9})
+            QVERIFY2(dc.captions[row].startsWith(minimum + u' '), qPrintable(dc.captions[row]));
+        for (int row : {8, 10})
+            QVERIFY2(dc.captions[row].startsWith(maximum + u' '), qPrintable(dc.captions[row]));
+        // The reverse direction as the positioning results name it.
+        const QString reverse = L("InfoWTyl");
+        QVERIFY2(dc.captions[9].contains(reverse), qPrintable(dc.captions[9]));
+
+        const TDPReport iso = DPStandardReport({}, QStringLiteral("1200"), 0);
+        QString heading;
+        for (const QStringList& row : iso.rows)
+            if (row.value(0).endsWith(u':') && row.value(1).isEmpty() && heading.isEmpty()
+                && row.value(0).startsWith(L("InfoBlabPow")))
+                heading = row.value(0).chopped(1);
+        QVERIFY(!heading.isEmpty());
+        const auto line = std::find_if(iso.series.begin(), iso.series.end(),
+                                       [](const TDPSeries& s) { return s.name == QStringLiteral("BacklashSeries"); });
+        QVERIFY(line != iso.series.end());
+        QCOMPARE(line->title, heading);
+        for (const TDPSeries& s : iso.series)
+            QVERIFY2(!s.title.contains(QStringLiteral("Backward")), qPrintable(s.title));
+        for (const char* key : {"DPBackwardMeasurement", "DP3DBackwardMeasurement", "DCBackwardMeasurement"})
+            QCOMPARE(L(key), reverse);
+        const TDPReport vdi = DPStandardReport({}, QStringLiteral("1200"), 1);
+        QVERIFY(std::any_of(vdi.rows.begin(), vdi.rows.end(),
+                            [](const QStringList& r) { return r.value(0) == QStringLiteral("Ps max"); }));
+    }
     void velocityResultsInThePairedUnits_data();
     void velocityResultsInThePairedUnits();
     void vibrationAndDynamicResultsByQuantity();
@@ -361,7 +409,7 @@ void TestReportDynamic::velocityResultsInThePairedUnits_data()
     QTest::addRow("m/s")
         << int(_m_s) << QChar(u'.')
         << QStringList{QStringLiteral("Mean velocity = 0.75000 m/s"), QStringLiteral("Minimum = 0.75000 m/s"),
-                       QStringLiteral("Max = 0.75000 m/s"), QStringLiteral("Distance = 1.500 m"),
+                       QStringLiteral("Maximum = 0.75000 m/s"), QStringLiteral("Distance = 1.500 m"),
                        QStringLiteral("Mean acceleration = 0.000 m/s^2")};
     QTest::addRow("m/s, decimal comma") << int(_m_s) << QChar(u',')
                                         << QStringList{QStringLiteral("Distance = 1,500 m")};

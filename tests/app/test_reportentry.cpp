@@ -1022,6 +1022,7 @@ void TestReportEntry::machineDataIsPrintedWhole_data()
     QTest::addColumn<TPage::Id>("page");
     QTest::newRow("simple report") << TPage::DP;
     QTest::newRow("chart report") << TPage::Mps;
+    QTest::newRow("parallelism chart report") << TPage::Flatness;
 }
 
 void TestReportEntry::machineDataIsPrintedWhole()
@@ -1039,7 +1040,8 @@ void TestReportEntry::machineDataIsPrintedWhole()
                                                  "axis X at rest for ten minutes");
     }
     const QString target = testsupport::reportPdfPath(
-        QStringLiteral("sample-long-machine-data-%1.pdf").arg(page == 16 ? QStringLiteral("simple") : QStringLiteral("chart")));
+        QStringLiteral("sample-long-machine-data-%1.pdf")
+            .arg(page == TPage::DP ? QStringLiteral("simple") : QStringLiteral("chart-%1").arg(int(page))));
     printTo(target);
     QCOMPARE(RaportDrukowanieWykresOn(true, nullptr, QStringLiteral("Chart"), QString(), s), TReportOutcome::Printed);
     const TReportDocument& doc = page == 16 ? m_form->SimplePagefrxReport.prepared() : m_form->MainfrxReport.prepared();
@@ -1060,23 +1062,25 @@ void TestReportEntry::machineDataIsPrintedWhole()
             ++checked;
         }
     QVERIFY(checked >= 1);
-    if (page != TPage::DP)
-        return;
-    // They wrap at the size of the lines beside them, never shrunk to fit.
+    // They wrap at the size of the lines beside them, never shrunk to fit:
+    // on the simple report's page beside the operator, on a chart page
+    // beside the axis.
+    const int on = page == TPage::DP ? 0 : doc.pageCount() - 1;
+    const QString besideIt = page == TPage::DP ? QStringLiteral("Operator:") : s.machine.Os;
     double reference = 0.0;
     for (const PdfWord& w : all)
-        if (w.page == 0 && w.text == QStringLiteral("Operator:"))
+        if (w.page == on && w.text == besideIt)
             reference = w.mm.height();
     QVERIFY(reference > 2.5);
     int words = 0;
     for (const PdfWord& w : all)
-        if (w.page == 0 && (s.machine.Nazwa.contains(w.text) || s.machine.Informacje[0].contains(w.text)) &&
+        if (w.page == on && (s.machine.Nazwa.contains(w.text) || s.machine.Informacje[0].contains(w.text)) &&
             w.text.size() > 3) {
             QVERIFY2(w.mm.height() > 0.95 * reference,
                      qPrintable(QStringLiteral("%1: %2 mm high, %3 beside it").arg(w.text).arg(w.mm.height()).arg(reference)));
             ++words;
         }
-    QVERIFY(words > 12);
+    QVERIFY(words >= (page == TPage::DP ? 13 : 8));
 }
 
 QTEST_MAIN(TestReportEntry)

@@ -170,10 +170,12 @@ void TestReportForm::templatesPlaceEveryObject_data()
     // Chart page, landscape: header 15, child 164, footer 6 at 184.
     row("ChartPagefrxReport", 0, "<softversion>", 258.1, 10, 29, 5);
     row("ChartPagefrxReport", 0, "<chartsubtitle>", 10, 16.3, 277, 8);
-    row("ChartPagefrxReport", 0, "ChartPicture", 10, 25, 277, 154);
-    row("ChartPagefrxReport", 0, "<acquisitiondate>", 13, 183, 91, 6);
-    row("ChartPagefrxReport", 0, "<machineSN>", 184, 183, 78, 6);
-    row("ChartPagefrxReport", 0, "<axis>", 263, 183, 24, 6);
+    // The machine name has two lines beneath the chart.
+    row("ChartPagefrxReport", 0, "ChartPicture", 10, 25, 277, 150);
+    row("ChartPagefrxReport", 0, "<acquisitiondate>", 13, 177, 80, 6);
+    row("ChartPagefrxReport", 0, "<machine>", 94, 177, 89.5, 11.5);
+    row("ChartPagefrxReport", 0, "<machineSN>", 184, 177, 78, 6);
+    row("ChartPagefrxReport", 0, "<axis>", 263, 177, 24, 6);
     row("ChartPagefrxReport", 0, "<operator>", 110.5, 194, 84, 5);
     row("ChartPagefrxReport", 0, "<signature>", 217, 194, 25, 5);
     row("ChartPagefrxReport", 0, "1 / 1", 243, 199, 44, 5);
@@ -720,7 +722,7 @@ void TestReportForm::chartPictureHasTheObjectsSizeAndLeavesTheChartAsItWas()
     const TReportObject* object = m_form->ChartPagefrxReport.findObject(QStringLiteral("ChartPicture"));
     QVERIFY(object);
     const QImage img = TeeChartToBMP(&chart, object);
-    QCOMPARE(img.size(), QSize(int(277 * 96 / 25.4), int(154 * 96 / 25.4)));
+    QCOMPARE(img.size(), QSize(int(277 * 96 / 25.4), int(150 * 96 / 25.4)));
     QCOMPARE(img.pixelColor(1, 1), QColor(Qt::white));
     QCOMPARE(img.pixelColor(img.width() - 2, img.height() - 2), QColor(Qt::white));
     // Afterwards the chart is as it was.

@@ -229,7 +229,8 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         FillChartSeries(iso.GetPlus2SigmaSeries(), &pf, &pb);
         TDPSeries nf = PrepareChartSeries(fm + sigma, QColor(90, 90, 255), false), nb = PrepareChartSeries(bm + sigma, QColor(255, 90, 90), false);
         FillChartSeries(iso.GetMinus2SigmaSeries(), &nf, &nb);
-        TDPSeries bl = PrepareChartSeries(L("InfoLuzZwrot", "Backlash"), QColor(0, 150, 0), true, 2);
+        // Named as the results beside the chart name the figure.
+        TDPSeries bl = PrepareChartSeries(L("InfoBlabPow", "Reversal error"), QColor(0, 150, 0), true, 2);
         FillChartSeries(iso.GetBacklashSeries(), &bl, nullptr);
         const int base = int(r.series.size());
         nf.pairedWith = base + 2;
@@ -246,7 +247,8 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         figure(QStringLiteral("P"), vdi.GetPositionUncertainty(), p.Vdi_p);
         heading(QString());
         heading(L("InfoPowt", "Repeatability") + QStringLiteral(":"));
-        figure(QStringLiteral("Ps ") + L("InfoPredMax", "max").toLower(), vdi.GetMaxPositionScatter(), p.Vdi_psMax);
+        // The standard's symbol, as the step positioning results print it.
+        figure(QStringLiteral("Ps max"), vdi.GetMaxPositionScatter(), p.Vdi_psMax);
         figure(QStringLiteral("Ps ") + mean, vdi.GetMeanPositionScatter(), p.Vdi_psMean);
         figure(QStringLiteral("Ps + U"), vdi.GetPositionScatterWithBacklash(), p.Vdi_psu);
         heading(QString());

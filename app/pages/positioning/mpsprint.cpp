@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/numberformat.h"
 #include "core/units.h"
+#include "app/pages/positioning/mpsview.h"
 #include "platform/chart/view3d.h"
 
 #include <QtGui/QFontMetricsF>
@@ -12,6 +13,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <numbers>
 
 namespace zyl {
 
@@ -102,31 +105,91 @@ Block legend(const std::vector<TMpsLattice>& lattices, const QFontMetricsF& fm, 
             }};
 }
 
+// The axes' directions on paper for a camera: length 1 across the view,
+// shorter the more an axis runs in depth.
+std::array<QPointF, 3> axisDirections(const View3DCamera& camera)
+{
+    // Only the turn matters: an empty scene, a unit square.
+    static const View3DScene none;
+    View3DProjection proj;
+    proj.update(none, camera, QRectF(0, 0, 100, 100));
+    const QPointF o = proj.project(Vec3{});
+    const double s = proj.scale() > 0.0 ? proj.scale() : 1.0;
+    std::array<QPointF, 3> v;
+    for (std::size_t k = 0; k < axes().size(); ++k)
+        v[k] = (proj.project(axes()[k].dir) - o) / s;
+    return v;
+}
+
+// Shorter than this an axis is seen end on: a point with its name beside it.
+constexpr double kEndOn = 0.15;
+// Two arrows closer than this on paper read as one.
+constexpr double kLeastApartDeg = 30.0;
+
+bool arrowsApart(const std::array<QPointF, 3>& v)
+{
+    for (std::size_t a = 0; a < v.size(); ++a)
+        for (std::size_t b = a + 1; b < v.size(); ++b) {
+            const double na = std::hypot(v[a].x(), v[a].y()), nb = std::hypot(v[b].x(), v[b].y());
+            if (na <= kEndOn || nb <= kEndOn)
+                continue;
+            const double c = std::clamp((v[a].x() * v[b].x() + v[a].y() * v[b].y()) / (na * nb), -1.0, 1.0);
+            if (std::acos(c) * 180.0 / std::numbers::pi < kLeastApartDeg)
+                return false;
+        }
+    return true;
+}
+
+// The turn the key is drawn at: the picture's, unless two axes would lie
+// along one line there (seen level, X and Y both run to the right, one
+// toward the reader, one away). Then the nearest turn that parts them,
+// raised or lowered before turned about the vertical: a change of height
+// keeps each axis's run to the left or right as the picture has it.
+View3DCamera keyCamera(const View3DCamera& picture)
+{
+    if (arrowsApart(axisDirections(picture)))
+        return picture;
+    const View3DMouseRules limits = MpsChartMouseRules();
+    View3DCamera best = picture;
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (int de = -90; de <= 90; de += 5)
+        for (int dr = -45; dr <= 45; dr += 5) {
+            const double cost = std::abs(de) + 2.0 * std::abs(dr);
+            if (cost >= bestCost)
+                continue;
+            View3DCamera c = picture;
+            c.elevation = std::clamp(picture.elevation + de, limits.elevationMin, limits.elevationMax);
+            c.rotation = std::clamp(picture.rotation + dr, limits.rotationMin, limits.rotationMax);
+            if (arrowsApart(axisDirections(c))) {
+                best = c;
+                bestCost = cost;
+            }
+        }
+    return best;
+}
+
 // The three axis directions as the picture shows them, arrows from one
-// point with their names beyond the tips, no name on another or on an arrow.
-Block directions(const View3DProjection& proj, const QFontMetricsF& fm)
+// point with their names beyond the tips, no name on another or on an arrow,
+// no arrow along another.
+Block directions(const View3DCamera& camera, const QFontMetricsF& fm)
 {
     const double len = fm.height() * 2.2;
     const double head = fm.height() * 0.45;
     std::vector<QLineF> arrows;
     std::vector<std::pair<QRectF, QString>> names;
-    const Vec3 c{};
-    const QPointF o = proj.project(c);
     struct Seen {
         QPointF u;   // unit direction on paper
         QPointF tip;
     };
     std::vector<Seen> seen;
-    // Every arrow first: a name must stay clear of an arrow drawn after it
-    // too (seen level, two axes lie along one line).
-    for (const Axis& a : axes()) {
-        const double s = proj.scale() > 0.0 ? proj.scale() : 1.0;
-        const QPointF v = (proj.project(a.dir) - o) / s; // length 1 across the view, less in depth
+    const std::array<QPointF, 3> dirs = axisDirections(keyCamera(camera));
+    // Every arrow first: a name must stay clear of an arrow drawn after it.
+    for (const QPointF& v : dirs) {
         const double n = std::hypot(v.x(), v.y());
         // Seen end on, the name goes beside the point.
-        const QPointF u = n > 0.15 ? v / n : QPointF(0.7071, 0.7071);
+        const QPointF u = n > kEndOn ? v / n : QPointF(0.7071, 0.7071);
         const QPointF tip = v * len;
-        if (n > 0.15) {
+        if (n > kEndOn) {
             arrows.emplace_back(QPointF(), tip);
             const QPointF side(-u.y(), u.x());
             arrows.emplace_back(tip, tip - u * head + side * (head / 2.5));
@@ -270,9 +333,7 @@ void PaintMpsReportPicture(QPainter& p, const QRectF& target, const View3D& view
         blocks.push_back(textLines(MpsTravelLines(*facts.travel, facts.magnification), fm));
     if (!facts.lattices.empty())
         blocks.push_back(legend(facts.lattices, fm, unit));
-    View3DProjection turned;
-    turned.update(view.scene(), view.camera(), target);
-    blocks.push_back(directions(turned, fm));
+    blocks.push_back(directions(view.camera(), fm));
 
     // Whichever way leaves the picture larger.
     const double pad = fm.height() * 0.5, gap = fm.height() * 0.8;
