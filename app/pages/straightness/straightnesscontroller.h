@@ -340,6 +340,7 @@ public:
     bool Is_Mapa_Plaskosci() const override;
     double CzasPostoju() const override;
     double Prostoliniowosc_Punkt_Drgania() const override;
+    int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const override;
     int MikroSekunda_Licznik() const override;
     void SetMicrosecondCounter(int v) override;
     void StartMicrosecondTimer() override;
