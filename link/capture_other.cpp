@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace zyl {
 
@@ -120,10 +121,25 @@ void TStraightnessCapture::AfterPoint()
     PunktY1 = -1;
 }
 
+void TStraightnessCapture::HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanPrzed, bool wyzwolony, bool reczne)
+{
+    if (reczne && wyzwolony
+        && (stanPrzed == Stan1 || stanPrzed == Stan5 || stanPrzed == Stan7 || stanPrzed == Stan8))
+        m_triggerHeld = true;
+    s.Zdalne_Zaliczenie.store(false);
+}
+
 void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s)
 {
     const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
+    const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
+    if (stanPrzed == _pomiar_reset)
+        m_triggerHeld = false;
+    else if (stanPrzed == Stan6 && n > 0 && std::exchange(m_triggerHeld, false))
+        s.Zdalne_Zaliczenie.store(true);
+    const bool wyzwolony = s.Zdalne_Zaliczenie.load();
+    const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
@@ -145,7 +161,6 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
     }
     case Stan6: {
         bool wziety = false;
-        const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
         // Time-based acceptance always draws and never takes the fast path.
         const bool szybko = reczne && m_quick;
         if (n == 0) {
@@ -211,7 +226,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
     default:
         break;
     }
-    s.Zdalne_Zaliczenie.store(false);
+    HoldTrigger(s, stanPrzed, wyzwolony, reczne);
 }
 
 void TStraightnessCapture::RestartStandstill3D(bool timer)
@@ -222,11 +237,26 @@ void TStraightnessCapture::RestartStandstill3D(bool timer)
     m_capturePage.SetMicrosecondCounter(msl);
     if (timer)
         m_capturePage.StartMicrosecondTimer();
+    m_averaging = false;
     m_capturePage.AveragingLabel(false);
     m_capturePage.DwellBar(msl, msl);
 }
 
-void TStraightnessCapture::Accept3D(TMeasurementState& s, double X, double Y, bool szybko)
+void TStraightnessCapture::StartAveraging3D(const TMeasurementState& s)
+{
+    if (m_averaging)
+        return;
+    const int postoj = int(std::lround(m_capturePage.CzasPostoju() * 10.0));
+    // Reached or passed: a tick may go by without a sample.
+    if (m_capturePage.MikroSekunda_Licznik() <= m_capturePage.DwellBarMaximum() - postoj) {
+        m_averaging = true;
+        usrednianie_x_3d.store(s.Wartosc_X_Real);
+        usrednianie_y_3d.store(s.Wartosc_Y_Real);
+        m_capturePage.AveragingLabel(true);
+    }
+}
+
+void TStraightnessCapture::Accept3D(TMeasurementState& s, double pozycja, double X, double Y, bool szybko)
 {
     const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
@@ -234,7 +264,7 @@ void TStraightnessCapture::Accept3D(TMeasurementState& s, double X, double Y, bo
         m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPunktZalicz(n + 1));
         m_common.Uslugi().beep();
     }
-    m_capturePage.PomiarProstoliniowoscDodajPunkt(c, n, s.Wartosc_Real, X, Y);
+    m_capturePage.PomiarProstoliniowoscDodajPunkt(c, n, pozycja, X, Y);
     if (!szybko)
         m_capturePage.WykresProstoliniowoscDodajPunkt(c, n);
     m_capturePage.WykresProstoliniowoscWyswietlanieTytul(c, n);
@@ -256,6 +286,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     int& n = s.Numer_Punktu;
     const bool aut = m_capturePage.AutomaticAccept();
     const bool man = m_capturePage.ManualAccept();
+    const double pasmo = m_capturePage.Prostoliniowosc_Punkt_Drgania();
     auto poPunkcie = [&] {
         AfterPoint();
         if (n > 0) {
@@ -271,13 +302,32 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
             m_capturePage.WykresProstoliniowoscWyswietl(c, false);
         }
     };
-    auto startUsredniania = [&] {
-        const int postoj = int(std::lround(m_capturePage.CzasPostoju() * 10.0));
-        if (m_capturePage.MikroSekunda_Licznik() == m_capturePage.DwellBarMaximum() - postoj) {
-            usrednianie_x_3d.store(s.Wartosc_X_Real);
-            usrednianie_y_3d.store(s.Wartosc_Y_Real);
-            m_capturePage.AveragingLabel(true);
+    // A point taken by hand stands where the machine rests after the
+    // trigger: a reading still on its way there (the trigger came first, or
+    // the machine still runs in) moves the place and starts the dwell
+    // anew; the dwell counts once the reading has stayed within the
+    // vibration band for the readings the rest check asks.
+    auto umiesc = [&] {
+        if (std::abs(s.Wartosc_Real - m_place) > pasmo) {
+            m_place = s.Wartosc_Real;
+            m_atRest = 0;
         }
+        if (s.NowaWartosc)
+            ++m_atRest;
+        m_placeX = s.Wartosc_X_Real;
+        m_placeY = s.Wartosc_Y_Real;
+        if (m_atRest >= std::max(1, m_capturePage.Prostoliniowosc_Punkt_Liczba_Sprawdzen())) {
+            m_placed = true;
+            RestartStandstill3D(true);
+        }
+    };
+    // With the beam lost the point's place is counted by steps: the reading
+    // says nothing about where the machine stands.
+    auto poKrokach = [] { return measurement3DWithInterferometer.load() && Flaga_Przerwanej_Wiazki_Prost_3D.load(); };
+    auto koniecPostoju = [&] {
+        m_capturePage.AcceptButtonVisible(true);
+        m_capturePage.DwellBarVisible(false);
+        m_capturePage.AveragingLabel(false);
     };
 
     // A beam interrupted during a run with the interferometer loses its
@@ -285,6 +335,12 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     // steps and the display shows where the next point is due.
     if (measurement3DWithInterferometer.load() && !Is_Sygnal_Ok())
         Flaga_Przerwanej_Wiazki_Prost_3D.store(true);
+    const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
+    if (stanPrzed == _pomiar_reset)
+        m_triggerHeld = false;
+    else if (stanPrzed == Stan6 && std::exchange(m_triggerHeld, false))
+        s.Zdalne_Zaliczenie.store(true);
+    const bool wyzwolony = s.Zdalne_Zaliczenie.load();
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
@@ -319,24 +375,37 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
         } else {
             s.Pomiar_Akcja = Stan6;
         }
+        // Also after a dwell cut short by a lost signal: the next point is
+        // taken with the accept button again.
+        if (man)
+            koniecPostoju();
         RestartStandstill3D(!m_quick);
         break;
     case Stan6: {
-        startUsredniania();
+        StartAveraging3D(s);
         bool wziety = false;
         if (aut) {
-            Accept3D(s, s.Wartosc_X_Real, s.Wartosc_Y_Real, m_quick);
+            Accept3D(s, s.Wartosc_Real, s.Wartosc_X_Real, s.Wartosc_Y_Real, m_quick);
             wziety = true;
         } else if (man) {
             if (s.Zdalne_Zaliczenie.load()) {
                 m_capturePage.AcceptButtonVisible(false);
                 m_capturePage.DwellBarVisible(true);
-                RestartStandstill3D(true);
+                RestartStandstill3D(false);
+                m_place = s.Wartosc_Real;
+                m_atRest = 0;
+                m_placed = false;
+                if (poKrokach()) {
+                    m_placed = true;
+                    RestartStandstill3D(true);
+                } else {
+                    umiesc();
+                }
                 s.Pomiar_Akcja = Stan9;
             }
         } else {
             if (m_capturePage.MikroSekunda_Licznik() == 0) {
-                Accept3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), m_quick);
+                Accept3D(s, s.Wartosc_Real, usrednianie_x_3d.load(), usrednianie_y_3d.load(), m_quick);
                 wziety = true;
             }
             m_capturePage.DwellBarPosition(m_capturePage.MikroSekunda_Licznik());
@@ -346,22 +415,45 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
         break;
     }
     case Stan9:
-        startUsredniania();
-        if (m_capturePage.MikroSekunda_Licznik() == 0) {
-            m_capturePage.AcceptButtonVisible(true);
-            m_capturePage.DwellBarVisible(false);
-            Accept3D(s, usrednianie_x_3d.load(), usrednianie_y_3d.load(), false);
+        if (!m_placed) {
+            umiesc();
+        } else if (!poKrokach() && std::abs(s.Wartosc_Real - m_place) > pasmo) {
+            // The machine left before the dwell ran out: the point stays
+            // where it stood, with the transverse readings taken there.
+            m_capturePage.StopMicrosecondTimer();
+            koniecPostoju();
+            const double X = m_averaging ? usrednianie_x_3d.load() : m_placeX;
+            const double Y = m_averaging ? usrednianie_y_3d.load() : m_placeY;
+            Accept3D(s, m_place, X, Y, false);
+            m_capturePage.ProstoliniowoscWyswietlKomunikat(FormatTextV(
+                WyswietlString(QStringLiteral("InfoPunktZaliczRuch"),
+                               QStringLiteral("Point %d accepted where the machine stood: it moved before the "
+                                              "averaging ended.")),
+                n + 1));
             poPunkcie();
+            break;
+        } else {
+            m_placeX = s.Wartosc_X_Real;
+            m_placeY = s.Wartosc_Y_Real;
+            StartAveraging3D(s);
+            if (m_capturePage.MikroSekunda_Licznik() == 0) {
+                koniecPostoju();
+                Accept3D(s, poKrokach() ? s.Wartosc_Real : m_place, usrednianie_x_3d.load(), usrednianie_y_3d.load(),
+                         false);
+                poPunkcie();
+            }
         }
         m_capturePage.DwellBarPosition(m_capturePage.MikroSekunda_Licznik());
         break;
     case Stan7:
         if (aut) {
-            if (std::abs(s.Wartosc_Real - s.Wartosc_Real_Stop) > m_capturePage.Prostoliniowosc_Punkt_Drgania())
+            if (std::abs(s.Wartosc_Real - s.Wartosc_Real_Stop) > pasmo)
                 s.Pomiar_Akcja = Stan8;
         } else {
+            // Fast acceptance has no pause: a counter left at 5 without its
+            // timer would hold the run after its first point.
             m_capturePage.StopMicrosecondTimer();
-            m_capturePage.SetMicrosecondCounter(5);
+            m_capturePage.SetMicrosecondCounter(m_quick ? 0 : 5);
             if (!m_quick)
                 m_capturePage.StartMicrosecondTimer();
             s.Pomiar_Akcja = Stan8;
@@ -376,7 +468,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     default:
         break;
     }
-    s.Zdalne_Zaliczenie.store(false);
+    HoldTrigger(s, stanPrzed, wyzwolony, man);
 }
 
 // ---------------------------------------------------------------- FFT

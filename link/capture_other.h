@@ -68,6 +68,9 @@ public:
     // Vibration band of the 3D method (mm): the reading must leave it
     // before the next automatic point.
     virtual double Prostoliniowosc_Punkt_Drgania() const = 0;
+    // Consecutive readings within that band that make the machine at rest
+    // (a 3D point taken by hand stands where the machine came to rest).
+    virtual int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const = 0;
 
     // --- the dwell countdown (MikroSekunda_Licznik, 100 ms ticks)
     virtual int MikroSekunda_Licznik() const = 0;
@@ -112,13 +115,31 @@ public:
 
 private:
     void RestartStandstill3D(bool timer);
-    void Accept3D(TMeasurementState& s, double X, double Y, bool szybko);
+    // The averaging of the transverse readings starts once the settle part
+    // of the dwell has run out.
+    void StartAveraging3D(const TMeasurementState& s);
+    // `pozycja`: where the point stands along the axis (mm).
+    void Accept3D(TMeasurementState& s, double pozycja, double X, double Y, bool szybko);
     void AfterPoint();
     bool PointsEnd(TMeasurementState& s);
+    // A trigger that comes between two points (the pause after a point, the
+    // next point's preparation) is kept for the next point: the accept
+    // button is on screen then, and a press dropped there would give the
+    // next press the point meant for this place.
+    void HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanPrzed, bool wyzwolony, bool reczne);
 
     IStraightnessCaptureView& m_capturePage;
     TCaptureCommon m_common;
     bool m_quick = false;
+    bool m_triggerHeld = false;
+    bool m_averaging = false;  // the averaging of the current dwell has started
+    // A 3D point taken by hand: where the machine rests after the trigger,
+    // the readings there so far within the band, and its transverse
+    // readings at the last of them.
+    double m_place = 0.0;
+    int m_atRest = 0;
+    bool m_placed = false;
+    double m_placeX = 0.0, m_placeY = 0.0;
 };
 
 // ---------------------------------------------------------------- FFT (page 11)

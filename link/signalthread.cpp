@@ -404,6 +404,12 @@ bool TOdczytSygnaluThread::Call(F&& f)
     return true;
 }
 
+void TOdczytSygnaluThread::Zalicz()
+{
+    m_acceptAfter.store(m_samplesTaken.load());
+    m_manualAccept.store(true);
+}
+
 void TOdczytSygnaluThread::RunPass(bool probka)
 {
     if (!probka) {
@@ -442,6 +448,9 @@ void TOdczytSygnaluThread::RunPass(bool probka)
 
     m_transmissionCounter = SampleBudget;
     TSignalSample s;
+    // Numbered before the reading is read: a trigger that came before this
+    // number was given came before the reading.
+    s.nr = m_samplesTaken.fetch_add(1) + 1;
     const auto odczyt = headState().Read_Sygnal_Pomiarowy.snapshot();
     s.odczyt = odczyt.value.sygnal;
     // Only a sample frame published since the last pass brings a reading.
@@ -620,7 +629,9 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
         return;
 
     const bool zdalne = m_remote.Is_Zdalne_Zaliczenie(s.flaga, s.czasMs);
-    const bool reczne = m_manualAccept.exchange(false);
+    // A trigger waits for a sample taken after it.
+    const bool reczne = m_manualAccept.load() && (s.nr == 0 || s.nr > m_acceptAfter.load())
+                        && m_manualAccept.exchange(false);
     if (zdalne || reczne)
         m_phase.Zdalne_Zaliczenie.store(true);
 

@@ -248,6 +248,9 @@ struct TSignalSample {
     std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
     std::int64_t czasMs = 0;     // when it came, on the thread's clock
     bool nowaWartosc = true;     // it brought a reading (TMeasurementState::NowaWartosc)
+    // Its place among the samples the loop took, from 1; 0 for one handed
+    // in from outside the loop (handled as it comes).
+    std::uint64_t nr = 0;
 };
 
 class TOdczytSygnaluThread {
@@ -278,7 +281,10 @@ public:
 
     // --- from any thread
     void Reset() { m_resetFlag.store(true); }
-    void Zalicz() { m_manualAccept.store(true); }
+    // The point trigger of the accept button and the Space key: taken by the
+    // first sample the loop takes after it, never by one that waited in the
+    // queue from before (its reading is from before the press).
+    void Zalicz();
     void ZaliczZdalnieSymulacja() { m_phase.Zdalne_Zaliczenie.store(true); }
     void ResetXY(TXY_Reset r);
 
@@ -372,6 +378,8 @@ private:
     std::atomic<double> m_valueXZeroing{0.0};
     std::atomic<double> m_valueYZeroing{0.0};
     std::atomic<bool> m_manualAccept{false};
+    std::atomic<std::uint64_t> m_samplesTaken{0};
+    std::atomic<std::uint64_t> m_acceptAfter{0};  // samples taken when the trigger came
     bool m_wasMeasurementStarted = false;
     // The measurement type Wartosc_Real was converted for.
     TTyp_Pomiar m_valueType = _dystans;

@@ -44,6 +44,8 @@ constexpr int kBlinkMs = 300;
 constexpr int kBalloonMs = 60000;
 constexpr int kSliderMax = 200;
 constexpr double kBaseLengthMax = 99999.0;
+// A run's start and end lie within 100 m either way of the zero.
+constexpr double kPositionMax = 100000.0;
 
 const char* const kCaptureItems[] = {"AutomatyczneZaliczenieMenuItem", "CzasoweZaliczenieMenuItem",
                                      "ReczneZaliczenieMenuItem"};
@@ -175,8 +177,10 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     optyka->addLayout(znak);
 
     StartEndPositionPanel = newPanel(MainPanel, "StartEndPositionPanel");
-    StartPositionRealSpinEdit = newEdit(StartEndPositionPanel, "StartPositionRealSpinEdit", 1, 0.0, 0.0, 0.0);
-    EndPositionRealSpinEdit = newEdit(StartEndPositionPanel, "EndPositionRealSpinEdit", 1, 0.0, 0.0, 0.0);
+    StartPositionRealSpinEdit =
+        newEdit(StartEndPositionPanel, "StartPositionRealSpinEdit", 1, -kPositionMax, kPositionMax, 0.0);
+    EndPositionRealSpinEdit =
+        newEdit(StartEndPositionPanel, "EndPositionRealSpinEdit", 1, -kPositionMax, kPositionMax, 0.0);
     StartPositionRealSpinEdit->SetMinus(true);
     EndPositionRealSpinEdit->SetMinus(true);
     StartUnitLabel = NewLabel(StartEndPositionPanel, "StartUnitLabel", QStringLiteral("mm"));
@@ -318,6 +322,10 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
         for (TOldRealSpinEdit* e : {StartPositionRealSpinEdit, EndPositionRealSpinEdit, BaseLengthRealSpinEdit})
             e->SetPrecision(3);
         BaseLengthRealSpinEdit->SetMaxValue(fromMm(kBaseLengthMax));
+        for (TOldRealSpinEdit* e : {StartPositionRealSpinEdit, EndPositionRealSpinEdit}) {
+            e->SetMinValue(fromMm(-kPositionMax));
+            e->SetMaxValue(fromMm(kPositionMax));
+        }
     }
     StartPositionRealSpinEdit->SetValue(fromMm(StraightnessDistanceCoordinate.StartPosition));
     EndPositionRealSpinEdit->SetValue(fromMm(StraightnessDistanceCoordinate.EndPosition));

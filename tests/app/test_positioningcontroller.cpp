@@ -11,6 +11,7 @@
 #include "core/global.h"
 #include "core/poskonfig.h"
 #include "core/language.h"
+#include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/headstate.h"
@@ -158,6 +159,38 @@ private Q_SLOTS:
             QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{5.0, 25.0}));
             QCOMPARE(Dystans_Punkt_Startowy.load(), 5.0);
         }
+    }
+
+    // Repeat measures the last cycle again in its place: points not saved
+    // are asked about first, Cancel keeps them and starts nothing.
+    void repeatAsksBeforeItDropsTheLastCycle()
+    {
+        Fixture fx;
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        fx.c->setStartPointSource([] { return std::pair{0.0, 100.0}; });
+        fx.c->PozycjonowaniePomiarStartButtonClick();
+        fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
+        fx.form->Cykl[0].Punkt.Add().Dystans = 100.0;
+        fx.c->PozycjonowaniePomiarStartButtonClick();  // Stop
+        QVERIFY(fx.c->showsCyclePanel());
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+        fx.c->PozycjonowanieCyklPowtorzButtonClick();
+        QCOMPARE(msg.asked.size(), 1);
+        QCOMPARE(msg.asked[0].text, L("InfoPomNieZap"));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+
+        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        fx.c->PozycjonowanieCyklPowtorzButtonClick();
+        QCOMPARE(msg.asked.size(), 2);
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 1);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 0);
+        setMessenger(nullptr);
     }
 
     // What was measured keeps its date: the page shown again without a run

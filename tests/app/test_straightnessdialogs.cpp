@@ -38,6 +38,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -603,6 +604,78 @@ private Q_SLOTS:
         QCOMPARE(old_dlugosc_podstawki_wczytaj_plik, 4.0 * factor);
         QCOMPARE(ProgramSettings().Dystans_Punkt_Startowy, -2.0 * factor);
         QCOMPARE(Dystans_Punkt_Startowy.load(), -2.0 * factor);
+    }
+
+    // Every number of the dialog keeps to its range: a number typed beyond
+    // it is brought to its end with a note, the first click on the tick is
+    // held so that the note is seen, the next one takes the value in range.
+    void everyFieldKeepsToItsRange_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("capture");  // the capture method ticked in the menu
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("kept");    // shown, in the dialog's unit
+        QTest::addColumn<double>("stored");  // written, in millimetres (seconds, mm/min)
+        const QString reczne = QStringLiteral("ReczneZaliczenieMenuItem");
+        QTest::newRow("end position") << QStringLiteral("EndPositionRealSpinEdit") << reczne << int(_mm)
+                                      << QStringLiteral("1e9") << 100000.0 << 100000.0;
+        QTest::newRow("start position") << QStringLiteral("StartPositionRealSpinEdit") << reczne << int(_mm)
+                                        << QStringLiteral("-1e9") << -100000.0 << -100000.0;
+        QTest::newRow("end position in inches") << QStringLiteral("EndPositionRealSpinEdit") << reczne << int(_inch)
+                                                << QStringLiteral("1e9") << 3937.008 << 100000.0;
+        QTest::newRow("base length") << QStringLiteral("BaseLengthRealSpinEdit") << reczne << int(_mm)
+                                     << QStringLiteral("1e9") << 99999.0 << 99999.0;
+        QTest::newRow("time interval") << QStringLiteral("TimeIntervalOldRealSpinEdit")
+                                       << QStringLiteral("CzasoweZaliczenieMenuItem") << int(_mm)
+                                       << QStringLiteral("99999") << 3600.0 << 3600.0;
+        QTest::newRow("feed rate") << QStringLiteral("FeedRateRealSpinEdit")
+                                   << QStringLiteral("AutomatyczneZaliczenieMenuItem") << int(_mm)
+                                   << QStringLiteral("1e9") << 10000.0 << 10000.0;
+    }
+    void everyFieldKeepsToItsRange()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, capture);
+        QFETCH(int, unit);
+        QFETCH(QString, typed);
+        QFETCH(double, kept);
+        QFETCH(double, stored);
+        Dystans_Unit = TDystans_Unit(unit);
+        StraightnessDistanceCoordinate = {0.0, 500.0, 100.0};
+        Window w;
+        w.form->Dlugosc_Podstawka = 100.0;
+        w.form->Predkosc_Posuwu = 1000;
+        w.tickCapture(capture.toLatin1().constData());
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogWollaston);
+        auto& e = child<TOldRealSpinEdit>(f, field.toLatin1().constData());
+        QVERIFY(e.isVisibleTo(&f));
+        e.setFocus();
+        e.selectAll();
+        QTest::keyClicks(&e, typed);
+
+        f.ApplyImageClick();
+        QVERIFY2(f.goToMenu(), "the first click is held for the note");
+        QVERIFY(std::abs(e.Value() - kept) < 1e-9 * std::max(1.0, std::abs(kept)));
+        auto* nota = f.findChild<QLabel*>(QStringLiteral("RealSpinEditHint"));
+        QVERIFY2(nota && !nota->isHidden(), "the change is said");
+        QVERIFY2(nota->text().contains(e.text()), qPrintable(nota->text()));
+
+        f.ApplyImageClick();
+        QVERIFY(!f.goToMenu());
+        double zapisane = 0.0;
+        if (field.startsWith(QStringLiteral("End")))
+            zapisane = StraightnessDistanceCoordinate.EndPosition;
+        else if (field.startsWith(QStringLiteral("Start")))
+            zapisane = StraightnessDistanceCoordinate.StartPosition;
+        else if (field.startsWith(QStringLiteral("BaseLength")))
+            zapisane = w.form->Dlugosc_Podstawka;
+        else if (field.startsWith(QStringLiteral("TimeInterval")))
+            zapisane = ProgramSettings().ProstoliniowoscPomiarCzasRealSpinEdit;
+        else
+            zapisane = w.form->Predkosc_Posuwu;
+        QVERIFY2(std::abs(zapisane - stored) < 0.05, qPrintable(QString::number(zapisane, 'g', 12)));
     }
 
     void acceptWritesTheSettings_data()

@@ -1080,6 +1080,171 @@ private Q_SLOTS:
         QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
     }
 
+    // Repeat and New drop measured points only after the unsaved-data
+    // question: Cancel keeps them (nothing starts), No lets them go. Repeat
+    // asks about the cycle it measures again, New about every cycle (also
+    // when the cycle shown is still empty), and picking the method in
+    // force in the method list drops nothing.
+    void repeatAndNewAskBeforeTheyDropPoints()
+    {
+        Fixture fx;
+        auto odpowiedz = [&fx](TMsgAnswer a) {
+            fx.msg.answer = [a](const TScriptedMessenger::Asked&) { return a; };
+        };
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({60.0, -60.0});
+        QVERIFY(fx.c->isShown(TStraightnessControl::CyclePanel));
+
+        odpowiedz(TMsgAnswer::Cancel);
+        fx.c->ProstoliniowoscPowtorzButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QCOMPARE(fx.msg.asked[0].text, L("InfoPomNieZap"));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.points(), 3);
+        QVERIFY(fx.c->isShown(TStraightnessControl::CyclePanel));
+
+        odpowiedz(TMsgAnswer::No);
+        fx.c->ProstoliniowoscPowtorzButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 2);
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.points(), 0);
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        for (double r : {0.0, 30.0, -30.0})
+            QVERIFY(fx.accept(r));
+        QVERIFY(!Is_Pomiar_Start.load());
+
+        // Cycle 1 shown and still empty; cycle 0 holds the run.
+        fx.c->ProstoliniowoscNastepnyButtonClick();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
+        QCOMPARE(fx.points(), 0);
+        odpowiedz(TMsgAnswer::Cancel);
+        fx.c->ProstoliniowoscCyklNowyButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
+
+        // The method in force picked in the list: no question, nothing lost.
+        fx.c->MethodChosen(kTypeAngular);
+        QCOMPARE(fx.msg.asked.size(), 3);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+
+        odpowiedz(TMsgAnswer::No);
+        fx.c->ProstoliniowoscCyklNowyButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 4);
+        QVERIFY(!Is_PomiarProstoliniowosc_OK(fx.form->Cykl));
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+    }
+
+    // The head usable again after a signal error restarts the page: points
+    // not saved survive it. A run cut off by the error ends as at Stop, a
+    // cycle measured stays with its panel, a 3D run browsed stays on
+    // screen; a page with nothing measured is prepared afresh.
+    void restartAfterASignalErrorKeepsMeasuredPoints_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<int>("cykle");
+        QTest::addColumn<QString>("kiedy");  // "cut off", "between cycles", "browsing", "nothing measured"
+        QTest::addColumn<bool>("przegladanie");  // the browse view after the restart
+        QTest::newRow("angular run cut off") << int(_prost_katowa) << 1 << "cut off" << true;
+        QTest::newRow("angular run cut off, three cycles") << int(_prost_katowa) << 3 << "cut off" << false;
+        QTest::newRow("angular, between cycles") << int(_prost_katowa) << 3 << "between cycles" << false;
+        QTest::newRow("3D run browsed") << int(_prost_3d) << 1 << "browsing" << true;
+        QTest::newRow("nothing measured") << int(_prost_katowa) << 1 << "nothing measured" << false;
+    }
+    void restartAfterASignalErrorKeepsMeasuredPoints()
+    {
+        QFETCH(int, metoda);
+        QFETCH(int, cykle);
+        QFETCH(QString, kiedy);
+        QFETCH(bool, przegladanie);
+        Fixture fx;
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        ProgramSettings().Prostoliniowosc_Punkt_Liczba_Sprawdzen = 1;
+        Prostoliniowosc_Liczba_Cykl = cykle;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        int punkty = 0;
+        if (kiedy == QStringLiteral("cut off")) {
+            fx.c->ProstoliniowoscPomiarStartButtonClick();
+            fx.s.Pomiar_Akcja = _pomiar_reset;
+            for (double r : {0.0, 60.0})
+                QVERIFY(fx.accept(r));
+            punkty = 2;
+            Is_Pomiar_Start = false;  // the status check ended the run
+        } else if (kiedy == QStringLiteral("between cycles")) {
+            fx.run({60.0, -60.0});
+            punkty = 3;
+        } else if (kiedy == QStringLiteral("browsing")) {
+            fx.c->ProstoliniowoscPomiarStartButtonClick();
+            fx.s.Pomiar_Akcja = _pomiar_reset;
+            for (double r : {0.0, 100.0})
+                QVERIFY(fx.accept(r));
+            fx.c->ProstoliniowoscPomiarStartButtonClick();  // Stop
+            QVERIFY(fx.c->browsing());
+            punkty = 2;
+        }
+        const int znak = fx.znakNieznany;
+        fx.c->Restart();
+        QCOMPARE(fx.points(), punkty);
+        QCOMPARE(Is_PomiarProstoliniowosc_OK(fx.form->Cykl), punkty > 0);
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(fx.c->browsing(), przegladanie);
+        QCOMPARE(fx.c->isShown(TStraightnessControl::CyclePanel), cykle > 1 && punkty > 0);
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(fx.znakNieznany, znak + 1);  // the sign calibration is to be checked again
+        // A new Start after it asks about the points kept.
+        if (!przegladanie) {
+            QVERIFY(fx.c->isShown(TStraightnessControl::StartButton));
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+            fx.c->ProstoliniowoscPomiarStartButtonClick();
+            QCOMPARE(fx.msg.asked.size(), punkty > 0 ? 1 : 0);
+            QCOMPARE(Is_Pomiar_Start.load(), punkty == 0);
+        }
+    }
+
+    // A run stopped before its first point leaves nothing to look at: the
+    // page is ready to measure again with Start (the angular reference
+    // point taken by itself goes with the run), leaving asks nothing, and
+    // the next Start measures that cycle.
+    void aRunStoppedBeforeItsFirstPointOffersStartAgain_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<int>("cykle");
+        QTest::newRow("3D") << int(_prost_3d) << 1;
+        QTest::newRow("3D, three cycles") << int(_prost_3d) << 3;
+        QTest::newRow("angular") << int(_prost_katowa) << 1;
+        QTest::newRow("Wollaston, two cycles") << int(_prost_wollaston) << 2;
+    }
+    void aRunStoppedBeforeItsFirstPointOffersStartAgain()
+    {
+        QFETCH(int, metoda);
+        QFETCH(int, cykle);
+        Fixture fx;
+        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        Prostoliniowosc_Liczba_Cykl = cykle;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        // The capture runs a few samples; no point is accepted.
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        for (int i = 0; i < 4; ++i)
+            fx.c->CaptureStep()->StepTick(fx.s);
+        QCOMPARE(fx.points(), metoda == _prost_3d ? 0 : 1);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!fx.c->browsing());
+        QVERIFY(fx.c->isShown(TStraightnessControl::StartButton));
+        QVERIFY(fx.c->isShown(TStraightnessControl::MenuButton));
+        QVERIFY(!fx.c->isShown(TStraightnessControl::CyclePanel));
+        QCOMPARE(fx.points(), 0);
+        QVERIFY(fx.c->Is_ProstoliniowoscZapis_OK(true));
+        QVERIFY(fx.msg.asked.isEmpty());
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
+    }
+
     // The saved-check: saved data, a flatness line and an empty measurement
     // pass without a question; unsaved cycles ask, Cancel keeps the caller out.
     void savedCheckCases()

@@ -95,6 +95,7 @@ struct TProstFake : IStraightnessCaptureView {
     bool man = false, aut = false, szybko = false;
     double postoj = 2.0;
     double drgania = 0.02;
+    int sprawdzenia = 10;
     int msl = 0;
     bool timer = false;
     int pasekMax = 0;
@@ -119,6 +120,7 @@ struct TProstFake : IStraightnessCaptureView {
     bool Is_Mapa_Plaskosci() const override { return false; }
     double CzasPostoju() const override { return postoj; }
     double Prostoliniowosc_Punkt_Drgania() const override { return drgania; }
+    int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const override { return sprawdzenia; }
     int MikroSekunda_Licznik() const override { return msl; }
     void SetMicrosecondCounter(int v) override { msl = v; }
     void StartMicrosecondTimer() override { timer = true; }
@@ -406,6 +408,129 @@ TEST_F(CaptureProstoliniowosc, ThreeDMarksTheBeamInterruptedOnlyWithTheInterfero
             krok(k, s, 1.0);
         }
         EXPECT_EQ(Flaga_Przerwanej_Wiazki_Prost_3D.load(), c.interrupted);
+    }
+}
+
+// A 3D point taken by hand stands where the machine rested after the
+// trigger, whenever the reading got there and whatever the operator did
+// during the dwell, and its transverse values are those taken there. One
+// sample a 100 ms tick; a rest check of 3 readings, a dwell of 2 + 3 s.
+TEST_F(CaptureProstoliniowosc, ThreeDManualPointStandsWhereTheMachineRestedAfterTheTrigger)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> readings;  // from the trigger's sample on; the last one repeats
+        double place;                  // where the point stands
+        int takenAt;                   // the sample that takes it
+        bool leftEarly;                // the machine left before the dwell ran out
+    };
+    testsupport::TGlobalState g;
+    g.keep(headState().Read_Flaga);
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    headState().Read_Flaga.store(FlagSignalOk);  // the beam is there: the reading is the position
+    std::vector<double> averaging(30, 100.0);
+    averaging.push_back(200.0);
+    const Case cases[] = {
+        // Rest from the trigger's sample: 3 readings, then 50 ticks.
+        {"stood still", {100.0}, 100.0, 52, false},
+        {"the reading came after the trigger", {0.0, 0.0, 100.0}, 100.0, 54, false},
+        {"the machine still ran in", {97.0, 99.5, 99.99, 100.0, 100.005}, 99.99, 54, false},
+        {"moved on during the settle part", {100.0, 100.0, 100.0, 100.0, 100.0, 200.0}, 100.0, 5, true},
+        {"moved on during the averaging", averaging, 100.0, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProstFake strona;
+        strona.metoda = _prost_3d;
+        strona.man = true;
+        strona.postoj = 2.0;
+        strona.sprawdzenia = 3;
+        ProstoliniowoscCzasUsredeniania3D = 3;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+        krok(k, s, 0.0);  // reset
+        krok(k, s, 0.0);  // state 1
+        krok(k, s, 0.0);  // state 5
+        usrednianie_x_3d.store(-9.0);  // what the last point's averaging left
+        s.Zdalne_Zaliczenie.store(true);
+        int i = 0;
+        for (; i < 200 && strona.punkty.empty(); ++i) {
+            const double x = c.readings[std::min(std::size_t(i), c.readings.size() - 1)];
+            // The transverse readings say where they were taken.
+            s.Wartosc_X_Real = x / 1000.0;
+            s.Wartosc_Y_Real = -x / 1000.0;
+            krok(k, s, x);
+            strona.tick();
+        }
+        ASSERT_EQ(strona.punkty.size(), 1u);
+        EXPECT_EQ(i - 1, c.takenAt);
+        EXPECT_EQ(std::get<1>(strona.punkty[0]), 0);
+        EXPECT_NEAR(std::get<2>(strona.punkty[0]), c.place, 1e-9);
+        EXPECT_NEAR(std::get<3>(strona.punkty[0]), c.place / 1000.0, 1e-4);
+        EXPECT_NEAR(std::get<4>(strona.punkty[0]), -c.place / 1000.0, 1e-4);
+        ASSERT_FALSE(strona.komunikaty.empty());
+        EXPECT_EQ(strona.komunikaty.back().contains(QStringLiteral("moved")), c.leftEarly)
+            << strona.komunikaty.back().toStdString();
+        // The next point is taken by hand again.
+        EXPECT_EQ(s.Pomiar_Akcja, _detekcja_ruchu);
+    }
+}
+
+// Points taken by hand one after another: a press that comes in the pause
+// after a point (the accept button is on screen) takes the next point
+// instead of being dropped, and fast acceptance goes on after its first
+// point. Each press is given once; nothing else happens between.
+TEST_F(CaptureProstoliniowosc, EveryManualPressTakesAPointWhenItComes)
+{
+    struct Case {
+        const char* name;
+        TProstoliniowosc_Metoda metoda;
+        bool szybko;
+    };
+    const Case cases[] = {
+        {"angular", _prost_katowa, false},
+        {"angular, fast", _prost_katowa, true},
+        {"3D", _prost_3d, false},
+        {"3D, fast", _prost_3d, true},
+    };
+    testsupport::TGlobalState g;
+    g.keep(headState().Read_Flaga);
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    headState().Read_Flaga.store(FlagSignalOk);
+    Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProstFake strona;
+        strona.metoda = c.metoda;
+        strona.man = true;
+        strona.szybko = c.szybko;
+        strona.postoj = 1.0;
+        strona.sprawdzenia = 1;
+        ProstoliniowoscCzasUsredeniania3D = 0;
+        StraightnessDistanceCoordinate = {0.0, 1000.0, 100.0};
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        for (int i = 0; i < 3; ++i)
+            krok(k, s, 0.0);  // reset, preparation (the angular reference point)
+        const std::size_t przed = strona.punkty.size();
+        // Three presses, each on the sample right after the previous point.
+        for (int p = 0; p < 3; ++p) {
+            const std::size_t ile = strona.punkty.size();
+            s.Zdalne_Zaliczenie.store(true);
+            for (int i = 0; i < 100 && strona.punkty.size() == ile; ++i) {
+                krok(k, s, 100.0 * (p + 1));
+                strona.tick();
+            }
+            if (strona.punkty.size() != ile + 1) {
+                ADD_FAILURE() << "press " << p << " took no point";
+                break;
+            }
+        }
+        EXPECT_EQ(strona.punkty.size(), przed + 3);
+        EXPECT_EQ(std::get<1>(strona.punkty.back()), int(przed) + 2);
     }
 }
 

@@ -1139,6 +1139,39 @@ TEST_F(SignalBatches, AThousandSamplesReachTheStepInOrderAsOneBatch)
     EXPECT_EQ(t.dropped(), 0u);
 }
 
+// The accept button pressed while samples from before the press wait for
+// the main thread: the first sample the loop takes after the press takes
+// the point, never one of those (their readings are from before it).
+TEST_F(SignalBatches, AnAcceptIsTakenByTheFirstSampleTakenAfterThePress)
+{
+    struct TKrokWyzwalaczy : ICaptureStep {
+        std::vector<double> wyzwolone;  // the sample (mm) each trigger came with
+        void StepTick(TMeasurementState& s) override
+        {
+            if (s.Zdalne_Zaliczenie.load())
+                wyzwolone.push_back(std::round(s.Wartosc_Real));
+            s.Zdalne_Zaliczenie.store(false);
+        }
+    };
+    auto krok = std::make_shared<TKrokWyzwalaczy>();
+    setCaptureStep(3, krok);
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    probka(t, 1);
+    probka(t, 2);  // both waiting in the batch on its way
+    t.Zalicz();
+    probka(t, 3);
+    m_glowny.obsluz();
+    EXPECT_EQ(krok->wyzwolone, std::vector<double>{3});
+    // Pressed with nothing waiting: the next sample takes it, once.
+    t.Zalicz();
+    probka(t, 4);
+    probka(t, 5);
+    m_glowny.obsluz();
+    EXPECT_EQ(krok->wyzwolone, (std::vector<double>{3, 4}));
+}
+
 TEST_F(SignalBatches, TheThreadHandsOverAtMostOneBatchPerScreenFrame)
 {
     m_env.sampleEvent = &m_ev;

@@ -590,6 +590,10 @@ void TPozycjonowanieController::PozycjonowanieCyklNastepnyButtonClick(bool przyc
 void TPozycjonowanieController::PozycjonowanieCyklPowtorzButtonClick()
 {
     TCykl& cykl = m_form.Cykl;
+    // The cycle measured again replaces the last one: its points are asked
+    // about first.
+    if (cykl.Count() > 0 && !cykl[cykl.Count() - 1].Punkt.isEmpty() && !Is_PozycjonowanieZapis_OK())
+        return;
     if (cykl.Count() > 0)
         cykl.Delete(cykl.Count() - 1);
     cykl.Add();

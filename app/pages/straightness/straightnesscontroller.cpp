@@ -255,9 +255,28 @@ void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
     Typ_Pomiar.store(StraightnessReadingType(ProgramSettings().Prostoliniowosc_Metoda));
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     Is_Pomiar_Start.store(false);
+    m_runOn = false;
     ProstoliniowoscStart();
     if (reset)
         m_hooks.signCalibrationUndefined();
+}
+
+void TProstoliniowoscController::Restart()
+{
+    if (m_runOn) {
+        ProstoliniowoscStop();
+        m_hooks.signCalibrationUndefined();
+        return;
+    }
+    if (runMeasured(m_form.Cykl_Wyswietlany)) {
+        if (m_przegladanie)
+            ProstoliniowoscPrzegladanie();
+        else
+            ProstoliniowoscStart();
+        m_hooks.signCalibrationUndefined();
+        return;
+    }
+    ProstoliniowoscMenu(true);
 }
 
 void TProstoliniowoscController::ProstoliniowoscStart()
@@ -406,6 +425,7 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     // page's start point was left in the shared offset.
     Dystans_Punkt_Startowy.store(StraightnessDistanceCoordinate.StartPosition);
     Is_Pomiar_Start.store(true);
+    m_runOn = true;
     setEnabledState(TStraightnessControl::MethodCombo, false);
     ProstoliniowoscStart();
 }
@@ -414,13 +434,24 @@ void TProstoliniowoscController::ProstoliniowoscStop()
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
+    m_runOn = false;
     stopAcceptTimers();
     StopMicrosecondTimer();
     Q_EMIT promptShown(QString());
     DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
-    CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
     setEnabledState(TStraightnessControl::OpticsPanel, true);
     setText(TStraightnessControl::StartButton, L("InfoStartBut", "Start"));
+    if (!f.Prostoliniowosc_Mapa_Plaskosci && !runMeasured(f.Cykl_Wyswietlany)) {
+        // Stopped before its first point: nothing to look at, so the page
+        // is ready to measure again (the reference point taken by itself
+        // at the start goes with the run).
+        PomiarKasuj(f.Cykl_Wyswietlany);
+        CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
+        setShown(TStraightnessControl::CyclePanel, false);
+        ProstoliniowoscStart();
+        return;
+    }
+    CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
     ProstoliniowoscPrzegladanie();
     if (!f.Prostoliniowosc_Mapa_Plaskosci && Prostoliniowosc_Liczba_Cykl >= 2) {
         setEnabledState(TStraightnessControl::NextButton, f.Cykl_Wyswietlany < Prostoliniowosc_Liczba_Cykl - 1);
@@ -462,14 +493,21 @@ void TProstoliniowoscController::Enter()
 
 void TProstoliniowoscController::ProstoliniowoscNastepnyButtonClick()
 {
+    // Past the last cycle there is no next one: the cycle shown would be
+    // emptied for it.
+    if (m_form.Cykl_Wyswietlany >= Prostoliniowosc_Liczba_Cykl - 1)
+        return;
     setShown(TStraightnessControl::CyclePanel, false);
-    if (m_form.Cykl_Wyswietlany < Prostoliniowosc_Liczba_Cykl - 1)
-        ++m_form.Cykl_Wyswietlany;
+    ++m_form.Cykl_Wyswietlany;
     ProstoliniowoscMenu(false);
 }
 
 void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick()
 {
+    // The run measured again replaces what it held: its points are asked
+    // about first (a line of a map by the map's own question).
+    if (!mayMeasureAgain())
+        return;
     setShown(TStraightnessControl::LineRunButtons, false);
     ProstoliniowoscMenu(false);
     ProstoliniowoscPomiarStartButtonClick();
@@ -477,11 +515,35 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonC
 
 void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
 {
+    // The cycle measured again replaces what it held: asked about first,
+    // nothing else is lost.
+    if (!mayMeasureAgain())
+        return;
     setShown(TStraightnessControl::CyclePanel, false);
-    // The cycle measured again replaces what it held: nothing else is lost.
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     ProstoliniowoscMenu(false);
     ProstoliniowoscPomiarStartButtonClick();
+}
+
+bool TProstoliniowoscController::mayMeasureAgain()
+{
+    TMainForm& f = m_form;
+    if (!f.Prostoliniowosc_Mapa_Plaskosci)
+        return Is_ProstoliniowoscZapis_OK(false);
+    if (!runMeasured(f.Cykl_Wyswietlany))
+        return true;
+    TPage* mapa = f.page(TPage::Flatness);
+    return !mapa || mapa->SavedCheck();
+}
+
+bool TProstoliniowoscController::runMeasured(int nr) const
+{
+    const TCykl& c = m_form.Cykl;
+    if (nr < 0 || nr >= c.Count())
+        return false;
+    // The first point of the angular, Wollaston and pitch methods is the
+    // reference the run takes by itself.
+    return c[nr].Punkt.Count() > (Method() == _prost_3d ? 0 : 1);
 }
 
 void TProstoliniowoscController::ProstoliniowoscRaportButtonClick()
@@ -493,7 +555,8 @@ void TProstoliniowoscController::ProstoliniowoscRaportButtonClick()
 
 void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
 {
-    if (!Is_ProstoliniowoscZapis_OK(false))
+    // A new measurement empties every cycle; in line mode the line shown.
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci ? !mayMeasureAgain() : !Is_ProstoliniowoscZapis_OK(true))
         return;
     restoreBaseLength();
     setShown(TStraightnessControl::CyclePanel, false);
@@ -539,6 +602,15 @@ void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
     if (std::exchange(m_symulatorUkryty, false))
         m_hooks.simulatorShown(true);
     m_hooks.menu();
+}
+
+void TProstoliniowoscController::MethodChosen(int item)
+{
+    // The method in force picked again changes nothing: the page is not
+    // entered anew, which would empty every cycle.
+    if (item == MethodItem())
+        return;
+    ProstoliniowoscParmetryWyborComboBoxChange(item);
 }
 
 void TProstoliniowoscController::ProstoliniowoscParmetryWyborComboBoxChange(int item)

@@ -200,8 +200,11 @@ public:
     void ProstoliniowoscRaportButtonClick();
     void ProstoliniowoscCyklNowyButtonClick();
     void ProstoliniowoscCyklMenuButtonClick();
-    // Method list item (0 angular, 1 Wollaston, 2 3D, 3 pitch/yaw, 4 3D ABS).
+    // Method list item (0 angular, 1 Wollaston, 2 3D, 3 pitch/yaw, 4 3D ABS):
+    // the page is entered anew with it (the parameters dialog's choice).
     void ProstoliniowoscParmetryWyborComboBoxChange(int item);
+    // The operator's pick in the page's method list.
+    void MethodChosen(int item);
     void ProstoliniowoscKoniecKonfiguracja(bool is_reset);
     // Before the configuration window applies a change that re-dimensions
     // the runs (is_reset): the unsaved-data question; false on Cancel.
@@ -209,7 +212,10 @@ public:
     void ProstoliniowoscUstawTypKorekty();
     void UsunPierwszyPunktMenuItemClick();
     void UsunOstatniPunktMenuItemClick();
-    void Restart() { ProstoliniowoscMenu(true); }
+    // After a signal error, once the head is usable again: the head and the
+    // threads are armed anew. Points not saved survive it: a run cut off by
+    // the error ends as at Stop, cycles measured stay.
+    void Restart();
     // The level's poll could not reach it: the level picture turns to the
     // disconnected one (shown or not, as it was).
     void TiltorLost();
@@ -340,6 +346,7 @@ public:
     bool Is_Mapa_Plaskosci() const override;
     double CzasPostoju() const override;
     double Prostoliniowosc_Punkt_Drgania() const override;
+    int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const override;
     int MikroSekunda_Licznik() const override;
     void SetMicrosecondCounter(int v) override;
     void StartMicrosecondTimer() override;
@@ -428,6 +435,10 @@ private:
     int liczbaCykli() const;
 
     void stopAcceptTimers();
+    // Measuring the run shown again drops it: asked about first.
+    bool mayMeasureAgain();
+    // Run `nr` holds a point the operator measured.
+    bool runMeasured(int nr) const;
     void showLineMode();
     void showTiltorImage(bool widoczny, int obraz);
 
@@ -460,6 +471,7 @@ private:
     int m_cyfryMax = 6;     // the selector's top, from the unit routine
     bool m_szybko = false;  // CheckBox1
     bool m_zeroXY[2] = {false, false};  // [vertical Y, horizontal X] zero held
+    bool m_runOn = false;  // Start pressed and the run not stopped (a signal error ends it unseen)
 };
 
 } // namespace zyl

@@ -78,6 +78,10 @@ double TProstoliniowoscController::Prostoliniowosc_Punkt_Drgania() const
 {
     return ProgramSettings().Prostoliniowosc_Punkt_Drgania;
 }
+int TProstoliniowoscController::Prostoliniowosc_Punkt_Liczba_Sprawdzen() const
+{
+    return ProgramSettings().Prostoliniowosc_Punkt_Liczba_Sprawdzen;
+}
 int TProstoliniowoscController::MikroSekunda_Licznik() const { return m_form.MikroSekunda_Licznik; }
 void TProstoliniowoscController::SetMicrosecondCounter(int v) { m_form.MikroSekunda_Licznik = v; }
 

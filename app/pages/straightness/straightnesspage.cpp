@@ -112,7 +112,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(v, &V::reportClicked, c, &C::ProstoliniowoscRaportButtonClick);
     connect(v, &V::previewClicked, this, &TStraightnessPage::ProstoliniowoscCyklPodgladButtonClick);
     connect(v, &V::printClicked, this, &TStraightnessPage::ProstoliniowoscCyklDrukujButtonClick);
-    connect(v, &V::methodChosen, c, &C::ProstoliniowoscParmetryWyborComboBoxChange);
+    connect(v, &V::methodChosen, c, &C::MethodChosen);
     connect(v, &V::opticsClicked, c, [c](int typ) {
         ProstoliniowoscTypKorekty.store(typ);
         c->ProstoliniowoscUstawTypKorekty();
