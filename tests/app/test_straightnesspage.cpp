@@ -2435,16 +2435,16 @@ private Q_SLOTS:
         QVERIFY(c.isEnabled(TStraightnessControl::PrintButtons));
         QCOMPARE(c.chartData().pionowy.size(), 3);
         QVERIFY(fx.msg.asked.isEmpty());  // page 10 asks about unsaved lines
-        // The status bar counts the line's points after its reference.
+        // The status bar counts the line's points, its reference too.
         auto& punkty = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
-        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 2"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 3"));
 
         // The combo and the map picture choose the line shown.
         linie.setCurrentIndex(0);
         QCOMPARE(f.Cykl_Wyswietlany, 0);
         QCOMPARE(c.chartData().pionowy.size(), 2);
         p.WyswietlanieStatus();
-        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 1"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 2"));
         obraz.OnLineClick(4);
         QCOMPARE(f.Cykl_Wyswietlany, 4);
         QCOMPARE(linie.currentIndex(), 4);
