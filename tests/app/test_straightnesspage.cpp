@@ -2018,9 +2018,10 @@ private Q_SLOTS:
         QVERIFY(p.controller().browsing());
         QVERIFY(!p.controller().ProstoliniowoscStatusBarClick(1));
         QVERIFY(p.controller().ProstoliniowoscStatusBarClick(2));
-        // The end of the run refreshed the bar: the reference and two points.
+        // The end of the run refreshed the bar: the reference and two points,
+        // the three rows of the measurement table.
         auto& panel0 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
-        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 2")), qPrintable(panel0.text()));
+        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 3")), qPrintable(panel0.text()));
 
         fx.form->resize(1400, 900);
         fx.form->show();

@@ -446,6 +446,7 @@ void TestExtStringGrid::operatorSizesColumnsInFixedRows()
     connect(&s.grid, &TExtStringGrid::ColumnSized, this, [&](int c, int w) { sized.append({c, w}); });
     const int before = s.grid.ColWidths(column);
     QCOMPARE(before, 64);
+    const int cellBefore = s.grid.visualRect(s.grid.model()->index(row + 1, column)).width();
     const QRect cell = s.grid.visualRect(s.grid.model()->index(row, column));
     const QPoint edge = s.grid.viewport()->mapTo(&s.grid, QPoint(cell.right() + 1, cell.center().y()));
     drag(s.grid, edge, edge + QPoint(dx, 0));
@@ -455,7 +456,7 @@ void TestExtStringGrid::operatorSizesColumnsInFixedRows()
         if (c != column)
             QCOMPARE(s.grid.ColWidths(c), 64);
     const QRect after = s.grid.visualRect(s.grid.model()->index(row + 1, column));
-    QCOMPARE(after.width(), before + expected);
+    QCOMPARE(after.width(), cellBefore + expected);
     if (expected != 0)
         QCOMPARE(sized, (QList<QPair<int, int>>{{column, before + expected}}));
     else

@@ -592,6 +592,8 @@ private Q_SLOTS:
         TPunktyForm& f = open();
         (odstep ? f.ParametryOdstepRadioButton : f.ParametryLiczbaPunktowRadioButton)->setChecked(true);
         (dystans ? f.ParametryDystansRadioButton : f.ParametryPunktKoncowyRadioButton)->setChecked(true);
+        // The generator opens on the list (start 1): the cases start at 0.
+        f.ParametryPunktStartowyRealSpinEdit->SetValue(0.0);
         f.ParametryDystansRealSpinEdit->SetValue(d);
         f.ParametryPunktKoncowyRealSpinEdit->SetValue(e);
         f.ParametryOdstepRealSpinEdit->SetValue(p);
