@@ -342,6 +342,16 @@ QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const
     return katalogPola(m_form, katalog);
 }
 
+QString TFileDispatch::MeasurementFolder() const
+{
+    if (!OpenDialog.FileName.isEmpty())
+        return QFileInfo(OpenDialog.FileName).path();
+    const TPage* page = m_form.activePage();
+    const TFileKind* r = page ? page->FileKind() : nullptr;
+    const QString rodzaju = saveFolder(r ? r->StartFolder : nullptr);
+    return rodzaju.isEmpty() ? m_form.UserMeasurementDirectory : rodzaju;
+}
+
 bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
 {
     // The page names the file it reads (the window caption); a file that

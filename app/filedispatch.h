@@ -158,6 +158,11 @@ public:
     bool PlikOtworz(QAction* item);
     bool PlikOtworz(const QString& path);
 
+    // The folder of the measurement on screen: that of the file opened, else
+    // where its kind is saved, else the user's measurement folder. Where a
+    // document made from it (a report saved as PDF) is proposed.
+    QString MeasurementFolder() const;
+
     // Preview or print of one chart report (the MPS page's buttons): the
     // button is disabled while `raport(drukuj, title)` runs; a failed print
     // shows "ErrDrukWykr".

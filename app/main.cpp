@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reportvalues.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
         // does not load is logged here and only its documents fail.
         zyl::TReportForm reports;
         zyl::InstallReportValueHandlers(reports);
+        reports.saveFolder = [&window] { return window.Pliki().MeasurementFolder(); };
 
         if (zyl::TSplashScreen* s = zyl::SplashScreen())
             s->StartConnection();

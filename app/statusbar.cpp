@@ -491,25 +491,29 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         return p;
     }
     case TPage::PositioningReport:
-    case TPage::PositioningTable:
-        p.nazwa = s.strona == TPage::PositioningReport ? QStringLiteral("PozycjonowanieRaportStatusBar")
-                                : QStringLiteral("PozycjonowanieTabelaStatusBar");
-        p.teksty = {zWartoscia("InfoLiczCykl", QString::number(s.runs)),
+    case TPage::PositioningTable: {
+        const bool tabela = s.strona == TPage::PositioningTable;
+        p.nazwa = tabela ? QStringLiteral("PozycjonowanieTabelaStatusBar") : QStringLiteral("PozycjonowanieRaportStatusBar");
+        // The table lists one run: which of them, and its points.
+        const bool jeden = tabela && s.Cykl_Wyswietlany >= 0 && s.Cykl_Wyswietlany < s.runs;
+        p.teksty = {jeden ? zWartoscia("InfoCykl", QStringLiteral("%1 / %2").arg(s.Cykl_Wyswietlany + 1).arg(s.runs))
+                          : zWartoscia("InfoLiczCykl", QString::number(s.runs)),
                     s.runs > 0 ? zWartoscia("InfoLiczPunkt", lastTxt) : QString(),
                     zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda))};
         p.szerokosci = zReszta(cw, {cw / 4, cw / 4});
         return p;
+    }
     case TPage::Velocity:
         p.nazwa = QStringLiteral("PredkoscStatusBar");
         p.teksty = {zWartoscia("InfoLiczPunkt", s.runs > 0 ? lastTxt : QString())};
         return p;
     case TPage::Straightness: {
         p.nazwa = QStringLiteral("ProstoliniowoscStatusBar");
-        // A run's first point is its reference: the count is of the points
-        // measured from it, the number of the run's last point.
+        // Every point of the run counts, its reference point too, as the
+        // measurement table lists them.
         QString punkty;
         if (s.runs > 0)
-            punkty = QString::number(std::max(s.last - 1, 0));
+            punkty = QString::number(std::max(s.last, 0));
         QString trzeci;
         if (s.Is_PomiarProstoliniowosc_OK || s.Prostoliniowosc_Metoda == 2
             || s.Prostoliniowosc_Metoda == 3) {

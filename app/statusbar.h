@@ -173,7 +173,7 @@ struct TPageStatusState {
     TDystans_Unit positionUnit = _mm;    // TypDystansUnit(_typ_dystans, ...)
     // flatness
     int Mapa_Plaskosci_Metoda = 0;
-    int Cykl_Wyswietlany = 0;
+    int Cykl_Wyswietlany = 0;  // also the run the positioning table lists
     int Mapa_Plaskosci_Liczba_Poziomych = 0;
     int Mapa_Plaskosci_Liczba_Pionowych = 0;
     // FFT

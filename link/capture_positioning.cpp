@@ -415,10 +415,10 @@ void TPositioningCapture::LinearRunOut(TMeasurementState& s)
             std::fabs(x - t) > Pozycjonowanie_Punkt_Min_Odstep.load() ? x > t : m_leftForward;
         if (naprzod) {
             ++n;
-        } else if (n < 2) {
-            // Turned back before a second target: leaving the turn's point
-            // out would leave one target, and a reverse run on the point kept
-            // would approach it from the wrong side. The operator is told.
+        } else if (n < 1) {
+            // Turned back off the first point: leaving it out would leave no
+            // target, and a reverse run on it would approach it from the
+            // wrong side. The operator is told.
             m_capturePage.PozycjonowanieStop(false);
             m_capturePage.LearntRunTooShort();
             return;

@@ -91,8 +91,8 @@ public:
     // The machine turned back and the point taken last, the overtravel past
     // the last target, was left out: its target as shown.
     virtual void LearntRunTurned(double leftOut) = 0;
-    // The machine turned back before a second target was learnt: the test
-    // was ended with every point measured kept.
+    // The machine turned back off the first point, before any target past
+    // it was learnt: the test was ended with that point kept.
     virtual void LearntRunTooShort() = 0;
 };
 

@@ -308,7 +308,7 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
     SetRadioGroupIndex(PointCaptureRadioGroup, _spcm_manual);
     WyswietlPNG(LaserHeadImage, QStringLiteral("3D_ABS_X"));
     LaserHeadImage->hide();
-    setTextColour(SelectOpticsConfLabel, Qt::red);
+    setTextColour(SelectOpticsConfLabel, m_ready ? Qt::black : Qt::red);
 
     const TDystans_Unit u = Dystans_Unit.load();
     m_inches = u != _mm && u != _um;
@@ -611,6 +611,10 @@ bool TStraightnessParametersForm::RequirementsMet()
         break;
     }
     ShowApplyPicture(ApplyImage, ok);
+    // The prompt asks for attention only while something is still missing.
+    m_ready = ok && OpticsDown() != 0;
+    if (!BlinkTimer->isActive())
+        setTextColour(SelectOpticsConfLabel, m_ready ? Qt::black : Qt::red);
     return ok;
 }
 
@@ -673,7 +677,7 @@ void TStraightnessParametersForm::setBlinkColours(bool red)
     const QColor pozycja = red ? Qt::red : Qt::black;
     setTextColour(StartPositionRealSpinEdit, pozycja);
     setTextColour(EndPositionRealSpinEdit, pozycja);
-    setTextColour(SelectOpticsConfLabel, red ? Qt::black : Qt::red);
+    setTextColour(SelectOpticsConfLabel, red || m_ready ? Qt::black : Qt::red);
 }
 
 void TStraightnessParametersForm::startBlink()

@@ -177,6 +177,8 @@ private:
     bool m_goToMenu = true;
     bool m_inches = false;
     bool m_blinkRed = false;
+    // Requirements met with an optics choice made: the prompt goes plain.
+    bool m_ready = false;
 };
 
 // Creates the dialog for `typPomiaru`, beeps, shows it modally and frees it;

@@ -303,11 +303,14 @@ bool TReportForm::AddToMainReport(TReport& report, bool newReport)
 namespace {
 
 // The name the document goes out under: the report's, when it was named
-// after preparing.
-const TReportDocument& named(TReport& report, const QString& title = QString())
+// after preparing; and the folder a saved copy starts in.
+const TReportDocument& named(TReport& report, const QString& title = QString(),
+                             const std::function<QString()>& folder = {})
 {
     if (!report.fileName.isEmpty())
         report.prepared().name = report.fileName;
+    if (folder)
+        report.prepared().folder = folder();
     if (!title.isEmpty())
         report.prepared().title = title;
     return report.prepared();
@@ -318,7 +321,7 @@ const TReportDocument& named(TReport& report, const QString& title = QString())
 bool TReportForm::ShowPreparedReport(TReport& report, QWidget* parent)
 {
     // The preview is titled by what the document shows.
-    const TReportDocument& doc = named(report, Title);
+    const TReportDocument& doc = named(report, Title, saveFolder);
     if (doc.pages.isEmpty()) {
         qCWarning(zylAppReports).noquote() << report.name() << "has no prepared page to show";
         return false;

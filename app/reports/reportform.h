@@ -120,6 +120,9 @@ public:
     // preview stand-in gets the document and returns what the preview would.
     TPrintDialogRunner printDialog;
     std::function<bool(const TReportDocument& doc, QWidget* parent)> previewRunner;
+    // The folder a document saved from the preview starts in: that of the
+    // measurement on screen. Empty: the dialog's choice.
+    std::function<QString()> saveFolder;
 
     // The picture of the logo objects: the user's logo file (SciezkaDoLogo)
     // when it exists and reads, else a null image.

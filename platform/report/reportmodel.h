@@ -81,6 +81,7 @@ struct TReportDocument {
     QString name;              // the document's name ("Report")
     QString title;             // what it is ("Positioning chart"); empty: the name
     bool previewSave = false;  // the preview offers saving as PDF
+    QString folder;            // where saving it starts; empty: the dialog's choice
     // When the document was made: its "[Date]" and "[Time]" on every page.
     // The first template laid out into it sets it; the templates appended
     // later print the same time (invalid while the document is empty).

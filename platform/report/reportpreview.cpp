@@ -6,6 +6,7 @@
 
 #include "core/messenger.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
@@ -418,8 +419,10 @@ void TReportPreview::saveDocument()
     TSaveDialogRequest z;
     z.filters = {QStringLiteral("PDF (*.pdf)")};
     z.name = suggested;
+    z.folder = m_doc.folder;
     z.defaultExtension = QStringLiteral("pdf");
-    const QString path = savePath ? savePath(this, suggested) : AskSavePath(this, z);
+    const QString proposed = m_doc.folder.isEmpty() ? suggested : QDir(m_doc.folder).filePath(suggested);
+    const QString path = savePath ? savePath(this, proposed) : AskSavePath(this, z);
     if (path.isEmpty())
         return;
     // Told here as every save is, above this window, and only here: the

@@ -19,7 +19,8 @@ namespace zyl {
 
 // Shows the print dialog for `printer`; true: print. Tests put a stand-in.
 using TPrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
-// Asks where to save a PDF; empty: do not save.
+// Asks where to save a PDF; `suggested` is the proposed name, in the
+// document's folder when it has one. Empty: do not save.
 using TSavePathChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
 
 // The pages on a printer that is set up and not yet printing. False (logged,

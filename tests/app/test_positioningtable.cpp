@@ -446,9 +446,19 @@ private Q_SLOTS:
         Fixture fx;
         fx.znanyTest();
         fx.zRaportu();
-        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel0").text().contains(QStringLiteral("2")));
-        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel1").text().contains(QStringLiteral("3")));
-        QVERIFY(child<QLabel>(*fx.page, "PozycjonowanieTabelaStatusPanel2").text().contains(L("InfoLin")));
+        // The table lists one run: the bar says which of the runs, and its points.
+        const auto panel = [&fx](const char* nazwa) { return child<QLabel>(*fx.page, nazwa).text(); };
+        QCOMPARE(panel("PozycjonowanieTabelaStatusPanel0"), L("InfoCykl") + QStringLiteral(": 2 / 2"));
+        QCOMPARE(panel("PozycjonowanieTabelaStatusPanel1"), L("InfoLiczPunkt") + QStringLiteral(": 3"));
+        QVERIFY(panel("PozycjonowanieTabelaStatusPanel2").contains(L("InfoLin")));
+        // The first run, shorter than the last: its own count.
+        dodajCykl(fx.form->Cykl, {{0, 0.0001, 0.0002}});
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.form->Cykl[0].Punkt.Delete(2);
+        fx.page->Restart();
+        QCOMPARE(fx.g()->RowCount(), 3);
+        QCOMPARE(panel("PozycjonowanieTabelaStatusPanel0"), L("InfoCykl") + QStringLiteral(": 1 / 3"));
+        QCOMPARE(panel("PozycjonowanieTabelaStatusPanel1"), L("InfoLiczPunkt") + QStringLiteral(": 2"));
     }
 
     // ------------------------------------------------ printing

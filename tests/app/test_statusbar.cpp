@@ -708,14 +708,18 @@ private Q_SLOTS:
         }
         p.Prostoliniowosc_Metoda = 3;
         p.Prostoliniowosc_Rodzaj_Statystyki = 1;
-        // The run's first point is its reference: the points measured from it.
+        // Every point of the run, its reference too: the count the
+        // measurement table's status bar gives and its rows list.
         const struct {
             int last;
             const char* shown;
-        } liczby[] = {{0, "0"}, {1, "0"}, {2, "1"}, {3, "2"}, {7, "6"}};
+        } liczby[] = {{0, "0"}, {1, "1"}, {2, "2"}, {4, "4"}, {7, "7"}};
         for (const auto& c : liczby) {
             p.last = c.last;
             QCOMPARE(WyswietlanieStatus(p, 600)->teksty[0], pts + QLatin1String(c.shown));
+            TPageStatusState t = p;
+            t.strona = TPage::StraightnessTable;
+            QCOMPARE(WyswietlanieStatus(t, 600)->teksty[0], WyswietlanieStatus(p, 600)->teksty[0]);
         }
         // Without a run the count stays empty.
         p.runs = 0;

@@ -563,6 +563,36 @@ private Q_SLOTS:
         QVERIFY(!f.RequirementsMet());
     }
 
+    // The optics prompt is red while the dialog is not ready and plain once
+    // the positions and the optics choice are; it turns red again when
+    // something goes missing.
+    void opticsPromptFollowsReadiness()
+    {
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        StraightnessDistanceCoordinate = {0.0, 0.0, 0.0};
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogAngular);
+        const auto kolor = [&f] { return f.SelectOpticsConfLabel->palette().color(QPalette::WindowText); };
+        QVERIFY(f.SelectOpticsConfLabel->isVisibleTo(&f));
+        QVERIFY(!f.RequirementsMet());
+        QCOMPARE(kolor(), QColor(Qt::red));
+        f.EndPositionRealSpinEdit->setText(QStringLiteral("300"));
+        f.QV1SpeedButton->click();
+        QVERIFY(f.RequirementsMet());
+        QCOMPARE(kolor(), QColor(Qt::black));
+        f.EndPositionRealSpinEdit->setText(QStringLiteral("0"));
+        QCOMPARE(kolor(), QColor(Qt::red));
+        // A refused accept blinks; the blink's plain phase, then ready again.
+        f.ApplyImageClick();
+        QVERIFY(f.Blinking());
+        f.BlinkTimerTimer();
+        QCOMPARE(kolor(), QColor(Qt::black));
+        f.EndPositionRealSpinEdit->setText(QStringLiteral("250"));
+        QVERIFY(!f.Blinking());
+        QCOMPARE(kolor(), QColor(Qt::black));
+    }
+
     void positionsAreEditedInTheDistanceUnit_data()
     {
         QTest::addColumn<int>("unit");

@@ -2204,9 +2204,10 @@ private Q_SLOTS:
         QVERIFY(p.controller().browsing());
         QVERIFY(!p.controller().ProstoliniowoscStatusBarClick(1));
         QVERIFY(p.controller().ProstoliniowoscStatusBarClick(2));
-        // The end of the run refreshed the bar: the reference and two points.
+        // The end of the run refreshed the bar: the reference and two points,
+        // the three rows of the measurement table.
         auto& panel0 = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
-        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 2")), qPrintable(panel0.text()));
+        QVERIFY2(panel0.text().endsWith(QStringLiteral(": 3")), qPrintable(panel0.text()));
 
         fx.form->resize(1400, 900);
         fx.form->show();
@@ -2621,16 +2622,16 @@ private Q_SLOTS:
         QVERIFY(c.isEnabled(TStraightnessControl::PrintButtons));
         QCOMPARE(c.chartData().pionowy.size(), 3);
         QVERIFY(fx.msg.asked.isEmpty());  // page 10 asks about unsaved lines
-        // The status bar counts the line's points after its reference.
+        // The status bar counts the line's points, its reference too.
         auto& punkty = testsupport::child<QLabel>(p, "ProstoliniowoscStatusPanel0");
-        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 2"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 3"));
 
         // The combo and the map picture choose the line shown.
         linie.setCurrentIndex(0);
         QCOMPARE(f.Cykl_Wyswietlany, 0);
         QCOMPARE(c.chartData().pionowy.size(), 2);
         p.WyswietlanieStatus();
-        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 1"));
+        QCOMPARE(punkty.text(), L("InfoLiczPunkt") + QStringLiteral(": 2"));
         obraz.OnLineClick(4);
         QCOMPARE(f.Cykl_Wyswietlany, 4);
         QCOMPARE(linie.currentIndex(), 4);

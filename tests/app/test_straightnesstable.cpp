@@ -290,6 +290,43 @@ private Q_SLOTS:
         QCOMPARE(fx.g()->RowCount(), 1);
     }
 
+    // The operator widens a column by dragging its edge in the header row;
+    // reopening the table keeps it, a resized window fits the columns again.
+    void operatorColumnWidthsStayThroughRefresh()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_wollaston;
+        Fixture fx;
+        fx.bezOceny();
+        fx.dwaCykle();
+        fx.form->resize(1280, 800);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        TExtStringGrid* g = fx.g();
+        QTRY_VERIFY(g->isVisible());
+        const int dopasowana = g->ColWidths(1);
+        const QRect komorka = g->visualRect(g->model()->index(0, 1));
+        const QPoint krawedz = g->viewport()->mapTo(g, QPoint(komorka.right() + 1, komorka.center().y()));
+        QWidget* pod = g->childAt(krawedz);
+        QVERIFY(pod);
+        QTest::mousePress(pod, Qt::LeftButton, Qt::NoModifier, pod->mapFrom(g, krawedz));
+        const QPoint cel = pod->mapFrom(g, krawedz + QPoint(60, 0));
+        QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), QPointF(pod->mapToGlobal(cel)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pod, &ruch);
+        QTest::mouseRelease(pod, Qt::LeftButton, Qt::NoModifier, cel);
+        QCOMPARE(g->ColWidths(1), dopasowana + 60);
+
+        fx.form->Cykl_Wyswietlany = 0;
+        fx.page->ProstoliniowoscTabelaPomiarStart();
+        QCOMPARE(g->Cells(1, 5), QStringLiteral("100.0000"));
+        QCOMPARE(g->ColWidths(1), dopasowana + 60);
+
+        fx.form->resize(1366, 768);
+        QTRY_VERIFY(g->ColWidths(1) != dopasowana + 60);
+        QVERIFY(g->ColWidths(1) >= dopasowana);
+    }
+
     // ------------------------------------------------ back
 
     void backOnlyBrowses()

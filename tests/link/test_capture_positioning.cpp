@@ -400,8 +400,9 @@ TEST_F(CapturePositioning, LinearLearntManualTurnIsFoundForSteppedAndSmoothMachi
 
 // Learning by hand, where the turn comes at different points of the run: the
 // point taken last before the turn is the overtravel and is left out, and the
-// page is told which; a turn before a second target leaves no test, so the
-// test ends there with every point kept and the page is told why; a nudge
+// page is told which, even when that leaves the start as the only target; a
+// turn off the first point leaves no test, so the test ends there with the
+// point kept and the page is told why; a nudge
 // forward off a point that then goes back is a turn all the same.
 TEST_F(CapturePositioning, LinearLearntTurnLeavesOutOnlyTheOvertravelAndSaysSo)
 {
@@ -423,9 +424,9 @@ TEST_F(CapturePositioning, LinearLearntTurnLeavesOutOnlyTheOvertravelAndSaysSo)
          {"00f", "01f", "02f"}, {"kasuj 0 2", "nawrot " + std::to_string(20.0), "nastepny cykl"}, {0.0, 10.0},
          {{0, 0}, {0, 1}}},
         {"turned back after the second point", false, {0.0, 100.0}, 0.0, {"00f", "01f"},
-         {"stop", "nawrot za wczesnie"}, {0.0, 100.0}, {{0, 0}, {0, 1}}},
+         {"kasuj 0 1", "nawrot " + std::to_string(100.0)}, {0.0}, {{0, 0}}},
         {"one-way: turned back after the second point", true, {0.0, 100.0}, 0.0, {"00f", "01f"},
-         {"stop", "nawrot za wczesnie"}, {0.0, 100.0}, {{0, 0}, {0, 1}}},
+         {"kasuj 0 1", "nawrot " + std::to_string(100.0), "nastepny cykl"}, {0.0}, {{0, 0}}},
         {"turned back after the first point", false, {0.0}, -5.0, {"00f"}, {"stop", "nawrot za wczesnie"},
          {0.0}, {{0, 0}}},
         // Off the last point by more than the vibration band forward, still in
@@ -473,6 +474,39 @@ TEST_F(CapturePositioning, LinearLearntTurnLeavesOutOnlyTheOvertravelAndSaysSo)
     }
     Pozycjonowanie_Liczba_Cykl.store(1);
     Pozycjonowanie_Pomiar_Jednokierunkowy.store(false);
+}
+
+// Turned back after one target past the start: that point is the overtravel,
+// and the backward run starts at the start, then the runs go on over it.
+TEST_F(CapturePositioning, LinearLearntTurnAfterOneTargetRunsBackFromTheStart)
+{
+    Pozycjonowanie_Liczba_Cykl.store(2);
+    Pozycjonowanie_Pomiar_Jednokierunkowy.store(false);
+    Stanowisko r;
+    r.strona.punktyUczone = true;
+    r.strona.menu = {TPositioningMenuItem::ManualAccept};
+    const auto zalicz = [&](double cel) {
+        r.jedz(cel, 1);
+        r.stoj(2);
+        const std::size_t przed = r.strona.zapisane.size();
+        r.probka(true);
+        r.stoj(2);
+        return r.strona.zapisane.size() == przed + 1;
+    };
+    r.stoj(2);
+    r.jedz(-2.0, 1);
+    r.stoj(2);
+    ASSERT_TRUE(zalicz(0.0));
+    ASSERT_TRUE(zalicz(100.0));
+    r.jedz(50.0, 1);  // turned back: down onto the start from above
+    r.stoj(2);
+    ASSERT_TRUE(zalicz(0.0));
+    EXPECT_EQ(r.strona.cykle, 1);
+    EXPECT_EQ(r.strona.punkty, (std::vector<double>{0.0}));
+    EXPECT_EQ(kolejnosc(r.strona), (std::vector<std::string>{"00f", "01f", "00b"}));
+    EXPECT_EQ(std::count(r.strona.log.begin(), r.strona.log.end(), "nawrot za wczesnie"), 0);
+    EXPECT_FALSE(r.strona.stop);
+    Pozycjonowanie_Liczba_Cykl.store(1);
 }
 
 TEST_F(CapturePositioning, OvertravelDirectionSetsTheDisplaySignAndTheFirstSettleZeroes)

@@ -381,6 +381,17 @@ void TestReportPdf::previewSavesAndReportsAFailedPrint()
     preview.saveDocument();
     QCOMPARE(pageCount(saved), 3);
     QVERIFY(preview.succeeded());
+    // A document of a measurement proposes that measurement's folder.
+    TReportDocument wFolderze = threePages();
+    wFolderze.folder = m_dir.filePath(QStringLiteral("measurements"));
+    TReportPreview zFolderu(wFolderze);
+    QString proponowana;
+    zFolderu.savePath = [&](QWidget*, const QString& suggested) {
+        proponowana = suggested;
+        return QString();
+    };
+    zFolderu.saveDocument();
+    QCOMPARE(proponowana, m_dir.filePath(QStringLiteral("measurements/Report.pdf")));
     // Printing from the preview on a failing printer marks the preview failed.
     preview.printDialog = [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void autoResizeFitsFontAndColumns();
     void fixedRowsStayWhileScrolling();
     void ownerDrawPaintsOverCells();
+    void operatorSizesColumnsInFixedRows_data();
+    void operatorSizesColumnsInFixedRows();
 };
 
 void TestExtStringGrid::splitDelimited_data()
@@ -396,6 +398,69 @@ void TestExtStringGrid::ownerDrawPaintsOverCells()
     QVERIFY(seen.contains(qMakePair(QPoint(0, 0), true)));
     QVERIFY(seen.contains(qMakePair(QPoint(1, 0), true)));
     QVERIFY(seen.contains(qMakePair(QPoint(1, 1), false)));
+}
+
+
+namespace {
+
+// Drags with the left button from `from` to `to`, both in the grid's
+// coordinates, on whatever widget lies under `from`.
+void drag(TExtStringGrid& g, QPoint from, QPoint to)
+{
+    QWidget* w = g.childAt(from);
+    QVERIFY(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(&g, from));
+    QMouseEvent move(QEvent::MouseMove, QPointF(w->mapFrom(&g, to)), QPointF(w->mapToGlobal(w->mapFrom(&g, to))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(&g, to));
+}
+
+} // namespace
+
+void TestExtStringGrid::operatorSizesColumnsInFixedRows_data()
+{
+    QTest::addColumn<bool>("sizing");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("expected"); // change of the column's width, or none
+    QTest::newRow("fixed corner, wider") << true << 0 << 0 << 30 << 30;
+    QTest::newRow("fixed row, narrower") << true << 1 << 0 << -20 << -20;
+    QTest::newRow("never below a sliver") << true << 2 << 0 << -500 << 4 - 64;
+    QTest::newRow("not in a body row") << true << 1 << 2 << 30 << 0;
+    QTest::newRow("not when off") << false << 1 << 0 << 30 << 0;
+}
+
+void TestExtStringGrid::operatorSizesColumnsInFixedRows()
+{
+    QFETCH(bool, sizing);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(int, dx);
+    QFETCH(int, expected);
+    Shown s(4, 6, 1, 1);
+    s.grid.SetColSizing(sizing);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QList<QPair<int, int>> sized;
+    connect(&s.grid, &TExtStringGrid::ColumnSized, this, [&](int c, int w) { sized.append({c, w}); });
+    const int before = s.grid.ColWidths(column);
+    QCOMPARE(before, 64);
+    const int cellBefore = s.grid.visualRect(s.grid.model()->index(row + 1, column)).width();
+    const QRect cell = s.grid.visualRect(s.grid.model()->index(row, column));
+    const QPoint edge = s.grid.viewport()->mapTo(&s.grid, QPoint(cell.right() + 1, cell.center().y()));
+    drag(s.grid, edge, edge + QPoint(dx, 0));
+    QCOMPARE(s.grid.ColWidths(column), before + expected);
+    // The other columns keep theirs; the fixed rows follow the body.
+    for (int c = 0; c < s.grid.ColCount(); ++c)
+        if (c != column)
+            QCOMPARE(s.grid.ColWidths(c), 64);
+    const QRect after = s.grid.visualRect(s.grid.model()->index(row + 1, column));
+    QCOMPARE(after.width(), cellBefore + expected);
+    if (expected != 0)
+        QCOMPARE(sized, (QList<QPair<int, int>>{{column, before + expected}}));
+    else
+        QVERIFY(sized.isEmpty());
 }
 
 QTEST_MAIN(TestExtStringGrid)

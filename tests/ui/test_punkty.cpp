@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(g->Row(), 3);
         QCOMPARE(g->Col(), 1);
 
-        // Edits: display precision, range of the unit, five points.
+        // Edits: display precision, range of the unit, the list's two points.
         for (TOldRealSpinEdit* e : {f.ParametryPunktStartowyRealSpinEdit, f.ParametryDystansRealSpinEdit,
                                     f.ParametryPunktKoncowyRealSpinEdit, f.ParametryOdstepRealSpinEdit}) {
             QCOMPARE(e->Precision(), 3);
@@ -252,7 +252,7 @@ private Q_SLOTS:
             QCOMPARE(e->MaxValue(), 50000.0);
             QCOMPARE(e->Increment(), 1.0);
         }
-        QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->Value(), 5.0);
+        QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->Value(), 2.0);
         QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->MinValue(), 2.0);
         QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->MaxValue(), 10000.0);
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("ParametryOdstepJednostkaLabel"))->text(),
@@ -592,6 +592,8 @@ private Q_SLOTS:
         TPunktyForm& f = open();
         (odstep ? f.ParametryOdstepRadioButton : f.ParametryLiczbaPunktowRadioButton)->setChecked(true);
         (dystans ? f.ParametryDystansRadioButton : f.ParametryPunktKoncowyRadioButton)->setChecked(true);
+        // The generator opens on the list (start 1): the cases start at 0.
+        f.ParametryPunktStartowyRealSpinEdit->SetValue(0.0);
         f.ParametryDystansRealSpinEdit->SetValue(d);
         f.ParametryPunktKoncowyRealSpinEdit->SetValue(e);
         f.ParametryOdstepRealSpinEdit->SetValue(p);
@@ -766,6 +768,57 @@ private Q_SLOTS:
         QCOMPARE(start.calls, (QStringList{"set 1 2", "changed"}));
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QVERIFY(!f.isVisible());
+    }
+
+    // Reopened after Apply, the generator shows the list it holds: computing
+    // again without a change gives the same targets. An empty list opens on
+    // the defaults.
+    void reopenedGeneratorShowsTheAppliedList_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("odstep");
+        QTest::newRow("mm, by count") << int(_mm) << false;
+        QTest::newRow("mm, by step") << int(_mm) << true;
+        QTest::newRow("inch, by count") << int(_inch) << false;
+    }
+
+    void reopenedGeneratorShowsTheAppliedList()
+    {
+        QFETCH(int, unit);
+        QFETCH(bool, odstep);
+        Dystans_Unit = TDystans_Unit(unit);
+        host.punkty = TPunkt{};
+        {
+            TPunktyForm& f = open();
+            QCOMPARE(f.ParametryPunktStartowyRealSpinEdit->Value(), 0.0);
+            QCOMPARE(f.ParametryDystansRealSpinEdit->Value(), 0.0);
+            QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->Value(), 5.0);
+            QRadioButton* d = f.ParametryDystansRadioButton;
+            QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(6, d->height() / 2));
+            QRadioButton* n = f.ParametryLiczbaPunktowRadioButton;
+            QTest::mouseClick(n, Qt::LeftButton, {}, QPoint(6, n->height() / 2));
+            f.ParametryPunktStartowyRealSpinEdit->SetValue(2.0);
+            f.ParametryDystansRealSpinEdit->SetValue(-8.0);
+            f.ParametryLiczbaPunktowRealSpinEdit->SetValue(5);
+            QTest::mouseClick(f.ParametryObliczButton, Qt::LeftButton);
+            QCOMPARE(f.Punkty.Count(), 5);
+            QTest::mouseClick(f.ZastosujButton, Qt::LeftButton);
+        }
+        const std::vector<double> zastosowane = dystanse(host.punkty);
+        form.reset();
+        TPunktyForm& f = open();
+        QCOMPARE(f.ParametryPunktStartowyRealSpinEdit->Value(), 2.0);
+        QCOMPARE(f.ParametryPunktKoncowyRealSpinEdit->Value(), -6.0);
+        QCOMPARE(f.ParametryDystansRealSpinEdit->Value(), -8.0);
+        QCOMPARE(f.ParametryOdstepRealSpinEdit->Value(), 2.0);
+        QCOMPARE(f.ParametryLiczbaPunktowRealSpinEdit->Value(), 5.0);
+        QRadioButton* r = odstep ? f.ParametryOdstepRadioButton : f.ParametryLiczbaPunktowRadioButton;
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+        QTest::mouseClick(f.ParametryObliczButton, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(dystanse(f.Punkty).size(), zastosowane.size());
+        for (std::size_t i = 0; i < zastosowane.size(); ++i)
+            QVERIFY(qAbs(dystanse(f.Punkty)[i] - zastosowane[i]) < 1e-9);
     }
 
     void applyWithOnePointGivesSecondZero()

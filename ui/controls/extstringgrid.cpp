@@ -6,6 +6,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace zyl {
@@ -317,6 +320,7 @@ QTableView* TExtStringGrid::MakeFrozenView()
     v->setItemDelegate(new ExtStringGridDelegate(this, m_model));
     v->horizontalHeader()->setDefaultSectionSize(horizontalHeader()->defaultSectionSize());
     v->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    v->viewport()->installEventFilter(this);
     v->hide();
     return v;
 }
@@ -449,6 +453,84 @@ void TExtStringGrid::SetDefaultRowHeight(int h)
 {
     verticalHeader()->setDefaultSectionSize(h);
     SyncFrozenSections();
+}
+
+void TExtStringGrid::SetColSizing(bool on)
+{
+    m_colSizing = on;
+    m_sizingCol = -1;
+    for (QTableView* v : {m_top, m_corner}) {
+        v->viewport()->setMouseTracking(on);
+        v->viewport()->unsetCursor();
+    }
+}
+
+int TExtStringGrid::SizingColumnAt(const QTableView* view, int x) const
+{
+    constexpr int kGrip = 3;
+    // From the right, so that a zero-width column still lets its left
+    // neighbour's edge be taken.
+    for (int c = ColCount() - 1; c >= 0; --c) {
+        if (view->isColumnHidden(c))
+            continue;
+        const int edge = view->columnViewportPosition(c) + view->columnWidth(c);
+        if (std::abs(x - edge) <= kGrip)
+            return c;
+    }
+    return -1;
+}
+
+bool TExtStringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_colSizing)
+        return QTableView::eventFilter(watched, event);
+    QTableView* view = nullptr;
+    for (QTableView* v : {m_corner, m_top})
+        if (v && watched == v->viewport())
+            view = v;
+    if (!view)
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int x = me->position().toPoint().x();
+        const int c = me->button() == Qt::LeftButton ? SizingColumnAt(view, x) : -1;
+        if (c < 0)
+            break;
+        m_sizingCol = c;
+        m_sizingStartX = x;
+        m_sizingStartWidth = columnWidth(c);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const int x = me->position().toPoint().x();
+        if (m_sizingCol >= 0) {
+            // A column never goes below a sliver the operator can still grab.
+            setColumnWidth(m_sizingCol, std::max(4, m_sizingStartWidth + x - m_sizingStartX));
+            return true;
+        }
+        if (SizingColumnAt(view, x) >= 0)
+            view->viewport()->setCursor(Qt::SplitHCursor);
+        else
+            view->viewport()->unsetCursor();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_sizingCol >= 0) {
+            const int c = std::exchange(m_sizingCol, -1);
+            Q_EMIT ColumnSized(c, columnWidth(c));
+            return true;
+        }
+        break;
+    case QEvent::Leave:
+        if (m_sizingCol < 0)
+            view->viewport()->unsetCursor();
+        break;
+    default:
+        break;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 bool TExtStringGrid::Editing() const { return m_model->editing(); }

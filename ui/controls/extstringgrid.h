@@ -135,7 +135,18 @@ public:
     // Width inside the frame and the vertical scroll bar.
     int ClientWidth() const;
 
+    // The operator may drag the line between two columns in the fixed rows
+    // to widen or narrow the column on its left. Off by default.
+    bool ColSizing() const { return m_colSizing; }
+    void SetColSizing(bool on);
+
+Q_SIGNALS:
+    // The operator dragged a column to a new width (not sent for widths the
+    // program sets).
+    void ColumnSized(int ACol, int width);
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -149,6 +160,9 @@ private:
     int FixedHeight() const;
     int FixedWidth() const;
     QModelIndex Index(int ACol, int ARow) const;
+    // The column whose right edge lies within a few pixels of x in one of the
+    // fixed views, or -1.
+    int SizingColumnAt(const QTableView* view, int x) const;
 
     int FInitSGWidth = 0;
     ExtStringGridModel* m_model = nullptr;
@@ -160,6 +174,11 @@ private:
     QTableView* m_top = nullptr;
     QTableView* m_left = nullptr;
     QTableView* m_corner = nullptr;
+    bool m_colSizing = false;
+    // The column being dragged, the press position and its width then.
+    int m_sizingCol = -1;
+    int m_sizingStartX = 0;
+    int m_sizingStartWidth = 0;
 };
 
 } // namespace zyl

@@ -341,8 +341,25 @@ TPunktyForm::TPunktyForm(IPointsDialogHost& host, QWidget* parent)
         j->setText(jednostka);
 
     PozycjonowanieImage->setVisible(!Is_Rotary_Pomiar.load());
+    if (!Punkty.isEmpty())
+        ShowListInParameters();
     SetRadio();
     WyswietlPunkty();
+}
+
+void TPunktyForm::ShowListInParameters()
+{
+    // The generator shows the list it holds, so that computing again without
+    // a change gives the same targets (an even spread of them).
+    const int n = Punkty.Count();
+    const double start = DystToDystUnit(m_unit, Punkty[0].Dystans);
+    const double koniec = DystToDystUnit(m_unit, Punkty[n - 1].Dystans);
+    ParametryPunktStartowyRealSpinEdit->SetValue(start);
+    ParametryPunktKoncowyRealSpinEdit->SetValue(koniec);
+    ParametryDystansRealSpinEdit->SetValue(koniec - start);
+    if (n > 1)
+        ParametryOdstepRealSpinEdit->SetValue(std::fabs(koniec - start) / (n - 1));
+    ParametryLiczbaPunktowRealSpinEdit->SetValue(n);
 }
 
 TPunktyForm::~TPunktyForm() = default;
@@ -591,9 +608,10 @@ void TPunktyForm::ParametryWczytajButtonClick()
                                                 QStringLiteral("Error while reading the data file."))));
         return;
     }
-    ParametryLiczbaPunktowRealSpinEdit->SetValue(Punkty.Count());
-    if (!Punkty.isEmpty())
-        ParametryPunktStartowyRealSpinEdit->SetValue(DystToDystUnit(m_unit, Punkty[0].Dystans));
+    if (Punkty.isEmpty())
+        ParametryLiczbaPunktowRealSpinEdit->SetValue(0);
+    else
+        ShowListInParameters();
     WyswietlPunkty();
 }
 

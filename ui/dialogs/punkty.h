@@ -124,6 +124,8 @@ private:
     void ParametryZapiszButtonClick();
     void ZastosujButtonClick();
     void SetRadio();
+    // Start, end, distance, step and count of the list in the generator's edits.
+    void ShowListInParameters();
     void SetButtons();
     void SetColumns();
     void ShowMethodPicture();

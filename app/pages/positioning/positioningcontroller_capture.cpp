@@ -272,8 +272,8 @@ void TPozycjonowanieController::LearntRunTooShort()
             ShowWarning(L("InfoPozNawrotZaWczesnie",
                           "The test is stopped: the machine turned back too early. A run that learns its targets "
                           "ends with one more point, taken past the last target: that point is the overtravel and "
-                          "is left out, which here would leave a single target. Take that point, then turn back. "
-                          "The points measured are kept."));
+                          "is left out, which here would leave no target. Take that point, then turn back. "
+                          "The point measured is kept."));
         },
         Qt::QueuedConnection);
 }

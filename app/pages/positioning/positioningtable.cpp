@@ -445,7 +445,10 @@ void TPositioningTablePage::statusWithWidth()
     TPageStatusState s;
     s.strona = number();
     s.runs = cykl.Count();
-    s.last = s.runs > 0 ? cykl[s.runs - 1].Punkt.Count() : 0;
+    // The run the tables list, and its points.
+    s.Cykl_Wyswietlany = form().Cykl_Wyswietlany;
+    const bool jest = s.Cykl_Wyswietlany >= 0 && s.Cykl_Wyswietlany < s.runs;
+    s.last = jest ? cykl[s.Cykl_Wyswietlany].Punkt.Count() : 0;
     s.Pozycjonowanie_Metoda = int(Pozycjonowanie_Metoda.load());
     const auto pasek = zyl::WyswietlanieStatus(s, PozycjonowanieTabelaStatusBar->width());
     if (!pasek)

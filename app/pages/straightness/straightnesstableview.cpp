@@ -69,6 +69,10 @@ TStraightnessTableView::TStraightnessTableView(QWidget* parent)
     g->SetDefaultRowHeight(30);
     g->SetDefaultDrawing(false);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    g->SetColSizing(true);
+    // Widths the operator set stay through refreshes until the window is
+    // resized again.
+    connect(g, &TExtStringGrid::ColumnSized, this, [this] { m_szerokosciOperatora = true; });
     g->SetOnDrawCell([g](QPainter* p, int c, int r, const QRect& rect, TGridDrawState) {
         rysujKomorke(*g, p, c, r, rect);
     });
@@ -101,7 +105,8 @@ void TStraightnessTableView::showRows(const QList<QStringList>& wiersze)
     for (int r = 0; r < wiersze.size(); ++r)
         for (int c = 0; c < kStraightnessTableColumns; ++c)
             g->SetCells(c, r, c < wiersze[r].size() ? wiersze[r][c] : QString());
-    szerokosciKolumn(*g);
+    if (!m_szerokosciOperatora)
+        szerokosciKolumn(*g);
     g->viewport()->update();
 }
 
@@ -120,8 +125,10 @@ bool TStraightnessTableView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ProstoliniowoscTabelaStatusBar && event->type() == QEvent::Resize)
         Q_EMIT statusBarResized(ProstoliniowoscTabelaStatusBar->width());
-    else if (ProstoliniowoscTabelaStringGrid && watched == ProstoliniowoscTabelaStringGrid->viewport() && event->type() == QEvent::Resize)
+    else if (ProstoliniowoscTabelaStringGrid && watched == ProstoliniowoscTabelaStringGrid->viewport() && event->type() == QEvent::Resize) {
+        m_szerokosciOperatora = false;
         szerokosciKolumn(*ProstoliniowoscTabelaStringGrid);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

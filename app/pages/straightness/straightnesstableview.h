@@ -45,6 +45,7 @@ private:
     QPushButton* ProstoliniowoscTabelaWrocButton = nullptr;
     QWidget* ProstoliniowoscTabelaStatusBar = nullptr;
     std::array<QLabel*, 3> m_panels{};
+    bool m_szerokosciOperatora = false;
 };
 
 } // namespace zyl
