@@ -9,6 +9,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QFocusEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -158,7 +159,12 @@ TOffaxisForm::TOffaxisForm(TMainForm* mainForm, TOffaxisHooks hooks, QWidget* pa
         if (FOffaxisView)
             FOffaxisView->PreviousPage();
     });
-    // The captions follow the axis when the operator leaves its box.
+    // The captions follow the axis the operator picks (list, keys, wheel)
+    // and, for an axis handed in, the leaving of its box.
+    connect(OffAxisCompensationAxisNameComboBox, &QComboBox::activated, this, [this] {
+        if (FOffaxisView)
+            FOffaxisView->UpdateAxis1Captions();
+    });
     OffAxisCompensationAxisNameComboBox->installEventFilter(this);
     for (QPushButton* b : {RotateBriskRightPngSpeedButton, RotateBriskRightPngSpeedButton2})
         connect(b, &QPushButton::clicked, this, [this] {
@@ -265,11 +271,18 @@ void TOffaxisForm::Init()
 
 bool TOffaxisForm::eventFilter(QObject* watched, QEvent* event)
 {
-    // The box's own list taking the focus while it is open is no leaving:
-    // the axis is picked from it afterwards.
-    if (watched == OffAxisCompensationAxisNameComboBox && event->type() == QEvent::FocusOut && FOffaxisView
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        FOffaxisView->UpdateAxis1Captions();
+    // Leaving is the focus going to another control of this window. Opening
+    // the box's list is none, whether the list takes the focus (Qt's popup
+    // reason) or a window manager first takes it from the whole window, nor
+    // is a switch to another window: the focus comes back to the box.
+    if (watched == OffAxisCompensationAxisNameComboBox && event->type() == QEvent::FocusOut && FOffaxisView) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        const QWidget* to = QApplication::focusWidget();
+        const bool leaving = why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && to
+                             && to != OffAxisCompensationAxisNameComboBox && to->window() == this;
+        if (leaving)
+            FOffaxisView->UpdateAxis1Captions();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -319,6 +319,48 @@ private Q_SLOTS:
         QCOMPARE(grid().rowCount(), 9);
     }
 
+    // The head sends deviations: a read table lists them, whatever a capture
+    // or the operator's switch left the table showing.
+    void aReadTableShowsTheHeadsDeviations_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::newRow("after a capture") << true;
+        QTest::newRow("after the switch to measured positions") << false;
+    }
+
+    void aReadTableShowsTheHeadsDeviations()
+    {
+        QFETCH(bool, capture);
+        dialogs.path = write(gridFile());
+        click("LoadButton");
+        click("SendButton");
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QPushButton& view = child<QPushButton>(*frame, "ChangeValueView");
+        if (capture) {
+            click("StartButton");
+            QCOMPARE(status(), QStringLiteral("Measurement started"));
+            click("StopButton");
+        } else {
+            click("ChangeValueView");
+            QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("502.000"));
+        }
+        QCOMPARE(view.text(), QStringLiteral("Show error"));
+
+        click("ReadButton");
+        // Emptied while the head's entries come.
+        QCOMPARE(grid().rowCount(), 0);
+        QCOMPARE(view.text(), QStringLiteral("Show real"));
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), 10000);
+        QCOMPARE(grid().rowCount(), 9);
+        QCOMPARE(view.text(), QStringLiteral("Show real"));
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("2.000"));
+        QCOMPARE(grid().item(8, 2)->text(), QStringLiteral("-2.000"));
+        // The switch still shows the positions rebuilt from them.
+        click("ChangeValueView");
+        QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("502.000"));
+        QCOMPARE(view.text(), QStringLiteral("Show error"));
+    }
+
     // The capture's log on a device that refuses writes: the capture goes on,
     // and the operator gets the save-failure message with the system's
     // reason, once, when the log fails (at the start when it cannot even be

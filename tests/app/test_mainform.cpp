@@ -815,6 +815,46 @@ private Q_SLOTS:
         QVERIFY(!WyswietlString(QStringLiteral("CapMenuGlow")).isEmpty());
     }
 
+    // The menu page's buttons read as the pages they open are named, as
+    // designed and in the shipped English alike.
+    void menuPageCaptions()
+    {
+        const std::pair<const char*, const char*> captions[] = {
+            {"MenuLinioweBitBtn", "Linear"},
+            {"MenuPozycjonowanieBitBtn", "Positioning"},
+            {"MenuProstoliniowoscBitBtn", "Straightness"},
+            {"DP3DBitBtn", "Dynamic positioning 3D"},
+            {"RotaryBitBtn", "Rotary"},
+            {"DPBitBtn", "Dynamic positioning"},
+            {"DSBitBtn", "Dynamic straightness"},
+            {"MenuPitchBitBtn", "Pitch"},
+            {"MenuFFTBitBtn", "Vibration"},
+            {"DynamicBitBtn", "Dynamic"},
+            {"MenuMapaPlaskosciBitBtn", "Flatness"},
+            {"RownolegloscBitBtn", "Parallelism"},
+            {"ProstopadloscBitBtn", "Squareness"},
+            {"MenuSquarenessDiagonalBitBtn", "Squareness by diagonals"},
+            {"DCBitBtn", "Dynamic circularity"},
+            {"MenuKonfiguracjaBitBtn", "Configuration"},
+            {"MenuKoniecBitBtn", "Exit"},
+        };
+        Recorder rec;
+        TMainForm f(rec.hooks());
+        auto check = [&](const char* how) {
+            for (const auto& [name, caption] : captions) {
+                auto* b = f.findChild<QPushButton*>(QLatin1String(name));
+                QVERIFY2(b, name);
+                QVERIFY2(b->text() == QLatin1String(caption),
+                         qPrintable(QStringLiteral("%1 %2: \"%3\"").arg(QLatin1String(how), QLatin1String(name), b->text())));
+            }
+        };
+        check("designed");
+        SetLanguageFolders({testsupport::shippedLanguageFolder()});
+        QString id = QStringLiteral("en");
+        QVERIFY(WczytajJezyk(&f, id));
+        check("English");
+    }
+
     // A page built on its first use shows the window's language, not its
     // designed texts, even when the window took the language long before.
     void aPageBuiltLaterShowsTheWindowsLanguage()

@@ -24,6 +24,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -65,12 +66,46 @@ struct TDetectorScope {
     double m_ky = headState().XY_Kalibracja_Y.load();
 };
 
-// The operator leaves a control (the focus goes elsewhere), or, with
-// Qt::PopupFocusReason, opens its list.
-void leave(QWidget& w, Qt::FocusReason why = Qt::TabFocusReason)
+// The box loses the focus without it going to another control: its list
+// opens (Qt::PopupFocusReason), or a window manager takes the focus from the
+// whole window while the list opens (Qt::ActiveWindowFocusReason).
+void loseFocus(QWidget& w, Qt::FocusReason why)
 {
     QFocusEvent out(QEvent::FocusOut, why);
     QCoreApplication::sendEvent(&w, &out);
+}
+
+// The operator leaves a control: the focus goes by Tab to another control of
+// the same window.
+void leave(QWidget& w)
+{
+    QWidget* win = w.window();
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win));
+    w.setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(w.hasFocus());
+    QWidget* next = w.nextInFocusChain();
+    while (next != &w && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
+        next = next->nextInFocusChain();
+    QVERIFY(next != &w);
+    next->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(next->hasFocus());
+}
+
+// Picks an item from the box's opened list by its keys.
+void pickFromList(QComboBox& box, const QString& item)
+{
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    QTRY_VERIFY(list->isVisible());
+    const int row = box.findText(item);
+    QVERIFY(row >= 0);
+    const int from = box.currentIndex();
+    for (int i = from; i != row; i += row > from ? 1 : -1)
+        QTest::keyClick(list, row > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box.currentText(), item);
 }
 
 TChartSeries* seriesOf(TChart& chart, const QString& name)
@@ -332,7 +367,7 @@ private Q_SLOTS:
         w.SmallStepRadioButton->click();
         // The captions follow the axis when its box is left, not before:
         // opening its list (which takes the focus) is no leaving.
-        leave(*w.OffAxisCompensationAxisNameComboBox, Qt::PopupFocusReason);
+        loseFocus(*w.OffAxisCompensationAxisNameComboBox, Qt::PopupFocusReason);
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
         w.OffAxisCompensationAxisNameComboBox->setCurrentText(QStringLiteral("Y"));
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("P0"));
@@ -352,6 +387,81 @@ private Q_SLOTS:
         w.NextButton->click();
         QCOMPARE(w.OffAxisXPlusAlphaValueLabel->text(), QStringLiteral("Y + 45") + deg);
         QCOMPARE(w.OffAxisXMinusAlphaValueLabel->text(), QStringLiteral("Y + 90") + deg);
+    }
+
+    void captionsFollowThePickedAxis_data()
+    {
+        QTest::addColumn<int>("opening");
+        QTest::newRow("the list takes the focus") << int(Qt::PopupFocusReason);
+        QTest::newRow("a window manager takes the focus") << int(Qt::ActiveWindowFocusReason);
+    }
+
+    void captionsFollowThePickedAxis()
+    {
+        QFETCH(int, opening);
+        TWizardRecord rec;
+        TOffaxisForm w(nullptr, rec.hooks());
+        w.Init();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QComboBox& box = *w.OffAxisCompensationAxisNameComboBox;
+        const QString deg = QString(QChar(0x00B0));
+        auto captions = [&] {
+            return QStringList{w.OffAxisX0ValueLabel->text(), w.OffAxisXPlusAlphaValueLabel->text(),
+                               w.OffAxisXMinusAlphaValueLabel->text()};
+        };
+        const QStringList initial{QStringLiteral("P0"), QStringLiteral("P0 + 45") + deg,
+                                  QStringLiteral("P0 + 90") + deg};
+
+        // The list opened and closed by Escape: nothing was picked, the
+        // captions stay.
+        box.showPopup();
+        QTRY_VERIFY(box.view()->isVisible());
+        loseFocus(box, Qt::FocusReason(opening));
+        QCOMPARE(captions(), initial);
+        QTest::keyClick(box.view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box.view()->isVisible());
+        QCOMPARE(box.currentText(), QStringLiteral("X"));
+        QCOMPARE(captions(), initial);
+
+        // A picked from the list: the captions name A at once, without the
+        // box being left.
+        box.showPopup();
+        QTRY_VERIFY(box.view()->isVisible());
+        loseFocus(box, Qt::FocusReason(opening));
+        QCOMPARE(captions(), initial);
+        pickFromList(box, QStringLiteral("A"));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("A"), QStringLiteral("A + 45") + deg,
+                                          QStringLiteral("A + 90") + deg}));
+
+        // In the small-step mode, then W picked: the captions carry the step.
+        w.SmallStepRadioButton->click();
+        w.NextButton->click();
+        w.BackButton->click();
+        pickFromList(box, QStringLiteral("W"));
+        QCOMPARE(captions(), (QStringList{QStringLiteral("W"), QStringLiteral("W + 5") + deg,
+                                          QStringLiteral("W + 10") + deg}));
+        // Another window taking the focus is no leaving either.
+        loseFocus(box, Qt::ActiveWindowFocusReason);
+        QCOMPARE(captions().first(), QStringLiteral("W"));
+    }
+
+    void captionsFollowKeysOnTheClosedBox()
+    {
+        TWizardRecord rec;
+        TOffaxisForm w(nullptr, rec.hooks());
+        w.Init();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QComboBox& box = *w.OffAxisCompensationAxisNameComboBox;
+        box.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box.hasFocus());
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.currentText(), QStringLiteral("Y"));
+        QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("Y"));
+        QTest::keyClick(&box, Qt::Key_End);
+        QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("W"));
     }
 
     void rotationsByTheStep_data()

@@ -325,6 +325,12 @@ void TCalibrationView::readCalibrationData()
         // The failure is reported by the manager's notification.
         return;
     }
+    // The head sends deviations: the table is emptied and shows them as they
+    // come, whatever a capture or the operator's switch left it showing.
+    FIsErrorShown = false;
+    m_rows.clear();
+    Q_EMIT errorButtonText(QStringLiteral("Show real"));
+    Q_EMIT tableChanged(m_rows);
     setStatus(QStringLiteral("Reading the table from the head"));
 }
 

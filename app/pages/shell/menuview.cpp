@@ -36,10 +36,10 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
     dodaj(K::Liniowe, QStringLiteral("MenuLinioweBitBtn"), tr("Linear"));
     dodaj(K::Pozycjonowanie, QStringLiteral("MenuPozycjonowanieBitBtn"), tr("Positioning"));
     dodaj(K::Prostoliniowosc, QStringLiteral("MenuProstoliniowoscBitBtn"), tr("Straightness"));
-    dodaj(K::DP3D, QStringLiteral("DP3DBitBtn"), tr("Continuous positioning 3D"));
+    dodaj(K::DP3D, QStringLiteral("DP3DBitBtn"), tr("Dynamic positioning 3D"));
 
     dodaj(K::Rotary, QStringLiteral("RotaryBitBtn"), tr("Rotary"));
-    dodaj(K::DP, QStringLiteral("DPBitBtn"), tr("Continuous positioning"));
+    dodaj(K::DP, QStringLiteral("DPBitBtn"), tr("Dynamic positioning"));
     dodaj(K::DS, QStringLiteral("DSBitBtn"), tr("Dynamic straightness"));
     dodaj(K::Pitch, QStringLiteral("MenuPitchBitBtn"), tr("Pitch"));
     dodaj(K::FFT, QStringLiteral("MenuFFTBitBtn"), tr("Vibration"));
@@ -48,7 +48,7 @@ TMenuView::TMenuView(QWidget* parent) : QWidget(parent)
     dodaj(K::Rownoleglosc, QStringLiteral("RownolegloscBitBtn"), tr("Parallelism"));
     dodaj(K::Prostopadlosc, QStringLiteral("ProstopadloscBitBtn"), tr("Squareness"));
     dodaj(K::SquarenessDiagonal, QStringLiteral("MenuSquarenessDiagonalBitBtn"), tr("Squareness by diagonals"));
-    dodaj(K::DC, QStringLiteral("DCBitBtn"), tr("Circular test"));
+    dodaj(K::DC, QStringLiteral("DCBitBtn"), tr("Dynamic circularity"));
 
     dodaj(K::StrzalkaLewo, QStringLiteral("StrzalkaLewoBitBtn"), QStringLiteral("<"));
     dodaj(K::StrzalkaPrawo, QStringLiteral("StrzalkaPrawoBitBtn"), QStringLiteral(">"));
