@@ -2373,11 +2373,12 @@ private Q_SLOTS:
             {"3D, inch", _prost_3d, false, false, 25.4, 0.0, 0.0, QStringLiteral("1.000000"), 0, 0, true, _inch},
             {"3D, beam interrupted, inch", _prost_3d, false, true, 1.234567, 0.0, 0.0, QStringLiteral("9.842520"), 0,
              0, true, _inch},
-            // The deviations in mils keep a decimal: 12.3 um and -45.6 um.
-            {"3D deviations, inch", _prost_3d, false, false, 25.4, 0.0123, -0.0456, QStringLiteral("1.000000"), -1.8,
-             0.5, true, _inch},
-            // Wollaston in the inch configuration reads mils with their decimals.
-            {"Wollaston, mils", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("0.49"), 0, 0, false,
+            // The deviations in mils with the decimals of micrometres (none at
+            // 10 nm): 12.3 um and -45.6 um are 0.48 and -1.80 mils.
+            {"3D deviations, inch", _prost_3d, false, false, 25.4, 0.0123, -0.0456, QStringLiteral("1.000000"), -2,
+             0, true, _inch},
+            // Wollaston in the inch configuration reads whole mils (0.49 mils).
+            {"Wollaston, mils", _prost_wollaston, true, false, 0.01234, 0.0, 0.0, QStringLiteral("0"), 0, 0, false,
              _inch},
             // A run downwards: the next point is one base below the last.
             {"3D, beam interrupted, run downwards", _prost_3d, false, true, 1.234567, 0.0, 0.0,
