@@ -308,6 +308,12 @@ std::uint8_t TSymulator::dataflag() const
     return m_dataFlag;
 }
 
+std::size_t TSymulator::axisReadingsKept() const
+{
+    std::lock_guard lk(m_mx);
+    return m_readings.size();
+}
+
 bool TSymulator::velocitySamples() const
 {
     std::lock_guard lk(m_mx);
@@ -442,7 +448,9 @@ void TSymulator::TrimReadingsLocked()
     if (m_readings.empty())
         return;
     std::int64_t potrzebna = m_readings.back().first - std::max(VelocitySampleMs, DynamicSamples);
-    if (m_gridNext)
+    // The next block's first millisecond only while blocks are recorded: a
+    // grid left from a recording that ended would keep every reading after it.
+    if (m_gridNext && (m_dataFlag & DynamicStream))
         potrzebna = std::min(potrzebna, *m_gridNext);
     // From the last reading at or before that millisecond on.
     const auto po = std::find_if(m_readings.begin(), m_readings.end(),

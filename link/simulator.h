@@ -196,6 +196,8 @@ public:
     std::uint8_t dataflag() const;
     // The single samples carry the velocity (52 came after 50), not the distance.
     bool velocitySamples() const;
+    // The readings of the axis kept for the samples still to come.
+    std::size_t axisReadingsKept() const;
 
     // One pass of the data thread, sleeping on `clock` after it. A stop
     // request ends the dynamic burst early.

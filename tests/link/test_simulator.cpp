@@ -923,6 +923,30 @@ TEST(SimulatorData, SingleSamplesCarryTheAxisDistanceOrVelocityAtAHeadsRate)
     }
 }
 
+// The axis' readings are kept only as far back as a sample still needs
+// them: while the blocks are recorded and after, over an hour of single
+// samples, the few of the last block's and interval's milliseconds.
+TEST(SimulatorData, TheAxisReadingsStayFewAfterARecording)
+{
+    TFakeClock clock(0);
+    TSymulator s;
+    send(s, 176, 50);
+    send(s, 176, 174);
+    for (int pass = 0; pass < 3; ++pass) {
+        s.state().SymulowanyDystans = 1000000LL * pass;
+        s.DataPass(clock);
+        s.takeQueued();
+        EXPECT_LE(s.axisReadingsKept(), std::size_t(2 * TSymulator::DynamicSamples + 2));
+    }
+    send(s, 176, 175);
+    std::int64_t since = clock.nowMs();
+    while (clock.nowMs() < 3600 * 1000) {
+        since = s.DataBatch(clock, since);
+        s.takeQueued();
+    }
+    EXPECT_LE(s.axisReadingsKept(), std::size_t(TSymulator::VelocitySampleMs + 2));
+}
+
 // A distance typed while the samples run is travelled, by every stream
 // alike: the single distances follow the axis that the dynamic blocks
 // carry, and the velocities read the feed limit while it moves and nothing
