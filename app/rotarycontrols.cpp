@@ -246,4 +246,9 @@ void TRotaryControls::ShowServiceAngles(double laser)
     Q_EMIT serviceAnglesShown(m_rotary ? m_rotary->RelativeValue() : 0.0, laser);
 }
 
+void TRotaryControls::ShowSampleLag(std::int64_t ms)
+{
+    Q_EMIT sampleLagShown(qint64(ms));
+}
+
 } // namespace zyl

@@ -15,6 +15,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ public:
     // The service page's angle readings of one sample: the device's relative
     // angle (0 without a device) and the laser's angle, arcseconds.
     void ShowServiceAngles(double laser);
+    // The service page's sample lag: milliseconds between two samples.
+    void ShowSampleLag(std::int64_t ms);
 
 Q_SIGNALS:
     void deviceGoing();
@@ -74,6 +77,7 @@ Q_SIGNALS:
     void linkStateShown(bool linked);  // WyswietlStanRotaryLink
     void linkButtonEnabledChanged(bool enabled);
     void serviceAnglesShown(double rotary, double laser);
+    void sampleLagShown(qint64 ms);
 
 private:
     explicit TRotaryControls(QObject* parent);

@@ -354,6 +354,8 @@ public:
             if (TServicePage* s = ServicePageOf(&m_form))
                 s->controller().WyswietlLicznik(w.Licznik_Serwis);
             TRotaryControls::instance().ShowServiceAngles(wartoscKata2.load());
+            if (w.sampleLagMs)
+                TRotaryControls::instance().ShowSampleLag(*w.sampleLagMs);
         }
         if (w.strona == TPage::Service)
             TavoLaserReadingChanged(w.Wartosc_Real);

@@ -494,7 +494,9 @@ void ComputeFftBlockInto(std::span<const std::int64_t> surowe, double f, TFftSam
     double* v = w.v.data();
     double* a = w.a.data();
     // v(0) is unknown (set to 0), so the first difference that involves
-    // it is no acceleration; the first derived sample takes the next one's.
+    // it is no acceleration either: a(1) is 0 as a(0) is, not a value made
+    // up. The acceleration is this velocity minus the previous one: a
+    // rising velocity reads positive, as the velocity's own sign does.
     v[0] = 0.0;
     a[0] = 0.0;
     double prev = double(s[0]) * SkalaProbki;  // the previous sample in metres
@@ -506,8 +508,6 @@ void ComputeFftBlockInto(std::span<const std::int64_t> surowe, double f, TFftSam
         a[i] = i > 1 ? (v[i] - v[i - 1]) * f / 1000.0 : 0.0;
         prev = si;
     }
-    if (n > 2)
-        a[1] = a[2];
 }
 
 double CirculationWavelength()

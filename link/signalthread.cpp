@@ -619,10 +619,14 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
     m_serviceCounter = zaokraglij(s.odczyt.Wartosc);
     if (singleSample(sp.Typ)) {
         sp.Wartosc = s.odczyt.Wartosc;
-        sp.DPDistanceValue = s.odczyt.DPDistanceValue;
-        sp.DPOldDistanceValue = s.odczyt.DPOldDistanceValue;
         sp.LaserSyncCounter = s.odczyt.LaserSyncCounter;
     }
+    // The continuous tests' velocity reference is the decoder's latest,
+    // whatever frame came last: a high-rate block leaves it as the single
+    // samples before it set it, and the reader hands a head's frames over
+    // in runs that end with a block as often as not.
+    sp.DPDistanceValue = s.odczyt.DPDistanceValue;
+    sp.DPOldDistanceValue = s.odczyt.DPOldDistanceValue;
 
     WyliczanieWartoscPomiarowa();
     if (!Call([this, &s] { WyswietlanieWartoscPomiarowa(s); }))
@@ -759,9 +763,13 @@ void TOdczytSygnaluThread::WyswietlanieWartoscPomiarowa(const TSignalSample& s)
     }
     if (tryb == TCaptureMode::service) {
         wartoscKata.store(x);
-        // Between the samples as they came, not as they were handled.
-        w.delayMs = s.czasMs - m_readoutLagTest;
+        // Between the samples as they came, not as they were handled; the
+        // first one on the page has nothing to lag behind.
+        if (m_readoutLagTest)
+            w.sampleLagMs = s.czasMs - *m_readoutLagTest;
         m_readoutLagTest = s.czasMs;
+    } else {
+        m_readoutLagTest.reset();
     }
     okno().WyswietlanieWartoscPomiarowa(w);
     okno().RefreshRotaryBatteryInfo();

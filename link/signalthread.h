@@ -45,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -149,7 +150,9 @@ struct TMeasuredValue {
     std::int64_t Licznik_Serwis = 0;     // raw sample rounded (service page)
     double DPDistanceValue = 0.0;
     double DPOldDistanceValue = 0.0;
-    std::int64_t delayMs = 0;       // since the previous sample (service page)
+    // Milliseconds since the previous sample on the service page; none for
+    // the first one there.
+    std::optional<std::int64_t> sampleLagMs;
 };
 
 // The linear display's status label (posted when the message kind changes).
@@ -384,7 +387,8 @@ private:
     // The measurement type Wartosc_Real was converted for.
     TTyp_Pomiar m_valueType = _dystans;
     TTyp_Komunikat m_lastMessageType = _error_polaczenie;
-    std::int64_t m_readoutLagTest = 0;
+    // When the service page's previous sample came; none off that page.
+    std::optional<std::int64_t> m_readoutLagTest;
     // The status word of the sample being handled.
     std::int32_t m_flaga = 0;
     std::uint64_t m_lastSampleSeq = 0;  // publish number of the last sample taken

@@ -137,11 +137,24 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
         if (const THeadStreamCommand* s = FindHeadStreamCommand(cel, rozkaz)) {
             const std::uint8_t przed = m_dataFlag;
             m_dataFlag = std::uint8_t((m_dataFlag | s->set) & ~s->clear);
-            // A new recording starts where the axis is, not where the last one ended.
-            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream)) {
+            // One stream of single samples: the distance after 50, the
+            // velocity after 52, each while its bit is on.
+            const bool predkosci = m_velocitySamples;
+            if (rozkaz == 52)
+                m_velocitySamples = true;
+            else if (rozkaz == 50)
+                m_velocitySamples = false;
+            if (!(m_dataFlag & VelocityStream))
+                m_velocitySamples = false;
+            else if (!(m_dataFlag & SampleStream))
+                m_velocitySamples = true;
+            // The other kind starts at once, at its own rate.
+            if (m_velocitySamples != predkosci)
+                m_nextSingle.reset();
+            // A new recording starts with the axis of the millisecond it
+            // starts in, not where the last one ended.
+            if ((m_dataFlag & DynamicStream) && !(przed & DynamicStream))
                 m_gridNext.reset();
-                m_readings.clear();
-            }
             EchoLocked(cel, rozkaz);
             return;
         }
@@ -295,27 +308,69 @@ std::uint8_t TSymulator::dataflag() const
     return m_dataFlag;
 }
 
+std::size_t TSymulator::axisReadingsKept() const
+{
+    std::lock_guard lk(m_mx);
+    return m_readings.size();
+}
+
+bool TSymulator::velocitySamples() const
+{
+    std::lock_guard lk(m_mx);
+    return m_velocitySamples;
+}
+
 void TSymulator::seed(std::uint32_t s)
 {
     std::lock_guard lk(m_mx);
     m_rng.seed(s);
 }
 
-void TSymulator::SingleSampleLocked()
+void TSymulator::QueueSingleLocked(std::int64_t wartosc)
 {
-    // The distance as a 56-bit big-endian two's complement number,
-    // whatever mode the head was asked for.
-    const std::int64_t d = m_state->SymulowanyDystans.load();
+    // A single sample that finds no room during the burst is lost: the
+    // last entry may be a block's, which the sample would cut.
+    if (m_inBurst && m_cursorPos >= MaxCursor)
+        return;
+    // The value as a 56-bit big-endian two's complement number.
     std::uint16_t f = m_state->HeadFlags.load();
     if (m_state->RemoteInput.exchange(false))
         f |= SimFlagRemoteInput;
     std::array<std::uint8_t, 12> p{};
     for (int i = 0; i < 7; ++i)
-        p[std::size_t(i)] = std::uint8_t(std::uint64_t(d) >> (8 * (6 - i)));
+        p[std::size_t(i)] = std::uint8_t(std::uint64_t(wartosc) >> (8 * (6 - i)));
     p[9] = std::uint8_t(f >> 8);
     p[10] = std::uint8_t(f & 0xFF);
     p[11] = 0xFF;
     QueueLocked(kSYS, 21, p);
+}
+
+void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
+{
+    ReadAxisLocked(t);
+    if (!(m_dataFlag & (SampleStream | VelocityStream))) {
+        m_nextSingle.reset();
+        return;
+    }
+    const std::int64_t okres = m_velocitySamples ? VelocitySampleMs : SampleMs;
+    if (!m_nextSingle)
+        m_nextSingle = t;  // the stream's first sample at once
+    if (t < *m_nextSingle)
+        return;
+    // One sample an interval; a thread that woke late sends the one due
+    // now, not those it missed.
+    *m_nextSingle += okres;
+    if (*m_nextSingle <= t)
+        m_nextSingle = t + okres;
+    const std::int64_t x = AxisAt(m_readings, t);
+    if (!m_velocitySamples) {
+        QueueSingleLocked(x);
+        return;
+    }
+    // The mean speed over the interval: counts a millisecond are the head's
+    // velocity units (1e-7 mm / 1e-3 s = 0.1 um/s).
+    const std::int64_t x0 = AxisAt(m_readings, t - okres);
+    QueueSingleLocked(std::llround(double(x - x0) / double(okres)));
 }
 
 std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3>
@@ -348,27 +403,27 @@ TSymulator::DynamicBlockData(std::uint16_t flagi, const std::array<std::int64_t,
     return b;
 }
 
-std::array<std::int64_t, TSymulator::DynamicSamples>
-TSymulator::GridSamples(const std::vector<std::pair<std::int64_t, std::int64_t>>& odczyty, std::int64_t od)
+std::int64_t TSymulator::AxisAt(const TAxisReadings& odczyty, std::int64_t t)
+{
+    if (odczyty.empty())
+        return 0;
+    const auto j = std::lower_bound(odczyty.begin(), odczyty.end(), t,
+                                    [](const auto& r, std::int64_t czas) { return r.first < czas; });
+    if (j == odczyty.begin())
+        return odczyty.front().second;
+    if (j == odczyty.end())
+        return odczyty.back().second;
+    const auto [t0, v0] = *std::prev(j);
+    const auto [t1, v1] = *j;
+    return v0 + std::llround(double(v1 - v0) * double(t - t0) / double(t1 - t0));
+}
+
+std::array<std::int64_t, TSymulator::DynamicSamples> TSymulator::GridSamples(const TAxisReadings& odczyty,
+                                                                             std::int64_t od)
 {
     std::array<std::int64_t, DynamicSamples> out{};
-    if (odczyty.empty())
-        return out;
-    std::size_t j = 0;
-    for (int k = 0; k < DynamicSamples; ++k) {
-        const std::int64_t t = od + k;
-        while (j < odczyty.size() && odczyty[j].first < t)
-            ++j;
-        if (j == 0) {
-            out[std::size_t(k)] = odczyty.front().second;
-        } else if (j == odczyty.size()) {
-            out[std::size_t(k)] = odczyty.back().second;
-        } else {
-            const auto [t0, v0] = odczyty[j - 1];
-            const auto [t1, v1] = odczyty[j];
-            out[std::size_t(k)] = v0 + std::llround(double(v1 - v0) * double(t - t0) / double(t1 - t0));
-        }
-    }
+    for (int k = 0; k < DynamicSamples; ++k)
+        out[std::size_t(k)] = AxisAt(odczyty, od + k);
     return out;
 }
 
@@ -388,11 +443,27 @@ void TSymulator::ReadAxisLocked(std::int64_t now)
     m_readings.emplace_back(now, v + std::clamp(cel - v, -zasieg, zasieg));
 }
 
-std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst)
+void TSymulator::TrimReadingsLocked()
+{
+    if (m_readings.empty())
+        return;
+    std::int64_t potrzebna = m_readings.back().first - std::max(VelocitySampleMs, DynamicSamples);
+    // The next block's first millisecond only while blocks are recorded: a
+    // grid left from a recording that ended would keep every reading after it.
+    if (m_gridNext && (m_dataFlag & DynamicStream))
+        potrzebna = std::min(potrzebna, *m_gridNext);
+    // From the last reading at or before that millisecond on.
+    const auto po = std::find_if(m_readings.begin(), m_readings.end(),
+                                 [&](const auto& r) { return r.first > potrzebna; });
+    if (po != m_readings.begin())
+        m_readings.erase(m_readings.begin(), std::prev(po));
+}
+
+std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst,
+                                    std::int64_t t)
 {
     const std::uint8_t flags = m_dataFlag;
-    if (flags & SampleStream)
-        SingleSampleLocked();
+    AxisAndSingleSampleLocked(t);
     if ((flags & DynamicStream) && burst)
         BurstLocked(clock, st, *burst);
     if ((flags & XYStream) && m_beamCounter == 0) {
@@ -405,6 +476,7 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, st
     }
     if (m_beamCounter > 0)
         --m_beamCounter;
+    TrimReadingsLocked();
     ++m_passes;
     return flags;
 }
@@ -418,8 +490,10 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
     // A reader that missed the moment between two bursts (a loaded machine)
     // gets a while to take what waits: a full queue would overwrite the last
     // entry, and a block with a foreign entry in it unpacks as garbage.
-    const int naBlok = (DynamicBlockLen + FrameSize - 1) / FrameSize + 1;
-    for (int w = 0; w < RoomWaitMs && m_cursorPos + DynamicBlocks * naBlok > MaxCursor && !st.stop_requested();
+    // A block's entries, and those of the single samples of its time.
+    const int naBlok = (DynamicBlockLen + FrameSize - 1) / FrameSize;
+    const int zProbkami = naBlok + (DynamicBlockMs + SampleMs - 1) / SampleMs;
+    for (int w = 0; w < RoomWaitMs && m_cursorPos + DynamicBlocks * zProbkami > MaxCursor && !st.stop_requested();
          ++w) {
         lk.unlock();
         WakeReaders();
@@ -439,41 +513,32 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
             f();
     });
     for (int i = 0; i < DynamicBlocks && !st.stop_requested(); ++i) {
-        // The first block of a recording: the axis where it is now.
-        ReadAxisLocked(clock.nowMs());
+        AxisAndSingleSampleLocked(clock.nowMs());
+        // The first block of a recording: the axis of the 40 ms up to now.
         if (!m_gridNext)
             m_gridNext = clock.nowMs() - (DynamicSamples - 1);
         // The block is due once its last millisecond has come; meanwhile the
         // axis is read every millisecond, so each sample is where the axis
-        // was at its own moment.
+        // was at its own moment, and the single samples go out at theirs.
         const std::int64_t od = *m_gridNext;
         while (clock.nowMs() < od + DynamicSamples - 1 && !st.stop_requested()) {
             lk.unlock();
             clock.sleepMs(1);
             lk.lock();
-            ReadAxisLocked(clock.nowMs());
+            AxisAndSingleSampleLocked(clock.nowMs());
         }
         std::array<std::int64_t, DynamicSamples> probki = GridSamples(m_readings, od);
         std::uniform_int_distribution<std::int64_t> szum(-RestNoise, RestNoise);
         for (std::int64_t& p : probki)
             p += szum(m_rng);
         m_gridNext = od + DynamicSamples;
-        // Only the reading before the next block's first millisecond is
-        // needed from here on.
-        const auto potrzebne = std::find_if(m_readings.begin(), m_readings.end(),
-                                            [&](const auto& r) { return r.first >= *m_gridNext; });
-        if (potrzebne != m_readings.begin())
-            m_readings.erase(m_readings.begin(), std::prev(potrzebne));
+        TrimReadingsLocked();
         // Still no room: the block is lost whole, as a head's unread data
         // is; the next one has the milliseconds after it.
         if (m_cursorPos + naBlok <= MaxCursor) {
             const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
                 DynamicBlockData(m_state->HeadFlags.load(), probki);
             cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
-            // The single samples keep coming between the blocks: the pages
-            // take the machine's velocity from them.
-            if (m_dataFlag & SampleStream)
-                SingleSampleLocked();
         } else {
             ++m_lostBlocks;
         }
@@ -483,9 +548,10 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
 void TSymulator::DataPass(IClock& clock, std::stop_token st)
 {
     std::uint8_t flags = 0;
+    const std::int64_t t = clock.nowMs();
     {
         std::unique_lock lk(m_mx);
-        flags = PassLocked(clock, st, &lk);
+        flags = PassLocked(clock, st, &lk, t);
     }
     WakeReaders();
     clock.sleepMs(PassSleepMs);
@@ -509,7 +575,7 @@ void TSymulator::CatchUpLocked(std::int64_t now)
     // catch-up made the passes before it, and none is made after it here
     // when it left no stream on or started the burst.
     for (std::int64_t k = 0; k < due && batchable(m_dataFlag); ++k)
-        PassLocked(*m_batchClock, {}, nullptr);
+        PassLocked(*m_batchClock, {}, nullptr, m_batchSince + k);
     m_batchSince = std::max(m_batchSince, now);
 }
 

@@ -14,20 +14,24 @@
 // meanwhile is queued after the tenth. A reader may wait for the queue (waitForReplies) instead of polling it.
 //
 // The data thread's timing model is one pass per millisecond with a stream
-// on (11 ms with none). Its sample frames carry the simulated distance in
-// every mode, velocity (176/52) included. It makes the passes in batches: it
-// wakes every BatchMs and makes the passes of the time gone by at once, so the frames a
+// on (11 ms with none). It makes the passes in batches: it wakes every
+// BatchMs and makes the passes of the time gone by at once, so the frames a
 // head would have sent in that time come in their order, never before their
 // time. The dynamic burst still runs pass by pass, and on the wall clock a
 // thread with no stream on waits for a command instead of passing idly.
 //
-// The dynamic blocks carry the axis as a head samples it: one sample a
-// millisecond of the head's time, each where the axis was at that moment
-// (read every millisecond, joined by straight lines where the thread was
-// late), none repeating the one before, with the few nanometres of jitter
-// a head's reading has at rest. That axis travels to the simulated distance
-// at 3000 mm/min at most, as a machine's does, so a distance typed or
-// dragged makes a steady move a continuous test can analyse.
+// Every stream reads one machine axis, which travels to the simulated
+// distance at 3000 mm/min at most, as a machine's does, so a distance typed
+// or dragged makes a steady move: the axis is read every pass (every
+// millisecond of the burst) and joined by straight lines between readings.
+// The single samples come at a head's rate: the distance 100 times a second
+// (50 switches them on), or the velocity 25 times a second (52), the axis'
+// mean speed over the sample's interval in the head's units of 0.1 um/s,
+// that is counts a millisecond. The dynamic blocks carry the axis as a head
+// samples it: one sample a millisecond of the head's time, each where the
+// axis was at that moment, none repeating the one before, with the few
+// nanometres of jitter a head's reading has at rest; the single samples go
+// on between the blocks, each at its own millisecond.
 
 #include "link/transport.h"
 #include "link/usbdevice.h"
@@ -104,11 +108,17 @@ public:
         0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0xCA, 0xC9, 0x03, 0x01, 0x63};
 
     // Stream bits (dataflag).
-    static constexpr std::uint8_t SampleStream = 0x01;   // single sample every pass
+    static constexpr std::uint8_t SampleStream = 0x01;   // single samples of the distance
+    static constexpr std::uint8_t VelocityStream = 0x02; // single samples of the velocity
     static constexpr std::uint8_t XYStream = 0x10;       // beam position every 300 passes
     static constexpr std::uint8_t DynamicStream = 0x40;  // ten dynamic blocks every pass
 
     static constexpr int BeamPasses = 300;
+    // The single samples' intervals: 100 distances a second (the decoder's
+    // velocity reference of the continuous tests counts on that rate), 25
+    // velocities a second (the velocity page's time axis does).
+    static constexpr int SampleMs = 10;
+    static constexpr int VelocitySampleMs = 40;
     static constexpr int DynamicBlocks = 10;
     static constexpr int DynamicBlockLen = 117;
     // A block holds 40 samples, one a millisecond of the head's time
@@ -138,12 +148,14 @@ public:
     // most 2^21 - 1 counts: a longer one is cut to that).
     static std::array<std::uint8_t, DynamicBlockLen - 3>
     DynamicBlockData(std::uint16_t flagi, const std::array<std::int64_t, DynamicSamples>& probki);
-    // The samples of the milliseconds from `od` on, read off the axis'
-    // positions `odczyty` (time, distance; in time order) as they were then:
-    // between two readings on the straight line joining them, before the
-    // first at the first, after the last at the last.
-    static std::array<std::int64_t, DynamicSamples>
-    GridSamples(const std::vector<std::pair<std::int64_t, std::int64_t>>& odczyty, std::int64_t od);
+    using TAxisReadings = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    // The axis at millisecond `t`, read off its positions `odczyty` (time,
+    // distance; in time order) as it was then: between two readings on the
+    // straight line joining them, before the first at the first, after the
+    // last at the last (0 without any).
+    static std::int64_t AxisAt(const TAxisReadings& odczyty, std::int64_t t);
+    // The samples of the milliseconds from `od` on, each AxisAt its moment.
+    static std::array<std::int64_t, DynamicSamples> GridSamples(const TAxisReadings& odczyty, std::int64_t od);
 
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
@@ -182,6 +194,10 @@ public:
 
     // The stream bits switched on by commands.
     std::uint8_t dataflag() const;
+    // The single samples carry the velocity (52 came after 50), not the distance.
+    bool velocitySamples() const;
+    // The readings of the axis kept for the samples still to come.
+    std::size_t axisReadingsKept() const;
 
     // One pass of the data thread, sleeping on `clock` after it. A stop
     // request ends the dynamic burst early.
@@ -221,12 +237,15 @@ private:
     void EchoLocked(std::uint8_t cel, std::uint8_t rozkaz);
     void QueueLocked(std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane);
     void PushLocked(const TSimFrame& r);
-    // The frames of one pass; the dynamic burst (with `clock`) only when
-    // `burst` holds the lock, which it lets go between blocks. Returns the
-    // stream bits it found.
-    std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst);
+    // The frames of the pass of millisecond `t`; the dynamic burst (with
+    // `clock`) only when `burst` holds the lock, which it lets go between
+    // blocks. Returns the stream bits it found.
+    std::uint8_t PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst,
+                            std::int64_t t);
     void BurstLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>& lk);
-    void SingleSampleLocked();
+    // The axis read at `t`, and the single sample due then, when one is.
+    void AxisAndSingleSampleLocked(std::int64_t t);
+    void QueueSingleLocked(std::int64_t wartosc);
     // Now, or after the dynamic burst under way (with m_mx).
     void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,
@@ -257,12 +276,18 @@ private:
     // first block. The samples follow one another a millisecond apart, none
     // repeats the one before, whenever the data thread gets to send them.
     std::optional<std::int64_t> m_gridNext;
+    // The millisecond of the next single sample; none while their stream is off.
+    std::optional<std::int64_t> m_nextSingle;
+    bool m_velocitySamples = false;
     // The axis' positions as the data thread read them (time, distance),
-    // from the last one before m_gridNext on.
-    std::vector<std::pair<std::int64_t, std::int64_t>> m_readings;
+    // from the last one before what a sample still needs on.
+    TAxisReadings m_readings;
     // A reading of the axis now: where it has got on its way to the
     // simulated distance since the last one.
     void ReadAxisLocked(std::int64_t now);
+    // Drops the readings no sample needs any more: those before the next
+    // block's first millisecond and before a velocity sample's interval.
+    void TrimReadingsLocked();
     int m_lostBlocks = 0;  // dynamic blocks that found the queue full
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).

@@ -292,7 +292,8 @@ TStraightnessSignCalibrationForm* StraightnessSignCalibrationWindow() { return g
 
 void StraightnessSignCalibrationReading(const TMeasuredValue& w, bool minusSign)
 {
-    if (w.typ != _kat || !g_signForm)
+    // A reading without the signal could decide the sign by itself.
+    if (w.typ != _kat || !w.signalOk || !g_signForm)
         return;
     g_signForm->UpdateValue(minusSign ? -w.Wartosc_Real : w.Wartosc_Real);
 }

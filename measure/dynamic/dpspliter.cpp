@@ -1,5 +1,6 @@
 #include "measure/dynamic/dpspliter.h"
 
+#include "measure/dynamic/dprest.h"
 #include "measure/dynamic/dptolerance.h"
 #include "measure/log.h"
 
@@ -27,7 +28,7 @@ double NominalLength(const TDPConfig& c)
     return c.Axis1().GetLength();
 }
 
-constexpr int kMinSteps = 1000;           // steps of the rest window at the start
+constexpr int kMinSteps = kDPRestWindowSteps;  // steps of the rest window at the start
 constexpr int kMinPassSteps = 600;        // pass bounds must lie further apart
 constexpr std::int64_t kSettleAfterPass = 2000;   // 2 s after full speed ended
 constexpr double kFastFeed = 10000.0;     // mm/min: from here on the backlash margin
@@ -138,12 +139,7 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
     t = t + 0.05 * t;
     FMaxVibrationThreshold = t;
     // Rest band: 5 % above the spread of the positions over the same second.
-    double lo = v.rec[0], hi = lo;
-    for (int i = 1; i <= kMinSteps; ++i) {
-        lo = std::min(lo, v.rec[std::size_t(i)]);
-        hi = std::max(hi, v.rec[std::size_t(i)]);
-    }
-    FRestBand = (hi - lo) * 1.05;
+    FRestBand = DPRestBand(v.rec);
 
     const std::int64_t count = std::int64_t(v.size());
     const dptol::Above aboveRest(t);

@@ -1115,7 +1115,7 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing_data()
 {
     QTest::addColumn<TDPKind>("kind");
     QTest::addColumn<bool>("simulator");
-    QTest::addColumn<QString>("recorded");  // "none", "still" or "moved"
+    QTest::addColumn<QString>("recorded");  // "none", "still", "humming" or "moved"
     QTest::addColumn<QString>("waiting");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("detail");
@@ -1128,6 +1128,9 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing_data()
             << k << false << "none" << L("InfoDPCzekaNaRuch") << L("InfoDPBrakProbek") << QString();
         QTest::newRow((std::string(n) + ", standing still").c_str())
             << k << false << "still" << L("InfoDPCzekaNaRuch") << L("InfoDPBezRuchu") << QString();
+        // A machine that hums by a few micrometres where it stands has not moved.
+        QTest::newRow((std::string(n) + ", humming at rest").c_str())
+            << k << false << "humming" << L("InfoDPCzekaNaRuch") << L("InfoDPBezRuchu") << QString();
         QTest::newRow((std::string(n) + ", moved without passes").c_str())
             << k << false << "moved" << L("InfoDPCzekaNaRuch") << tooHigh << solution;
     }
@@ -1172,9 +1175,13 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
             QCOMPARE(f.c().notice().text, L(kind == TDPKind::DP3D ? "DP3DMeasurementInProgress" : "DPMeasurementInProgress"));
         }
         // A move of 50 mm once, there and back: no pass of the test's 100 mm.
-        // Standing, the reading jitters by a few nanometres as a head's does.
+        // Standing, the reading jitters by a few nanometres as a head's does,
+        // or hums by 5 um at 50 Hz on a machine that vibrates.
+        const bool hums = recorded == u"humming";
         for (int i = 0; i < 20000; ++i)
-            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02 + (i % 5 - 2) * 1e-9);
+            v.AddPoint(moved  ? 0.05 * std::sin(i * 3.14159 / 20000.0)
+                       : hums ? 0.02 + 0.0025 * std::sin(2.0 * 3.14159265358979 * 50.0 * i / 1000.0)
+                              : 0.02 + (i % 5 - 2) * 1e-9);
     }
     v.Stop();
     QVERIFY(!f.c().running());

@@ -18,6 +18,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/units.h"
+#include "link/capture_other.h"
 #include "link/headio.h"
 #include "link/headstate.h"
 #include "link/status.h"
@@ -30,6 +31,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QtEndian>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
@@ -145,6 +147,7 @@ private Q_SLOTS:
     void linesLogAxesAndTheConstantBox();
     void recordRateBelongsToTheRecord();
     void fileRoundTripKeepsTheRecordUnpadded();
+    void aSavedBlockCarriesItsDerivedValuesByteForByte();
     void exportTakesTheRecordsRate();
     void circularityComparesAReadRecord();
     void circularityWithoutReferencePlacesShowsAMessage();
@@ -311,6 +314,64 @@ void TestFftPage::fileRoundTripKeepsTheRecordUnpadded()
     QVERIFY(!fx.page->OdczytDanych(zly.fileName(), false));
     QCOMPARE(fx.msg.asked.size(), 1);
     QCOMPARE(fx.samples(), 1000);
+}
+
+// A block as the capture derives it, saved: the file ends with the count
+// and each sample's distance (mm), velocity (mm/s) and acceleration (m/s^2),
+// eight bytes each, little-endian. The velocity rises 1 mm/s a sample at
+// 1000 a second: the acceleration is +1 m/s^2 from the third sample on, and
+// 0 for the first two, whose velocity before is unknown.
+void TestFftPage::aSavedBlockCarriesItsDerivedValuesByteForByte()
+{
+    Fixture fx;
+    QTemporaryDir dir;
+    fx.c().MenuFFTBitBtnClick();
+    const int n = 6;
+    std::vector<std::int64_t> surowe;
+    std::int64_t x = 500;
+    for (int i = 0; i < n; ++i) {
+        surowe.push_back(x);
+        x += 10000 * (i + 1);  // 1e-6 m more each sample: v(i) = i mm/s
+    }
+    const TFftSamples b = ComputeFftBlock(surowe, 1000.0);
+    fx.c().PomiarFFTKasuj();
+    for (int i = 0; i < n; ++i)
+        fx.c().PomiarFFTDodajPunkt(i, b.d[std::size_t(i)], b.v[std::size_t(i)], b.a[std::size_t(i)]);
+    const QString plik = dir.filePath(QStringLiteral("pochodne.dt7"));
+    QVERIFY(fx.page->SaveDataFile(plik));
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bajty = f.readAll();
+
+    // The derivation: v(i) = i mm/s, a = +1 m/s^2 but for the first two.
+    for (int i = 0; i < n; ++i) {
+        QVERIFY(std::abs(b.v[std::size_t(i)] - double(i)) < 1e-9);
+        QCOMPARE(b.a[std::size_t(i)] == 0.0, i < 2);
+        QVERIFY(std::abs(b.a[std::size_t(i)] - (i < 2 ? 0.0 : 1.0)) < 1e-9);
+    }
+    // The file's end, byte for byte: the count, then the three values of
+    // each sample.
+    QByteArray written;
+    auto w64 = [&written](double v) {
+        char c[8];
+        qToLittleEndian(v, c);
+        written.append(c, 8);
+    };
+    {
+        char c[4];
+        qToLittleEndian(std::int32_t(n), c);
+        written.append(c, 4);
+    }
+    for (int i = 0; i < n; ++i) {
+        w64(b.d[std::size_t(i)]);
+        w64(b.v[std::size_t(i)]);
+        w64(b.a[std::size_t(i)]);
+    }
+    QCOMPARE(bajty.right(written.size()), written);
+    // The first two accelerations are zeros to the byte.
+    QCOMPARE(bajty.mid(bajty.size() - written.size() + 4 + 16, 8), QByteArray(8, '\0'));
+    QCOMPARE(bajty.mid(bajty.size() - written.size() + 4 + 24 + 16, 8), QByteArray(8, '\0'));
+    QCOMPARE(qFromLittleEndian<double>(bajty.constData() + bajty.size() - 8), b.a[std::size_t(n - 1)]);
 }
 
 void TestFftPage::exportTakesTheRecordsRate()

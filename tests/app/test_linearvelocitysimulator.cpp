@@ -2,11 +2,12 @@
 // program started on the simulator (F5), the linear page with "Velocity"
 // chosen, then Menu, another page (its recording started and stopped where
 // it has one), Menu and the linear page again, quickly, as an operator who
-// knows the way clicks. The simulator's samples carry its distance in every
-// mode: 100,000 counts, 0.01 mm as a distance and 10 mm/s as a velocity.
-// Each time the display must show 10 mm/s again: the head must be left with
-// its samples on and in velocity mode by the frames both pages queued.
-// The program is closed at the end.
+// knows the way clicks. The simulated axis travels all the while towards a
+// distance ten metres away, at the feed limit of 3000 mm/min (50 mm/s); the
+// simulator's samples carry its velocity once the head is in velocity mode
+// (its distance before). Each time the display must show 50 mm/s again: the
+// head must be left with its samples on and in velocity mode by the frames
+// both pages queued. The program is closed at the end.
 
 #include "app/mainform.h"
 #include "app/pages/linear/linearcontroller.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
             connect(&liniowa->controller(), &TLinearController::readingChanged, &form, [&](double v) {
                 last = v;
                 ++readings;
-                if (v > 5.0 && v < 15.0)
+                if (v > 45.0 && v < 55.0)
                     inBand = true;
             });
 
@@ -123,8 +124,9 @@ private Q_SLOTS:
                 switch (walk.step) {
                 case Starting:  // start-up over, the simulator window up
                     if (testsupport::SimulatorStartOver(form)) {
-                        // After the window's creation, which parks the axis at 0.
-                        Symulator().state().SymulowanyDystans = 100000;
+                        // After the window's creation, which parks the axis at 0:
+                        // ten metres away, a move that outlasts the test.
+                        Symulator().state().SymulowanyDystans = 100000000000LL;
                         ClickLater(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
@@ -140,8 +142,7 @@ private Q_SLOTS:
                     }
                     break;
                 case Reading:  // the display and the head's streams, then on to the next page
-                    // The simulator's samples read 10 mm/s in any mode: the
-                    // head's stream bits tell whether velocities were asked for.
+                    // The axis' speed read, and the head's stream bits on.
                     if ((inBand && (Symulator().dataflag() & 0x03) == 0x03) || waited > 400) {
                         TEntry e;
                         e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);

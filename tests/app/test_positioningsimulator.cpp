@@ -2,8 +2,9 @@
 // by hand: the program started on the simulator (F5), the page opened from
 // the menu with the start configuration (linear method, targets learnt,
 // acceptance by hand), the second point 100, Start; the simulated axis set
-// through the simulator window's distance field, each point taken by the
-// page's accept button.
+// through the simulator window's distance field (it travels there at the
+// feed limit), each point taken by the page's accept button once the page's
+// reading shows the axis there, as an operator takes it.
 //
 // A learnt forward run ends where the machine turns back, and the point
 // taken there is the overtravel past the last target: it is left out, and
@@ -37,6 +38,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -102,9 +104,18 @@ private Q_SLOTS:
             using testsupport::ClickLater;
             auto button = [&](const char* name) { return testsupport::VisibleButton(*page, {QLatin1String(name)}); };
             auto shown = [&](TPositioningControl k) { return c.isShown(k); };
-            // The operator types the distance into the simulator window.
-            auto moveTo = [](double mm) {
+            // The operator types the distance into the simulator window, and
+            // takes a point once the page reads the axis there.
+            double cel = 0.0;
+            auto moveTo = [&cel](double mm) {
+                cel = mm;
                 testsupport::SimulatorWindow()->DystansMmSpinBox->SetValue(mm);
+            };
+            // The last sample the page handled carries the distance typed
+            // (0.1 nm a count).
+            auto arrived = [&cel] {
+                const auto t = OdczytSygnaluThread();
+                return t && std::llround(t->stan().Sygnal_Pomiarowy.Wartosc) == std::llround(cel * 1e7);
             };
             auto points = [&] { return form.Cykl.Count() > 0 ? form.Cykl[form.Cykl.Count() - 1].Punkt.Count() : -1; };
             auto accept = [&] { ClickLater(button("PozycjonowaniePomiarZaliczenieButton")); };
@@ -144,26 +155,32 @@ private Q_SLOTS:
                 {QStringLiteral("the overtravel seen"), [&] { return !shown(TPositioningControl::OvertravelLabel); },
                  [&] { moveTo(0.001); }},
                 {QStringLiteral("searching for the first point"),
-                 [&] { return shown(TPositioningControl::SearchingLabel) && button("PozycjonowaniePomiarZaliczenieButton"); },
+                 [&] {
+                     return arrived() && shown(TPositioningControl::SearchingLabel)
+                            && button("PozycjonowaniePomiarZaliczenieButton");
+                 },
                  accept},
                 {QStringLiteral("the first point taken"), [&] { return points() == 1; }, [&] { moveTo(100.0013); }},
-                {QStringLiteral("searching for the second point"), searching, accept},
+                {QStringLiteral("searching for the second point"), [&] { return arrived() && searching(); }, accept},
                 {QStringLiteral("the second point taken"), [&] { return points() == 2; },
                  [&] { moveTo(overtravelPoint ? 102.0 : 100.002); }},
             };
             if (overtravelPoint) {
-                moves.push_back({QStringLiteral("searching past the last target"), searching, accept});
+                moves.push_back({QStringLiteral("searching past the last target"),
+                                 [&] { return arrived() && searching(); }, accept});
                 moves.push_back({QStringLiteral("the overtravel point taken"), [&] { return points() == 3; },
                                  [&] { moveTo(100.002); }});
-                moves.push_back({QStringLiteral("back in the window of 100 mm"), inWindow, accept});
+                moves.push_back({QStringLiteral("back in the window of 100 mm"), [&] { return arrived() && inWindow(); },
+                                 accept});
                 moves.push_back({QStringLiteral("the reverse value at 100 mm"),
                                  [&] { return points() == 2 && form.Cykl[0].Punkt[1].Xr < 1.0; },
                                  [&] { moveTo(0.0005); }});
-                moves.push_back({QStringLiteral("back in the window of 0 mm"), inWindow, accept});
+                moves.push_back({QStringLiteral("back in the window of 0 mm"), [&] { return arrived() && inWindow(); },
+                                 accept});
             } else {
                 // The accept button pressed before the machine left 100 mm
                 // takes no point; the machine goes straight back to the start.
-                moves.push_back({QStringLiteral("a moment at 100.002 mm"), [] { return true; }, accept});
+                moves.push_back({QStringLiteral("a moment at 100.002 mm"), arrived, accept});
                 moves.push_back({QStringLiteral("still measuring"), [] { return Is_Pomiar_Start.load(); },
                                  [&] { moveTo(0.0005); }});
             }

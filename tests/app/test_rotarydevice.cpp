@@ -17,6 +17,7 @@
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/clock.h"
+#include "platform/chart/chart.h"
 #include "link/logfile.h"
 #include "link/reftable/referencetable.h"
 #include "tests/service/fakerotarytestdevice.h"
@@ -260,6 +261,30 @@ private Q_SLOTS:
         c.setLagSheetActive(true);
         c.RotaryLagTestTimerTimer();
         QCOMPARE(counters.last()[0].toString(), QStringLiteral("7 5 -2"));
+    }
+
+    // The sample series of the lag chart (Series2) takes each service
+    // sample's lag, starts over once it holds more than 10000 points, and
+    // is cleared with the lag test's series by the clear button.
+    void sampleLagSeriesStartsOverPastTenThousandPoints()
+    {
+        QTabWidget pages;
+        auto* sheets = new TRotaryDeviceSheets(&pages, hooks());
+        auto& lag = child<TLineSeries>(pages, "Series2");
+        TRotaryControls& c = TRotaryControls::instance();
+        for (int i = 0; i < TRotaryDeviceController::kSampleLagPoints; ++i)
+            c.ShowSampleLag(i % 7);
+        QCOMPARE(lag.count(), 10000);
+        QCOMPARE(lag.points().back(), QPointF(9999, 9999 % 7));
+        c.ShowSampleLag(5);
+        QCOMPARE(lag.count(), 0);
+        c.ShowSampleLag(6);
+        QCOMPARE(lag.points(), std::vector<QPointF>{QPointF(0, 6)});
+        child<QPushButton>(pages, "RotaryLagChartClearButton").click();
+        QCOMPARE(lag.count(), 0);
+        c.ShowSampleLag(8);
+        QCOMPARE(lag.points(), std::vector<QPointF>{QPointF(0, 8)});
+        QCOMPARE(sheets->controller().sampleLagPoints(), 1);
     }
 
     // The "Save" box opens and closes the program's text log: ticked only

@@ -10,11 +10,14 @@
 #include "app/mainform.h"
 #include "app/pages/linear/linearcontroller.h"
 #include "app/pages/linear/linearpage.h"
+#include "app/pages/service/servicecontroller.h"
+#include "app/pages/service/servicepage.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/shellwiring.h"
 #include "core/global.h"
 #include "core/settings.h"
+#include "platform/chart/chart.h"
 #include "link/clock.h"
 #include "link/event.h"
 #include "link/linkcontext.h"
@@ -25,6 +28,7 @@
 #include "tests/support/headstatekeeper.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/widgetlookup.h"
+#include "ui/controls/display.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/smalldialogs.h"
@@ -94,11 +98,12 @@ struct TLinkedWindow {
     }
 
     // One sample as the frame reader hands it over: a distance of `mm`.
-    void sample(double mm, std::int32_t flaga = kReady, std::int32_t poziom = 200)
+    void sample(double mm, std::int32_t flaga = kReady, std::int32_t poziom = 200, std::int64_t czasMs = 0)
     {
         if (!thread)
             return;
         TSignalSample s;
+        s.czasMs = czasMs;
         s.odczyt.Typ = 13;
         s.odczyt.Wartosc = mm / 1000.0 / 1e-10;
         s.odczyt.Poziom = poziom;
@@ -295,6 +300,103 @@ private Q_SLOTS:
             if (b != pasek)
                 QVERIFY2(b->Position() == 1, qPrintable(b->objectName()));
         }
+    }
+
+    // Each page's read-out follows its own signal rule: positioning,
+    // velocity and straightness (but for its 3D method) show only samples
+    // read with the signal, also while the level check is switched off; the
+    // live display and the continuous tests show every sample. A good
+    // sample after one without the signal is shown everywhere again.
+    void eachReadOutFollowsItsSignalRule_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<int>("method");  // of straightness; -1 elsewhere
+        QTest::addColumn<bool>("withoutSignal");
+        const struct {
+            const char* name;
+            TPage::Id page;
+            const char* display;
+            TTyp_Pomiar typ;
+            int method;
+            bool withoutSignal;
+        } strony[] = {
+            {"live display", TPage::Linear, "LinioweWyswietlaczDisplay", _dystans, -1, true},
+            {"positioning", TPage::Positioning, "PozycjonowanieWyswietlaczMierzonaDisplay", _dystans, -1, false},
+            {"velocity", TPage::Velocity, "PredkoscWyswietlaczDisplay", _predkosc, -1, false},
+            {"straightness, angular", TPage::Straightness, "ProstoliniowoscWyswietlaczDisplay", _kat,
+             int(_prost_katowa), false},
+            {"straightness, 3D", TPage::Straightness, "ProstoliniowoscWyswietlaczDisplay", _dystans, int(_prost_3d),
+             true},
+            {"DP", TPage::DP, "DPDistanceDisplay", _dystans, -1, true},
+            {"DC", TPage::DC, "DCDistanceDisplay", _dystans, -1, true},
+            {"DP3D", TPage::DP3D, "DP3DDistanceDisplay", _dystans, -1, true},
+        };
+        for (const auto& p : strony) {
+            for (bool ignore : {false, true})
+                QTest::newRow(qPrintable(QString::fromLatin1(p.name) + (ignore ? QStringLiteral(", level ignored")
+                                                                                : QString())))
+                    << int(p.page) << QString::fromLatin1(p.display) << int(p.typ) << p.method << p.withoutSignal;
+        }
+    }
+    void eachReadOutFollowsItsSignalRule()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, display);
+        QFETCH(int, typ);
+        QFETCH(int, method);
+        QFETCH(bool, withoutSignal);
+        const bool ignore = QString::fromLatin1(QTest::currentDataTag()).endsWith(QStringLiteral("level ignored"));
+        TLinkedWindow w;
+        TServiceSignalFlags& flagi = serviceSignalFlags();
+        const bool ignoreBefore = flagi.ignoreLevel.load();
+        flagi.ignoreLevel = ignore;
+        if (method >= 0)
+            ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(method);
+        w.onPage(TPage::Id(page));
+        Typ_Pomiar.store(TTyp_Pomiar(typ));
+        TPage* strona = w.form.page(TPage::Id(page));
+        QVERIFY(strona);
+        auto* odczyt = strona->findChild<TDisplay*>(display);
+        QVERIFY2(odczyt, qPrintable(display));
+
+        w.sample(1.0);
+        const double dobry = odczyt->Value();
+        w.sample(2.0, kNoSignal);
+        const double bez = odczyt->Value();
+        QCOMPARE(bez != dobry, withoutSignal);
+        // Good samples again: the status check lets the next one through.
+        w.sample(3.0);
+        w.sample(3.0);
+        QVERIFY2(odczyt->Value() != dobry && odczyt->Value() != bez, qPrintable(QString::number(odczyt->Value())));
+        flagi.ignoreLevel = ignoreBefore;
+    }
+
+    // The service page's lag chart gets the milliseconds between the
+    // samples as they came, one point each; the first sample on the page
+    // has none before it, also when the page is entered again.
+    void theServicePageChartsTheLagBetweenSamples()
+    {
+        TLinkedWindow w;
+        Typ_Pomiar.store(_dystans);
+        auto* serwis = w.form.pageOf<TServicePage>();
+        QVERIFY(serwis);
+        auto* lag = serwis->findChild<TLineSeries*>(QStringLiteral("Series2"));
+        QVERIFY(lag);
+        w.onPage(TPage::Service);
+        for (std::int64_t ms : {1000, 1003, 1010, 1035})
+            w.sample(1.0, kReady, 200, ms);
+        const std::vector<QPointF> want = {{0, 3}, {1, 7}, {2, 25}};
+        QCOMPARE(lag->points(), want);
+        // Samples off the page are no lag of its own.
+        w.form.ChangeMeasurementPage(TPage::Linear);
+        w.sample(1.0, kReady, 200, 2000);
+        w.form.ChangeMeasurementPage(TPage::Service);
+        w.sample(1.0, kReady, 200, 9000);
+        w.sample(1.0, kReady, 200, 9004);
+        QCOMPARE(lag->count(), 4);
+        QCOMPARE(lag->points().back(), QPointF(3, 4));
     }
 
     // The target dialog shows and takes a target as the positioning page

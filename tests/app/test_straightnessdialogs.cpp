@@ -340,13 +340,15 @@ private Q_SLOTS:
         QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
-    // The live display passes angles only, without the display sign.
+    // The live display passes angles only, without the display sign, and
+    // only those read with the signal: one without could decide the sign.
     void liveReadingsReachTheSignCalibration()
     {
-        auto reading = [](TTyp_Pomiar typ, double v) {
+        auto reading = [](TTyp_Pomiar typ, double v, bool signalOk = true) {
             TMeasuredValue w;
             w.typ = typ;
             w.Wartosc_Real = v;
+            w.signalOk = signalOk;
             return w;
         };
         StraightnessSignCalibrationReading(reading(_kat, 1.0), false);  // no dialog: nothing happens
@@ -356,6 +358,8 @@ private Q_SLOTS:
         QVERIFY(!f.Chart->HasValue());
         // Shown with the minus sign: -100 then -126 is a raw move of +26.
         StraightnessSignCalibrationReading(reading(_kat, -100.0), true);
+        StraightnessSignCalibrationReading(reading(_kat, -60.0, false), true);
+        QCOMPARE(f.Sign(), _scs_undefined);
         StraightnessSignCalibrationReading(reading(_kat, -126.0), true);
         QCOMPARE(f.FirstValue(), 100.0);
         QCOMPARE(f.Sign(), _scs_plus);

@@ -613,14 +613,27 @@ TEST(CaptureFFTBlock, AccelerationOfConstantAndRisingVelocity)
     const TFftSamples q = ComputeFftBlock(rosnaca, 1000.0);
     for (std::size_t i = 1; i < rosnaca.size(); ++i) {
         EXPECT_NEAR(q.v[i], double(i), 1e-9) << i;
-        EXPECT_NEAR(q.a[i], 1.0, 1e-9) << i;
+        // The first acceleration would be v(1) - v(0) with v(0) unknown: 0.
+        EXPECT_NEAR(q.a[i], i == 1 ? 0.0 : 1.0, 1e-9) << i;
     }
+
+    // Braking: a falling velocity is a negative acceleration.
+    std::vector<std::int64_t> hamuje(20);
+    x = 0;
+    for (std::size_t i = 0; i < hamuje.size(); ++i) {
+        hamuje[i] = x;
+        x += std::int64_t(10000 * (30 - i));  // v(i+1) = (30 - i) mm/s
+    }
+    const TFftSamples h = ComputeFftBlock(hamuje, 1000.0);
+    for (std::size_t i = 2; i < hamuje.size(); ++i)
+        EXPECT_NEAR(h.a[i], -1.0, 1e-9) << i;
+    EXPECT_EQ(h.a[1], 0.0);
 }
 
 // Blocks in a row are converted into the arrays of the block before: each
 // must come out as a fresh conversion does, with nothing left of a longer
 // block (the first velocity and the first two accelerations are no
-// differences of their own).
+// differences of their own: 0).
 TEST(CaptureFFTBlock, KeptArraysGiveWhatFreshOnesGive)
 {
     std::vector<std::int64_t> dluga(40);
@@ -640,7 +653,7 @@ TEST(CaptureFFTBlock, KeptArraysGiveWhatFreshOnesGive)
         if (n >= 2) {
             EXPECT_EQ(w.v[0], 0.0) << n;
             EXPECT_EQ(w.a[0], 0.0) << n;
-            EXPECT_EQ(w.a[1], n > 2 ? w.a[2] : 0.0) << n;
+            EXPECT_EQ(w.a[1], 0.0) << n;
         }
     }
 }

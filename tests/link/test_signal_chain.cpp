@@ -4,6 +4,7 @@
 
 #include "core/capturemode.h"
 #include "core/global.h"
+#include "core/units.h"
 #include "link/capture_other.h"
 #include "link/capture_positioning.h"
 #include "link/clock.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -71,14 +73,22 @@ protected:
         const auto f = BuildFrame(cel, rozkaz, 0, 0);
         sym.write(f.data(), std::int64_t(f.size()));
     }
-    // One simulator pass; what it queued goes through assembler and decoders.
+    // The simulator's passes of one sample interval, or as many as its axis
+    // needs to get to the distance set (it travels at the feed limit); what
+    // they queued goes through assembler and decoders, the last sample where
+    // the axis is.
     void przebiegSymulatora()
     {
-        sym.DataPass(zegar);
-        std::uint8_t buf[4096];
-        std::int64_t n;
-        while ((n = sym.read(buf, sizeof buf)) > 0)
-            asm_.OdczytDanych(buf, n);
+        const std::int64_t cel = sym.state().SymulowanyDystans.load();
+        const std::int64_t droga = (std::abs(cel - osTu) + TSymulator::MaxAxisStep - 1) / TSymulator::MaxAxisStep;
+        for (std::int64_t ms = 0; ms < droga + TSymulator::SampleMs; ++ms) {
+            sym.DataPass(zegar);
+            std::uint8_t buf[4096];
+            std::int64_t n;
+            while ((n = sym.read(buf, sizeof buf)) > 0)
+                asm_.OdczytDanych(buf, n);
+        }
+        osTu = cel;
     }
 
     testsupport::TGlobalState globals;
@@ -92,6 +102,7 @@ protected:
     std::shared_ptr<Nagrywanie> krok = std::make_shared<Nagrywanie>();
     TSignalThreadEnvironment env;
     std::vector<int> wyslane;
+    std::int64_t osTu = 0;  // the distance the axis was last brought to
 };
 
 } // namespace
@@ -533,4 +544,126 @@ TEST_F(DynamicChain, AnOverheatOrNoSignalInTheBlocksEndsTheRun)
         EXPECT_EQ(headState().Read_Flaga.load(), c.inBlocks.value_or(c.headFlags));
         EXPECT_TRUE(strona.probki.empty());
     }
+}
+
+// The velocity page's record with the simulator as the head: 25 samples a
+// second, each the axis' speed, so the page's time (sample i at i / 25 s)
+// and the distance it integrates are the axis' own. The axis travels 60 mm
+// at the feed limit (1.2 s), then stands.
+TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTravel)
+{
+    VelocitySeries strona;
+    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
+    activePageMeasurementIndex.store(6);
+    activeCaptureMode.store(TCaptureMode::none);
+    Typ_Pomiar.store(_predkosc);
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    polecenie(176, 52);  // velocity samples on
+    TOdczytSygnaluThread t(env);
+    // Each pass as the loop would run it once a sample has come.
+    auto sekundy = [&](std::int64_t ms) {
+        const std::int64_t koniec = zegar.nowMs() + ms;
+        while (zegar.nowMs() < koniec) {
+            sym.DataPass(zegar);
+            std::uint8_t buf[4096];
+            std::int64_t n;
+            bool probka = false;
+            while ((n = sym.read(buf, sizeof buf)) > 0) {
+                asm_.OdczytDanych(buf, n);
+                probka = true;
+            }
+            if (probka)
+                t.RunPass(true);
+        }
+    };
+    sekundy(200);  // the start phases
+    ASSERT_FALSE(strona.punkty.empty());
+    const std::size_t przed = strona.punkty.size();
+    const std::int64_t t0 = zegar.nowMs();
+    sym.state().SymulowanyDystans = 60 * 10000000LL;
+    sekundy(3000);
+    const std::size_t n = strona.punkty.size() - przed;
+    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0) << "from " << t0 << " ms";
+    // The page's time axis and its trapezoid distance: 60 mm in 1.2 s.
+    double droga = 0.0;
+    int przyGranicy = 0;
+    for (std::size_t i = przed; i < strona.punkty.size(); ++i) {
+        const double v = strona.punkty[i];  // mm/s
+        ASSERT_GE(v, -1e-9) << i;
+        ASSERT_LE(v, 50.0 + 1e-9) << i;
+        przyGranicy += std::abs(v - 50.0) < 1e-6;
+        droga += v / 25.0;
+    }
+    EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
+    EXPECT_GE(przyGranicy, 1200 / TSymulator::VelocitySampleMs - 2);
+    EXPECT_NEAR(strona.punkty.back(), 0.0, 1e-9);
+    setCaptureStep(6, nullptr);
+}
+
+namespace {
+
+// The continuous test's page as its capture step sees it.
+struct ContinuousRecord final : IContinuousCaptureView {
+    std::vector<double> probki;
+    int stops = 0;
+    void Clear() override { probki.clear(); }
+    void AddPoint(double wartosc) override { probki.push_back(wartosc); }
+    void AddXYPoint(double, double) override {}
+    void Stop() override { ++stops; }
+};
+
+} // namespace
+
+// A DP run on the simulator: a stroke longer than the five seconds of the
+// standstill stop. The speed the page reads (the single samples' velocity
+// reference) is the axis' own while it travels, so the run goes on to the
+// end of the stroke and stops five seconds after the axis came to rest.
+TEST_F(DynamicChain, AContinuousRunOfTheSimulatorEndsFiveSecondsAfterTheStrokeNotDuringIt)
+{
+    setCaptureStep(15, nullptr);
+    ContinuousRecord dp;
+    TCaptureCommon wspolne;
+    wspolne.zegar = &zegar;
+    setCaptureStep(16, std::make_shared<TContinuousCapture>(TContinuousTestKind::DP, dp, wspolne));
+    activePageMeasurementIndex.store(16);
+    activeCaptureMode.store(TCaptureMode::diagonal);
+    sym.seed(5);
+    TOdczytSygnaluThread t(env);
+    for (int i = 0; i < 3; ++i) {  // reset, ready, the run's start
+        przebiegDynamiczny(std::nullopt);
+        t.RunPass(true);
+    }
+    ASSERT_EQ(dp.stops, 0);
+    // 400 mm at 3000 mm/min: eight seconds of travel.
+    const std::int64_t cel = 400 * 10000000LL;
+    sym.state().SymulowanyDystans = cel;
+    const std::int64_t start = zegar.nowMs();
+    std::int64_t stanelo = -1;  // when the recording first read the axis at rest at the end
+    std::vector<double> predkosci;  // mm/min, as the gauge reads them
+    while (dp.stops == 0 && zegar.nowMs() - start < 20000) {
+        przebiegDynamiczny(std::nullopt);
+        t.RunPass(true);
+        const auto& sp = t.stan().Sygnal_Pomiarowy;
+        predkosci.push_back(std::abs(DystToDystUnit(_mm_min, sp.DPDistanceValue - sp.DPOldDistanceValue)));
+        // The recording is in metres; the head's jitter at rest is 2 nm.
+        if (stanelo < 0 && !dp.probki.empty() && std::abs(dp.probki.back() - 0.4) < 1e-8)
+            stanelo = zegar.nowMs();
+    }
+    ASSERT_EQ(dp.stops, 1) << "the run never ended; " << dp.probki.size() << " samples, stood at " << stanelo
+                           << ", measuring " << Is_Pomiar_Start.load() << ", message " << Typ_Komunikat.load()
+                           << ", last speed " << (predkosci.empty() ? -1.0 : predkosci.back());
+    ASSERT_GE(stanelo, 0) << "the stroke never ended";
+    EXPECT_GE(stanelo - start, 7900);
+    // The stop came five seconds after the axis stood, not before: the step
+    // looks once a burst (400 ms), the speed is that of the last 25 samples
+    // (250 ms).
+    const std::int64_t burst = TSymulator::DynamicBlocks * TSymulator::DynamicBlockMs;
+    EXPECT_GE(zegar.nowMs() - stanelo, 5000 - burst);
+    EXPECT_LE(zegar.nowMs() - stanelo, 5000 + 2 * burst + 250);
+    // While it travelled the gauge read the feed, not 0.
+    ASSERT_GE(predkosci.size(), 20u);
+    for (std::size_t i = 1; i < 18; ++i)
+        EXPECT_NEAR(predkosci[i], 3000.0, 1.0) << i;
+    EXPECT_NEAR(predkosci.back(), 0.0, 1e-6);
+    setCaptureStep(16, nullptr);
 }

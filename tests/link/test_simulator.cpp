@@ -374,20 +374,19 @@ TEST(SimulatorGreeting, StreamsSurviveRestartAndSystemNumberCommand)
 
 TEST(SimulatorData, PassPacingAndSingleSample)
 {
-    TFakeClock clock(0);
-    TSymulator s;
-
-    // No stream: one pass sleeps 11 ms and queues nothing.
-    s.DataPass(clock);
-    EXPECT_EQ(clock.nowMs(), 11);
-    EXPECT_EQ(s.queueStatus(), -1);
-
-    // A stream that produces nothing still paces at 1 ms.
-    send(s, 176, 52);
-    s.DataPass(clock);
-    EXPECT_EQ(clock.nowMs(), 12);
-    EXPECT_EQ(s.queueStatus(), -1);
-    send(s, 176, 53);
+    {
+        TFakeClock clock(0);
+        TSymulator s;
+        // No stream: one pass sleeps 11 ms and queues nothing.
+        s.DataPass(clock);
+        EXPECT_EQ(clock.nowMs(), 11);
+        EXPECT_EQ(s.queueStatus(), -1);
+        // A stream that produces nothing (the vibration block's) still paces at 1 ms.
+        send(s, 176, 66);
+        s.DataPass(clock);
+        EXPECT_EQ(clock.nowMs(), 12);
+        EXPECT_EQ(s.queueStatus(), -1);
+    }
 
     struct Case {
         std::int32_t dystans;
@@ -401,14 +400,17 @@ TEST(SimulatorData, PassPacingAndSingleSample)
         {-1000000, 0, expect({0xAA, 0xB0, 21, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xBD, 0xC0, 0, 0, 0, 0, 0xFF})},
         {0x7FFFFFFF, 0xFFFF, expect({0xAA, 0xB0, 21, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF})},
     };
-    send(s, 176, 50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dystans);
+        // A head just started: its axis stands at the distance set, and the
+        // stream's first sample goes with the first pass.
+        TFakeClock clock(0);
+        TSymulator s;
         s.state().SymulowanyDystans = c.dystans;
         s.state().HeadFlags = c.flagi;
-        const auto before = clock.nowMs();
+        send(s, 176, 50);
         s.DataPass(clock);
-        EXPECT_EQ(clock.nowMs() - before, 1);
+        EXPECT_EQ(clock.nowMs(), 1);
         const auto got = frames(s.takeQueued());
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(sameBody(got[0], c.want));
@@ -426,8 +428,11 @@ TEST(SimulatorData, TheRemoteInputGoesWithTheNextSingleSampleOnly)
     s.state().HeadFlags = 0x1009;
     s.state().RemoteInput = true;
     for (const std::uint8_t low : {std::uint8_t(0x0B), std::uint8_t(0x09)}) {
-        s.DataPass(clock);
-        const auto got = frames(s.takeQueued());
+        std::vector<Frame> got;
+        for (int i = 0; i < TSymulator::SampleMs && got.empty(); ++i) {
+            s.DataPass(clock);
+            got = frames(s.takeQueued());
+        }
         ASSERT_EQ(got.size(), 1u);
         ASSERT_EQ(got[0][2], 21);
         EXPECT_EQ(got[0][12], 0x10);
@@ -448,7 +453,7 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
     send(s, 176, 50);
     send(s, 176, 88);
 
-    int samples = 0;
+    std::vector<std::int64_t> sampleAt;
     std::vector<std::int64_t> beamAt;
     while (clock.nowMs() < 1000) {
         const auto t = clock.nowMs();
@@ -456,7 +461,7 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
         for (const Frame& f : frames(s.takeQueued())) {
             ASSERT_TRUE(crcOk(f));
             if (f[1] == 176 && f[2] == 21) {
-                ++samples;
+                sampleAt.push_back(t);
             } else {
                 ASSERT_EQ(f[1], 213);
                 ASSERT_EQ(f[2], 1);
@@ -467,7 +472,10 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
             }
         }
     }
-    EXPECT_EQ(samples, 1000);
+    // A head's 100 distances a second, one every 10 ms.
+    ASSERT_EQ(sampleAt.size(), 100u);
+    for (std::size_t i = 0; i < sampleAt.size(); ++i)
+        EXPECT_EQ(sampleAt[i], std::int64_t(i) * TSymulator::SampleMs);
     EXPECT_EQ(beamAt, (std::vector<std::int64_t>{0, 300, 600, 900}));
 
     // Switching the beam stream off and on again does not restart its count.
@@ -508,8 +516,9 @@ std::vector<std::int64_t> packedRun(const std::uint8_t* blok)
 
 // Ten blocks, one every 40 ms, each carrying the head's status word as the
 // window sets it and forty samples at the simulated distance. With the single
-// samples on, one follows each block, so the pages' velocity keeps up with
-// the axis during the burst.
+// samples on, they go on between the blocks at their own rate, four to a
+// block, each in its millisecond: the pages' velocity keeps up with the axis
+// during the burst.
 TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
 {
     struct Case {
@@ -538,15 +547,26 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
         // One block every 40 ms (40 samples, 1000 a second), the first at once.
         EXPECT_EQ(clock.nowMs(), 9 * TSymulator::DynamicBlockMs + 1);
         const Bytes q = s.takeQueued();
-        // A block is 117 bytes padded to eight entries; a single sample one entry.
-        const std::size_t perBlock = c.singles ? 9 * 16 : 8 * 16;
-        const std::size_t first = c.singles ? 16 : 0;  // the pass's own single sample
-        ASSERT_EQ(q.size(), first + 10 * perBlock);
         const std::int64_t want = std::clamp<std::int64_t>(c.dystans, -((std::int64_t(1) << 37) - 1),
                                                            (std::int64_t(1) << 37) - 1);
-        for (int i = 0; i < 10; ++i) {
-            SCOPED_TRACE(i);
-            const std::uint8_t* b = q.data() + first + std::size_t(i) * perBlock;
+        // Entry by entry: a single sample is one entry, a block (117 bytes)
+        // eight; how many singles came before each block.
+        std::vector<int> singlesBefore;
+        int singles = 0;
+        for (std::size_t pos = 0; pos < q.size();) {
+            SCOPED_TRACE(pos);
+            if (q[pos] == 0xAA) {
+                Frame f;
+                std::copy_n(q.begin() + std::ptrdiff_t(pos), 16, f.begin());
+                EXPECT_TRUE(crcOk(f));
+                EXPECT_EQ(f[2], 21);
+                EXPECT_EQ(sampleValue(f), c.dystans);
+                ++singles;
+                pos += 16;
+                continue;
+            }
+            ASSERT_LE(pos + 128, q.size());
+            const std::uint8_t* b = q.data() + pos;
             EXPECT_EQ(b[0], 0xAB);
             EXPECT_EQ(b[1], 176);
             EXPECT_EQ(b[2], 23);
@@ -555,14 +575,15 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
             for (std::int64_t v : packedRun(b))
                 EXPECT_LE(std::abs(v - want), TSymulator::RestNoise) << v;
             EXPECT_TRUE(std::all_of(b + 117, b + 128, [](std::uint8_t x) { return x == 0; }));
-            if (c.singles) {
-                Frame f;
-                std::copy_n(b + 128, 16, f.begin());
-                EXPECT_TRUE(crcOk(f));
-                EXPECT_EQ(f[2], 21);
-                EXPECT_EQ(sampleValue(f), c.dystans);
-            }
+            singlesBefore.push_back(std::exchange(singles, 0));
+            pos += 128;
         }
+        ASSERT_EQ(singlesBefore.size(), 10u);
+        EXPECT_EQ(singles, 0);
+        // The first at once with the first block (its 40 ms lie before it),
+        // then four in the 40 ms of each block after.
+        for (std::size_t i = 0; i < singlesBefore.size(); ++i)
+            EXPECT_EQ(singlesBefore[i], !c.singles ? 0 : i == 0 ? 1 : 4) << i;
     }
 }
 
@@ -645,15 +666,17 @@ TEST(SimulatorData, DynamicSamplesFollowTheAxisMillisecondByMillisecond)
             }
         }
 
-        // Off and on again: the next recording starts at the axis.
+        // Off and on again: the next recording starts with the axis of its
+        // own 40 ms, not where the last one ended.
         send(s, 176, 175);
         send(s, 176, 174);
-        const std::int64_t teraz = at(clock.nowMs());
+        const std::int64_t teraz = clock.nowMs();
         s.DataPass(clock);
         const Bytes again = s.takeQueued();
         ASSERT_GE(again.size(), 128u);
-        for (std::int64_t v : packedRun(again.data()))
-            EXPECT_LE(std::abs(v - teraz), TSymulator::RestNoise);
+        const std::vector<std::int64_t> first = packedRun(again.data());
+        for (std::size_t k = 0; k < first.size(); ++k)
+            EXPECT_LE(std::abs(first[k] - at(teraz - 39 + std::int64_t(k))), TSymulator::RestNoise + 1) << k;
     }
 }
 
@@ -737,7 +760,8 @@ TEST(SimulatorData, AFullQueueLosesWholeBlocksNeverPartOfOne)
     }
     EXPECT_GT(s.lostBlocks(), 0);
     const Bytes q = s.takeQueued();
-    EXPECT_GT(q.size(), 2u * (1 + 10 * 9) * 16);  // the third burst waited for room first
+    // The later bursts waited for room and then filled what there was.
+    EXPECT_GT(q.size(), std::size_t(TSymulator::MaxCursor - 8) * 16);
     // Entry by entry: single samples and whole blocks, nothing else.
     int blocks = 0;
     std::int64_t last = 0;
@@ -769,8 +793,11 @@ TEST(SimulatorData, AFullQueueLosesWholeBlocksNeverPartOfOne)
     s.state().SymulowanyDystans = 9000;
     s.DataPass(clock);
     const Bytes next = s.takeQueued();
-    ASSERT_GE(next.size(), 16u + 128u);
-    const std::vector<std::int64_t> run = packedRun(next.data() + 16);
+    std::size_t blok = 0;
+    while (blok < next.size() && next[blok] == 0xAA)
+        blok += 16;  // the single samples before it
+    ASSERT_GE(next.size(), blok + 128u);
+    const std::vector<std::int64_t> run = packedRun(next.data() + blok);
     EXPECT_LE(std::abs(run.back() - 9000), TSymulator::RestNoise);
     (void)last;
 }
@@ -829,37 +856,177 @@ std::int64_t sampleValue(const Frame& f)
 
 } // namespace
 
-// The samples carry the simulated distance whatever mode the head was asked
-// for: velocity (52) changes the stream bits, not what a sample holds.
-TEST(SimulatorData, SamplesCarryTheDistanceInEveryMode)
+// The single samples as a head sends them while the axis moves steadily:
+// after 50 the distance, 100 a second, each the axis at its millisecond;
+// after 52 the velocity, 25 a second, the axis' speed in counts a
+// millisecond (0.1 um/s). Whichever of the two came last decides, while its
+// bit is on; the thread may wake late.
+TEST(SimulatorData, SingleSamplesCarryTheAxisDistanceOrVelocityAtAHeadsRate)
 {
     struct Step {
-        std::uint8_t mode;       // command sent before the passes
-        std::int64_t distance;   // set before each pass
-        std::uint8_t streams;    // stream bits after the command
+        std::uint8_t mode;      // command sent before the passes
+        std::uint8_t streams;   // stream bits after it
+        bool velocity;          // what the samples carry then
     };
     const Step steps[] = {
-        {50, 1234000000, 0x01},
-        {52, 1234000000, 0x03},
-        {52, -15000, 0x03},
-        {53, 7, 0x01},
-        {52, -(std::int64_t(1) << 55), 0x03},
+        {50, 0x01, false}, {52, 0x03, true}, {53, 0x01, false}, {52, 0x03, true},
+        {50, 0x03, false}, {52, 0x03, true}, {51, 0x02, true},  {50, 0x03, false},
     };
+    struct Case {
+        const char* name;
+        std::int64_t speed;  // counts a millisecond
+        int late;            // ms the thread's every sleep takes
+    };
+    const Case cases[] = {
+        {"forward, 1000 mm/min", 166667, 1},
+        {"backward, 3000 mm/min, the thread 3 ms late", -500000, 3},
+        {"standing", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSymulator s;
+        s.state().HeadFlags = 0x1009;
+        const std::int64_t x0 = -20000000;
+        auto at = [&c, x0](std::int64_t t) { return x0 + c.speed * t; };
+        TMovingAxisClock clock(s, at, c.late);
+        for (const Step& st : steps) {
+            SCOPED_TRACE(testing::Message() << "after " << int(st.mode));
+            send(s, 176, st.mode);
+            ASSERT_EQ(int(s.dataflag()), int(st.streams));
+            ASSERT_EQ(s.velocitySamples(), st.velocity);
+            // A second of passes; the first sample after a switch may still
+            // be of the interval before it.
+            std::vector<std::pair<std::int64_t, std::int64_t>> got;  // time, value
+            const std::int64_t end = clock.nowMs() + 1000;
+            while (clock.nowMs() < end) {
+                const std::int64_t t = clock.nowMs();
+                s.DataPass(clock);
+                for (const Frame& f : frames(s.takeQueued())) {
+                    ASSERT_TRUE(crcOk(f));
+                    ASSERT_EQ(f[2], 21);
+                    got.emplace_back(t, sampleValue(f));
+                }
+            }
+            const int interval = st.velocity ? TSymulator::VelocitySampleMs : TSymulator::SampleMs;
+            const int rate = 1000 / interval;
+            ASSERT_GE(int(got.size()), rate - 1);
+            ASSERT_LE(int(got.size()), rate + 1);
+            for (std::size_t i = 2; i < got.size(); ++i) {
+                // Never closer than the interval, never a whole one missed.
+                const std::int64_t gap = got[i].first - got[i - 1].first;
+                ASSERT_GE(gap, interval - c.late + 1) << i;
+                ASSERT_LE(gap, interval + c.late - 1) << i;
+                const std::int64_t want = st.velocity ? c.speed : at(got[i].first);
+                ASSERT_LE(std::abs(got[i].second - want), 1) << i;
+            }
+        }
+    }
+}
+
+// The axis' readings are kept only as far back as a sample still needs
+// them: while the blocks are recorded and after, over an hour of single
+// samples, the few of the last block's and interval's milliseconds.
+TEST(SimulatorData, TheAxisReadingsStayFewAfterARecording)
+{
     TFakeClock clock(0);
     TSymulator s;
-    for (const Step& st : steps) {
-        SCOPED_TRACE(testing::Message() << int(st.mode) << " " << st.distance);
-        send(s, 176, st.mode);
-        EXPECT_EQ(int(s.dataflag()), int(st.streams));
-        for (int i = 0; i < 3; ++i) {
-            s.state().SymulowanyDystans = st.distance + i;
+    send(s, 176, 50);
+    send(s, 176, 174);
+    for (int pass = 0; pass < 3; ++pass) {
+        s.state().SymulowanyDystans = 1000000LL * pass;
+        s.DataPass(clock);
+        s.takeQueued();
+        EXPECT_LE(s.axisReadingsKept(), std::size_t(2 * TSymulator::DynamicSamples + 2));
+    }
+    send(s, 176, 175);
+    std::int64_t since = clock.nowMs();
+    while (clock.nowMs() < 3600 * 1000) {
+        since = s.DataBatch(clock, since);
+        s.takeQueued();
+    }
+    EXPECT_LE(s.axisReadingsKept(), std::size_t(TSymulator::VelocitySampleMs + 2));
+}
+
+// A distance typed while the samples run is travelled, by every stream
+// alike: the single distances follow the axis that the dynamic blocks
+// carry, and the velocities read the feed limit while it moves and nothing
+// once it stands.
+TEST(SimulatorData, ATypedDistanceIsTravelledInEveryStream)
+{
+    const std::int64_t cel = 50 * 10000000LL;  // 50 mm: one second at 3000 mm/min
+    {
+        SCOPED_TRACE("distances beside the dynamic blocks");
+        TFakeClock clock(0);
+        TSymulator s;
+        s.seed(3);
+        send(s, 176, 50);
+        send(s, 176, 174);
+        s.DataPass(clock);
+        s.takeQueued();
+        s.state().SymulowanyDystans = cel;
+        // The samples of the blocks, one a millisecond, and the singles with
+        // the milliseconds they belong to (the block after them ends there
+        // or later).
+        std::vector<std::int64_t> blocks;
+        std::vector<std::int64_t> singles;
+        for (int pass = 0; pass < 4; ++pass) {
             s.DataPass(clock);
-            const auto got = frames(s.takeQueued());
-            ASSERT_EQ(got.size(), 1u);
-            ASSERT_TRUE(crcOk(got[0]));
-            ASSERT_EQ(got[0][2], 21);
-            EXPECT_EQ(sampleValue(got[0]), st.distance + i);
+            const Bytes q = s.takeQueued();
+            for (std::size_t pos = 0; pos < q.size();) {
+                if (q[pos] == 0xAA) {
+                    Frame f;
+                    std::copy_n(q.begin() + std::ptrdiff_t(pos), 16, f.begin());
+                    singles.push_back(sampleValue(f));
+                    pos += 16;
+                } else {
+                    const std::vector<std::int64_t> run = packedRun(q.data() + pos);
+                    blocks.insert(blocks.end(), run.begin(), run.end());
+                    pos += 128;
+                }
+            }
         }
+        // Every single sample lies on the axis the blocks carry, within
+        // their jitter: it is one of the positions the axis went through.
+        int moving = 0;
+        for (std::size_t i = 0; i < singles.size(); ++i) {
+            const std::int64_t v = singles[i];
+            const bool onTheAxis = std::any_of(blocks.begin(), blocks.end(), [v](std::int64_t b) {
+                return std::abs(b - v) <= TSymulator::RestNoise;
+            });
+            ASSERT_TRUE(onTheAxis) << i << ": " << v;
+            moving += v > 0 && v < cel;
+            if (i > 0) {
+                ASSERT_GE(v, singles[i - 1]) << i;
+                ASSERT_LE(v - singles[i - 1], TSymulator::MaxAxisStep * TSymulator::SampleMs) << i;
+            }
+        }
+        // The second of travel, at 100 samples a second.
+        EXPECT_NEAR(moving, 1000 / TSymulator::SampleMs, 2);
+        EXPECT_EQ(singles.back(), cel);
+    }
+    {
+        SCOPED_TRACE("velocities");
+        TFakeClock clock(0);
+        TSymulator s;
+        send(s, 176, 52);
+        s.DataPass(clock);
+        s.takeQueued();
+        s.state().SymulowanyDystans = -cel;
+        std::vector<std::int64_t> v;
+        while (clock.nowMs() < 1600) {
+            s.DataPass(clock);
+            for (const Frame& f : frames(s.takeQueued()))
+                v.push_back(sampleValue(f));
+        }
+        ASSERT_EQ(v.size(), 1600u / TSymulator::VelocitySampleMs - 1);
+        int atTheLimit = 0;
+        for (std::int64_t x : v) {
+            ASSERT_LE(x, 0);
+            ASSERT_GE(x, -TSymulator::MaxAxisStep);
+            atTheLimit += x == -TSymulator::MaxAxisStep;
+        }
+        EXPECT_GE(atTheLimit, 1000 / TSymulator::VelocitySampleMs - 2);
+        EXPECT_EQ(v.back(), 0);
     }
 }
 
@@ -916,12 +1083,15 @@ TEST(SimulatorData, BatchesGiveTheFramesOfPassByPass)
     }
     EXPECT_EQ(since, 2000);
     EXPECT_EQ(batched.passes(), single.passes());
-    EXPECT_EQ(a.size(), (2000u + 7u) * 16u);  // a sample a pass, a beam frame every 300
+    EXPECT_EQ(a.size(), (200u + 7u) * 16u);  // a sample every 10 passes, a beam frame every 300
     EXPECT_TRUE(a == b);
 }
 
 TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
 {
+    // The command comes 4 ms into a batch of 16: the sample of millisecond
+    // 0 goes before its reply, the one of millisecond 10 after it when the
+    // stream goes on.
     struct Case {
         std::uint8_t rozkaz;
         int samplesAfter;  // in the same batch
@@ -929,7 +1099,7 @@ TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
     const Case cases[] = {
         {51, 0},  // sample stream off
         {174, 0}, // the dynamic burst starts with the next wake-up
-        {56, TSymulator::BatchMs - 4},  // a plain request: the samples go on
+        {56, 1},  // a plain request: the samples go on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.rozkaz));
@@ -943,9 +1113,9 @@ TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
         };
         EXPECT_EQ(s.DataBatch(clock, 0), TSymulator::BatchMs);
         const auto got = frames(s.takeQueued());
-        ASSERT_EQ(got.size(), std::size_t(4 + 1 + c.samplesAfter));
+        ASSERT_EQ(got.size(), std::size_t(1 + 1 + c.samplesAfter));
         for (std::size_t i = 0; i < got.size(); ++i) {
-            const bool reply = i == 4;
+            const bool reply = i == 1;
             EXPECT_EQ(got[i][1], 176) << i;
             EXPECT_EQ(got[i][2], reply ? c.rozkaz : 21) << i;
         }
@@ -958,7 +1128,7 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
     send(s, 176, 50);
     TFakeClock clock(1000);
     EXPECT_EQ(s.DataBatch(clock, 0), 1000 + TSymulator::BatchMs);
-    EXPECT_EQ(frames(s.takeQueued()).size(), std::size_t(TSymulator::MaxBatchPasses));
+    EXPECT_EQ(frames(s.takeQueued()).size(), std::size_t(TSymulator::MaxBatchPasses / TSymulator::SampleMs));
     // A clock that went back makes no pass.
     EXPECT_EQ(s.DataBatch(clock, 5000), 1000 + 2 * TSymulator::BatchMs);
     EXPECT_EQ(s.queueStatus(), -1);
@@ -1050,7 +1220,9 @@ TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
         EXPECT_TRUE(crcOk(got[i]));
         EXPECT_TRUE(sameBody(got[i], expect({0xAA, 0xB0, 21, 0, 0, 0, 0, 0, 0x3A, 0x98, 0, 0, 0, 0, 0xFF})));
     }
-    EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(passes + 1, TSymulator::MaxCursor)));
+    // The passes of milliseconds 0, 1, ... and a sample every 10 of them.
+    const std::int64_t samples = (passes + TSymulator::SampleMs - 1) / TSymulator::SampleMs;
+    EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(samples + 1, TSymulator::MaxCursor)));
 
     // Stopped: nothing more arrives.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -21,6 +21,7 @@
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "measure/dynamic/dprest.h"
 #include "measure/dynamic/dptolerance.h"
 
 #include <QtCore/QFileInfo>
@@ -211,13 +212,7 @@ QString simulatorText()
 
 bool TDPController::recordingMoved() const
 {
-    // Less than a micrometre between the extremes (values in mm): the axis
-    // stood still; a head at rest jitters by a few nanometres.
-    const std::vector<double>& d = m_store.DPRawData.values();
-    if (d.empty())
-        return false;
-    const auto [lo, hi] = std::minmax_element(d.begin(), d.end());
-    return *hi - *lo >= 1e-3;
+    return !DPRecordingStoodStill(m_store.DPRawData.values());
 }
 
 TDPNotice TDPController::noResultNotice() const

@@ -326,7 +326,9 @@ void TVelocityController::PredkoscWyswietlaczCyfryUpDownChangingEx(int kierunek,
 
 void TVelocityController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona == TPage::Velocity && w.typ == _predkosc)
+    // Only a sample with the signal is a velocity of the axis (also with
+    // the level check switched off): the display keeps the last good one.
+    if (w.strona == TPage::Velocity && w.typ == _predkosc && w.signalOk)
         Q_EMIT readingShown(DystToDystUnit(Predkosc_Unit.load(), w.Wartosc_Real), Predkosc_Unit.load());
 }
 

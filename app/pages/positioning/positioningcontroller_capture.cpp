@@ -126,7 +126,9 @@ void TPozycjonowanieController::Enter()
 
 void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
-    if (w.strona != TPage::Positioning)
+    // A sample without the signal is no reading of the axis, even with the
+    // level check switched off: the display keeps the last good one.
+    if (w.strona != TPage::Positioning || !w.signalOk)
         return;
     Q_EMIT measuredValueShown(DystToDystUnit(TypDystansUnit(_typ_dystans), w.pozycjonowanie));
 }

@@ -63,6 +63,8 @@ TRotaryDeviceController::TRotaryDeviceController(TRotaryDeviceHooks hooks, QObje
     // The program's device is about to go: nothing may still run on it.
     connect(&TRotaryControls::instance(), &TRotaryControls::deviceGoing, this, &TRotaryDeviceController::abortAll,
             Qt::DirectConnection);
+    connect(&TRotaryControls::instance(), &TRotaryControls::sampleLagShown, this,
+            [this](qint64 ms) { SampleLag(double(ms)); });
 }
 
 TRotaryDeviceController::~TRotaryDeviceController()
@@ -167,7 +169,17 @@ void TRotaryDeviceController::RotaryLagTestButtonClick()
 
 void TRotaryDeviceController::RotaryLagChartClearButtonClick()
 {
+    m_sampleLagPoints = 0;
     Q_EMIT lagChartCleared();
+}
+
+void TRotaryDeviceController::SampleLag(double ms)
+{
+    Q_EMIT sampleLagShown(double(m_sampleLagPoints++), ms);
+    if (m_sampleLagPoints > kSampleLagPoints) {
+        m_sampleLagPoints = 0;
+        Q_EMIT sampleLagCleared();
+    }
 }
 
 void TRotaryDeviceController::RotaryCalibrationFirmwareVersionTabSheetShow()

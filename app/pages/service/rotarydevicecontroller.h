@@ -65,6 +65,12 @@ public:
     bool BriskDynamicSaveToFileCheckBoxClick(bool on);
     void RotaryLagTestButtonClick();
     void RotaryLagChartClearButtonClick();
+    // One sample of the signal thread on the service page, `ms` after the
+    // one before: a point of the lag chart's sample series, which starts
+    // over once it holds more than kSampleLagPoints.
+    void SampleLag(double ms);
+    static constexpr int kSampleLagPoints = 10000;
+    int sampleLagPoints() const { return m_sampleLagPoints; }
     void RotaryCalibrationFirmwareVersionTabSheetShow();
     void RotaryCalibrationGetFirmwareVersionButtonClick();
 
@@ -89,6 +95,8 @@ Q_SIGNALS:
     void chartShown(const std::vector<QPointF>& points);  // the test chart's first series
     void lagShown(const QString& text, double ms);        // LagTestLabel and a lag chart point
     void lagChartCleared();
+    void sampleLagShown(double x, double ms);  // a point of the sample series (Series2)
+    void sampleLagCleared();
     void lagCountersShown(const QString& text);           // RotaryLagTestLabel
     void loadCountersShown(const QString& text);          // Label7
     void runStateShown(TRotaryRunKind kind, const QString& text, bool failed);
@@ -113,6 +121,7 @@ private:
     QTimer BriskLagTestTimer;
     TLagTestTicker m_lag;
     bool m_lagSheetActive = false;
+    int m_sampleLagPoints = 0;
     bool m_baseSensorsOff = false;
     std::array<bool, kRotaryRunKinds> m_shownFinal{};
     // Last: the runs are joined before the rest goes.

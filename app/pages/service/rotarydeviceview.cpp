@@ -302,6 +302,8 @@ void TRotaryDeviceSheets::connectController()
         LagTestLabel->setText(text);
         RotaryLagTestSeries->add(double(m_lagPoints++), ms);
     });
+    connect(c, &TRotaryDeviceController::sampleLagShown, this, [this](double x, double ms) { Series2->add(x, ms); });
+    connect(c, &TRotaryDeviceController::sampleLagCleared, this, [this] { Series2->clear(); });
     connect(c, &TRotaryDeviceController::lagChartCleared, this, [this] {
         RotaryLagTestSeries->clear();
         Series2->clear();
