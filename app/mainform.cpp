@@ -530,20 +530,11 @@ void TMainForm::FormCreate()
         ShowError(tekst("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
                         QDir::toNativeSeparators(settingsRead.path))
                   + QLatin1Char('\n') + UnreadFileLines(settingsRead));
-    TUnreadFile points;
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
          settingsFile(), [&] {
-             points = OdczytajUstawieniaRejestr(settingsDoc);
+             OdczytajUstawieniaRejestr(settingsDoc);
              return true;
          });
-    if (points.failed()) {
-        // Kept aside: the list saved at exit must not replace it.
-        KeepUnreadableAside(points);
-        ShowError(tekst("ErrBladOdczPunktowStartowych",
-                        QStringLiteral("The target point list %s could not be read; the targets are learnt in the first run."),
-                        QDir::toNativeSeparators(points.path))
-                  + QLatin1Char('\n') + UnreadFileLines(points));
-    }
     SplashProgress(5);
     try {
         MainWczytajJezyk();

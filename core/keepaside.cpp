@@ -42,7 +42,8 @@ void KeepUnreadableAside(TUnreadFile& file)
     QFile f(file.path);
     if (!f.rename(target)) {
         file.notMoved = f.errorString();
-        qCWarning(zylCoreFiles).noquote() << file.path << "could not be moved aside:" << file.notMoved;
+        qCWarning(zylCoreFiles).noquote() << QStringLiteral("%1 could not be read (%2) nor moved aside (%3)")
+                                                 .arg(file.path, file.reason, file.notMoved);
         return;
     }
     file.keptAs = target;

@@ -145,41 +145,32 @@ void porzucListePunktow(TPunkt& punkty)
     KonfRotary->setPunkty(0);
 }
 
-// The target list kept between runs; a file that is there but cannot be
-// read is returned, for the start to tell and keep aside.
-TUnreadFile wczytajPunkty(const TSettingsEvents& z)
+void wczytajPunkty(const TSettingsEvents& z)
 {
     TSettingsValues& u = ProgramSettings();
-    TUnreadFile nieczytany;
     if (!z.Punkty || u.PunktyAutomatycznieMenuItem)
-        return nieczytany;
+        return;
     const QString plik = plikPunktow();
     if (plik.isEmpty())
-        return nieczytany;
+        return;
     try {
         if (OdczytPunkty(*z.Punkty, plik)) {
             if (!z.Punkty->isEmpty())
                 u.Dystans_Punkt_Startowy = (*z.Punkty)[0].Dystans;
         } else if (QFileInfo::exists(plik)) {
             // A list that is there but unreadable must not stand as targets.
-            nieczytany.reason = TakeReadRefusal().reason;
-            if (nieczytany.reason.isEmpty())
-                nieczytany.reason = QStringLiteral("the file could not be read");
+            qCWarning(zylCoreFiles).noquote() << ReadRefusalLine(TakeReadRefusal())
+                                              << "- the targets are learnt in the first run";
             porzucListePunktow(*z.Punkty);
         }
         // No file yet: the list stays as it is.
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading the point list", e);
-        nieczytany.reason = QString::fromUtf8(e.what());
         porzucListePunktow(*z.Punkty);
     } catch (...) {
         logCaught(zylCoreFiles(), "reading the point list");
-        nieczytany.reason = QStringLiteral("the file could not be read");
         porzucListePunktow(*z.Punkty);
     }
-    if (nieczytany.failed())
-        nieczytany.path = plik;
-    return nieczytany;
 }
 
 // Every key of the settings into `doc`, and the target list kept between
@@ -342,7 +333,7 @@ TUnreadFile LoadSettingsFileAtStart(TIniDocument& doc, const QString& sciezka)
     return file;
 }
 
-TUnreadFile OdczytajUstawieniaRejestr(const TIniDocument& doc)
+void OdczytajUstawieniaRejestr(const TIniDocument& doc)
 {
     zapewnijKonfiguracje();
     TSettingsValues& u = ProgramSettings();
@@ -365,7 +356,7 @@ TUnreadFile OdczytajUstawieniaRejestr(const TIniDocument& doc)
         czytajWiersz(doc, w, z);
 
     wywolaj(z.UstawJednostki);
-    return wczytajPunkty(z);
+    wczytajPunkty(z);
 }
 
 bool ZapiszUstawieniaRejestr(const QString& sciezka, QString* why)

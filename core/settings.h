@@ -367,10 +367,8 @@ QString SettingsFilePath();
 // takes its default, and `why` gets the reason to show.
 bool OdczytajUstawieniaRejestr(const QString& sciezka = QString(), QString* why = nullptr);
 // The same from a document loaded already (the start reads the file once
-// for the settings and the recent-file lists). Returns the target list kept
-// between runs when it was there but could not be read (the targets are
-// then learnt in the first run), for the start to tell and keep aside.
-TUnreadFile OdczytajUstawieniaRejestr(const TIniDocument& doc);
+// for the settings and the recent-file lists).
+void OdczytajUstawieniaRejestr(const TIniDocument& doc);
 
 // The start's one read of the settings file into `doc`. A file that is there
 // but cannot be read, or whose text is no ini text, leaves `doc` empty (every

@@ -286,39 +286,6 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(old), QByteArray("ab"));
     }
 
-    // The target list kept between runs that cannot be read is told and
-    // kept aside: a list saved at exit does not replace it.
-    void anUnreadableTargetListIsToldAndKept()
-    {
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        SetMachineDataFolder(tmp.path());
-        const QString ini = tmp.filePath(QStringLiteral("ZYL_Software.ini"));
-        QVERIFY(put(ini, QByteArray("[Options]\r\nPositioning_Target_Points_Automatic=1\r\n")));
-        const QString docs = tmp.filePath(QStringLiteral("Documents"));
-
-        TMainForm f(quietHooks());
-        f.SettingsPath = ini;
-        f.DocumentsFolder = docs;
-        TSettingsEvents& z = SettingsEvents();
-        z.Punkty = &f.Punkty;
-        auto reset = qScopeGuard([] { SettingsEvents() = TSettingsEvents{}; });
-        ProgramSettings().PunktyAutomatycznieMenuItem = false;
-        // The working folder is made by the creation; the list lies in it.
-        const QString glowny = QDir(docs).filePath(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-        QVERIFY(QDir().mkpath(glowny));
-        const QString defp = QDir(glowny).filePath(QStringLiteral("defp.txt"));
-        QVERIFY(put(defp, QByteArray("1.5\r\nabc\r\n")));
-        f.FormCreate();
-        const QStringList told = errorsNaming(defp);
-        QCOMPARE(told.size(), 1);
-        const QString kept = QDir(glowny).filePath(QStringLiteral("defp-unreadable.txt"));
-        QVERIFY2(told[0].contains(kept), qPrintable(told[0]));
-        QCOMPARE(bytesOf(kept), QByteArray("1.5\r\nabc\r\n"));
-        QCOMPARE(f.Punkty.Count(), 0);
-        QVERIFY(ProgramSettings().PunktyAutomatycznieMenuItem);
-    }
-
     // "Operator_name" and "Firm_name" are what Edit > Machine data shows at
     // start, and what the operator types there is in the file after Exit.
     void operatorAndCompanyAreKept()

@@ -959,29 +959,3 @@ TEST_F(Settings, OperatorAndCompanyLiveInTheMachineData)
     EXPECT_TRUE(dane.Operator.isEmpty());
     EXPECT_TRUE(dane.Firma.isEmpty());
 }
-
-// A target list kept between runs that is there but cannot be read is
-// named, with the reason, for the start to tell and keep aside; a list that
-// reads, or none at all, names nothing.
-TEST_F(Settings, AnUnreadableTargetListIsNamed)
-{
-    Katalog_Glowny = tmp.path() + QLatin1Char('/');
-    const QString defp = tmp.filePath(QStringLiteral("defp.txt"));
-    TPunkt punkty;
-    SettingsEvents().Punkty = &punkty;
-    ProgramSettings().PunktyAutomatycznieMenuItem = false;
-    TIniDocument doc;
-
-    EXPECT_FALSE(OdczytajUstawieniaRejestr(doc).failed());  // no file yet
-    plik(QStringLiteral("defp.txt"), "1.5\r\n2.5\r\n");
-    EXPECT_FALSE(OdczytajUstawieniaRejestr(doc).failed());
-    EXPECT_EQ(punkty.Count(), 2);
-
-    plik(QStringLiteral("defp.txt"), "1.5\r\nabc\r\n");
-    ProgramSettings().PunktyAutomatycznieMenuItem = false;
-    const TUnreadFile r = OdczytajUstawieniaRejestr(doc);
-    ASSERT_TRUE(r.failed());
-    EXPECT_EQ(r.path, defp);
-    EXPECT_EQ(punkty.Count(), 0);
-    EXPECT_TRUE(ProgramSettings().PunktyAutomatycznieMenuItem);
-}
