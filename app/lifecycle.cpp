@@ -2,9 +2,11 @@
 #include "app/log.h"
 
 #include "app/mainstores.h"
+#include "core/language.h"
 #include "core/machinelimits.h"
 #include "core/oldmachines.h"
 #include "core/settings.h"
+#include "core/textformat.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -29,13 +31,23 @@ QString DocumentsDir()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-bool CreateMachineLists()
+bool CreateMachineLists(QStringList* told)
 {
     try {
         if (!MachineList)
             MachineList = std::make_unique<TMachineList>();
-        LoadMachineLists(*MachineList);
-        return true;
+        const TMachineListsStart start = LoadMachineLists(*MachineList);
+        if (told && start.LimitFile.failed())
+            told->append(FormatTextV(WyswietlString(QStringLiteral("ErrBladOdczBledowMaszyn"),
+                                                    QStringLiteral("The machine tolerance limits file %s could not be read.")),
+                                     QDir::toNativeSeparators(start.LimitFile.path))
+                         + QLatin1Char('\n') + UnreadFileLines(start.LimitFile));
+        if (told && start.OldList.failed())
+            told->append(FormatTextV(WyswietlString(QStringLiteral("ErrBladOdczStarejListyMaszyn"),
+                                                    QStringLiteral("The old machine list %s could not be read; its machines were not taken over.")),
+                                     QDir::toNativeSeparators(start.OldList.path))
+                         + QLatin1Char('\n') + UnreadFileLines(start.OldList));
+        return start.Sound();
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "loading the machine lists", e);
         if (MachineList)
@@ -47,6 +59,14 @@ bool CreateMachineLists()
             MachineList->Clear();
         return false;
     }
+}
+
+QString ErrorLogFailureText(const QString& path, const QString& reason)
+{
+    return FormatTextV(WyswietlString(QStringLiteral("ErrBladPlikuLogu"),
+                                      QStringLiteral("The log file %s cannot be written: warnings and errors are not kept in it.")),
+                       QDir::toNativeSeparators(path))
+           + QLatin1Char('\n') + reason;
 }
 
 void FollowMeasurementDirectory(TMainStores& s)

@@ -4,6 +4,7 @@
 // measurement folders.
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace zyl {
 
@@ -18,8 +19,14 @@ QString CreateMainFolder(const QString& documents, const QString& programFile);
 QString DocumentsDir();
 
 // Creates MachineList and loads it (converting the old list while the limit
-// file is missing). False when that failed; the list is then empty.
-bool CreateMachineLists();
+// file is missing). False when that failed, or when the limit file or the
+// old list was there but could not be read; `told` (when given) then gets
+// one message per such file, naming it, saying why and where it was kept.
+bool CreateMachineLists(QStringList* told = nullptr);
+
+// The message for an error log that cannot be written: the file, the
+// system's reason on a line of its own.
+QString ErrorLogFailureText(const QString& path, const QString& reason);
 
 // Copies the folders read from the settings into the stores and fills the
 // ones left empty with the working folder's "Measurement results"; the

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/filedispatch.h"
+#include "app/lifecycle.h"
 #include "app/mainform.h"
 #include "app/reports/reportform.h"
 #include "app/reports/reportvalues.h"
@@ -37,10 +38,17 @@ int main(int argc, char** argv)
     // No application display name: the desktop would append it to every
     // window title, and the pages' titles begin with the program's name.
 
-    // Warnings and errors of every category also go to a file the user can send.
-    if (zyl::TAppDataHelper::ensureProgramDataFolder())
-        zyl::installErrorLog(zyl::TAppDataHelper::programDataFolder() + QLatin1Char('/')
-                             + QLatin1String(zyl::kErrorLogFileName));
+    // Warnings and errors of every category also go to a file the user can
+    // send; one that cannot be written is told once the windows are up.
+    const QString logPath = zyl::TAppDataHelper::programDataFolder() + QLatin1Char('/')
+                            + QLatin1String(zyl::kErrorLogFileName);
+    QString logFailure;
+    if (!zyl::TAppDataHelper::ensureProgramDataFolder())
+        logFailure = QStringLiteral("its folder could not be created");
+    else
+        zyl::installErrorLog(logPath, zyl::kErrorLogCap, &logFailure);
+    if (!logFailure.isEmpty())
+        qWarning("%s cannot be written: %s", qPrintable(logPath), qPrintable(logFailure));
 
     zyl::TMessageBoxMessenger messageBoxes;
     zyl::setMessenger(&messageBoxes);
@@ -68,6 +76,8 @@ int main(int argc, char** argv)
         zyl::SplashProgress(1);
         zyl::TMainForm window;
         zyl::InstallProgramLinks(window);
+        if (!logFailure.isEmpty())
+            zyl::ShowError(zyl::ErrorLogFailureText(logPath, logFailure));
         window.FormCreate();
         messageBoxes.setParent(&window);
         // The holder of the report templates, never shown; a template that

@@ -7,6 +7,8 @@
 #include "app/lifecycle.h"
 
 #include "core/global.h"
+#include "core/inidoc.h"
+#include "core/keepaside.h"
 #include "core/language.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
@@ -38,6 +40,7 @@
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -503,15 +506,35 @@ void TMainForm::FormCreate()
          });
 
     // Without machine lists the report only loses its machine choice.
-    m_machineListFailed = !CreateMachineLists();
+    QStringList machineListsTold;
+    m_machineListFailed = !CreateMachineLists(&machineListsTold);
+    for (const QString& t : machineListsTold)
+        ShowError(t);
     // The report page was built before the list was loaded.
     if (auto* raport = builtPageOf<TPositioningReportPage>())
         raport->WyswietlListeMaszyn();
     SplashProgress(4);
 
-    QString why;
+    // One read of the file for the settings and the recent-file lists, so a
+    // file that cannot be read is told once.
+    TIniDocument settingsDoc;
+    TUnreadFile settingsRead;
+    settingsRead.path = settingsFile();
+    try {
+        settingsRead = LoadSettingsFileAtStart(settingsDoc, settingsFile());
+    } catch (const std::exception& e) {
+        logCaught(zylAppFiles(), "reading the settings file", e);
+        settingsRead.reason = QString::fromUtf8(e.what());
+    }
+    if (settingsRead.failed())
+        ShowError(tekst("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
+                        QDir::toNativeSeparators(settingsRead.path))
+                  + QLatin1Char('\n') + UnreadFileLines(settingsRead));
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] { return OdczytajUstawieniaRejestr(settingsFile(), &why); }, &why);
+         settingsFile(), [&] {
+             OdczytajUstawieniaRejestr(settingsDoc);
+             return true;
+         });
     SplashProgress(5);
     try {
         MainWczytajJezyk();
@@ -522,9 +545,11 @@ void TMainForm::FormCreate()
         logCaught(zylApp(), "loading the language");
     }
     SplashProgress(6);
-    why.clear();
     krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] { return FileLists.LoadFromFile(settingsFile(), &why); }, &why);
+         settingsFile(), [&] {
+             FileLists.Load(settingsDoc);
+             return true;
+         });
     SplashProgress(7);
     try {
         SetFolders(*this, Katalog_Glowny);
@@ -681,17 +706,15 @@ void TMainForm::FormClose()
     if (m_akcesoria)
         m_akcesoria->Disconnect();
     QThread::msleep(100);
-    // A refusal says why, as the one at start does.
+    // The settings (not in simulation) and the recent files in one write: a
+    // refusal is told once, and says why, as the one at start does.
     QString why;
     if (!symulacja) {
         SaveFolders(*this);
         SaveWindowLayout();
-        krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
-             [&] { return ZapiszUstawieniaRejestr(settingsFile(), &why); }, &why);
     }
-    why.clear();
     krok("ErrBladZapUstawien", QStringLiteral("The settings could not be written to %s."), settingsFile(),
-         [&] { return FileLists.SaveToFile(settingsFile(), &why); }, &why);
+         [&] { return SaveSettingsFile(settingsFile(), !symulacja, &FileLists, &why); }, &why);
 
     for (TPunkt* p : {&Punkty, &Srednia, &SredniaX, &SredniaY, &SredniaXx, &SredniaYy, &Sigma, &SigmaX,
                       &SigmaY, &ProstoliniowoscSrednia, &FFT})

@@ -181,8 +181,10 @@ public:
     // Leaves the page on screen, disconnects the head, writes the settings
     // (not in simulation) and the recent files, releases the stores.
     void FormClose();
-    // The machine lists could not be loaded at creation.
+    // The machine lists could not be loaded at creation, and the list has
+    // not been saved since (the report's machine choice is off until then).
     bool MachineListFailed() const { return m_machineListFailed; }
+    void MachineListSaved() { m_machineListFailed = false; }
 
     const TMainFormHooks& hooks() const { return m_hooks; }
     // The rotary device and the electronic level with their hooks (the shell

@@ -196,10 +196,11 @@ void TMenuCommands::DopuszczalneBledyMaszynMenuItemClick()
     if (const IPageCommands* raport = strona({TPage::PositioningReport});
         raport && raport->PozycjonowanieRaportNorma() >= 0)
         norma = raport->PozycjonowanieRaportNorma();
-    if (m_hooks.DaneMaszynaBladOn)
-        m_hooks.DaneMaszynaBladOn(norma, &m_form);
-    else
-        DaneMaszynaBladOn(norma, &m_form);
+    const bool zapisane =
+        m_hooks.DaneMaszynaBladOn ? m_hooks.DaneMaszynaBladOn(norma, &m_form) : DaneMaszynaBladOn(norma, &m_form);
+    // The list is on disk as it is shown: the report may choose from it again.
+    if (zapisane)
+        m_form.MachineListSaved();
     WyswietlListeMaszyn();
     if (IPageCommands* s = strona({TPage::PositioningReport}))
         s->PozycjonowanieRaportWyswietlWyniki();

@@ -660,6 +660,7 @@ void InstallProgramLinks(TMainForm& form)
     // Settings reader and writer.
     TSettingsEvents& u = SettingsEvents();
     u.Punkty = &form.Punkty;
+    u.DaneMaszyna = &form.Dane_Maszyna;
     u.CurrentConnection = [] { return LastConnection(); };
     u.ListaUrzadzen = [] {
         if (TSplashScreen* s = SplashScreen())

@@ -20,6 +20,8 @@ struct TErrorLogState {
     qint64 cap = kErrorLogCap;
     QtMessageHandler previous = nullptr;
     bool installed = false;
+    bool failing = false;  // the file took no line since it last said so
+    QString lastError;     // why the last line did not go in
 };
 
 // Never destroyed: messages may still arrive while statics are torn down.
@@ -72,17 +74,42 @@ void rotate(TErrorLogState& s)
     s.file->open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-void writeLine(TErrorLogState& s, const QByteArray& line)
+// The line could not be written: said once on stderr, not again until a
+// line has gone in. Caller holds the lock.
+void lineLost(TErrorLogState& s)
 {
-    if (!s.file || !s.file->isOpen())
+    s.lastError = s.file->errorString();
+    if (s.failing)
         return;
+    s.failing = true;
+    std::fprintf(stderr, "zyl: the log %s takes no lines (%s); messages go to stderr only until it does\n",
+                 qPrintable(s.file->fileName()), qPrintable(s.lastError));
+}
+
+bool writeLine(TErrorLogState& s, const QByteArray& line)
+{
+    if (!s.file)
+        return false;
+    // A file that could not be started again after a move is tried again.
+    if (!s.file->isOpen() && !s.file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        lineLost(s);
+        return false;
+    }
     const qint64 size = s.file->size();
     if (size > 0 && size + line.size() > s.cap)
         rotate(s);
-    if (!s.file->isOpen())
-        return;
-    s.file->write(line);
-    s.file->flush();
+    if (!s.file->isOpen()) {
+        lineLost(s);
+        return false;
+    }
+    if (s.file->write(line) != line.size() || !s.file->flush()) {
+        lineLost(s);
+        // What went in part way is not kept open: the next line starts clean.
+        s.file->close();
+        return false;
+    }
+    s.failing = false;
+    return true;
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
@@ -116,24 +143,33 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 } // namespace
 
-bool installErrorLog(const QString& path, qint64 capBytes)
+bool installErrorLog(const QString& path, qint64 capBytes, QString* why)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (why)
+            *why = file->errorString();
         return false;
+    }
+    QStringList who{QCoreApplication::applicationName(), QCoreApplication::applicationVersion()};
+    who.removeIf([](const QString& part) { return part.isEmpty(); });
+    QString start = QStringLiteral("log opened by process ") + QString::number(QCoreApplication::applicationPid());
+    if (!who.isEmpty())
+        start = who.join(u' ') + QStringLiteral(": ") + start;
 
     TErrorLogState& s = state();
     {
         std::lock_guard<std::mutex> guard(s.lock);
         s.file = std::move(file);
         s.cap = capBytes > 0 ? capBytes : kErrorLogCap;
-        QStringList who{QCoreApplication::applicationName(), QCoreApplication::applicationVersion()};
-        who.removeIf([](const QString& part) { return part.isEmpty(); });
-        QString start = QStringLiteral("log opened by process ")
-                        + QString::number(QCoreApplication::applicationPid());
-        if (!who.isEmpty())
-            start = who.join(u' ') + QStringLiteral(": ") + start;
-        writeLine(s, formatLine("START", "zyl", start));
+        s.failing = true;  // the start line is told by the caller, not on stderr
+        // The start line proves the file takes lines (a full disk opens fine).
+        if (!writeLine(s, formatLine("START", "zyl", start))) {
+            if (why)
+                *why = s.lastError;
+            s.file.reset();
+            return false;
+        }
     }
     if (!s.installed) {
         QtMessageHandler previous = qInstallMessageHandler(handler);

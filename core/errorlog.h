@@ -19,8 +19,12 @@ inline constexpr qint64 kErrorLogCap = 1024 * 1024;
 
 // Opens (appending, creating when missing) the log at `path`, writes a start
 // line and installs the message handler. False, with nothing installed, when
-// the file cannot be opened. Installing again replaces the file and cap.
-bool installErrorLog(const QString& path, qint64 capBytes = kErrorLogCap);
+// the file cannot be opened or written; `why` then gets the system's reason,
+// for the operator to be told (messages then reach only stderr). Installing
+// again replaces the file and cap. A log that stops taking lines later (a
+// full disk, a file that cannot be started again after a move to ".1") says
+// so once on stderr, and is tried again with the next message.
+bool installErrorLog(const QString& path, qint64 capBytes = kErrorLogCap, QString* why = nullptr);
 
 // Restores the handler that was installed before and closes the file.
 void removeErrorLog();

@@ -312,6 +312,7 @@ TIniDocument::TIniDocument(const QString& fileName) { LoadFromFile(fileName); }
 
 void TIniDocument::Clear()
 {
+    m_decodeDamage.clear();
     m_preamble.clear();
     m_sections.clear();
     m_sectionIndex.clear();
@@ -408,34 +409,72 @@ TIniLoadResult TIniDocument::LoadHeaderFromFile(const QString& fileName)
 void TIniDocument::LoadFromBytes(const QByteArray& bytes)
 {
     const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    QString damage;
+    // Decodes `part`; bytes that are no text of `encoding` are remembered.
+    const auto decode = [&damage](QStringConverter::Encoding encoding, const QByteArray& part, const char* name) {
+        QStringDecoder dec(encoding, QStringConverter::Flag::ConvertInitialBom);
+        QString text = dec.decode(part);
+        const bool utf16 = encoding != QStringConverter::Utf8;
+        if (dec.hasError() || (utf16 && part.size() % 2 != 0))
+            damage = QStringLiteral("the text is not valid %1").arg(QLatin1String(name));
+        return text;
+    };
     QString text;
     if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
         m_encoding = TIniEncoding::Utf8;
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        text = decode(QStringConverter::Utf8, bytes.mid(3), "UTF-8");
     } else if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
         m_encoding = TIniEncoding::Utf16LE;
-        QStringDecoder dec(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-        text = dec.decode(bytes.mid(2));
+        text = decode(QStringConverter::Utf16LE, bytes.mid(2), "UTF-16");
     } else if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF) {
         m_encoding = TIniEncoding::Utf16BE;
-        QStringDecoder dec(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
-        text = dec.decode(bytes.mid(2));
+        text = decode(QStringConverter::Utf16BE, bytes.mid(2), "UTF-16");
     } else if (bytes.size() >= 2 && b(0) != 0 && b(1) == 0) {
         // UTF-16LE without a BOM: an 8-bit ini text never holds a NUL byte.
         m_encoding = TIniEncoding::Utf16LE;
-        QStringDecoder dec(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-        text = dec.decode(bytes);
+        text = decode(QStringConverter::Utf16LE, bytes, "UTF-16");
     } else if (bytes.size() >= 2 && b(0) == 0 && b(1) != 0) {
         m_encoding = TIniEncoding::Utf16BE;
-        QStringDecoder dec(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
-        text = dec.decode(bytes);
+        text = decode(QStringConverter::Utf16BE, bytes, "UTF-16");
     } else {
         m_encoding = TIniEncoding::Windows1250;
         text = DecodeWindows1250(bytes);
     }
+    // A UTF-16 text whose byte-order mark was damaged reads as 8-bit text
+    // full of NUL bytes.
+    if (damage.isEmpty() && text.contains(QChar(u'\0')))
+        damage = QStringLiteral("the text holds NUL characters");
     const TIniEncoding keep = m_encoding;
     LoadFromText(text);
     m_encoding = keep;
+    m_decodeDamage = damage;
+}
+
+QString TIniDocument::TextDamage() const
+{
+    if (!m_decodeDamage.isEmpty())
+        return m_decodeDamage;
+    for (qsizetype i = 0; i < m_preamble.size(); ++i) {
+        const QString t = m_preamble[i].raw.trimmed();
+        if (!t.isEmpty() && !t.startsWith(u';') && !t.startsWith(u'#'))
+            return QStringLiteral("line %1 comes before the first section and is no comment").arg(i + 1);
+    }
+    return {};
+}
+
+TIniLoadResult TIniDocument::LoadCheckedFromFile(const QString& fileName)
+{
+    if (LoadFromFile(fileName) != TIniLoadResult::Loaded)
+        return m_loadResult;
+    const QString damage = TextDamage();
+    if (damage.isEmpty())
+        return m_loadResult;
+    qCWarning(zylCoreFiles).noquote() << fileName << "not read:" << damage;
+    Clear();
+    m_encoding = TIniEncoding::Utf16LE;
+    m_loadError = damage;
+    m_loadResult = TIniLoadResult::Failed;
+    return m_loadResult;
 }
 
 void TIniDocument::LoadFromText(const QString& text)

@@ -72,8 +72,18 @@ public:
     // line: enough for a section at the file's head (a language file's
     // [ID]) without reading the rest, whatever its size. Never saved back.
     TIniLoadResult LoadHeaderFromFile(const QString& fileName);
+    // As LoadFromFile, for a file the program writes itself (the settings):
+    // a text that is no ini text (see TextDamage) is Failed too, with the
+    // document left empty and LoadError() saying why.
+    TIniLoadResult LoadCheckedFromFile(const QString& fileName);
     // Why the last load failed; empty when it did not.
     QString LoadError() const { return m_loadError; }
+    // Why the text read last is no ini text; empty when it is one. A text
+    // whose bytes do not decode in the encoding its start gives, that holds
+    // NUL characters, or whose first line that is no comment is not a
+    // section header is damaged: a damaged first byte or byte-order mark
+    // shows so, and every key read from it would take its default.
+    QString TextDamage() const;
     // The size of the file the last load refused for being larger than
     // MaxFileSize; 0 when it refused none.
     qint64 RefusedSize() const { return m_refusedSize; }
@@ -173,6 +183,7 @@ private:
     TIniLoadResult m_loadResult = TIniLoadResult::Missing;
     QString m_loadError;
     qint64 m_refusedSize = 0;
+    QString m_decodeDamage;  // set by LoadFromBytes
 };
 
 // Windows-1250 text through Qt's codec (ICU); a table of our own stands in

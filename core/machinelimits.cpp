@@ -1,5 +1,7 @@
 #include "core/machinelimits.h"
 
+#include "core/log.h"
+#include "core/savefile.h"
 #include "core/utils.h"
 #include "core/xmlhelper.h"
 
@@ -327,12 +329,18 @@ bool TMachineList::LoadFromFile()
 bool TMachineList::LoadFromFile(const QString& path)
 {
     Clear();
-    if (path.isEmpty())
+    m_loadError.clear();
+    m_unreadPath.clear();
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     TXMLFileHelper helper;
     const QDomElement root = helper.LoadFromFile(path);
-    if (root.isNull())
+    if (root.isNull()) {
+        m_loadError = helper.LoadError().isEmpty() ? QStringLiteral("the file could not be read") : helper.LoadError();
+        m_unreadPath = QFileInfo(path).absoluteFilePath();
+        qCWarning(zylCoreFiles).noquote() << path << "not read:" << m_loadError;
         return false;
+    }
 
     int present = 0;
     for (QDomElement m = root.firstChildElement(QStringLiteral("Machine")); !m.isNull();
@@ -363,9 +371,12 @@ bool TMachineList::SaveToFile(const QString& path) const
 {
     if (path.isEmpty())
         return false;
+    if (!m_unreadPath.isEmpty() && QFileInfo(path).absoluteFilePath() == m_unreadPath && QFileInfo::exists(path))
+        return RefuseSave(path, QStringLiteral("the file there could not be read (%1); it is not written over")
+                                    .arg(m_loadError));
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return false;
+        return RefuseSave(path, QStringLiteral("the folder %1 could not be created").arg(QDir::toNativeSeparators(folder)));
     TXMLFileHelper helper;
     QDomElement root = helper.BeginSaveToFile();
     TXMLHelper::AddIntegerAttribute(root, QStringLiteral("MachineCount"), Count());

@@ -240,8 +240,16 @@ public:
     // whether a document was read.
     bool LoadFromFile();
     bool LoadFromFile(const QString& path);
+    // Why the last load read nothing from a file that is there (not a
+    // container, a checksum that does not match, no XML, another root, a
+    // file the system does not let us read); empty after a load that read
+    // the file or found none.
+    const QString& LoadError() const { return m_loadError; }
     // Writes the whole list; false when the file could not be written (the
     // file that was there stays as it was). Creates the folder when missing.
+    // A file this list failed to load is never written over while it is
+    // there: the operator's machines may still be in it (LastSaveError
+    // says so).
     bool SaveToFile() const;
     bool SaveToFile(const QString& path) const;
 
@@ -254,6 +262,10 @@ public:
 
     // The machine names in list order.
     QStringList GetMachineNameList() const;
+
+private:
+    QString m_loadError;
+    QString m_unreadPath;  // the file the last load could not read
 };
 
 // The program's list; created and freed by the main window.

@@ -190,7 +190,7 @@ std::unique_ptr<QFile> TDaneMaszynaDataModule::OpenFile(int mode) const
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(mode == 0 ? QIODevice::ReadOnly : QIODevice::WriteOnly | QIODevice::Truncate))
-        throw StreamError("cannot open " + path.toStdString());
+        throw StreamError(file->errorString().toStdString());
     return file;
 }
 
@@ -201,12 +201,13 @@ bool TDaneMaszynaDataModule::ReadFromFile()
     const std::unique_ptr<QFile> file = OpenFile(0);
     const qint64 size = file->size();
     if (size < 4)
-        throw StreamError("machines.dat holds no count");
+        throw StreamError("the file is too short to hold its count of machines");
     // Whole file in memory: it is small, and the machines may then be read
     // only from the bytes before the count.
     const QByteArray all = file->readAll();
     if (all.size() != size)
-        throw StreamError("machines.dat could not be read");
+        throw StreamError(file->errorString().isEmpty() ? std::string("the file could not be read")
+                                                         : file->errorString().toStdString());
     const int32_t n = qFromLittleEndian<qint32>(all.constData() + size - 4);
 
     QByteArray body = all.left(size - 4);
@@ -274,8 +275,13 @@ TMachineListsStart LoadMachineLists(TMachineList& list)
 {
     TMachineListsStart result;
     result.LimitFileFound = TMachineList::FileExists();
-    list.LoadFromFile();
-    if (result.LimitFileFound)
+    const QString limitPath = TMachineList::PrepareFilePath();
+    if (!list.LoadFromFile(limitPath) && !list.LoadError().isEmpty()) {
+        result.LimitFile.path = limitPath;
+        result.LimitFile.reason = list.LoadError();
+        KeepUnreadableAside(result.LimitFile);
+    }
+    if (TMachineList::FileExists())
         return result;
 
     // 100 rows: kept off the stack.
@@ -285,6 +291,8 @@ TMachineListsStart LoadMachineLists(TMachineList& list)
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading the old machine list", e);
         result.OldListError = true;
+        result.OldList.path = old->ExistingFilePath();
+        result.OldList.reason = QString::fromUtf8(e.what());
         return result;
     }
     if (result.OldListFound)

@@ -7,6 +7,8 @@
 // UTF-16LE, then 78 doubles in the order of TMachineParams below; the last 4
 // bytes of the file hold n (signed 32-bit). At most 100 machines are used.
 
+#include "core/keepaside.h"
+
 #include <QtCore/QString>
 
 #include <array>
@@ -98,13 +100,25 @@ struct TMachineListsStart {
     bool OldListFound = false;    // an old list was read
     bool OldListError = false;    // an old list was there but unreadable
     int Converted = 0;            // machines converted from the old list
+    // The tolerance-limit file, when it was there but could not be read:
+    // why, and where it was kept.
+    TUnreadFile LimitFile;
+    // The old list, when it was there but could not be read (never moved:
+    // the program does not write it).
+    TUnreadFile OldList;
+
+    // Whether the lists hold what the files hold: false when either file
+    // could not be read, and the machine choice then stays off.
+    bool Sound() const { return !LimitFile.failed() && !OldList.failed(); }
 };
 
 // The start-up order of the machine lists: the tolerance-limit file is
-// loaded into `list`; while that file does not exist yet, the old list (when
-// there is one) is read and converted into `list`. A missing or unreadable
-// old list converts nothing and never keeps the limit file from loading.
-// Nothing is saved here.
+// loaded into `list`. A limit file that is there but cannot be read is moved
+// aside (core/keepaside.h), so that the list saved later does not replace
+// it; where it cannot be moved, the list refuses to save over it. While no
+// limit file is there (none yet, or the unreadable one moved aside), the
+// old list (when there is one) is read and converted into `list`. A missing
+// or unreadable old list converts nothing. Nothing is saved here.
 TMachineListsStart LoadMachineLists(TMachineList& list);
 
 } // namespace zyl

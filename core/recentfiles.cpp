@@ -133,7 +133,7 @@ void TRecentFiles::Save(TIniDocument& doc) const
 bool TRecentFiles::LoadFromFile(const QString& iniPath, QString* why)
 {
     TIniDocument doc;
-    const TIniLoadResult r = doc.LoadFromFile(iniPath);
+    const TIniLoadResult r = doc.LoadCheckedFromFile(iniPath);
     Load(doc);
     if (r == TIniLoadResult::Failed && why)
         *why = LoadFailureText(doc);
@@ -143,7 +143,7 @@ bool TRecentFiles::LoadFromFile(const QString& iniPath, QString* why)
 bool TRecentFiles::SaveToFile(const QString& iniPath, QString* why) const
 {
     TIniDocument doc;
-    if (doc.LoadFromFile(iniPath) == TIniLoadResult::Failed) {
+    if (doc.LoadCheckedFromFile(iniPath) == TIniLoadResult::Failed) {
         if (why)
             *why = LoadFailureText(doc);
         return false;

@@ -7,6 +7,8 @@
 #include "core/language.h"
 #include "core/savefile.h"
 #include "core/pointlist.h"
+#include "core/readrefusal.h"
+#include "core/recentfiles.h"
 #include "core/poskonfig.h"
 #include "core/utils.h"
 
@@ -157,6 +159,8 @@ void wczytajPunkty(const TSettingsEvents& z)
                 u.Dystans_Punkt_Startowy = (*z.Punkty)[0].Dystans;
         } else if (QFileInfo::exists(plik)) {
             // A list that is there but unreadable must not stand as targets.
+            qCWarning(zylCoreFiles).noquote() << ReadRefusalLine(TakeReadRefusal())
+                                              << "- the targets are learnt in the first run";
             porzucListePunktow(*z.Punkty);
         }
         // No file yet: the list stays as it is.
@@ -166,6 +170,56 @@ void wczytajPunkty(const TSettingsEvents& z)
     } catch (...) {
         logCaught(zylCoreFiles(), "reading the point list");
         porzucListePunktow(*z.Punkty);
+    }
+}
+
+// Every key of the settings into `doc`, and the target list kept between
+// runs beside it.
+void zapiszUstawienia(TIniDocument& doc, const TSettingsEvents& z)
+{
+    zapewnijKonfiguracje();
+    const TSettingsValues& u = ProgramSettings();
+
+    doc.WriteString(kOptions, QStringLiteral("App_Ver"), QString::fromLatin1(kSettingsVersion));
+
+    TTyp_Polaczenie link = _brak_polaczenia;
+    if (z.CurrentConnection) {
+        try {
+            link = z.CurrentConnection();
+        } catch (const std::exception& e) {
+            logCaught(zylCoreFiles(), "asking the current link type", e);
+            link = _brak_polaczenia;
+        } catch (...) {
+            logCaught(zylCoreFiles(), "asking the current link type");
+            link = _brak_polaczenia;
+        }
+    }
+    // A run without a link keeps the link type of the last run that had one.
+    if (link == _polacz_usb || link == _polacz_bt)
+        doc.WriteInteger(kOptions, QStringLiteral("Type_Connection"), int(link));
+    doc.WriteString(kOptions, QStringLiteral("Device_Name"), Nazwa_Urzadzenia);
+
+    QString adres, radio, nazwa;
+    if (link == _polacz_bt) {
+        const qsizetype i = u.bt_name_list.indexOf(Nazwa_Urzadzenia);
+        if (i >= 0) {
+            adres = u.bt_address_list.value(i);
+            radio = u.bt_radio_list.value(i);
+            nazwa = u.bt_name_list.value(i);
+        }
+    }
+    doc.WriteString(kOptions, QStringLiteral("COM_Connection"), adres);
+    doc.WriteString(kOptions, QStringLiteral("BT_Connection"), radio);
+    doc.WriteString(kOptions, QStringLiteral("BT_Name"), nazwa);
+
+    for (const TSettingRow& w : SettingsTable())
+        zapiszWiersz(doc, w);
+
+    // The target list kept between runs; its failure does not stop the settings.
+    if (z.Punkty && !z.Punkty->isEmpty()) {
+        const QString plik = plikPunktow();
+        if (!plik.isEmpty())
+            ZapisPunkty(*z.Punkty, plik);
     }
 }
 
@@ -259,12 +313,28 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
     const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     TIniDocument doc;
     bool ok = true;
-    if (!path.isEmpty() && doc.LoadFromFile(path) == TIniLoadResult::Failed) {
+    if (!path.isEmpty() && doc.LoadCheckedFromFile(path) == TIniLoadResult::Failed) {
         ok = false;  // every key takes its default
         if (why)
             *why = LoadFailureText(doc);
     }
+    OdczytajUstawieniaRejestr(doc);
+    return ok;
+}
 
+TUnreadFile LoadSettingsFileAtStart(TIniDocument& doc, const QString& sciezka)
+{
+    TUnreadFile file;
+    file.path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
+    if (file.path.isEmpty() || doc.LoadCheckedFromFile(file.path) != TIniLoadResult::Failed)
+        return file;
+    file.reason = LoadFailureText(doc);
+    KeepUnreadableAside(file);
+    return file;
+}
+
+void OdczytajUstawieniaRejestr(const TIniDocument& doc)
+{
     zapewnijKonfiguracje();
     TSettingsValues& u = ProgramSettings();
     const TSettingsEvents& z = SettingsEvents();
@@ -287,71 +357,36 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
 
     wywolaj(z.UstawJednostki);
     wczytajPunkty(z);
-    return ok;
 }
 
 bool ZapiszUstawieniaRejestr(const QString& sciezka, QString* why)
+{
+    return SaveSettingsFile(sciezka, true, nullptr, why);
+}
+
+bool SaveSettingsFile(const QString& sciezka, bool settings, const TRecentFiles* lists, QString* why)
 {
     const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
     if (path.isEmpty())
         return false;
 
     const TSettingsEvents& z = SettingsEvents();
-    wywolaj(z.BeforeSave);
+    if (settings)
+        wywolaj(z.BeforeSave);
 
     TIniDocument doc;
     // A file that is there but cannot be read would lose every key we do not
     // write (recent files among them).
-    if (doc.LoadFromFile(path) == TIniLoadResult::Failed) {
+    if (doc.LoadCheckedFromFile(path) == TIniLoadResult::Failed) {
         if (why)
             *why = LoadFailureText(doc);
         return false;
     }
 
-    zapewnijKonfiguracje();
-    const TSettingsValues& u = ProgramSettings();
-
-    doc.WriteString(kOptions, QStringLiteral("App_Ver"), QString::fromLatin1(kSettingsVersion));
-
-    TTyp_Polaczenie link = _brak_polaczenia;
-    if (z.CurrentConnection) {
-        try {
-            link = z.CurrentConnection();
-        } catch (const std::exception& e) {
-            logCaught(zylCoreFiles(), "asking the current link type", e);
-            link = _brak_polaczenia;
-        } catch (...) {
-            logCaught(zylCoreFiles(), "asking the current link type");
-            link = _brak_polaczenia;
-        }
-    }
-    // A run without a link keeps the link type of the last run that had one.
-    if (link == _polacz_usb || link == _polacz_bt)
-        doc.WriteInteger(kOptions, QStringLiteral("Type_Connection"), int(link));
-    doc.WriteString(kOptions, QStringLiteral("Device_Name"), Nazwa_Urzadzenia);
-
-    QString adres, radio, nazwa;
-    if (link == _polacz_bt) {
-        const qsizetype i = u.bt_name_list.indexOf(Nazwa_Urzadzenia);
-        if (i >= 0) {
-            adres = u.bt_address_list.value(i);
-            radio = u.bt_radio_list.value(i);
-            nazwa = u.bt_name_list.value(i);
-        }
-    }
-    doc.WriteString(kOptions, QStringLiteral("COM_Connection"), adres);
-    doc.WriteString(kOptions, QStringLiteral("BT_Connection"), radio);
-    doc.WriteString(kOptions, QStringLiteral("BT_Name"), nazwa);
-
-    for (const TSettingRow& w : SettingsTable())
-        zapiszWiersz(doc, w);
-
-    // The target list kept between runs; its failure does not stop the settings.
-    if (z.Punkty && !z.Punkty->isEmpty()) {
-        const QString plik = plikPunktow();
-        if (!plik.isEmpty())
-            ZapisPunkty(*z.Punkty, plik);
-    }
+    if (settings)
+        zapiszUstawienia(doc, z);
+    if (lists)
+        lists->Save(doc);
 
     if (doc.SaveToFile(path))
         return true;

@@ -31,6 +31,7 @@
 // Main thread only.
 
 #include "core/enums.h"
+#include "core/keepaside.h"
 #include "core/log.h"
 
 #include <QtCore/QString>
@@ -44,6 +45,8 @@ namespace zyl {
 
 class TIniDocument;
 class TPunkt;
+class TRecentFiles;
+struct TDane_Maszyna;
 struct TSettingRow;
 
 // Written as "App_Ver", the first key of every write.
@@ -152,8 +155,10 @@ struct TSettingsValues {
 
     // ------------------------------------------------------------ main window
     std::int32_t Wyswietlany_Klawisz = 0;  // first visible menu button
-    QString MachineDataOperator;           // Dane_Maszyna: operator
-    QString MachineDataCompany;              // Dane_Maszyna: company
+    // Operator and company as read last; the main window's machine data
+    // holds them once it is installed (TSettingsEvents::DaneMaszyna).
+    QString MachineDataOperator;
+    QString MachineDataCompany;
     // Read into both positioning displays; written from the measured one.
     std::int32_t PositioningMeasuredDisplayPrecision = 2;
     // Read into the linear digit selector (maximum and tag); the page writes
@@ -247,6 +252,10 @@ struct TSettingsEvents {
     // The main window's target list; without it the points are neither
     // loaded nor saved.
     TPunkt* Punkty = nullptr;
+    // The main window's machine data: "Operator_name" and "Firm_name" are
+    // read into its operator and company and written from them. Without it
+    // they stay in MachineDataOperator and MachineDataCompany.
+    TDane_Maszyna* DaneMaszyna = nullptr;
 
     // --- writing
     // The head link now in use; without a hook, none (_brak_polaczenia).
@@ -353,17 +362,35 @@ QString SettingsFilePath();
 // Reads every key and applies it at once (missing keys take their defaults),
 // then runs UstawJednostki and, when the target source is the point list,
 // loads the list kept in the working folder. `sciezka` empty: SettingsFilePath().
-// Never creates the folder. False when the file exists but cannot be read
-// (every key then takes its default); `why` then gets the reason to show.
+// Never creates the folder. False when the file exists but cannot be read,
+// or its text is no ini text (TIniDocument::TextDamage): every key then
+// takes its default, and `why` gets the reason to show.
 bool OdczytajUstawieniaRejestr(const QString& sciezka = QString(), QString* why = nullptr);
+// The same from a document loaded already (the start reads the file once
+// for the settings and the recent-file lists).
+void OdczytajUstawieniaRejestr(const TIniDocument& doc);
+
+// The start's one read of the settings file into `doc`. A file that is there
+// but cannot be read, or whose text is no ini text, leaves `doc` empty (every
+// key takes its default) and is moved aside (core/keepaside.h), so that the
+// settings written at exit do not replace it; the result says why and where
+// it went. `sciezka` empty: SettingsFilePath().
+TUnreadFile LoadSettingsFileAtStart(TIniDocument& doc, const QString& sciezka = QString());
 
 // Writes every key (loading the current file first, so keys not written
 // survive) and saves it atomically, creating the folder when missing; saves
 // the main window's target list to the working folder when it holds points.
 // `sciezka` empty: SettingsFilePath(). False when the settings file could not
 // be written, the file then keeps its previous content (also when the file
-// exists but cannot be read: writing would lose its other keys); `why` then
-// gets the reason to show.
+// exists but cannot be read, or its text is no ini text: writing would lose
+// its other keys); `why` then gets the reason to show.
 bool ZapiszUstawieniaRejestr(const QString& sciezka = QString(), QString* why = nullptr);
+
+// The close: the settings (when `settings`; not in simulation) and the
+// recent-file lists (when given) in one write of the file, so that a file
+// that cannot be written is one failure. As ZapiszUstawieniaRejestr
+// otherwise.
+bool SaveSettingsFile(const QString& sciezka, bool settings, const TRecentFiles* lists,
+                      QString* why = nullptr);
 
 } // namespace zyl

@@ -3,12 +3,14 @@
 #include "core/settings.h"
 
 #include "core/global.h"
+#include "core/machinedata.h"
 #include "core/material.h"
 #include "core/poskonfig.h"
 #include "core/units.h"
 
 #include <atomic>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -321,8 +323,24 @@ std::vector<TSettingRow> assemble()
         w.Put = [&u](double v) { u.Wyswietlany_Klawisz = (zDouble<std::int32_t>(v) / 3) * 3; };
         w.Po = [&u, &z] { wywolaj(z.MenuAktywujStrzalki, int(u.Wyswietlany_Klawisz)); };
     }
-    t.tekst("Operator_name", u.MachineDataOperator);
-    t.tekst("Firm_name", u.MachineDataCompany);
+    {
+        // Operator and company of the main window's machine data: what the
+        // machine-data window shows at start and the operator typed last.
+        const auto daneMaszyny = [&z](QString TDane_Maszyna::*pole, QString& zapas) {
+            return std::pair{std::function<QString()>([&z, pole, &zapas] {
+                                 return z.DaneMaszyna ? z.DaneMaszyna->*pole : zapas;
+                             }),
+                             std::function<void(const QString&)>([&z, pole, &zapas](const QString& v) {
+                                 zapas = v;
+                                 if (z.DaneMaszyna)
+                                     z.DaneMaszyna->*pole = v;
+                             })};
+        };
+        TSettingRow& op = t.tekst("Operator_name", u.MachineDataOperator);
+        std::tie(op.GetText, op.PutText) = daneMaszyny(&TDane_Maszyna::Operator, u.MachineDataOperator);
+        TSettingRow& firma = t.tekst("Firm_name", u.MachineDataCompany);
+        std::tie(firma.GetText, firma.PutText) = daneMaszyny(&TDane_Maszyna::Firma, u.MachineDataCompany);
+    }
     t.calk("Alfa_coeff", 0, 5, 2, zm(Usrednianie)).Po = [&z] {
         const int a = Usrednianie.load();
         wywolaj(z.RotaryAveraging, a - 1);

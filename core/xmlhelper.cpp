@@ -1,4 +1,5 @@
 #include "core/xmlhelper.h"
+#include "core/readrefusal.h"
 
 #include "core/container.h"
 #include "core/numberformat.h"
@@ -350,38 +351,61 @@ QDomElement TXMLFileHelper::LoadFromFile(const QString& path)
     QBuffer stream;
     TZYLMeasurementFile file;
     file.Add(&stream);
-    if (!file.LoadFromFile(path))
+    if (!file.LoadFromFile(path)) {
+        // The container's reason stays recorded for the reader's message.
+        const TReadRefusal refusal = TakeReadRefusal();
+        PutReadRefusal(refusal);
+        m_loadError = refusal.reason.isEmpty() ? QStringLiteral("the file could not be read") : refusal.reason;
         return {};
+    }
     return LoadFromStream(&stream, QStringLiteral("File"));
 }
 
 QDomElement TXMLFileHelper::LoadFromStream(QIODevice* stream, const QString& rootName)
 {
     m_doc = QDomDocument();
-    if (!stream)
+    m_loadError.clear();
+    if (!stream) {
+        m_loadError = QStringLiteral("there is no document");
         return {};
+    }
     QByteArray bytes;
     if (auto* b = qobject_cast<QBuffer*>(stream)) {
         bytes = b->data();
         if (b->isOpen())
             b->seek(0);
     } else {
-        if (!stream->isOpen() && !stream->open(QIODevice::ReadOnly))
+        if (!stream->isOpen() && !stream->open(QIODevice::ReadOnly)) {
+            m_loadError = stream->errorString();
             return {};
-        if (!stream->seek(0))
+        }
+        if (!stream->seek(0)) {
+            m_loadError = stream->errorString();
             return {};
+        }
         bytes = stream->readAll();
     }
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        m_loadError = QStringLiteral("the document is empty");
         return {};
+    }
     // QDomDocument never fetches external entities or DTDs.
     QDomDocument doc;
-    if (!doc.setContent(bytes, false))
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(bytes, false, &error, &line, &column)) {
+        m_loadError = QStringLiteral("the document is no XML (line %1, column %2: %3)").arg(line).arg(column).arg(error);
         return {};
+    }
     restoreWhitespaceTexts(doc, bytes);
     const QDomElement root = doc.documentElement();
-    if (root.isNull() || root.tagName() != rootName)
+    if (root.isNull() || root.tagName() != rootName) {
+        m_loadError = root.isNull() ? QStringLiteral("the document has no root element")
+                                    : QStringLiteral("the document's root element is \"%1\", not \"%2\"")
+                                          .arg(root.tagName(), rootName);
         return {};
+    }
     m_doc = doc;
     return root;
 }

@@ -80,12 +80,15 @@ public:
 
     // The document built or parsed last (null before).
     const QDomDocument& Document() const { return m_doc; }
+    // Why the last load gave no root; empty after one that gave a root.
+    const QString& LoadError() const { return m_loadError; }
 
     // Serialised form of a document as this helper writes it.
     static QByteArray Serialise(const QDomDocument& doc);
 
 private:
     QDomDocument m_doc;
+    QString m_loadError;
 };
 
 } // namespace zyl

@@ -557,7 +557,9 @@ private Q_SLOTS:
         QVERIFY(size >= 2);
 
         const QString path = dir.filePath(QString::fromLatin1(c.fileName));
-        const QByteArray old = "the file that was there";
+        // A comment: the settings writers load what is there first, and
+        // would refuse a text that is no ini text before writing anything.
+        const QByteArray old = "; the file that was there\r\n";
         QVERIFY(SaveFileWhole(path, old).ok);
         const QStringList before = entries(dir.path());
         m_msg.asked.clear();

@@ -255,7 +255,7 @@ private Q_SLOTS:
         errors = 0;
         for (const auto& a : msg.asked)
             errors += a.kind == TMsgKind::Error && a.text.contains(ini);
-        QCOMPARE(errors, 2);  // settings and recent files
+        QCOMPARE(errors, 1);  // settings and recent files in one write
         QCOMPARE(disconnects, 1);
         QCOMPARE(f.Cykl.Count(), 0);
     }
@@ -294,16 +294,22 @@ private Q_SLOTS:
         for (const auto& a : msg.asked)
             if (a.kind == TMsgKind::Error && a.text.contains(ini))
                 told << a.text;
-        QVERIFY(!told.isEmpty());
-        for (const QString& t : told) {
-            const QStringList lines = t.split(u'\n');
-            QCOMPARE(lines.size(), 2);
-            QVERIFY2(!lines[1].trimmed().isEmpty(), qPrintable(t));
-            if (!folder) {
-                QVERIFY2(lines[1].contains(QStringLiteral("too large")), qPrintable(t));
-                QVERIFY2(lines[1].contains(QString::number(size)), qPrintable(t));
-                QVERIFY2(lines[1].contains(QString::number(TIniDocument::MaxFileSize)), qPrintable(t));
-            }
+        // Once, though the settings and the recent-file lists both use it.
+        QCOMPARE(told.size(), 1);
+        const QStringList lines = told[0].split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(!lines[1].trimmed().isEmpty(), qPrintable(told[0]));
+        if (!folder) {
+            QVERIFY2(lines[1].contains(QStringLiteral("too large")), qPrintable(told[0]));
+            QVERIFY2(lines[1].contains(QString::number(size)), qPrintable(told[0]));
+            QVERIFY2(lines[1].contains(QString::number(TIniDocument::MaxFileSize)), qPrintable(told[0]));
+            // Kept aside whole: the exit's write makes a new file.
+            const QString kept = tmp.filePath(QStringLiteral("settings-unreadable.ini"));
+            QVERIFY2(lines[2].contains(kept), qPrintable(told[0]));
+            QCOMPARE(QFileInfo(kept).size(), size);
+        } else {
+            QVERIFY2(lines[2].contains(QStringLiteral("not written over")), qPrintable(told[0]));
+            QVERIFY(QFileInfo(ini).isDir());
         }
     }
 
@@ -344,7 +350,7 @@ private Q_SLOTS:
         for (const auto& a : msg.asked)
             if (a.kind == TMsgKind::Error && a.text.contains(ini))
                 told << a.text;
-        QCOMPARE(told.size(), 2);  // settings and recent files
+        QCOMPARE(told.size(), 1);  // settings and recent files in one write
         for (const QString& t : told) {
             const QStringList lines = t.split(u'\n');
             QCOMPARE(lines.size(), 2);

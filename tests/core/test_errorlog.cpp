@@ -136,10 +136,27 @@ TEST_F(ErrorLog, ManyThreadsWriteWholeLines)
 
 TEST_F(ErrorLog, RefusesAPathThatCannotBeOpened)
 {
-    EXPECT_FALSE(installErrorLog(dir.filePath(u"missing/sub/x.log"_qs)));
+    QString why;
+    EXPECT_FALSE(installErrorLog(dir.filePath(u"missing/sub/x.log"_qs), kErrorLogCap, &why));
+    EXPECT_FALSE(why.isEmpty());  // the system's reason, for the operator
     EXPECT_TRUE(errorLogPath().isEmpty());
     qCWarning(testCat, "goes to the old handler only");
     EXPECT_EQ(gSeen.size(), 1);
+}
+
+// A file that opens but takes no line (a full disk) is no log either: the
+// start line would be lost, and every line after it, without a word.
+TEST_F(ErrorLog, RefusesAFileThatTakesNoLine)
+{
+    if (!QFile::exists(u"/dev/full"_qs))
+        GTEST_SKIP() << "no /dev/full here";
+    QString why;
+    EXPECT_FALSE(installErrorLog(u"/dev/full"_qs, kErrorLogCap, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(errorLogPath().isEmpty());
+    // Qt's own complaint about the device may come first.
+    qCWarning(testCat, "goes to the old handler only");
+    EXPECT_EQ(gSeen.last(), u"goes to the old handler only"_qs);
 }
 
 TEST_F(ErrorLog, LogCaughtNamesThePlaceAndWhatWasThrown)

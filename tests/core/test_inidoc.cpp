@@ -352,3 +352,71 @@ TEST(IniDocument, FilesLoadMissingAndSaveAtomically)
     EXPECT_EQ(bad.LoadFromFile(dirTarget), TIniLoadResult::Failed);
     EXPECT_TRUE(bad.ReadSections().isEmpty());
 }
+
+// A settings file whose first bytes or encoding are damaged is no ini text:
+// read unchecked it gives no keys at all (every setting would silently take
+// its default); the checked load refuses it with the reason and an empty
+// document. Sound texts in every encoding, with comments and blank lines
+// before the first section, still load.
+TEST(IniDocument, CheckedLoadRefusesADamagedText)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.filePath("s.ini");
+    const QString text = QStringLiteral("[Options]\r\nLanguage=pl\r\n[Files]\r\nFile_DP_0=/a b.dtdp\r\n");
+    const QByteArray good = utf16le(text, true);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;  // empty: loads
+    };
+    QByteArray bomLost = good;  // FF FE -> FF FF: read as 8-bit text
+    bomLost[1] = '\xFF';
+    QByteArray bomZeroed = good;  // FF FE -> 00 FE: read as UTF-16BE
+    bomZeroed[0] = '\0';
+    QByteArray bomHalf = good;  // FF FE -> FF 00: an extra letter before "["
+    bomHalf[1] = '\0';
+    QByteArray bracket = good;  // "[" -> "{"
+    bracket[2] = '{';
+    const QByteArray cut = good.left(good.size() - 1);
+    const QByteArray badUtf8 = QByteArray("\xEF\xBB\xBF[Options]\r\nLanguage=\xC3\x28\r\n");
+    const std::vector<Case> cases = {
+        {"sound UTF-16LE", good, ""},
+        {"sound 8-bit with comment and blank line first", "; kept\r\n\r\n[Options]\r\nLanguage=pl\r\n", ""},
+        {"sound UTF-8", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), ""},
+        {"empty file", QByteArray(), ""},
+        {"byte-order mark damaged", bomLost, "NUL"},
+        {"first byte zeroed", bomZeroed, "before the first section"},
+        {"second byte zeroed", bomHalf, "line 1 comes before the first section"},
+        {"section bracket damaged", bracket, "line 1 comes before the first section"},
+        {"cut in a character", cut, "not valid UTF-16"},
+        {"bytes that are no UTF-8", badUtf8, "not valid UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeAll(path, c.bytes));
+        TIniDocument doc;
+        const bool sound = QByteArray(c.reason).isEmpty();
+        EXPECT_EQ(doc.LoadCheckedFromFile(path), sound ? TIniLoadResult::Loaded : TIniLoadResult::Failed);
+        if (sound) {
+            EXPECT_TRUE(doc.LoadError().isEmpty());
+            if (!c.bytes.isEmpty()) {
+                EXPECT_EQ(doc.ReadString("Options", "Language"), "pl");
+            }
+            continue;
+        }
+        EXPECT_TRUE(doc.LoadError().contains(QLatin1String(c.reason))) << doc.LoadError().toStdString();
+        EXPECT_TRUE(doc.ReadSections().isEmpty());
+        // The unchecked load reads it as it ever did, and names the damage.
+        TIniDocument plain;
+        EXPECT_EQ(plain.LoadFromFile(path), TIniLoadResult::Loaded);
+        EXPECT_FALSE(plain.TextDamage().isEmpty());
+        // Damage at the head loses every key of the first section.
+        if (c.bytes.size() == good.size()) {
+            EXPECT_NE(plain.ReadString("Options", "Language", "-"), "pl");
+        }
+        // Nothing was written.
+        EXPECT_EQ(readAll(path), c.bytes);
+    }
+}

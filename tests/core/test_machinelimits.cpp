@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
+
+#include <unistd.h>
 #include <vector>
 
 using namespace zyl;
@@ -496,4 +499,80 @@ TEST_F(MachineLimitsTest, AddDeleteAndIndexing)
     EXPECT_EQ(&m.Group(TMachine::Positioning), &m.FPositioningParameters);
     EXPECT_EQ(&m.Group(TMachine::DP), &m.FDPParameters);
     EXPECT_EQ(&m.Group(TMachine::AngularPositioning), &m.FAngularPositioningParameters);
+}
+
+// Every kind of damage is refused with its reason, and the list never
+// writes over the file it could not read while that file is there: the
+// operator's machines may still be in it.
+TEST_F(MachineLimitsTest, ADamagedFileSaysWhyAndIsNotWrittenOver)
+{
+    const QString path = TMachineList::PrepareFilePath();
+    TMachineList saved;
+    saved.Add()->FName = "Mill";
+    saved.Add()->FName = "Lathe";
+    ASSERT_TRUE(saved.SaveToFile());
+    QByteArray good;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        good = f.readAll();
+    }
+    QByteArray flipped = good;
+    flipped[good.size() / 3] = char(flipped[good.size() / 3] ^ 0x20);
+
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> cases = {
+        {"one byte flipped", [&] { QFile f(path); f.open(QIODevice::WriteOnly); f.write(flipped); }, "checksum"},
+        {"cut in half", [&] { QFile f(path); f.open(QIODevice::WriteOnly); f.write(good.left(good.size() / 2)); },
+         "does not end as a measurement file does"},
+        {"zero bytes", [&] { QFile f(path); f.open(QIODevice::WriteOnly); }, "does not end as a measurement file does"},
+        {"another root element", [&] { writeContainer(path, "<Other MachineCount=\"1\"><Machine/></Other>"); },
+         "root element is \"Other\""},
+        {"no XML", [&] { writeContainer(path, "not xml at all"); }, "no XML"},
+    };
+    for (const auto& [name, damage, reason] : cases) {
+        SCOPED_TRACE(name);
+        damage();
+        QByteArray bytes;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            bytes = f.readAll();
+        }
+        TMachineList list;
+        EXPECT_FALSE(list.LoadFromFile());
+        EXPECT_EQ(list.Count(), 0);
+        EXPECT_TRUE(list.LoadError().contains(QLatin1String(reason))) << list.LoadError().toStdString();
+
+        list.Add()->FName = "typed after";
+        EXPECT_FALSE(list.SaveToFile());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == bytes);
+        f.close();
+
+        // Once it is out of the way (moved aside), the list saves.
+        ASSERT_TRUE(QFile::rename(path, dir.filePath("aside.dat")));
+        EXPECT_TRUE(list.SaveToFile());
+        ASSERT_TRUE(QFile::remove(dir.filePath("aside.dat")));
+    }
+
+    // A sound file and a missing one give no reason, and saving is free.
+    ASSERT_TRUE(saved.SaveToFile());
+    TMachineList list;
+    EXPECT_TRUE(list.LoadFromFile());
+    EXPECT_TRUE(list.LoadError().isEmpty());
+    EXPECT_TRUE(list.SaveToFile());
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(list.LoadFromFile());
+    EXPECT_TRUE(list.LoadError().isEmpty());
+
+    // A file the system does not let us read (not for root, who reads all).
+    if (geteuid() != 0) {
+        ASSERT_TRUE(saved.SaveToFile());
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        EXPECT_FALSE(list.LoadFromFile());
+        EXPECT_FALSE(list.LoadError().isEmpty());
+        EXPECT_FALSE(list.SaveToFile());
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }

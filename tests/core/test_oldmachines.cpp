@@ -448,3 +448,56 @@ TEST_F(OldMachinesTest, StartUpOfTheMachineLists)
         EXPECT_EQ(list.Count(), 0);
     }
 }
+
+// A limit file that is there but cannot be read is moved aside unchanged and
+// named with its reason; as no limit file is there then, the old list is
+// converted as on a first start. The machine choice is not sound. An old
+// list that cannot be read is named with its reason and stays where it is.
+TEST_F(OldMachinesTest, AnUnreadableLimitFileIsKeptAside)
+{
+    const QString limits = TMachineList::PrepareFilePath();
+    const QByteArray damaged("not a container at all");
+    {
+        QFile f(limits);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    fiveRows().write(oldPath());
+
+    TMachineList list;
+    const TMachineListsStart r = LoadMachineLists(list);
+    EXPECT_TRUE(r.LimitFileFound);
+    ASSERT_TRUE(r.LimitFile.failed());
+    EXPECT_EQ(r.LimitFile.path, limits);
+    EXPECT_TRUE(r.LimitFile.reason.contains("does not end as a measurement file does")) << r.LimitFile.reason.toStdString();
+    EXPECT_EQ(r.LimitFile.keptAs, data.filePath("machinesErrorLimits-unreadable.dat"));
+    EXPECT_FALSE(r.Sound());
+    QFile kept(r.LimitFile.keptAs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_FALSE(QFileInfo::exists(limits));
+    EXPECT_EQ(r.Converted, 3);
+    EXPECT_EQ(list.Count(), 3);
+    // The list saved later is a new file beside the kept one.
+    ASSERT_TRUE(list.SaveToFile());
+    kept.seek(0);
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    // The old list cannot be read: named, not moved, nothing converted.
+    ASSERT_TRUE(QFile::remove(limits));
+    {
+        QFile tiny(oldPath());
+        ASSERT_TRUE(tiny.open(QIODevice::WriteOnly));
+        tiny.write("ab");
+    }
+    TMachineList second;
+    const TMachineListsStart o = LoadMachineLists(second);
+    EXPECT_FALSE(o.LimitFile.failed());
+    ASSERT_TRUE(o.OldList.failed());
+    EXPECT_EQ(o.OldList.path, oldPath());
+    EXPECT_TRUE(o.OldList.reason.contains("too short")) << o.OldList.reason.toStdString();
+    EXPECT_TRUE(o.OldList.keptAs.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(oldPath()));
+    EXPECT_FALSE(o.Sound());
+    EXPECT_EQ(second.Count(), 0);
+}

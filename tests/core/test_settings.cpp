@@ -5,7 +5,9 @@
 #include "core/datamodel.h"
 #include "core/global.h"
 #include "core/inidoc.h"
+#include "core/machinedata.h"
 #include "core/poskonfig.h"
+#include "core/recentfiles.h"
 #include "core/units.h"
 #include "core/utils.h"
 #include "tests/support/globalstate.h"
@@ -817,4 +819,143 @@ TEST_F(Settings, DefaultPathIsInsideTheProgramDataFolder)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(SettingsFilePath(), folder + QStringLiteral("/ZYL_Software.ini"));
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/ZYL_Software")));
+}
+
+// ---------------------------------------------------------------- a file the start cannot read
+
+// A settings file the start cannot read (its first bytes damaged, one the
+// system refuses, one beyond the size limit) is moved aside unchanged; the
+// start goes on with the defaults, and the write at exit makes a new file
+// instead of replacing the operator's.
+TEST_F(Settings, AnUnreadableFileIsKeptAsideAtStart)
+{
+    QByteArray good("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("[Options]\r\nDisplay_Height=900\r\n[Files]\r\nFile_DP_0=/r.dtdp\r\n")) {
+        good.append(char(c.unicode() & 0xFF));
+        good.append(char(c.unicode() >> 8));
+    }
+    QByteArray bom = good;
+    bom[1] = '\x7E';
+    QByteArray big("[Options]\r\nDisplay_Height=900\r\n");
+    big.resize(TIniDocument::MaxFileSize + 1, ' ');
+    const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
+        {"byte-order mark damaged", bom, "NUL"},
+        {"first byte of an 8-bit file flipped", "{Options]\r\nDisplay_Height=900\r\n[Files]\r\nFile_DP_0=/r.dtdp\r\n",
+         "before the first section"},
+        {"too large", big, "too large"},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString p = dir.filePath(QStringLiteral("ZYL_Software.ini"));
+        {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        ProgramSettings().Display_Height = 1234;
+
+        TIniDocument doc;
+        const TUnreadFile r = LoadSettingsFileAtStart(doc, p);
+        ASSERT_TRUE(r.failed());
+        EXPECT_EQ(r.path, p);
+        EXPECT_TRUE(r.reason.contains(QLatin1String(reason))) << r.reason.toStdString();
+        EXPECT_EQ(r.keptAs, dir.filePath(QStringLiteral("ZYL_Software-unreadable.ini")));
+        EXPECT_TRUE(doc.ReadSections().isEmpty());
+        OdczytajUstawieniaRejestr(doc);
+        EXPECT_EQ(ProgramSettings().Display_Height, 600);  // the default
+
+        // The operator's bytes are all there under the new name.
+        EXPECT_FALSE(QFileInfo::exists(p));
+        QFile kept(r.keptAs);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == bytes);
+        kept.close();
+
+        // The exit writes a new file; the kept one stays as it was.
+        ProgramSettings().Display_Height = 700;
+        TRecentFiles lists;
+        lists.List(TRecentKind::DP).Add(QStringLiteral("/new.dtdp"));
+        ASSERT_TRUE(SaveSettingsFile(p, true, &lists));
+        TIniDocument back;
+        ASSERT_EQ(back.LoadCheckedFromFile(p), TIniLoadResult::Loaded);
+        EXPECT_EQ(back.ReadInteger(QStringLiteral("Options"), QStringLiteral("Display_Height"), 0), 700);
+        EXPECT_EQ(back.ReadString(QStringLiteral("Files"), RecentFileKey(TRecentKind::DP, 0)), QStringLiteral("/new.dtdp"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == bytes);
+
+        // A second damaged file later takes the next free name.
+        {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bom);
+        }
+        TIniDocument again;
+        EXPECT_EQ(LoadSettingsFileAtStart(again, p).keptAs,
+                  dir.filePath(QStringLiteral("ZYL_Software-unreadable_1.ini")));
+    }
+}
+
+// A damaged file that stays where it is (it could not be moved) is never
+// written over: not by the settings, not by the recent-file lists, not by
+// both in one write. A folder in the file's place is not moved at all.
+TEST_F(Settings, ADamagedFileLeftInPlaceIsNotWrittenOver)
+{
+    const QByteArray damaged("X[Options]\r\nDisplay_Height=900\r\n[Files]\r\nFile_DP_0=/r.dtdp\r\n");
+    const QString p = plik(QStringLiteral("ZYL_Software.ini"), damaged);
+    QString why;
+    EXPECT_FALSE(OdczytajUstawieniaRejestr(p, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("before the first section"))) << why.toStdString();
+    why.clear();
+    EXPECT_FALSE(ZapiszUstawieniaRejestr(p, &why));
+    EXPECT_FALSE(why.isEmpty());
+    TRecentFiles lists;
+    lists.List(TRecentKind::DP).Add(QStringLiteral("/new.dtdp"));
+    EXPECT_FALSE(lists.SaveToFile(p));
+    EXPECT_FALSE(SaveSettingsFile(p, false, &lists));
+    EXPECT_FALSE(SaveSettingsFile(p, true, &lists));
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
+
+    const QString katalog = tmp.filePath(QStringLiteral("katalog.ini"));
+    ASSERT_TRUE(QDir().mkpath(katalog));
+    TIniDocument doc;
+    const TUnreadFile r = LoadSettingsFileAtStart(doc, katalog);
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(r.keptAs.isEmpty());
+    EXPECT_FALSE(r.notMoved.isEmpty());
+    EXPECT_TRUE(QFileInfo(katalog).isDir());
+    EXPECT_FALSE(SaveSettingsFile(katalog, true, &lists));
+}
+
+// "Operator_name" and "Firm_name" are the operator and company of the main
+// window's machine data: read into it, written from what it holds then.
+TEST_F(Settings, OperatorAndCompanyLiveInTheMachineData)
+{
+    TDane_Maszyna dane;
+    dane.Nazwa = QStringLiteral("Mill");
+    SettingsEvents().DaneMaszyna = &dane;
+    const QString p = plik(QStringLiteral("op.ini"),
+                           "[Options]\r\nOperator_name=J. Nowak\r\nFirm_name=ACME sp. z o.o.\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(p));
+    EXPECT_EQ(dane.Operator, QStringLiteral("J. Nowak"));
+    EXPECT_EQ(dane.Firma, QStringLiteral("ACME sp. z o.o."));
+    EXPECT_EQ(dane.Nazwa, QStringLiteral("Mill"));  // nothing else of it
+
+    // What the operator typed in the machine-data window is written back.
+    dane.Operator = QStringLiteral("Anna Kowalska");
+    dane.Firma = QStringLiteral("Łódź Works");
+    ASSERT_TRUE(ZapiszUstawieniaRejestr(p));
+    TIniDocument back;
+    ASSERT_EQ(back.LoadCheckedFromFile(p), TIniLoadResult::Loaded);
+    EXPECT_EQ(back.ReadString(QStringLiteral("Options"), QStringLiteral("Operator_name")), QStringLiteral("Anna Kowalska"));
+    EXPECT_EQ(back.ReadString(QStringLiteral("Options"), QStringLiteral("Firm_name")), QStringLiteral("Łódź Works"));
+
+    // A file without them: empty, as the defaults say.
+    const QString q = plik(QStringLiteral("none.ini"), "[Options]\r\nLanguage=en\r\n");
+    ASSERT_TRUE(OdczytajUstawieniaRejestr(q));
+    EXPECT_TRUE(dane.Operator.isEmpty());
+    EXPECT_TRUE(dane.Firma.isEmpty());
 }

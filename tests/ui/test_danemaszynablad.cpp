@@ -601,8 +601,48 @@ private Q_SLOTS:
         QVERIFY(!DaneMaszynaBladOn(0));
         QCOMPARE(m_messenger.asked.size(), 1);
         QCOMPARE(m_messenger.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(m_messenger.asked[0].text, QStringLiteral("Error while saving the data file."));
+        // The reason follows on a line of its own.
+        const QStringList lines = m_messenger.asked[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Error while saving the data file."));
+        QVERIFY2(lines[1].contains(QStringLiteral("could not be created")), qPrintable(lines[1]));
         QCOMPARE(m_messenger.asked[0].caption, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")));
+    }
+
+    // A list that could not read its file (it stayed where it was) opens
+    // empty; what the operator does there is never written over that file:
+    // Close says why, and the file keeps every byte.
+    void aFileTheListCouldNotReadIsNotWrittenOver()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SetMachineDataFolder(dir.path());
+        const QByteArray damaged("\x01\x02 half of a limits file");
+        {
+            QFile f(TMachineList::PrepareFilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        QVERIFY(!MachineList->LoadFromFile());
+        QVERIFY(!MachineList->LoadError().isEmpty());
+        bool shown = false;
+        whenShown([&shown](TDaneMaszynaBladForm* f) {
+            shown = true;
+            QCOMPARE(f->BladDBGrid->RowCount(), 1);
+            QTest::mouseClick(f->DodajButton, Qt::LeftButton);
+            QVERIFY(typeName(f->BladDBGrid, 1, QStringLiteral("New")));
+            f->ZamknijButton->click();
+        });
+        QVERIFY(!DaneMaszynaBladOn(0));
+        QVERIFY(shown);
+        QCOMPARE(m_messenger.asked.size(), 1);
+        const QString text = m_messenger.asked[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Error while saving the data file.\n")), qPrintable(text));
+        QVERIFY2(text.contains(MachineList->LoadError()), qPrintable(text));
+        QFile f(TMachineList::PrepareFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+        SetMachineDataFolder(m_data.path());
     }
 
     void noListNoWindow()
