@@ -1,8 +1,13 @@
 # The environment ctest gives every test: the offscreen platform and, in a
-# sanitizer build, LeakSanitizer's suppressions (Qt's own leaks only).
+# sanitizer build, the sanitizers' options: every report fails its test, with
+# the stack that led to it; LeakSanitizer's suppressions hold Qt's own leaks
+# only.
 set(ZYL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 if(ZYL_SANITIZE)
-  list(APPEND ZYL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+  list(APPEND ZYL_TEST_ENVIRONMENT
+       "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:halt_on_error=1"
+       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+       "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 endif()
 
 # Shared settings for every target of the project.
