@@ -1,8 +1,17 @@
 # The environment ctest gives every test: the offscreen platform and, in a
-# sanitizer build, LeakSanitizer's suppressions (Qt's own leaks only).
+# sanitizer build, the sanitizers' options: every report fails its test, with
+# the stack that led to it; LeakSanitizer's suppressions hold Qt's own leaks
+# only.
 set(ZYL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# A test's time limit: generous, for a loaded machine; the sanitizers make
+# every test some times slower.
+set(ZYL_TEST_TIMEOUT 300)
 if(ZYL_SANITIZE)
-  list(APPEND ZYL_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+  set(ZYL_TEST_TIMEOUT 900)
+  list(APPEND ZYL_TEST_ENVIRONMENT
+       "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:halt_on_error=1"
+       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+       "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 endif()
 
 # Shared settings for every target of the project.
@@ -91,7 +100,7 @@ function(zyl_add_test_entries layer program)
     set(name ${layer}_${stem})
     add_test(NAME ${name} COMMAND ${program} ${stem})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "${ZYL_TEST_ENVIRONMENT};ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 300)
+      ENVIRONMENT "${ZYL_TEST_ENVIRONMENT};ZYL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT ${ZYL_TEST_TIMEOUT})
     add_custom_target(${name})
     add_dependencies(${name} ${program})
     set(ZYL_TEST_PROGRAM ${program})

@@ -107,6 +107,7 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
 
 TChart::~TChart()
 {
+    Q_EMIT aboutToBeDestroyed();
     // A legend of the screen's own goes while the chart is whole.
     if (QWidget* legend = screenLegend_.data()) {
         screenLegend_ = nullptr;

@@ -636,6 +636,10 @@ Q_SIGNALS:
     void zoomUndone();
     void fullScreenChanged(bool on);
     void doubleClicked();
+    // First thing in the chart's destructor, while it is whole: what keeps
+    // a pointer to it lets go here (QPointer only clears once the chart is
+    // down to a bare QObject, after its children went).
+    void aboutToBeDestroyed();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

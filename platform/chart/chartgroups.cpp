@@ -90,6 +90,7 @@ TChartSeriesGroups::TChartSeriesGroups(TChart& chart, Qt::Edge edge)
     // The entries stand in the middle, between the two stretches.
     m_row->addStretch(1);
     m_row->addStretch(1);
+    connect(&chart, &TChart::aboutToBeDestroyed, this, [this] { m_chart = nullptr; });
     chart.setScreenLegend(this, m_edge);
 }
 

@@ -97,7 +97,9 @@ private:
     void applyLater();
     void showEntries();
 
-    QPointer<TChart> m_chart;
+    // Null once the chart's destruction began: the legend (a child of the
+    // chart's) may outlive that by a moment, and touches it no more.
+    TChart* m_chart = nullptr;
     Qt::Edge m_edge;
     QMap<int, Group> m_groups;
     QBoxLayout* m_row = nullptr;

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void pictureIsTheOneOfQtsLegend_data();
     void pictureIsTheOneOfQtsLegend();
     void pictureDrawsTheGroupsSymbol();
+    void legendGoesWithItsChart_data();
+    void legendGoesWithItsChart();
 };
 
 void TestChartGroups::checkBoxSwitchesItsGroupOnly()
@@ -365,6 +367,58 @@ void TestChartGroups::pictureDrawsTheGroupsSymbol()
     QCOMPARE(blue + red, 0);
     count(average->icon().pixmap(average->iconSize()).toImage(), blue, red);
     QCOMPARE(blue + red, 0);
+}
+
+void TestChartGroups::legendGoesWithItsChart_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("shown") << QString();
+    QTest::newRow("taken off the chart") << QStringLiteral("off");
+    QTest::newRow("replaced by another") << QStringLiteral("replaced");
+    QTest::newRow("a series just gone") << QStringLiteral("series gone");
+}
+
+// However the legend stands when its chart goes, it goes with it without
+// touching the chart once the chart's destruction began (the sanitizer
+// build reports a legend that does). A legend that goes first gives the
+// chart Qt's own legend back.
+void TestChartGroups::legendGoesWithItsChart()
+{
+    QFETCH(QString, before);
+    auto* f = new Fixture;
+    f->chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f->chart));
+    QPointer<TChartSeriesGroups> groups = f->groups;
+    QPointer<TChartSeriesGroups> other;
+    if (before == QLatin1String("off")) {
+        f->chart.setScreenLegend(nullptr);
+    } else if (before == QLatin1String("replaced")) {
+        other = new TChartSeriesGroups(f->chart, Qt::RightEdge);
+        other->setGroupName(0, QStringLiteral("Alone"));
+        other->add(0, line(f->chart, QStringLiteral("alone")));
+        QCOMPARE(f->chart.screenLegend(), other.data());
+    } else if (before == QLatin1String("series gone")) {
+        // The entry moves on once the event loop runs, which it does not
+        // before the chart goes.
+        f->chart.removeSeries(f->passes[0]);
+    }
+    delete f;
+    QVERIFY(!groups);
+    QVERIFY(!other);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    // The legend first: the chart shows Qt's legend again, its plot no
+    // longer kept clear of the legend that went.
+    Fixture g;
+    g.chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.chart));
+    QVERIFY(g.chart.chart()->margins() != TChart().chart()->margins());
+    delete g.groups;
+    g.groups = nullptr;
+    QCOMPARE(g.chart.screenLegend(), nullptr);
+    QVERIFY(g.chart.chart()->legend()->isVisible());
+    QCOMPARE(g.chart.chart()->margins(), TChart().chart()->margins());
 }
 
 QTEST_MAIN(TestChartGroups)
