@@ -74,7 +74,7 @@ Q_SIGNALS:
     void deviceGoing();
     void selfCalibrationShown(const QString& rText, const QString& betaText);
     void pingShown(const QString& text);
-    void linkStateShown(bool linked);  // WyswietlStanRotaryLink
+    void linkStateShown(bool linked);  // the link button's glyph follows
     void linkButtonEnabledChanged(bool enabled);
     void serviceAnglesShown(double rotary, double laser);
     void sampleLagShown(qint64 ms);

@@ -62,7 +62,7 @@ QString TServiceKey::CurrentKey() const
 void TServiceKey::Reset()
 {
     m_keyNumber = 0;
-    m_password.clear();
+    Password.clear();
     m_key.clear();
 }
 
@@ -111,8 +111,8 @@ TServiceKey::TOutcome TServiceKey::DigitKey(int cyfra)
         Reset();
         return TOutcome::EntryAborted;
     }
-    m_password.append(QChar(u'0' + cyfra));
-    if (m_password == klucz) {
+    Password.append(QChar(u'0' + cyfra));
+    if (Password == klucz) {
         Reset();
         return TOutcome::Complete;
     }

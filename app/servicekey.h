@@ -63,8 +63,8 @@ private:
     QString CurrentKey() const;
 
     TKeySource m_source;
-    std::int32_t m_keyNumber = 0;  // Numer_Znaku_Password
-    QString m_password;        // Password: the digits matched so far
+    std::int32_t m_keyNumber = 0;  // how many digits have been typed
+    QString Password;              // the digits matched so far
     QString m_key;           // the key those digits were matched against
 };
 

@@ -40,7 +40,7 @@ public:
     // advances by the whole chunk.
     void write(const uint8_t* bytes, int64_t n);
 
-    // Position 0..Size-1 where the next byte will be written (Main_data_index).
+    // Position 0..Size-1 where the next byte will be written.
     int64_t writeIndex() const;
     uint64_t writtenTotal() const { return m_written.load(std::memory_order_acquire); }
 

@@ -548,11 +548,11 @@ void TFftCapture::StepTick(TMeasurementState& s)
         m_pos = 0;
         m_page2 = false;
         m_pointNumber = 0;
-        m_begin = 0;
+        PoczatekBufora = 0;
         m_sumUntil = 0;
-        m_sum = 0.0;
+        dystans_temp = 0.0;
         m_alignmentShift = 0.0;
-        m_rest = 0;
+        LiczbaPunktowDoUsuniecia = 0;
         m_interval = false;
         s.Lambda_Real = CirculationWavelength();
         s.Pomiar_Akcja = m_capturePage.Is_cyrkulacja() ? Stan1 : Stan6;
@@ -598,9 +598,9 @@ double TFftCapture::Shift(std::int32_t i, double lambda)
     const double jednostka = lambda * 1e-9 / 4.0;  // metres per count
     for (; m_sumUntil <= i; ++m_sumUntil) {
         const auto przyrost = std::int16_t(std::uint16_t(bufor.at(m_sumUntil) & 0xFFFF));
-        m_sum += double(przyrost) * jednostka;
+        dystans_temp += double(przyrost) * jednostka;
     }
-    return m_sum * 1000.0 - m_alignmentShift;
+    return dystans_temp * 1000.0 - m_alignmentShift;
 }
 
 void TFftCapture::Circulation(TMeasurementState& s)
@@ -618,9 +618,9 @@ void TFftCapture::Circulation(TMeasurementState& s)
         for (std::int32_t i = 0; i < 4; ++i)
             suma += double(std::int16_t(std::uint16_t(bufor.at(i) & 0xFFFF))) * lambda * 1e-9 / 4.0;
         m_alignmentShift = suma * 1000.0 / 4.0;
-        m_sum = 0.0;
+        dystans_temp = 0.0;
         m_sumUntil = 0;
-        m_rest = 0;
+        LiczbaPunktowDoUsuniecia = 0;
         s.Pomiar_Akcja = Stan7;
         s.Zdalne_Zaliczenie.store(false);
         if (!m_page2)
@@ -631,7 +631,7 @@ void TFftCapture::Circulation(TMeasurementState& s)
         for (std::int32_t i = m_sumUntil; i < idx; ++i) {
             const double d = Shift(i, lambda);
             if (d > PasmoSpoczynku || d < -PasmoSpoczynku) {
-                m_begin = i;
+                PoczatekBufora = i;
                 ruch = true;
                 break;
             }
@@ -643,31 +643,31 @@ void TFftCapture::Circulation(TMeasurementState& s)
     }
     if (s.Pomiar_Akcja != Stan9)
         return;
-    for (; m_begin < idx; ++m_begin) {
-        const double d = Shift(m_begin, lambda);
+    for (; PoczatekBufora < idx; ++PoczatekBufora) {
+        const double d = Shift(PoczatekBufora, lambda);
         if (d > -PasmoSpoczynku && d < PasmoSpoczynku) {
-            if (m_rest > RestSampleCount) {
+            if (LiczbaPunktowDoUsuniecia > RestSampleCount) {
                 if (m_page2) {
                     m_capturePage.FFTStop();
                 } else {
-                    m_capturePage.PomiarFFTUsunPunktyOdKonca(m_rest);
-                    m_pointNumber -= m_rest;
+                    m_capturePage.PomiarFFTUsunPunktyOdKonca(LiczbaPunktowDoUsuniecia);
+                    m_pointNumber -= LiczbaPunktowDoUsuniecia;
                 }
                 // The rest of the buffer holds samples at rest only.
                 bufor.reset();
-                m_begin = 0;
+                PoczatekBufora = 0;
                 m_sumUntil = 0;
-                m_sum = 0.0;
-                m_rest = 0;
+                dystans_temp = 0.0;
+                LiczbaPunktowDoUsuniecia = 0;
                 s.Pomiar_Akcja = Stan1;
                 m_page2 = !m_page2;
                 m_interval = false;
                 return;
             }
-            ++m_rest;
+            ++LiczbaPunktowDoUsuniecia;
             m_interval = true;
         } else {
-            m_rest = 0;
+            LiczbaPunktowDoUsuniecia = 0;
             m_interval = false;
         }
         if (!m_page2)

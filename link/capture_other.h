@@ -206,13 +206,13 @@ private:
     std::int32_t m_pos = 0;                  // next buffer index to take
 
     // circularity
-    bool m_page2 = false;          // StronaPomiaru
-    int m_pointNumber = 0;              // NrPunktuCyrkulacji
-    std::int32_t m_begin = 0;     // PoczatekBufora
+    bool m_page2 = false;                // the second side of the circle
+    int m_pointNumber = 0;               // the next point's index
+    std::int32_t PoczatekBufora = 0;     // the next buffer index to process
     std::int32_t m_sumUntil = 0;       // indices summed so far
-    double m_sum = 0.0;             // dystans_temp (metres)
+    double dystans_temp = 0.0;           // the running sum (metres)
     double m_alignmentShift = 0.0;
-    int m_rest = 0;             // LiczbaPunktowDoUsuniecia
+    int LiczbaPunktowDoUsuniecia = 0;    // samples at rest in a row
     bool m_interval = false;
 };
 
@@ -261,10 +261,10 @@ enum class TContinuousTestKind { DP, DC, DP3D };
 class IContinuousCaptureView {
 public:
     virtual ~IContinuousCaptureView() = default;
-    virtual void Clear() = 0;                        // ClearDPData / ClearDCData / ClearDP3DData
-    virtual void AddPoint(double wartosc) = 0;       // DPAddPoint / DCAddPoint / DP3DAddPoint
-    virtual void AddXYPoint(double x, double y) = 0; // DCAddXYPoint / DP3DAddXYPoint
-    virtual void Stop() = 0;                         // DPStop / DCStop / DP3DStop
+    virtual void Clear() = 0;                        // the page's run emptied
+    virtual void AddPoint(double wartosc) = 0;       // one reading appended to the run
+    virtual void AddXYPoint(double x, double y) = 0; // one transverse pair appended
+    virtual void Stop() = 0;                         // the capture has ended
 };
 
 class TContinuousCapture : public ICaptureStep {

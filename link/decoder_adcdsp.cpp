@@ -466,10 +466,10 @@ void TDspDecoder::beamPosition(const std::uint8_t* d, IAdcDspDisplay& display,
     }
 
     const std::int64_t now = linkClock().nowMs();
-    if (now - m_lastXYDisplayMs > kXYDisplayIntervalMs) {
+    if (now - Linear3DRefreshCounter > kXYDisplayIntervalMs) {
         if ((mode == TCaptureMode::linear && view.linearXYTab) || view.offaxisFormOpen || mode == TCaptureMode::service)
             display.WyswietlXY();
-        m_lastXYDisplayMs = now;
+        Linear3DRefreshCounter = now;
     }
 }
 

@@ -90,8 +90,8 @@ struct TAdcDspViewState {
 };
 
 // The service page, the live display and the configuration window as the
-// decoders see them. "sync" marks calls the original made synchronously with
-// the main thread (the shell should block until shown), the rest are queued.
+// decoders see them. "sync" marks calls that are shown before the decoder
+// goes on (the shell should block until shown); the rest are queued.
 // Texts are complete; methods for the configuration window do nothing while
 // that window does not exist.
 class IAdcDspDisplay {
@@ -130,7 +130,8 @@ public:
     virtual void AddServiceNewXYPoint(int /*series*/, double /*x*/, double /*y*/) {}
     virtual void SetServiceNewXYOffset(double) {}
     virtual void SetServiceNewXYScale(double) {}
-    // Same text into SerwisNewXYDataLabel and New3DValuesLabel.
+    // Same text into the service page's beam data label and the 3D
+    // calibration page's values label.
     virtual void SetSerwisNewXYDataLabel(const QString&) {}
     // The next point (x = last x of the first series + 1, or 0) of the four
     // series, the values in order X1, Y1, X2, Y2.
@@ -157,8 +158,8 @@ public:
     virtual void AddEepromValues(std::uint16_t id, const std::array<std::uint8_t, 8>& values) = 0;
 };
 
-// The transfer manager of the detector calibration table
-// (MeasurementBeamCalibrationController's FReceiveAndSendDataController).
+// The transfer manager of the detector calibration table, owned by the
+// beam calibration controller.
 // Frame 255 / device 255 opens a table, 254 / 255 ends it, any other frame
 // adds a point; point indices come from the head and must be checked.
 class ICalibrationCommunicationManager {
@@ -168,9 +169,9 @@ public:
                               std::uint16_t word1, std::uint16_t word2) = 0;
 };
 
-// The beam positions of MeasurementBeamCalibrationController: FXYData := (x1,
-// y1) and FReferenceXYData := (x2, y2), both valid; then FXYData's observers
-// are notified.
+// The beam positions for the beam calibration controller: the measured beam
+// at (x1, y1), the reference beam at (x2, y2), both valid; the measured
+// beam's observers are notified after both are stored.
 class IMeasurementBeamCalibration {
 public:
     virtual ~IMeasurementBeamCalibration() = default;
@@ -244,9 +245,9 @@ private:
                            const TAdcDspViewState& view);
 
     TAdcDspLinks& m_links;
-    std::int64_t m_lastXYDisplayMs = 0;  // Linear3DRefreshCounter
-    TXYZServiceValues m_xyzHead;          // WyswietlXYZ_Serwis_*
-    TXYZServiceValues m_xyzOptics;        // WyswietlXYZOptyka_Serwis_*
+    std::int64_t Linear3DRefreshCounter = 0;  // ms tick of the last XY display
+    TXYZServiceValues m_xyzHead;          // the head's inclination fields as last decoded
+    TXYZServiceValues m_xyzOptics;        // the optics' inclination fields as last decoded
 };
 
 } // namespace zyl

@@ -50,9 +50,9 @@ public:
     virtual int ZYLSeriesCount() { return 0; }
     virtual void RemoveOldestZYLSeriesPoint(int n) {}
     virtual void RefreshServiceZYLChart() {}
-    // One line into the signal-quality file `PlikJakoscSygnalu` (while open).
+    // One line into the signal-quality file (while it is open).
     virtual void StoreSignalQuality(const QString& linia) {}
-    // Received-frame log `SniffRamkiOdebrane` (while open).
+    // The received bytes into the received-frame log (while it is open).
     virtual void ZapiszOdebraneDane(const QString& bufor) {}
 };
 

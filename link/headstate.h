@@ -151,7 +151,8 @@ struct TAppendResult {
     bool wakeWaiters = false;
 };
 
-// The FFT sample buffer (`Read_Bufor_FFT`, `Read_Index_FFT`, `Read_Event_FFT`).
+// The FFT samples the frame reader stores and the capture takes: the samples,
+// the index of the next free one and the pacing that wakes a waiting reader.
 class TFFTBuffer {
 public:
     TFFTBuffer();
@@ -177,7 +178,7 @@ public:
     // `resetAt` samples or more, restarts it, both under one lock so no
     // sample stored meanwhile is lost. Returns where the next take starts.
     std::int32_t takeFrom(std::int32_t from, std::vector<std::int64_t>& out, std::int32_t resetAt);
-    // `OdczytRamkaFFTReset`: index and pacing counter to 0.
+    // Index and pacing counter to 0.
     void reset();
     std::int32_t pacing() const;
 

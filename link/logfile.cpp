@@ -33,7 +33,7 @@ bool TLogFile::SaveLog(bool enabled, const TPathChooser& chooser)
     if (!enabled) {
         std::lock_guard lk(m_mx);
         closeLocked();
-        m_save = false;
+        FSaveLogFile = false;
         return false;
     }
     // The dialog runs without the lock so writers on other threads go on.
@@ -41,36 +41,36 @@ bool TLogFile::SaveLog(bool enabled, const TPathChooser& chooser)
     std::lock_guard lk(m_mx);
     if (path.isEmpty()) {
         // Cancelled: no failure to report.
-        m_save = false;
+        FSaveLogFile = false;
         m_lastError.clear();
         return false;
     }
     closeLocked();
-    m_save = openLocked(path);
-    return m_save;
+    FSaveLogFile = openLocked(path);
+    return FSaveLogFile;
 }
 
 bool TLogFile::SaveLogTo(const QString& path)
 {
     std::lock_guard lk(m_mx);
-    m_save = false;
+    FSaveLogFile = false;
     closeLocked();
-    m_save = openLocked(path);
-    return m_save;
+    FSaveLogFile = openLocked(path);
+    return FSaveLogFile;
 }
 
 bool TLogFile::SaveLineToFile(const QString& line)
 {
     std::lock_guard lk(m_mx);
-    if (!m_save || !m_file || !m_file->isOpen())
+    if (!FSaveLogFile || !FLogFile || !FLogFile->isOpen())
         return false;
     QByteArray bytes = EncodeWindows1250(line);
     bytes.append("\r\n", 2);
-    const qint64 written = m_file->write(bytes);
-    if (written != bytes.size() || !m_file->flush()) {
-        m_lastError = m_file->errorString();
+    const qint64 written = FLogFile->write(bytes);
+    if (written != bytes.size() || !FLogFile->flush()) {
+        m_lastError = FLogFile->errorString();
         closeLocked();
-        m_save = false;
+        FSaveLogFile = false;
         return false;
     }
     return true;
@@ -85,13 +85,13 @@ void TLogFile::CloseLogFile()
 bool TLogFile::IsLogging() const
 {
     std::lock_guard lk(m_mx);
-    return m_save && m_file && m_file->isOpen();
+    return FSaveLogFile && FLogFile && FLogFile->isOpen();
 }
 
 QString TLogFile::FileName() const
 {
     std::lock_guard lk(m_mx);
-    return m_file ? m_file->fileName() : QString();
+    return FLogFile ? FLogFile->fileName() : QString();
 }
 
 QString TLogFile::LastError() const
@@ -108,20 +108,20 @@ bool TLogFile::openLocked(const QString& path)
         return false;
     }
     m_lastError.clear();
-    m_file = std::move(file);
+    FLogFile = std::move(file);
     return true;
 }
 
 void TLogFile::closeLocked()
 {
-    if (!m_file)
+    if (!FLogFile)
         return;
-    if (m_file->isOpen()) {
+    if (FLogFile->isOpen()) {
         // A failed flush only loses what the failing write lost already.
-        m_file->flush();
-        m_file->close();
+        FLogFile->flush();
+        FLogFile->close();
     }
-    m_file.reset();
+    FLogFile.reset();
 }
 
 } // namespace zyl

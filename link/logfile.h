@@ -60,8 +60,8 @@ private:
 
     mutable std::mutex m_mx;
     TPathChooser m_chooser;
-    std::unique_ptr<QFile> m_file;  // FLogFile
-    bool m_save = false;            // FSaveLogFile
+    std::unique_ptr<QFile> FLogFile;  // the open log, if any
+    bool FSaveLogFile = false;        // whether lines are to be written
     QString m_lastError;
 };
 

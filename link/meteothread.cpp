@@ -266,12 +266,12 @@ int TWeatherProcessing::SignalLevelFrom(double usredniony)
 int TWeatherProcessing::StanSygnalu(int k, std::int32_t sygnal)
 {
     const auto i = std::size_t(k);
-    if (std::llabs(std::int64_t(sygnal) - m_batterySignal[i]) <= 10)
-        m_averagedSignal[i] = 0.05 * sygnal + 0.95 * m_averagedSignal[i];
+    if (std::llabs(std::int64_t(sygnal) - Sygnal_Skyvane_bak[i]) <= 10)
+        Sygnal_Skyvane_usred[i] = 0.05 * sygnal + 0.95 * Sygnal_Skyvane_usred[i];
     else
-        m_averagedSignal[i] = sygnal;
-    m_batterySignal[i] = sygnal;
-    return SignalLevelFrom(m_averagedSignal[i]);
+        Sygnal_Skyvane_usred[i] = sygnal;
+    Sygnal_Skyvane_bak[i] = sygnal;
+    return SignalLevelFrom(Sygnal_Skyvane_usred[i]);
 }
 
 TWeatherResult TWeatherProcessing::StepTick(const TWeatherInput& we)

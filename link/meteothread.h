@@ -287,8 +287,8 @@ private:
     int StanSygnalu(int k, std::int32_t sygnal);
 
     std::array<TWeatherRow, 6> m_weatherTable{};
-    std::array<std::int32_t, 4> m_batterySignal{};      // Sygnal_Skyvane_bak
-    std::array<double, 4> m_averagedSignal{};          // Sygnal_Skyvane_usred
+    std::array<std::int32_t, 4> Sygnal_Skyvane_bak{};  // the previous signal values
+    std::array<double, 4> Sygnal_Skyvane_usred{};      // the smoothed signal values
     std::array<int, 4> m_oldBatteryLevelIndex{};
     std::array<int, 4> m_oldSignalLevelIndex{};
 };

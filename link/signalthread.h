@@ -181,7 +181,7 @@ public:
     virtual bool MinusSign() const { return false; }
     virtual double AngularOpticsFactor() const { return 30.0; }
     virtual double WollastonFactor() const { return 1.0; }
-    // The diagonal test's DPConfig, the 3D one's DP3DConfig.
+    // The axis set-up of the continuous test the mode names (diagonal or 3D).
     virtual TContinuousTestAxis DPOs(TCaptureMode tryb) const { return {}; }
 
     // --- displays

@@ -195,7 +195,7 @@ bool TEeprom2D::startReadLocked(TPurpose purpose)
 {
     m_purpose = purpose;
     m_headerSeen = false;
-    m_size = 0;
+    FEepromSize = 0;
     m_incoming.clear();
     const TEepromState was = m_status.state;
     m_status = {};
@@ -216,7 +216,7 @@ bool TEeprom2D::GetEeprom(const QString& filepath)
     const auto s = m_status.state;
     if (s == TEepromState::Reading || s == TEepromState::Writing || s == TEepromState::Verifying)
         return false;
-    m_path = filepath;
+    FFilePath = filepath;
     return startReadLocked(TPurpose::Save);
 }
 
@@ -229,7 +229,7 @@ void TEeprom2D::AddEepromValues(std::uint16_t id, const std::array<std::uint8_t,
     m_lastAnswerMs = m_clock->nowMs();
     if (id == kHeaderId) {
         const int size = values[1] * 256 + values[0];
-        m_size = size;
+        FEepromSize = size;
         m_incoming.clear();
         m_status.done = 0;
         m_status.total = (size + kBlock - 1) / kBlock;
@@ -242,19 +242,19 @@ void TEeprom2D::AddEepromValues(std::uint16_t id, const std::array<std::uint8_t,
     // The head sends the blocks in order; its identifier is no block
     // number to rely on, so the bytes go on in the order they come.
     (void)id;
-    const std::size_t n = std::min<std::size_t>(kBlock, std::size_t(m_size) - m_incoming.size());
+    const std::size_t n = std::min<std::size_t>(kBlock, std::size_t(FEepromSize) - m_incoming.size());
     m_incoming.insert(m_incoming.end(), values.begin(), values.begin() + std::ptrdiff_t(n));
     ++m_status.done;
-    if (int(m_incoming.size()) >= m_size)
+    if (int(m_incoming.size()) >= FEepromSize)
         finishReadLocked();
 }
 
 void TEeprom2D::finishReadLocked()
 {
     if (m_purpose == TPurpose::Save) {
-        m_image = m_incoming;
+        FEeprom = m_incoming;
         // Small file, written once per read: here on the reader thread.
-        m_status.state = SaveToFile(m_path, m_image) ? TEepromState::Saved : TEepromState::SaveFailed;
+        m_status.state = SaveToFile(FFilePath, FEeprom) ? TEepromState::Saved : TEepromState::SaveFailed;
         return;
     }
     const auto diff = std::mismatch(m_incoming.begin(), m_incoming.end(), m_written.begin(), m_written.end());
@@ -272,9 +272,9 @@ void TEeprom2D::finishReadLocked()
 std::vector<std::pair<int, int>> TEeprom2D::missingLocked() const
 {
     // Bytes come in order: what is missing is the end of the image.
-    if (!m_headerSeen || int(m_incoming.size()) >= m_size)
+    if (!m_headerSeen || int(m_incoming.size()) >= FEepromSize)
         return {};
-    return {{int(m_incoming.size()), m_size - 1}};
+    return {{int(m_incoming.size()), FEepromSize - 1}};
 }
 
 void TEeprom2D::poll()
@@ -303,8 +303,8 @@ std::optional<TEepromFileError> TEeprom2D::SendEeprom(const QString& filepath)
     std::vector<TAckFrame> frames = WriteFrames(*image);
     {
         std::lock_guard lk(m_mx);
-        m_path = filepath;
-        m_image = *image;
+        FFilePath = filepath;
+        FEeprom = *image;
         m_written = *image;
         m_status = {};
         m_status.state = TEepromState::Writing;
@@ -363,13 +363,13 @@ TEepromStatus TEeprom2D::status() const
 std::vector<std::uint8_t> TEeprom2D::image() const
 {
     std::lock_guard lk(m_mx);
-    return m_image;
+    return FEeprom;
 }
 
 QString TEeprom2D::filePath() const
 {
     std::lock_guard lk(m_mx);
-    return m_path;
+    return FFilePath;
 }
 
 std::shared_ptr<TEeprom2D> Eeprom2D()

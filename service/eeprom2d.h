@@ -126,12 +126,12 @@ private:
     std::shared_ptr<IClock> m_clock;
 
     mutable std::mutex m_mx;
-    std::vector<std::uint8_t> m_image;     // FEeprom: the last complete image
-    QString m_path;                        // FFilePath
+    std::vector<std::uint8_t> FEeprom;     // the last complete image
+    QString FFilePath;                     // the file of the current read or write
     TEepromStatus m_status;
     TPurpose m_purpose = TPurpose::Save;
     bool m_headerSeen = false;
-    int m_size = 0;                        // FEepromSize of the read under way
+    int FEepromSize = 0;                   // the size the read under way announced
     std::vector<std::uint8_t> m_incoming;  // the read under way, in the order received
     std::vector<std::uint8_t> m_written;   // the image last written, for the comparison
     std::int64_t m_lastAnswerMs = 0;

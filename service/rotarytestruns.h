@@ -35,9 +35,9 @@ class IReferenceTable;
 
 enum class TRotaryTestState { Idle, Running, Finished, Stopped, Failed };
 
-// One recorded row: stabilisation (AbsoluteValue, Min, Max, Diff); pendulum
-// (laser minus device, -, -, -); step comparison (prevLaser, prevBrisk,
-// actLaser, actBrisk).
+// One recorded row: stabilisation (absolute value, minimum, maximum,
+// difference); pendulum (laser minus device, -, -, -); step comparison
+// (previous laser, previous device, current laser, current device angle).
 using TRotaryTestRow = std::array<double, 4>;
 
 // What a run shares with the page: rows, state, texts. Safe from any thread.
@@ -108,9 +108,9 @@ struct TRotaryTestContext {
 };
 
 struct TStabilizationParams {
-    int stepArcsec = 7200;          // FStep
-    int sign = 1;                   // FSign
-    int waitBeforeNextMoveMs = 1000;  // FWaitTimeBeforeNextMove
+    int stepArcsec = 7200;
+    int sign = 1;                     // +1 or -1: the direction of the moves
+    int waitBeforeNextMoveMs = 1000;  // how long each position is watched
 };
 
 struct TPendulumParams {

@@ -7,10 +7,10 @@
 // "Property[n]" is read as "Property.n". The component is the window itself
 // when the name equals its objectName exactly, else the first descendant of
 // the window whose objectName matches without regard to case; a key naming
-// no such object is skipped. Widget objectNames are the original component
-// names, so the files written for the original program apply unchanged.
+// no such object is skipped. Widget objectNames are the component names the
+// language files use, so the existing language files apply unchanged.
 //
-// How the original properties land on Qt objects (first matching row):
+// How the files' properties land on Qt objects (first matching row):
 //
 //   object                      property          effect
 //   the window itself           Caption           windowTitle (then Rebranding,

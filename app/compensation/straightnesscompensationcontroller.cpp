@@ -145,8 +145,8 @@ void TStraightnessCompensationController::FormCreate()
         formats << QLatin1String(f);
     m_choice[std::size_t(TProstCompChoice::Format)] = 0;
     Q_EMIT formatsShown(formats, 0);
-    m_formatDanych = -1;
-    m_autoReverse = false;
+    FormatDanych = -1;
+    AutomatycznieOdwrocPunkty = false;
     // The file on screen now: a page cleared since a file was opened shows
     // none.
     const QString otwarty = m_form.Pliki().OpenDialog.FileName;
@@ -177,7 +177,7 @@ void TStraightnessCompensationController::FormCreate()
         m_profile.Clear();
         if (m_runs.Count() > 0)
             m_profile.Assign(m_runs[0].Punkt);
-        m_autoReverse = ProstProfileDescends(m_profile);
+        AutomatycznieOdwrocPunkty = ProstProfileDescends(m_profile);
     } else if (const std::optional<TProstResampleRange> r = InitialResampleRange(m_runs)) {
         m_range = *r;
         Q_EMIT rangeShown(m_range);
@@ -206,7 +206,7 @@ bool TStraightnessCompensationController::resample()
     }
     if (!m_profile.isEmpty())
         fillBasePoints(m_profile);
-    m_autoReverse = ProstProfileDescends(m_profile);
+    AutomatycznieOdwrocPunkty = ProstProfileDescends(m_profile);
     return true;
 }
 
@@ -275,8 +275,8 @@ void TStraightnessCompensationController::ParametryFormatComboBoxChange()
 {
     const int f = choice(TProstCompChoice::Format);
     const bool cec = f == int(TProstFormat_Danych::_siemens_cec);
-    if (f != m_formatDanych) {
-        m_formatDanych = f;
+    if (f != FormatDanych) {
+        FormatDanych = f;
         QStringList tabs;
         if (cec) {
             tabs << L("TabKompOsGlowna", "Main axis");
@@ -291,10 +291,10 @@ void TStraightnessCompensationController::ParametryFormatComboBoxChange()
     }
     if (m_runs.Count() == 0)
         return;
-    if (cec && m_autoReverse) {
+    if (cec && AutomatycznieOdwrocPunkty) {
         // A profile measured downwards: the Absolute table is reversed once,
         // relative to the point measured first.
-        m_autoReverse = false;
+        AutomatycznieOdwrocPunkty = false;
         setCheck(TProstCompCheck::Reverse, true);
         reverseBasePoints();
         showLines({});
@@ -342,7 +342,7 @@ void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool o
     m_check[std::size_t(k)] = on;
     if (k == TProstCompCheck::Reverse) {
         // The operator's own choice ends the automatic one.
-        m_autoReverse = false;
+        AutomatycznieOdwrocPunkty = false;
         reverseBasePoints();
     }
     ParametryFormatComboBoxChange();

@@ -124,8 +124,8 @@ public:
     int choice(TProstCompChoice k) const { return m_choice[std::size_t(k)]; }
     bool checked(TProstCompCheck k) const { return m_check[std::size_t(k)]; }
     // The format whose sheet is shown; -1 before the first refresh.
-    int shownFormat() const { return m_formatDanych; }
-    bool autoReverse() const { return m_autoReverse; }
+    int shownFormat() const { return FormatDanych; }
+    bool autoReverse() const { return AutomatycznieOdwrocPunkty; }
     const TProstResampleRange& range() const { return m_range; }
     const QString& fileName() const { return m_fileName; }
     // The name (without folder) of the measurement file on screen when the
@@ -190,8 +190,8 @@ private:
     std::array<bool, std::size_t(TProstCompCheck::Count)> m_check{};
     QStringList m_basePoints;  // as written: reversed while the reverse box is ticked
     QStringList m_lines;
-    int m_formatDanych = -1;   // FormatDanych
-    bool m_autoReverse = false;   // AutomatycznieOdwrocPunkty
+    int FormatDanych = -1;   // the format the panels were last set up for
+    bool AutomatycznieOdwrocPunkty = false;   // the curve descends: the writer reverses
     QString m_fileName, m_fileExt;
     QString m_measurementName;
 };

@@ -66,7 +66,8 @@ public:
     TNewConfigRotaryConnectionView* rotaryView() const { return NewConfigRotaryConnectionView.get(); }
 
 protected:
-    // ConnectionTabSheetShow / ConnectionTabSheetHide.
+    // Shown: the rotary device's connection view is made for the tab's
+    // controls; hidden: it is dropped and the battery panel follows.
     void Shown() override;
     void Hidden() override;
 

@@ -35,9 +35,9 @@ class TUnitsTab : public TConfigTab {
 public:
     explicit TUnitsTab(TMainConfigForm& window);
 
-    // Selects the item of each current unit (PrepareUnitTab).
+    // Selects the item of each current unit.
     void Prepare() override;
-    // Writes the selected units and the two derived ones (ApplyUnitTab).
+    // Writes the selected units and the two derived ones.
     void Apply() override;
 
 private:
@@ -56,10 +56,10 @@ class TLanguagesTab : public TConfigTab {
 public:
     explicit TLanguagesTab(TMainConfigForm& window);
 
-    // Lists the installed languages and selects Jezyk_ID's (PrepareLanguagesTab).
+    // Lists the installed languages and selects the current one.
     void Prepare() override;
-    // Takes the selected language and reloads the main window's texts
-    // (ApplyLanguagesTab); with none selected the language stays.
+    // Takes the selected language and reloads the main window's texts; with
+    // none selected the language stays.
     void Apply() override;
 
     const TLista_Jezyk& languages() const { return ListaJezyk; }
@@ -76,10 +76,10 @@ class TMiscTab : public TConfigTab {
 public:
     explicit TMiscTab(TMainConfigForm& window);
 
-    // Shows the logo, the measurement folder and the update check
-    // (PrepareMiscTab); a logo that does not load clears SciezkaDoLogo.
+    // Shows the logo, the measurement folder and the update check; a logo
+    // that does not load clears the logo path.
     void Prepare() override;
-    // SciezkaDoLogo, the measurement folder and checkForUpdate (ApplyMiscTab).
+    // Stores the logo path, the measurement folder and the update check.
     void Apply() override;
 
     void MiscLogoFilePathSelectButtonClick();

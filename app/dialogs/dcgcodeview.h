@@ -2,7 +2,7 @@
 // The widgets of the circular-test program window: radius, feed rate, the
 // two axes, the file number, the control (Fanuc or Siemens), the program
 // box and the generate, print, preview, save and close buttons. The
-// objectNames are the original component names.
+// objectNames are the names the language files use.
 
 #include "app/dialogs/dcgcodecontroller.h"
 

@@ -3,7 +3,7 @@
 // and file number; the sheets "linear - 1D" (axis, start, stop) and
 // "diagonal - 2D" (two axis names with their start and end); Generate; the
 // header, program and footer boxes; print, preview, save and close. The
-// objectNames are the original component names.
+// objectNames are the names the language files use.
 
 #include "app/dialogs/dpgcodescontroller.h"
 

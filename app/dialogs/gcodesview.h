@@ -6,7 +6,7 @@
 // programu" with the header, program and footer boxes, which scroll on a
 // low screen, and below them the print, preview, save and close buttons.
 // Shows what the controller says; reports what the operator does. The
-// objectNames are the original component names.
+// objectNames are the names the language files use.
 
 #include "app/dialogs/gcodescontroller.h"
 

@@ -113,7 +113,7 @@ constexpr double kOffChart = -10000.0;
 
 QColor kolorPaska()
 {
-    // The system scroll-bar colour of the original.
+    // The light grey of a system scroll bar.
     return QColor(200, 200, 200);
 }
 
@@ -167,11 +167,11 @@ TBeamAlignmentView::TBeamAlignmentView(TChart* chart, QObject* parent) : QObject
     FullScreen = chart->addFullScreenTool(QStringLiteral("FullScreenChartTool"));
     FullScreen->setActive(false);
     FullScreen->OnReset = [this] {
-        const int obrazek = ResetFullScreen();
+        const int obrazek = FullScreenChartToolReset();
         if (ButtonPicture)
             ButtonPicture(obrazek);
     };
-    ScaleChart(1);
+    LinioweJustowanieSkalujWykres(1);
 }
 
 TBeamXY TBeamAlignmentView::rysuj(TBeam w, QPointF pos, int moc, TPointSeries* punkt, TColorLineTool* pozioma,
@@ -230,7 +230,7 @@ std::pair<TBeamXY, TBeamXY> TBeamAlignmentView::Wyswietl(const TDetectorXY& d)
     return Wyswietl(d.x, d.y, d.deltaX, d.deltaY, d.kx, d.ky, d.powerMeasurement, d.powerReference);
 }
 
-void TBeamAlignmentView::ScaleChart(int skala)
+void TBeamAlignmentView::LinioweJustowanieSkalujWykres(int skala)
 {
     m_scale = skala;
     const TMarkerScale z = MarkerScale(skala);
@@ -252,9 +252,9 @@ bool TBeamAlignmentView::fullScreen() const
     return FullScreen->active();
 }
 
-int TBeamAlignmentView::ResetFullScreen()
+int TBeamAlignmentView::FullScreenChartToolReset()
 {
-    ScaleChart(1);
+    LinioweJustowanieSkalujWykres(1);
     RedOld->clear();
     BlueOld->clear();
     m_chart->undoZoom();
@@ -266,12 +266,12 @@ int TBeamAlignmentView::ToggleFullScreen()
     if (FullScreen->active()) {
         // Leaving by the button tidies up as leaving by Escape does: the
         // marks drawn for the big screen would be too heavy on the page.
-        const int obrazek = ResetFullScreen();
+        const int obrazek = FullScreenChartToolReset();
         FullScreen->setActive(false);
         return obrazek;
     }
     m_chart->undoZoom();
-    ScaleChart(2);
+    LinioweJustowanieSkalujWykres(2);
     RedOld->clear();
     BlueOld->clear();
     RedOld->add(kOffChart, kOffChart);

@@ -117,17 +117,17 @@ public:
                                              double ky, int mocPomiarowa, int mocOdniesienia);
     std::pair<TBeamXY, TBeamXY> Wyswietl(const TDetectorXY& d);
 
-    // LinioweJustowanieSkalujWykres.
-    void ScaleChart(int skala);
+    // Scales the chart's marks, line widths and axis label fonts by skala.
+    void LinioweJustowanieSkalujWykres(int skala);
     int skala() const { return m_scale; }
-    // LinioweZoomPngBitBtnClick: full screen on or off. Returns the zoom
-    // button's picture index (0 normal, 1 full screen).
+    // Full screen on or off. Returns the zoom button's picture index (0
+    // normal, 1 full screen).
     int ToggleFullScreen();
-    // FullScreenChartToolReset: marks back to scale 1, the old-position
-    // series cleared, zoom undone; returns the picture index 0.
-    int ResetFullScreen();
+    // Marks back to scale 1, the old-position series cleared, zoom undone;
+    // returns the picture index 0.
+    int FullScreenChartToolReset();
     bool fullScreen() const;
-    // LiniowePomiarXYChartClick: only in full screen, the old-position series
+    // A click on the chart: only in full screen, the old-position series
     // take the current positions of the two points.
     void Mark();
 

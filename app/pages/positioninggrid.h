@@ -79,7 +79,7 @@ QString ArcsecToDegStr(long long sekundy);
 // ---------------------------------------------------------------- chart helpers
 
 // Label format and increment of an axis spanning a..b. `format` is the
-// pattern of the original charts ("#####" or "#####0." followed by n "#"),
+// label pattern in picture notation ("#####" or "#####0." followed by n "#"),
 // `chartFormat` the same for our chart axis (printf style, n decimals).
 struct TAxisFormat {
     QString format = QStringLiteral("#####");

@@ -46,7 +46,7 @@ public:
     explicit TReportForm(QObject* parent = nullptr, const QString& folder = QString());
     ~TReportForm() override;
 
-    // ---- templates and datasets, in the order of the original holder
+    // ---- templates and datasets
     TReport GCodefrxReport{QStringLiteral("GCodefrxReport")};
     TReportDataset GCodefrxUserDataSet{QStringLiteral("GCodefrxUserDataSet")};
     TReport CompensationTablefrxReport{QStringLiteral("CompensationTablefrxReport")};

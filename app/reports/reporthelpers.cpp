@@ -99,7 +99,7 @@ int MyMessageDlg(const QString& message, QMessageBox::Icon type, QMessageBox::St
     if (const TMyMessageDlgHandler& h = handler())
         return h(message, type, buttons, captions, title);
     QMessageBox box(type, title, message, buttons, parent);
-    // The order in which the original dialog made its buttons.
+    // The buttons in this order, whatever the style's own order.
     static constexpr QMessageBox::StandardButton kOrder[] = {
         QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Abort,
         QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::NoToAll, QMessageBox::YesToAll,

@@ -26,8 +26,8 @@ TLevelLink::TLevelLink(IBtManager* manager, TConnection::ChannelFactory channels
       m_connection(channels ? std::move(channels) : bluetoothChannels(manager, {})),
       m_reader(m_connection)
 {
-    m_poll.setInterval(PollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, &TLevelLink::TiltorTimerTimer);
+    TiltorTimer.setInterval(PollIntervalMs);
+    connect(&TiltorTimer, &QTimer::timeout, this, &TLevelLink::TiltorTimerTimer);
     m_searchDeadline.setSingleShot(true);
     connect(&m_searchDeadline, &QTimer::timeout, this, [this] {
         if (m_manager)
@@ -40,7 +40,7 @@ TLevelLink::~TLevelLink()
 {
     for (const auto& c : m_searchConnections)
         disconnect(c);
-    m_poll.stop();
+    TiltorTimer.stop();
     m_reader.Stop();
     if (m_session) {
         IsTiltorConnected.store(false);
@@ -139,7 +139,7 @@ bool TLevelLink::Connect(const QString& name)
         m_writeBase(LevelBaseLengthMm);
         m_baseReplaced = true;
     }
-    m_poll.start();
+    TiltorTimer.start();
     m_session = true;
     Q_EMIT connectedChanged(true);
     return true;
@@ -147,7 +147,7 @@ bool TLevelLink::Connect(const QString& name)
 
 void TLevelLink::endSession()
 {
-    m_poll.stop();
+    TiltorTimer.stop();
     m_reader.Stop();
     IsTiltorConnected.store(false);
     IsTiltorMeasurement.store(false);
@@ -162,7 +162,7 @@ void TLevelLink::endSession()
 
 bool TLevelLink::Disconnect()
 {
-    m_poll.stop();
+    TiltorTimer.stop();
     m_reader.Stop();
     const bool ok = m_connection.Disconnect();
     endSession();
@@ -185,7 +185,7 @@ void TLevelLink::TiltorTimerTimer()
 {
     // A failed read stops the poll; this tick still asks once more.
     if (TiltorError.load())
-        m_poll.stop();
+        TiltorTimer.stop();
     if (send("?L\n"))
         return;
     TiltorError.store(true);

@@ -15,7 +15,7 @@
 // - Disconnect(): stops the poll, stops and joins the reader, ends the link,
 //   clears IsTiltorConnected and IsTiltorMeasurement, and gives the base
 //   length back that the connect replaced.
-// - The poll (TiltorTimer, 100 ms) asks the level for an angle line; the
+// - The poll (TiltorTimer, every 100 ms) asks the level for an angle line; the
 //   reader puts the angle into TiltorAngleInSek.
 
 #include "link/rotary/levelconnection.h"
@@ -81,7 +81,7 @@ public:
     // level lost (TiltorError, IsTiltorConnected and IsTiltorMeasurement) and
     // emits levelLost(); a tick that finds TiltorError set stops the poll.
     void TiltorTimerTimer();
-    bool polling() const { return m_poll.isActive(); }
+    bool polling() const { return TiltorTimer.isActive(); }
 
     TConnection& connection() { return m_connection; }
     const TReadTiltorFrameThread& reader() const { return m_reader; }
@@ -100,7 +100,7 @@ private:
     QPointer<IBtManager> m_manager;
     TConnection m_connection;
     TReadTiltorFrameThread m_reader;  // after the connection: stopped before it goes
-    QTimer m_poll;
+    QTimer TiltorTimer;
 
     std::function<double()> m_readBase;
     std::function<void(double)> m_writeBase;

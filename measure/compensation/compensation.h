@@ -148,7 +148,7 @@ struct TCompensationOptions {
     bool reverse = false;             // OdwrocPunktyCheckBox
     bool absoluteValue = false;       // AbsoluteValueCheckBox: nominal + deviation
     double machineUnit = 1.0;         // MachineUnitRealSpinEdit, 0.1 .. 20
-    TDystans_Unit errorUnit = _um;    // ErrorUnit
+    TDystans_Unit errorUnit = _um;    // the unit the deviations are written in
     int axis = 0;                     // item index of ParametryOsComboBox
     QString axisText;                 // its text
     QString axisAlias;                // ParametryOsAliasEdit

@@ -37,10 +37,10 @@ struct TResamplingGrid {
 // and Y deviation in mm), the transverse averages of a DP3D test (Y in
 // micrometres) and axis 1 of the test's configuration.
 struct TDPCompensationSource {
-    TDPData forward;       // AvgDataForward
-    TDPData backward;      // AvgDataBackward, in the opposite order
-    TDPData transverseX;   // AvgXCompensationData: horizontal
-    TDPData transverseY;   // AvgYCompensationData: vertical
+    TDPData forward;       // the splitter's AvgDataForward
+    TDPData backward;      // its AvgDataBackward, in the opposite order
+    TDPData transverseX;   // the 3D analysis' AvgXData: horizontal
+    TDPData transverseY;   // its AvgYData: vertical
     double axisStart = 0.0;
     double axisEnd = 0.0;
     double backlash = 0.0;  // the splitter's mean backlash, mm

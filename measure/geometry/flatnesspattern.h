@@ -49,7 +49,7 @@ struct TFlatnessMapPattern {
 // line counts of the settings store, typ_pomiaru_rownoleglosc.
 TFlatnessMapPattern FlatnessMapPatternFromProgramState();
 
-// One line of the pattern (an entry of the original's Mapa_Linia table).
+// One line of the pattern, from (x1, y1) to (x2, y2) in unit coordinates.
 struct TFlatnessMapLine {
     double x1 = -1.0;
     double y1 = -1.0;

@@ -63,8 +63,8 @@ private:
     std::unordered_map<std::uint64_t, MpsPoint3> m_points;
 };
 
-// One redraw's data. Series in chart order: 0 MPSWPrzod1Series, 1
-// MPSWPrzod2Series (forward), 2 MPSWTyl1Series, 3 MPSWTyl2Series (reverse).
+// One redraw's data. Series in chart order: 0 and 1 forward (first and
+// second face), 2 and 3 reverse (first and second face).
 // The first-face series hold the faces through the first point of the fixed
 // axis, the second-face series those through its last point.
 struct TMpsPicture {
@@ -72,14 +72,14 @@ struct TMpsPicture {
     TMpsFaceCoordinates forward;  // wspolrzedneMPS1
     TMpsFaceCoordinates reverse;  // wspolrzedneMPS2, empty for one-way runs
     bool bidirectional = false;   // decided from the runs
-    std::array<TDaneOs, 3> means; // daneOsX, daneOsY, daneOsZ
+    std::array<TDaneOs, 3> means; // the per-target means of axes 1, 2 and 3
     MpsAngles angles;
 };
 
-// The display scales: a deviation moves a point by `skala` position units
-// per deviation unit.
-inline constexpr double kMpsPositionScale = 1.0; // dskala
-inline constexpr double kMpsDeviationScale = 0.1; // skala
+// The display scales: positions are drawn as they are; a deviation moves a
+// point by 0.1 position units per deviation unit.
+inline constexpr double kMpsPositionScale = 1.0;
+inline constexpr double kMpsDeviationScale = 0.1;
 
 // How many times the picture enlarges a deviation against the positions, in
 // the display units of the program settings (100 for mm and um).

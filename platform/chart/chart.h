@@ -55,7 +55,7 @@ public:
 
     // Automatic ends follow the data of the active series on this axis; a
     // manual end keeps the value given. setMinimum/setMaximum do not change the
-    // automatic flags (as with the original component, the caller clears them).
+    // automatic flags (the caller clears them).
     void setAutomatic(bool on); // both ends
     bool automatic() const { return autoMin_ && autoMax_; }
     void setAutomaticMinimum(bool on);
@@ -318,7 +318,7 @@ protected:
     friend class TChart;
 };
 
-// The fast line of the original: always drawn through the reduction, no marks.
+// A fast line: always drawn through the reduction, no marks.
 class TFastLineSeries : public TLineSeries
 {
     Q_OBJECT
@@ -614,8 +614,8 @@ public:
     QPixmap renderToPixmap(QSize size = QSize());
     void copyToClipboard(); // as an image
 
-    // Event handlers in the manner of the original component: one each,
-    // replaceable and removable (set to nullptr). The signals below fire too.
+    // Event handlers, one each, replaceable and removable (set to nullptr).
+    // The signals below fire too.
     std::function<void(Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseLeave;

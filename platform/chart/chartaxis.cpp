@@ -130,7 +130,7 @@ double TChartAxis::effectiveStep() const
                                           / std::max(1.0, QFontMetricsF(themeFont_).height()));
     const double minPx = grow * (isHorizontal() ? kMinLabelGapX : kMinLabelGapY);
     if (increment_ > 0) {
-        // Labels too close together: take every n-th, as the original does.
+        // Labels too close together: take every n-th.
         const double px = increment_ / span * len;
         return px >= minPx ? increment_ : increment_ * std::ceil(minPx / px);
     }

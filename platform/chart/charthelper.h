@@ -1,7 +1,7 @@
 #pragma once
 // The program's standard chart interaction: a red dashed cursor that follows
 // the mouse, a read-out box of the mouse position in axis units, and drag
-// zoom. Used only through static members, like the original class.
+// zoom. Used only through static members.
 
 #include "platform/chart/chart.h"
 

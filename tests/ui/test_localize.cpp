@@ -66,7 +66,7 @@ private:
     QString m_caption;
 };
 
-// A small window with one control of each kind, named like the originals.
+// A small window with one control of each kind, named as language files name them.
 struct TestForm {
     std::unique_ptr<QDialog> w{new QDialog};
     QLabel* label;

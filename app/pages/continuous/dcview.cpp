@@ -252,14 +252,14 @@ QWidget* TDCView::buildReportSheet()
     m_forward2 = m_resultChart->addSeries(L("ForwardIPAG", "Forward interpolation and geometry"), QColor(240, 140, 0));
     m_backward1 = m_resultChart->addSeries(L("BackwardIP", "Backward interpolation"), QColor(0, 0, 220));
     m_backward2 = m_resultChart->addSeries(L("BackwardIPAG", "Backward interpolation and geometry"), QColor(0, 150, 200));
-    // DCZeroSeries: the reference ring, deviation 0 all round.
-    m_zero = m_resultChart->addSeries(QString(), QColor(0, 160, 0));
+    // The reference ring, deviation 0 all round.
+    DCZeroSeries = m_resultChart->addSeries(QString(), QColor(0, 160, 0));
     m_forward2->setActive(false);
     m_backward2->setActive(false);
-    m_zero->setClosed(true);
+    DCZeroSeries->setClosed(true);
     for (TPolarSeries* s : {m_forward1, m_backward1})
         s->setLineWidth(1.5);
-    DCShowZeroSeries(*m_zero);
+    DCShowZeroSeries(*DCZeroSeries);
     m_resultChart->setRadialMinimum(-0.05);
     const auto arrowScale = [](const QRectF& target) {
         return std::max(1.0, std::min(target.width(), target.height()) / 600.0);

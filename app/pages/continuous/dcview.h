@@ -96,7 +96,7 @@ private:
     TPolarSeries* m_forward2 = nullptr;
     TPolarSeries* m_backward1 = nullptr;
     TPolarSeries* m_backward2 = nullptr;
-    TPolarSeries* m_zero = nullptr;
+    TPolarSeries* DCZeroSeries = nullptr;
     QTableWidget* m_grid = nullptr;
 };
 

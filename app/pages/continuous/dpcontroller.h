@@ -214,14 +214,15 @@ public:
     bool running() const;
 
     // ------------------------------------------------ results
-    // DPShowChart on the DP page, DP3DShowChart on the DP 3D page: one routine.
+    // Analyses the run and shows its passes and results, on the DP page and
+    // on the DP 3D page alike.
     void DPShowChart();
     void DPShowReportButtonClick();
     void DPBackToPreviewButtonClick();
     void DPTabControlChange(int standard);
     void DPPrepareStandardReport();
-    // The service tab shown: DPShowServiceChart (DP3DShowServiceChart on the
-    // DP 3D page); hidden: the chart emptied.
+    // The service tab shown: its chart drawn from the run's raw data (on both
+    // pages); hidden: the chart emptied.
     void DPServiceTabShown(bool shown);
     // DP3D
     void DP3D3DButtonClick();

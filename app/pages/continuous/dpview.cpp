@@ -582,8 +582,7 @@ void TDPView::showReport(const TDPReport& report)
     DPScaleStringGrid();
     SetDPAxisTitles(*m_reportChart);
     // Each legend entry is a group of its own, which its minus line joins:
-    // switching the plus line switches the pair (DPReportChartBeforeDrawSeries
-    // and DP3DReportChartBeforeDrawSeries as the legend groups do it).
+    // switching the plus line on or off switches the pair.
     QVector<TDPSeries> series = report.series;
     for (int k = 0; k < series.size(); ++k)
         if (series[k].onLegend && series[k].pairedWith < 0 && !series[k].title.isEmpty()) {

@@ -30,7 +30,7 @@ TFftPage::TFftPage(TMainForm& form) : TPage(form, TPage::Fft, QStringLiteral("FF
     TFftController* c = m_controller;
     using C = TFftController;
     using V = TFftView;
-    v->setAxisFlags(&m_osYAutoMin, &m_osYAutoMax);
+    v->setAxisFlags(&FFTWykresCzas_Y_Min_Auto, &FFTWykresCzas_Y_Max_Auto);
 
     connect(c, &C::controlVisible, v, &V::showControl);
     connect(c, &C::controlText, v, &V::setControlText);
@@ -126,8 +126,8 @@ void TFftPage::FFTPomiarStartButtonClick() { m_controller->FFTPomiarStartButtonC
 void TFftPage::FFTCzasOsYMenuItemClick()
 {
     TChart* wykres = m_view->timeChart();
-    const bool zastosowany = m_osDialog ? m_osDialog(m_osYAutoMax, m_osYAutoMin)
-                                        : ChartAxisScaling(wykres->leftAxis(), 1, m_osYAutoMax, m_osYAutoMin);
+    const bool zastosowany = m_osDialog ? m_osDialog(FFTWykresCzas_Y_Max_Auto, FFTWykresCzas_Y_Min_Auto)
+                                        : ChartAxisScaling(wykres->leftAxis(), 1, FFTWykresCzas_Y_Max_Auto, FFTWykresCzas_Y_Min_Auto);
     if (zastosowany) {
         m_view->takeFixedAxisEnds();
         m_controller->WykresFFTWyswietl(true, false);

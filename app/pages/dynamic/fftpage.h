@@ -92,7 +92,8 @@ private:
     TFftController* m_controller = nullptr;
     TFftView* m_view = nullptr;
     std::function<bool(bool&, bool&)> m_osDialog;
-    bool m_osYAutoMax = true, m_osYAutoMin = true;  // FFTWykresCzas_Y_Max_Auto, _Min_Auto
+    // Whether the time chart's left axis follows the data at either end.
+    bool FFTWykresCzas_Y_Max_Auto = true, FFTWykresCzas_Y_Min_Auto = true;
 };
 
 } // namespace zyl

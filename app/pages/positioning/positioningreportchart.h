@@ -87,7 +87,7 @@ enum class TChartComponent : int { MainComponent = 0, X = 1, Y = 2 };
 // The objectName of a series: its name on the main chart
 // ("PozycjonowanieRaportSredniaDoPrzoduLineSeries"), with "X" or "Y" before
 // "LineSeries", "PointSeries" or "ArrowSeries" on the transverse charts
-// (`PozycjonowanieRaportSredniaDoPrzoduXLineSeries`).
+// ("PozycjonowanieRaportSredniaDoPrzoduXLineSeries").
 QString ReportSeriesName(TReportSeries s, TChartComponent w);
 
 // One report chart with its series.

@@ -190,16 +190,16 @@ TServiceController::TServiceController(TMainForm& form, TServicePageHooks hooks,
     m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
     showProgramFolder();
 
-    m_beamTimer = new QTimer(this);
-    m_beamTimer->setInterval(500);
-    connect(m_beamTimer, &QTimer::timeout, this, &TServiceController::SerwisBeamStrengthTimerTimer);
-    m_chartTimer = new QTimer(this);
-    m_chartTimer->setInterval(100);
-    connect(m_chartTimer, &QTimer::timeout, this, &TServiceController::SerwisWykresTimerTimer);
-    m_chartTimer->start();
-    m_logTimer = new QTimer(this);
-    m_logTimer->setInterval(40);
-    connect(m_logTimer, &QTimer::timeout, this, &TServiceController::SaveLogStabilizationAnd3DTimerTimer);
+    SerwisBeamStrengthTimer = new QTimer(this);
+    SerwisBeamStrengthTimer->setInterval(500);
+    connect(SerwisBeamStrengthTimer, &QTimer::timeout, this, &TServiceController::SerwisBeamStrengthTimerTimer);
+    SerwisWykresTimer = new QTimer(this);
+    SerwisWykresTimer->setInterval(100);
+    connect(SerwisWykresTimer, &QTimer::timeout, this, &TServiceController::SerwisWykresTimerTimer);
+    SerwisWykresTimer->start();
+    SaveLogStabilizationAnd3DTimer = new QTimer(this);
+    SaveLogStabilizationAnd3DTimer->setInterval(40);
+    connect(SaveLogStabilizationAnd3DTimer, &QTimer::timeout, this, &TServiceController::SaveLogStabilizationAnd3DTimerTimer);
     m_flushTimer = new QTimer(this);
     m_flushTimer->setInterval(250);
     connect(m_flushTimer, &QTimer::timeout, this, &TServiceController::FlushRecordings);
@@ -666,20 +666,20 @@ void TServiceController::publishTab()
 void TServiceController::updateBeamTimer()
 {
     const bool biegnie = m_pageShown && m_tab == TServiceTab::Settings;
-    if (biegnie && !m_beamTimer->isActive())
-        m_beamTimer->start();
+    if (biegnie && !SerwisBeamStrengthTimer->isActive())
+        SerwisBeamStrengthTimer->start();
     else if (!biegnie)
-        m_beamTimer->stop();
+        SerwisBeamStrengthTimer->stop();
 }
 
 bool TServiceController::beamStrengthTimerActive() const
 {
-    return m_beamTimer->isActive();
+    return SerwisBeamStrengthTimer->isActive();
 }
 
 bool TServiceController::stabilisationLogTimerActive() const
 {
-    return m_logTimer->isActive();
+    return SaveLogStabilizationAnd3DTimer->isActive();
 }
 
 void TServiceController::SettingsToControls()

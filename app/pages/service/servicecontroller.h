@@ -135,7 +135,8 @@ public:
     bool pageShown() const { return m_pageShown; }
     // The five series of the service chart, oldest point first.
     const std::array<QList<std::int64_t>, 5>& chartSeries() const { return m_chart; }
-    std::int32_t chartTicks() const { return m_chartTicks; }  // ADC_Wykres_Czas
+    // Chart timer ticks since the laser state was last asked for.
+    std::int32_t chartTicks() const { return ADC_Wykres_Czas; }
 
     bool beamStrengthTimerActive() const;
     bool stabilisationLogTimerActive() const;
@@ -362,15 +363,15 @@ private:
     std::array<QList<std::int64_t>, 5> m_chart;
     TLaserStateValues m_laser;
     TXYServiceValues m_xy;
-    std::int32_t m_chartTicks = 0;
+    std::int32_t ADC_Wykres_Czas = 0;
 
     TServiceStream m_terminalRecording;
     TServiceStream m_chartRecording;
     TLogFile m_stabilisationLog;
 
-    QTimer* m_beamTimer = nullptr;    // SerwisBeamStrengthTimer, 500 ms
-    QTimer* m_chartTimer = nullptr;   // SerwisWykresTimer, 100 ms
-    QTimer* m_logTimer = nullptr;     // SaveLogStabilizationAnd3DTimer, 40 ms
+    QTimer* SerwisBeamStrengthTimer = nullptr;         // 500 ms, while the settings tab shows
+    QTimer* SerwisWykresTimer = nullptr;               // 100 ms, always on
+    QTimer* SaveLogStabilizationAnd3DTimer = nullptr;  // 40 ms, one log line a tick
     QTimer* m_flushTimer = nullptr;   // the recordings' buffers to disk
 };
 

@@ -97,9 +97,9 @@ TServiceOpticsController::TServiceOpticsController(TServiceController& service, 
     m_disabled.insert(QStringLiteral("CancelEeprom2DButton"), true);
     m_disabled.insert(QStringLiteral("CancelOptykaButton"), true);
 
-    m_chartTimer = new QTimer(this);
-    m_chartTimer->setInterval(2000);
-    connect(m_chartTimer, &QTimer::timeout, this, &TServiceOpticsController::SerwisXYNew3DGetChartTimerTimer);
+    SerwisXYNew3DGetChartTimer = new QTimer(this);
+    SerwisXYNew3DGetChartTimer->setInterval(2000);
+    connect(SerwisXYNew3DGetChartTimer, &QTimer::timeout, this, &TServiceOpticsController::SerwisXYNew3DGetChartTimerTimer);
     m_eepromTimer = new QTimer(this);
     m_eepromTimer->setInterval(kEepromPollMs);
     connect(m_eepromTimer, &QTimer::timeout, this, &TServiceOpticsController::Eeprom2DTimerTimer);
@@ -116,12 +116,12 @@ TServiceOpticsController::~TServiceOpticsController()
 
 bool TServiceOpticsController::chartTimerActive() const
 {
-    return m_chartTimer->isActive();
+    return SerwisXYNew3DGetChartTimer->isActive();
 }
 
 int TServiceOpticsController::chartTimerInterval() const
 {
-    return m_chartTimer->interval();
+    return SerwisXYNew3DGetChartTimer->interval();
 }
 
 bool TServiceOpticsController::eepromTimerActive() const
@@ -383,7 +383,7 @@ void TServiceOpticsController::SerwisNewXYGetChartButtonClick()
 void TServiceOpticsController::SerwisNewXYAutoGetChartDataCheckBoxClick()
 {
     if (!isChecked(QStringLiteral("SerwisNewXYAutoGetChartDataCheckBox"))) {
-        m_chartTimer->stop();
+        SerwisXYNew3DGetChartTimer->stop();
         return;
     }
     bool ok = false;
@@ -396,8 +396,8 @@ void TServiceOpticsController::SerwisNewXYAutoGetChartDataCheckBoxClick()
         showMessage(L("OptykaNiepoprawneDane", "niepoprawne dane wejsciowe"));
         return;
     }
-    m_chartTimer->setInterval(int(ms));
-    m_chartTimer->start();
+    SerwisXYNew3DGetChartTimer->setInterval(int(ms));
+    SerwisXYNew3DGetChartTimer->start();
 }
 
 void TServiceOpticsController::SerwisXYNew3DGetChartTimerTimer()

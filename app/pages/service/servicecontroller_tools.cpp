@@ -145,10 +145,10 @@ void TServiceController::SerwisWykresTimerTimer()
     if (!(m_pageShown || activePageMeasurementIndex.load() == TPage::Service)
         || !isChecked(TServiceCheck::SerwisWykresWyswietlajWykresCheckBox))
         return;
-    ++m_chartTicks;
-    if (m_chartTicks >= r(TServiceEdit::SerwisWykresOdstepRealSpinEdit)) {
+    ++ADC_Wykres_Czas;
+    if (ADC_Wykres_Czas >= r(TServiceEdit::SerwisWykresOdstepRealSpinEdit)) {
         send(TargetADC, 1, 0, 0);
-        m_chartTicks = 0;
+        ADC_Wykres_Czas = 0;
     }
     ZapisDaneWykres();
 }
@@ -275,7 +275,7 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
     m_checks[std::size_t(TServiceCheck::SaveLogStabilizationAnd3DCheckBox)] = on;
     if (!on) {
         m_stabilisationLog.SaveLog(false);
-        m_logTimer->stop();
+        SaveLogStabilizationAnd3DTimer->stop();
         return;
     }
     TFileRequest z;
@@ -288,7 +288,7 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
         // Cancelled: no log and no timer.
         m_stabilisationLog.SaveLog(false);
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
-        m_logTimer->stop();
+        SaveLogStabilizationAnd3DTimer->stop();
         return;
     }
     if (!m_stabilisationLog.SaveLogTo(path)
@@ -297,11 +297,11 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
         qCWarning(zylAppFiles) << "stabilisation log" << path << m_stabilisationLog.LastError();
         m_stabilisationLog.SaveLog(false);
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
-        m_logTimer->stop();
+        SaveLogStabilizationAnd3DTimer->stop();
         bladZapisu();
         return;
     }
-    m_logTimer->start();
+    SaveLogStabilizationAnd3DTimer->start();
 }
 
 void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
@@ -325,7 +325,7 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
                               .join(QLatin1Char(';'));
     if (!m_stabilisationLog.SaveLineToFile(linia)) {
         qCWarning(zylAppFiles) << "stabilisation log" << m_stabilisationLog.LastError();
-        m_logTimer->stop();
+        SaveLogStabilizationAnd3DTimer->stop();
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
         bladZapisu();
     }

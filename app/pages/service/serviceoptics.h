@@ -224,7 +224,7 @@ private:
     int m_czekaNr = 0;  // the request waited for
     bool m_czekaPoCzasie = false;  // its time ran out; a late answer still counts
 
-    QTimer* m_chartTimer = nullptr;   // SerwisXYNew3DGetChartTimer
+    QTimer* SerwisXYNew3DGetChartTimer = nullptr;  // asks for the chart data while ticked
     QTimer* m_eepromTimer = nullptr;  // the EEPROM's progress
     std::shared_ptr<IFileDialogs> m_ownDialogs;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

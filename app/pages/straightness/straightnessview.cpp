@@ -616,9 +616,9 @@ void TProstoliniowoscView::showOpticsCheck(bool widoczny)
 
 void TProstoliniowoscView::showTiltorImage(bool widoczny, int obraz)
 {
-    // TiltorPngImageList: connected, lost.
-    static const char* const obrazy[2] = {"tiltor0", "tiltor1"};
-    const QString nazwa = QString::fromLatin1(obrazy[obraz == 1 ? 1 : 0]);
+    // The level's pictures: connected, lost.
+    static const char* const TiltorPngImageList[2] = {"tiltor0", "tiltor1"};
+    const QString nazwa = QString::fromLatin1(TiltorPngImageList[obraz == 1 ? 1 : 0]);
     if (m_poziomica->property("Obrazek").toString() != nazwa) {
         WyswietlPNG(m_poziomica, nazwa);
         m_poziomica->setProperty("Obrazek", nazwa);
