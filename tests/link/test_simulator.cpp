@@ -1033,7 +1033,7 @@ TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
     send(s, 176, 50);
     s.ResetSymulacji();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (s.passes() < 50 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s.stop();

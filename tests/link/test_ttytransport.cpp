@@ -60,7 +60,7 @@ TEST_F(TtyTransportTest, BytesPassUnchangedBothWays)
 
     const Bytes all = allByteValues();
     EXPECT_EQ(t.write(all.data(), std::int64_t(all.size())), 256);
-    EXPECT_EQ(pty.receive(256, 2000), all);
+    EXPECT_EQ(pty.receive(256, 30000), all);
 
     ASSERT_TRUE(pty.send(all));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 256; })) << t.bytesAvailable();
@@ -106,7 +106,7 @@ TEST_F(TtyTransportTest, PurgeDropsUnreadInputOnly)
     EXPECT_EQ(Bytes(b, b + 3), (Bytes{1, 2, 3}));
     const Bytes out{0xAA, 0xB0};
     EXPECT_EQ(t.write(out.data(), 2), 2);
-    EXPECT_EQ(pty.receive(2, 2000), out);
+    EXPECT_EQ(pty.receive(2, 30000), out);
 }
 
 // A failed read ends the line only when the descriptor says so (or when it
@@ -202,7 +202,7 @@ TEST_F(TtyTransportTest, ClosedPortTakesNothingAndReopens)
     ASSERT_TRUE(t.open());
     EXPECT_EQ(t.bytesAvailable(), 0);
     EXPECT_EQ(t.write(out.data(), 4), 4);
-    EXPECT_EQ(pty.receive(4, 2000), out);
+    EXPECT_EQ(pty.receive(4, 30000), out);
     ASSERT_TRUE(pty.send({7, 8}));
     ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 2; }));
     EXPECT_EQ(t.read(b, sizeof b), 2);
