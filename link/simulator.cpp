@@ -37,7 +37,7 @@ std::span<const std::uint8_t> span(Bytes b) { return {b.begin(), b.size()}; }
 
 TSymulator::TSymulator(TSimulatorState* state)
     : m_state(state ? state : &m_ownState)
-    , m_rng(std::random_device{}())
+    , m_rng(DefaultSeed)
 {
 }
 

@@ -218,7 +218,10 @@ public:
     std::uint64_t loopErrors() const { return m_loopErrors.load(); }
 
     void setWindow(std::shared_ptr<ISimulatorWindow> window);
-    // The random numbers of the beam frame; fixed seed for tests.
+    // The random numbers (the beam frame's position, the dynamic samples'
+    // jitter) start from DefaultSeed, so a run on the simulator can be
+    // repeated; seed() starts them from another.
+    static constexpr std::uint32_t DefaultSeed = 20261214u;
     void seed(std::uint32_t s);
 
     // ------------------------------------------------------------ frame builders

@@ -280,7 +280,17 @@ bool TLoadProgramThread::waitEnd() const
 
 bool TLoadProgramThread::waitForGreeting(int ms) const
 {
-    return Startup_Event.waitFor(ms, [this] { return waitEnd(); });
+    // Counted in the start-up's own steps, as the replies are: a busy machine
+    // that runs the steps late (the reader with them) stretches the wait
+    // rather than ending it before the greeting could be read.
+    IClock& z = zegar();
+    const int krok = std::max(1, m_env.timings.lookStep);
+    for (int czekano = 0; !Startup_Event.isSet() && czekano < ms && !waitEnd();) {
+        const int teraz = std::min(krok, ms - czekano);
+        z.sleepMs(teraz);
+        czekano += teraz;
+    }
+    return Startup_Event.isSet();
 }
 
 void TLoadProgramThread::ensureReplyLog() const

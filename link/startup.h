@@ -143,6 +143,7 @@ using TStartupInvoker = std::function<void(std::function<void()>)>;
 
 // Waits of the start-up, in milliseconds.
 struct TStartupTimings {
+    // The greeting's waits, like the replies' counted in look steps.
     int greetingUsb = 1500;       // greeting over USB
     int greetingBt = 5000;        // greeting over Bluetooth
     int pauseBeforeReset = 100;   // after the threads were stopped

@@ -153,12 +153,25 @@ int TSendFrameThread::SendPass()
                 t.m_freeCv.notify_all();
             }
         } done{*this};
-        const bool ok = m_writer && m_writer(f.data(), RamkaRozmiar);
-        if (ok) {
-            ++written;
-            if (f[2] == 17)
-                m_sent17.fetch_add(1);
+        // A rotation is counted before its write: the device's
+        // acknowledgement can come before the write call returns, and the
+        // lag view must never show more acknowledged than sent. A write that
+        // fails takes its count back.
+        const bool obrot = f[2] == 17;
+        if (obrot)
+            m_sent17.fetch_add(1);
+        bool ok = false;
+        try {
+            ok = m_writer && m_writer(f.data(), RamkaRozmiar);
+        } catch (...) {
+            if (obrot)
+                m_sent17.fetch_sub(1);
+            throw;
         }
+        if (ok)
+            ++written;
+        else if (obrot)
+            m_sent17.fetch_sub(1);
     }
     return written;
 }

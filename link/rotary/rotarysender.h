@@ -77,7 +77,9 @@ public:
     // when ms passed first.
     bool WaitUntilSent(int ms);
 
-    // The lag view's counters: command-17 frames sent and acknowledged.
+    // The lag view's counters: command-17 frames sent and acknowledged. A
+    // frame counts as sent from the start of its write (taken back when the
+    // write fails), so the acknowledged count never runs ahead of it.
     std::uint64_t SendRelativeCounterFrameCounter() const { return m_sent17.load(); }
     std::uint64_t RelativeIncrementAckCounter() const { return m_ack17.load(); }
     void ClearRelativeCounters();

@@ -1,4 +1,5 @@
 #include "platform/ftdi/ttyport.h"
+#include "platform/log.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QMetaObject>
@@ -7,6 +8,7 @@
 #include <QtSerialPort/QSerialPort>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,8 +27,18 @@ namespace {
 
 // Input kept for a reader that does not come: about 14 s of a 3 Mbaud line.
 constexpr std::size_t kRxLimit = std::size_t(4) << 20;
+// Reads in a row that fail without a hang-up and without a byte between
+// them before the line counts as failed after all.
+constexpr int kPassingReadErrors = 100;
 
 } // namespace
+
+bool TtyReadFailureEndsTheLine(QSerialPort::SerialPortError error, short revents, int failuresInARow)
+{
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return false;
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) || failuresInARow > kPassingReadErrors;
+}
 
 struct TTtyPort::Private {
     QThread thread;
@@ -46,6 +58,8 @@ struct TTtyPort::Private {
     bool failed = false;
     QString path;
     QString error;
+    int passingInARow = 0;  // port thread only
+    std::atomic<std::uint64_t> passingReadErrors{0};
 
     std::mutex callMx;  // one caller's job at a time
     std::mutex jobMx;
@@ -117,6 +131,7 @@ struct TTtyPort::Private {
         const QByteArray a = port->readAll();
         if (a.isEmpty())
             return;
+        passingInARow = 0;
         {
             std::lock_guard lk(rxMx);
             if (!open)
@@ -140,17 +155,21 @@ struct TTtyPort::Private {
 
     // Port thread: a vanished device (or a hung-up pty) keeps its descriptor
     // readable with an error or end of file forever; close it so the event
-    // loop does not spin. A tty read does not fail for a passing reason.
+    // loop does not spin. A read that finds nothing is reported the same way
+    // (ttyport.h), so the descriptor decides.
     void onError(QSerialPort::SerialPortError e)
     {
         if ((e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || !port)
             return;
-        if (e == QSerialPort::ReadError) {
-            pollfd p{int(port->handle()), POLLIN, 0};
-            if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                port->clearError();  // nothing there after all; the line lives
-                return;
-            }
+        if (!TtyReadFailureEndsTheLine(e, pollLine(), passingInARow + 1)) {
+            ++passingInARow;
+            passingReadErrors.fetch_add(1, std::memory_order_relaxed);
+            qCDebug(zylPlatformFtdi) << "a read of" << port->portName() << "found nothing ("
+                                     << port->errorString() << "); the line lives";
+            port->clearError();
+            // Reading again turns the toolkit's read notification back on.
+            drain();
+            return;
         }
         markFailed(port->errorString());
         {
@@ -158,6 +177,18 @@ struct TTtyPort::Private {
             fd = -1;
         }
         port->close();
+    }
+
+    // Port thread: what poll() says of the descriptor now (POLLNVAL when
+    // poll itself fails).
+    short pollLine() const
+    {
+        pollfd p{int(port->handle()), POLLIN, 0};
+        int r = 0;
+        do {
+            r = ::poll(&p, 1, 0);
+        } while (r < 0 && errno == EINTR);
+        return r < 0 ? short(POLLNVAL) : p.revents;
     }
 
     bool openPort(const QString& p, QString& err)
@@ -260,6 +291,11 @@ QString TTtyPort::errorString() const
 {
     std::lock_guard lk(d->rxMx);
     return d->error;
+}
+
+std::uint64_t TTtyPort::passingReadErrors() const
+{
+    return d->passingReadErrors.load(std::memory_order_relaxed);
 }
 
 bool TTtyPort::failed() const

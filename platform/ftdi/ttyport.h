@@ -7,6 +7,7 @@
 // took, so a write that times out never sends its rest later.
 
 #include <QtCore/QString>
+#include <QtSerialPort/QSerialPort>
 
 #include <cstdint>
 #include <memory>
@@ -44,10 +45,22 @@ public:
     bool purge(bool rx, bool tx);
     // The port reported a lost device (unplugged, pty master gone).
     bool failed() const;
+    // Reads that found nothing where input had been (dropped by a purge
+    // meanwhile) and left the line open.
+    std::uint64_t passingReadErrors() const;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Whether a failed read means the line is gone. The toolkit reports a read
+// that finds nothing (input dropped by a purge between the readiness and the
+// read; a raw tty then reads 0) as a read error or, with a stale errno of
+// EAGAIN or EIO, as a lost resource: neither code tells. The descriptor does:
+// a hang-up, an error or no descriptor (`revents` of a poll() for input) end
+// the line, and so do more than 100 failed reads in a row with no byte
+// between them (a descriptor that fails without saying so).
+bool TtyReadFailureEndsTheLine(QSerialPort::SerialPortError error, short revents, int failuresInARow);
 
 } // namespace zyl

@@ -493,7 +493,7 @@ private Q_SLOTS:
         QCOMPARE(serwis->CheckedRadio(),
                  interfejs == TConnectionTab::Bluetooth ? TLinkRadio::Bluetooth : TLinkRadio::USB);
         QVERIFY(wskaznik->PolaczenieTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 60000);
         QVERIFY(!w<QPushButton>("ApplyButton").isEnabled());
         // The rotary device keeps its own link.
         QCOMPARE(rot().FConnected(), rotaryLinked);
@@ -516,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(m_disconnects, 1);
         auto* serwis = m_form->pageOf<TServicePage>();
         QCOMPARE(serwis->CheckedRadio(), TLinkRadio::USB);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 60000);
         QVERIFY(!rot().FConnected());
     }
 
@@ -721,7 +721,7 @@ private Q_SLOTS:
         // The timer keeps the label current.
         rot().SetBatteryLevel(level == 55 ? 56 : 55);
         QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("BriskBatteryLevelLabel").text(),
-                                  QString::number(rot().BatteryLevel()) + QStringLiteral(" %"), 3000);
+                                  QString::number(rot().BatteryLevel()) + QStringLiteral(" %"), 60000);
     }
 
     void startupShellReachesTheOpenWindow()

@@ -708,7 +708,7 @@ private Q_SLOTS:
         t.frames.clear();
         child<QPushButton>(w, "RefractionRefreshButton").click();
         QCOMPARE(t.frames, (std::vector<Frame>{{TargetADC, 15, 0, 0}}));
-        QTRY_VERIFY_WITH_TIMEOUT(t.count(TargetADC, 15) >= 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.count(TargetADC, 15) >= 2, 60000);
         w.SetActivePage(TAdvancedPage::Meteo);
         QVERIFY(!timer.isActive());
     }

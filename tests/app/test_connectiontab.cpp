@@ -315,7 +315,7 @@ private Q_SLOTS:
 
         polaczSymulator();
         // The running timer puts the link's name up by itself.
-        QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), 60000);
 
         const QColor podswietlenie = m_okno->HighlightColour();
         const QColor tlo = m_okno->BackgroundColour();
@@ -357,7 +357,7 @@ private Q_SLOTS:
         indicator.setLinkTypeTick([] {});
         indicator.StartPolaczenieTimer();
         QVERIFY(indicator.PolaczenieTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 60000);
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(TPage::Intro, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
@@ -395,7 +395,7 @@ private Q_SLOTS:
         tab<QPushButton>("SerwisPolaczenieResetButton").click();
         QCOMPARE(tab<QListWidget>("SerwisPolaczenieListBox").count(), 0);
         // The simulator greets; its system number closes the greeting.
-        QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 60000);
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());

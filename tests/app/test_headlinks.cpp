@@ -34,7 +34,6 @@
 #include "tests/support/socketpairclient.h"
 #include "tests/support/startupfixture.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -147,7 +146,7 @@ private:
     void startAndHangUp(TProgram& p, TScriptedHead& head, const QString& wskaznikKlucz)
     {
         p.splash->StartConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 60000);
         QTRY_VERIFY(SplashScreen().isNull());
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(Is_Polaczenie.load());
@@ -169,20 +168,20 @@ private:
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"));  // 0xDEAD
         QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"));    // 0x270F
         QVERIFY(p.wskaznik());
-        QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 30000);
 
-        // The head hangs up while the menu page is shown.
-        QElapsedTimer zegar;
-        zegar.start();
+        // The head hangs up while the menu page is shown: the failed line
+        // itself ends the link, not the keep-alive running out later.
         head.breakLink();
-        QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 1000);
-        QVERIFY2(zegar.elapsed() < 1000, qPrintable(QString::number(zegar.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 60000);
+        QVERIFY2(LastLinkLoss().cause.contains(QStringLiteral("failed (the line hung up")),
+                 qPrintable(LastLinkLoss().cause));
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(!Is_System.load());
         QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
         QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
         // The window closes what is left of the link.
-        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 60000);
         // The closed link keeps its type.
         QCOMPARE(Typ_Polaczenie.load(), LastConnection());
         QVERIFY(Typ_Polaczenie.load() != _brak_polaczenia);
@@ -299,7 +298,7 @@ private Q_SLOTS:
         InstallHeadBluetooth(p.form, new testsupport::TFakeBtManager, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
         p.splash->StartConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 60000);
         QTRY_VERIFY(!LastLoadProgramThread()->running());
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
@@ -320,7 +319,7 @@ private Q_SLOTS:
         p.msg.asked.clear();
 
         head.breakLink();
-        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 60000);
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(!c.MeasurementRunning());
         QVERIFY(!accept.isVisible());

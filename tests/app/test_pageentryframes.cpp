@@ -7,10 +7,11 @@
 // resent 176/71 of the menu) switches them off again. The switches reach
 // the head in the order the start gives them; a frame that switches nothing
 // may be sent again after them, as the head has not answered it. The
-// simulator is the head, behind a line that passes the head's replies on
-// time, late, lost (the frame is lost, so no reply comes and the program
-// sends it again) or twice; each way the head must end with the streams on
-// that the page asked for. Each step waits for the state itself: the page on
+// simulator is the head, behind a line that passes the program's frames on
+// time, late (one write late: after the next frame or its own resend), lost
+// (the frame is lost, so no reply comes and the program sends it again) or
+// twice; each way the head must end with the streams on that the page
+// asked for. Each step waits for the state itself: the page on
 // screen, its start returned, nothing left in the send table or on the line.
 
 #include "app/mainform.h"
@@ -35,16 +36,15 @@
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 using namespace zyl;
+
+bool senderIdle();
 
 namespace {
 
@@ -73,16 +73,6 @@ enum class TLine { OnTime, Late, Lost, Twice };
 // (and so is answered) is recorded in the order it reaches it.
 class TFaultyLine final : public ISimulatedHead {
 public:
-    TFaultyLine()
-    {
-        m_courier = std::jthread([this](std::stop_token st) { courier(st); });
-    }
-    ~TFaultyLine() override
-    {
-        m_courier.request_stop();
-        m_cv.notify_all();
-    }
-
     // The line's faults from now on (the start-up runs on a sound line).
     void setLine(TLine line)
     {
@@ -101,11 +91,19 @@ public:
         std::lock_guard lk(m_mx);
         return m_received;
     }
-    // Nothing written is still on its way to the head.
+    // Nothing written is still on its way to the head. A late frame held
+    // while the program has nothing more to send arrives now: nothing else
+    // can come before it any more.
     bool idle()
     {
         std::lock_guard lk(m_mx);
-        return m_late.empty();
+        if (!m_held)
+            return true;
+        if (senderIdle()) {
+            deliverLocked(*m_held);
+            m_held.reset();
+        }
+        return false;
     }
 
     std::int64_t write(const std::uint8_t* data, std::int64_t n) override
@@ -113,14 +111,19 @@ public:
         if (n < 7)
             return Symulator().write(data, n);
         std::vector<std::uint8_t> bytes(data, data + n);
-        std::unique_lock lk(m_mx);
+        std::lock_guard lk(m_mx);
         switch (m_line) {
         case TLine::OnTime:
             break;
         case TLine::Late:
-            // Its reply comes a while later, after whatever came meanwhile.
-            m_late.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(150), bytes});
-            m_cv.notify_all();
+            // Each frame reaches the head one write late: after the next
+            // one (another frame, or its own resend) has been written, or
+            // once the program has nothing more to send. Its reply comes
+            // after whatever was written meanwhile, and the program may
+            // have sent it again by then.
+            if (m_held)
+                deliverLocked(*m_held);
+            m_held = std::move(bytes);
             return n;
         case TLine::Lost:
             if (m_seen.insert(bytes).second)
@@ -143,40 +146,17 @@ public:
     void stop() override { Symulator().stop(); }
 
 private:
-    struct TLate {
-        std::chrono::steady_clock::time_point due;
-        std::vector<std::uint8_t> bytes;
-    };
-
     void deliverLocked(const std::vector<std::uint8_t>& bytes)
     {
         m_received.push_back(decode(bytes.data()));
         Symulator().write(bytes.data(), std::int64_t(bytes.size()));
     }
-    void courier(const std::stop_token& st)
-    {
-        std::unique_lock lk(m_mx);
-        while (!st.stop_requested()) {
-            if (m_late.empty()) {
-                m_cv.wait_for(lk, std::chrono::milliseconds(50));
-                continue;
-            }
-            if (std::chrono::steady_clock::now() < m_late.front().due) {
-                m_cv.wait_until(lk, m_late.front().due);
-                continue;
-            }
-            deliverLocked(m_late.front().bytes);
-            m_late.pop_front();
-        }
-    }
 
     std::mutex m_mx;
-    std::condition_variable m_cv;
     TLine m_line = TLine::OnTime;
     std::set<std::vector<std::uint8_t>> m_seen;
-    std::deque<TLate> m_late;
+    std::optional<std::vector<std::uint8_t>> m_held;  // a late frame on its way
     std::vector<TFrame> m_received;
-    std::jthread m_courier;  // last: it ends before the members above go
 };
 
 // Stream bits of the simulated head.

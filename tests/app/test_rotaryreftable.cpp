@@ -350,8 +350,25 @@ private Q_SLOTS:
         auto fakeTable = std::make_shared<InstantTable>();
         TReferenceTableHooks hooks;
         QTemporaryDir dir;
+        // The real clock, noting what the run still sleeps once Stop is pressed.
+        class TStopNotingClock final : public IClock {
+        public:
+            std::int64_t nowMs() override { return m_real.nowMs(); }
+            void sleepMs(std::int64_t ms) override
+            {
+                if (stopping.load())
+                    afterStop.fetch_add(ms);
+                m_real.sleepMs(ms);
+            }
+            std::atomic<bool> stopping{false};
+            std::atomic<std::int64_t> afterStop{0};
+
+        private:
+            TSystemClock m_real;
+        } zegar;
         hooks.calibrationEnv = [&] {
             TCalibrationEnv env;
+            env.clock = &zegar;
             env.table = fakeTable;
             env.folder = dir.path();
             env.deviceConnected = [] { return true; };
@@ -364,10 +381,10 @@ private Q_SLOTS:
         build(std::move(hooks));
         btn("StartCalibrationNewRotaryButton").click();
         QVERIFY(controller->calibration()->running());
-        QElapsedTimer t;
-        t.start();
+        zegar.stopping = true;
         btn("StopCalibrationNewRotaryButton").click();
-        QVERIFY2(t.elapsed() < 2000, "Stop waited for the run's pauses");
+        // Woken within the pause slice it was in, it slept no more.
+        QVERIFY2(zegar.afterStop.load() <= 100, "Stop waited for the run's pauses");
         QVERIFY(!controller->calibration());
         QCOMPARE(child<QLabel>(*notebook, "RotaryCalibrationStateLabel").text().isEmpty(), false);
     }

@@ -6,6 +6,7 @@
 #include "app/pages/shell/menupage.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
+#include "app/simulatorplacement.h"
 #include "app/toolwindowroom.h"
 #include "app/shellwiring.h"
 #include "core/global.h"
@@ -202,22 +203,32 @@ private Q_SLOTS:
                 .arg(o.x()).arg(o.y()).arg(o.width()).arg(o.height())
                 .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
         };
+        // The states, however long a slow machine takes to reach them.
+        constexpr int kLimit = 60000;
+        auto* placement = form.findChild<TSimulatorPlacement*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(placement);
         if (room) {
-            QTRY_VERIFY2(sym->frameGeometry().left() == form.frameGeometry().right() + 1, qPrintable(describe()));
+            QTRY_VERIFY2_WITH_TIMEOUT(sym->frameGeometry().left() == form.frameGeometry().right() + 1,
+                                      qPrintable(describe()), kLimit);
             QVERIFY2(screen.contains(sym->frameGeometry()), qPrintable(describe()));
             QVERIFY(!sym->frameGeometry().intersects(form.frameGeometry()));
             // The main window settles lower (a window manager's doing): the
             // simulator follows while it is where it was put.
             form.move(lewo, screen.top() + 30);
-            QTRY_VERIFY2(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()));
-            // Moved by the operator, it stays there.
+            QTRY_VERIFY2_WITH_TIMEOUT(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()), kLimit);
+            // Moved by the operator, it stays there. The operator's hand comes
+            // once the windows have settled: until then a move is the window
+            // system's, which the placement puts right.
+            QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kLimit);
             const QPoint tam = sym->pos() + QPoint(-10, 40);
             sym->move(tam);
             form.move(lewo, screen.top());
-            QTest::qWait(50);
+            QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().top(), screen.top(), kLimit);
+            QCoreApplication::processEvents();  // the placement's pass after the move
             QCOMPARE(sym->pos(), tam);
             return;
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kLimit);
         const QRect okno = sym->frameGeometry();
         QVERIFY2(screen.contains(okno), qPrintable(describe()));
         const QList<QRect> kontrolki = OperatorControls(form, form.page(TPage::Menu));

@@ -984,9 +984,11 @@ private Q_SLOTS:
             if (i % 7 == 0)
                 t.c->FlushRecordings();
         }
-        // Last state on: let the writers fill the files for a moment.
+        // Last state on: the writers add lines meanwhile, and they go out.
         t.c->checkClicked(K::SerwisMonitorujCheckBox, true);
-        QTest::qWait(50);
+        const std::uint64_t przed = napisane.load();
+        QTRY_VERIFY_WITH_TIMEOUT(napisane.load() >= przed + 20, 60000);
+        t.c->FlushRecordings();
         t.c->checkClicked(K::SerwisMonitorujCheckBox, false);
         koniec = true;
         tx.join();

@@ -479,7 +479,7 @@ private Q_SLOTS:
         else
             s->SplashButton1->click();
         QVERIFY(m_log.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 60000);
         QVERIFY(!s->TimerActive());
         // Nothing connects twice.
         QTest::qWait(20);

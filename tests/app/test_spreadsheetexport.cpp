@@ -216,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(fx.exporter);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
         QVERIFY(fx.calc()->isChecked());
-        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        QVERIFY(fx.exporter->bridge().waitReady(60000));
         Typ_Pomiar.store(TTyp_Pomiar(typ));
 
         fx.show(12.34567, 3, QStringLiteral("45.5%"), QStringLiteral("1013.2 hPa"));
@@ -298,14 +298,14 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(fx.calc()->isChecked());
-        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        QVERIFY(fx.exporter->bridge().waitReady(60000));
         const Sheet s = read(fx.log);
         QCOMPARE(s.open.value(QStringLiteral("headless")).toBool(), !display);
         // Only an office left open for the operator keeps its profile.
         QCOMPARE(s.open.contains(QStringLiteral("profile")), display);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
         QCOMPARE(fx.msg.asked.size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!read(fx.log).close.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!read(fx.log).close.isEmpty(), 60000);
         // A shown sheet stays with the operator; a headless office goes.
         QCOMPARE(read(fx.log).close.value(QStringLiteral("terminate")).toBool(), !display);
     }
@@ -314,7 +314,7 @@ private Q_SLOTS:
     {
         Fixture fx(true, 0);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
         QTest::qWait(200);
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
@@ -328,13 +328,13 @@ private Q_SLOTS:
     {
         Fixture fx(false, 3);  // headings, one row, then gone
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
-        QVERIFY(fx.exporter->bridge().waitReady(5000));
+        QVERIFY(fx.exporter->bridge().waitReady(60000));
         fx.show(1.0, 3, QStringLiteral("40%"), QStringLiteral("1000 hPa"));
         for (int i = 0; i < 5; ++i) {
             fx.acceptPoint();
             QTest::qWait(50);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
         QTest::qWait(200);
         for (int i = 0; i < 3; ++i)
             fx.acceptPoint();

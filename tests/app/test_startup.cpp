@@ -123,7 +123,7 @@ private Q_SLOTS:
             // The link indicator names the simulator.
             auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
             QVERIFY(label);
-            QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 60000);
 
             // The live display follows the simulated distance.
             auto* liniowe = form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"));

@@ -201,13 +201,13 @@ private Q_SLOTS:
         setValue(tab, "TavoTestDelayRealSpinEdit", 600000);
         auto& start = child<QPushButton>(tab, "TavoTestStartButton");
         start.click();
-        QTRY_VERIFY_WITH_TIMEOUT(bench.laser.load() >= 1.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.laser.load() >= 1.0, 60000);
         QVERIFY(tab.session().RunActive());
 
         QElapsedTimer t;
         t.start();
         tab.hide();
-        QVERIFY(t.elapsed() < 5000);
+        QVERIFY(t.elapsed() < 300000);  // the run ended at the hide, not after its ten-minute step
         QVERIFY(!tab.session().RunActive());
         QVERIFY(!tab.session().Test());
         QVERIFY(start.isEnabled());

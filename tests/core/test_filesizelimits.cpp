@@ -2,8 +2,8 @@
 // without being read, and the language list reads each file's head only.
 #include "core/inidoc.h"
 #include "core/language.h"
+#include "tests/support/bytesread.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -13,6 +13,9 @@ namespace zyl {
 namespace {
 
 constexpr qint64 kHuge = qint64(100) * 1024 * 1024;
+// What a file refused unread (or read at its head only) may cost in reads:
+// far below kHuge, far above a head.
+constexpr qint64 kUnread = qint64(4) * 1024 * 1024;
 
 QByteArray encoded(const QString& text, const char* encoding)
 {
@@ -63,16 +66,16 @@ TEST(FileSizeLimits, ASettingsFileBeyondTheLimitIsRefusedUnread)
         const QString path = dir.filePath(QStringLiteral("s%1.ini").arg(c.size));
         writeFile(path, head, c.size);
         TIniDocument doc;
-        QElapsedTimer t;
-        t.start();
+        const qint64 readBefore = testsupport::BytesReadByProcess();
         const TIniLoadResult r = doc.LoadFromFile(path);
+        const qint64 read = testsupport::BytesReadByProcess() - readBefore;
         if (c.loaded) {
             EXPECT_EQ(r, TIniLoadResult::Loaded);
             EXPECT_EQ(doc.ReadString(QStringLiteral("Options"), QStringLiteral("Language")), QStringLiteral("pl"));
             EXPECT_TRUE(doc.LoadError().isEmpty());
             EXPECT_EQ(doc.RefusedSize(), 0);
         } else {
-            EXPECT_LT(t.elapsed(), 500);
+            EXPECT_LT(read, kUnread) << "read before it was refused";
             EXPECT_EQ(r, TIniLoadResult::Failed);
             EXPECT_TRUE(doc.ReadString(QStringLiteral("Options"), QStringLiteral("Language")).isEmpty());
             EXPECT_TRUE(doc.LoadError().contains(QStringLiteral("too large"))) << doc.LoadError().toStdString();
@@ -140,20 +143,19 @@ TEST_F(LanguageSearch, ListsEachFileByItsHeadAndRefusesToLoadAnOversizedOne)
                       "utf16le"),
               0);
 
-    QElapsedTimer t;
-    t.start();
+    qint64 readBefore = testsupport::BytesReadByProcess();
     TLista_Jezyk lista;
     QStringList pliki;
     SzukajListaJezykow(lista, &pliki);
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, kUnread) << "more than the heads read";
     ASSERT_EQ(lista.Count(), 2);
     EXPECT_EQ(lista.Items(0).Wartosc, QStringLiteral("bg"));
     EXPECT_EQ(lista.Items(0).Nazwa, QStringLiteral("Big"));
     EXPECT_EQ(lista.Items(1).Wartosc, QStringLiteral("en"));
 
-    t.restart();
+    readBefore = testsupport::BytesReadByProcess();
     EXPECT_FALSE(WczytajJezykKomunikat(QStringLiteral("bg")));
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, kUnread) << "read before it was refused";
     EXPECT_EQ(WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("none")), QStringLiteral("none"));
     ASSERT_TRUE(WczytajJezykKomunikat(QStringLiteral("en")));
     EXPECT_EQ(WyswietlString(QStringLiteral("ErrInfo")), QStringLiteral("Error"));

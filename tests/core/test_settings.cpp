@@ -10,10 +10,10 @@
 #include "core/recentfiles.h"
 #include "core/units.h"
 #include "core/utils.h"
+#include "tests/support/bytesread.h"
 #include "tests/support/globalstate.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -263,11 +263,10 @@ TEST_F(Settings, AnOversizedFileIsRefusedUnreadAndKeptAsItIs)
     const QString p = plik(QStringLiteral("ZYL_Software.ini"), head);
     const qint64 size = qint64(100) * 1024 * 1024;
     ASSERT_TRUE(QFile::resize(p, size));
-    QElapsedTimer t;
-    t.start();
+    const qint64 readBefore = testsupport::BytesReadByProcess();
     EXPECT_FALSE(OdczytajUstawieniaRejestr(p));
     EXPECT_FALSE(ZapiszUstawieniaRejestr(p));
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, qint64(4) * 1024 * 1024) << "read before it was refused";
     EXPECT_EQ(QFileInfo(p).size(), size);
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

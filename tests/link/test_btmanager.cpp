@@ -68,7 +68,8 @@ TEST(BtManagerNoAdapter, NoRadiosAndNothingStarts)
 
     spinEvents(200);
     EXPECT_EQ(signals, 0);  // a refused start promises no completion
-    EXPECT_LT(t.elapsed(), 10000);
+    // No D-Bus call sat out its 25 s time-out waiting for a BlueZ that is not there.
+    EXPECT_LT(t.elapsed(), 20000);
 }
 
 // The same program again, its system bus a private D-Bus daemon with nothing
@@ -89,7 +90,7 @@ TEST(BtManagerNoAdapter, WithADBusSystemBusButNoBlueZ)
     QByteArray address;
     QElapsedTimer t;
     t.start();
-    while (!address.contains('\n') && t.elapsed() < 5000) {
+    while (!address.contains('\n') && t.elapsed() < 60000) {
         bus.waitForReadyRead(100);
         address += bus.readAllStandardOutput();
     }

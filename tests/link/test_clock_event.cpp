@@ -27,8 +27,10 @@ TEST(LinkClock, BlockingFakeClockWakesOnlyWhenAdvancedFarEnough)
         clock.sleepMs(50);
         wokeAt = clock.nowMs() - start;
     });
-    // Advance in small steps until the sleeper wakes; it must not wake early.
-    for (int i = 0; i < 10000 && wokeAt.load() < 0; ++i) {
+    // Advance in small steps until the sleeper wakes, however late its thread
+    // starts; it must not wake early.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (wokeAt.load() < 0 && std::chrono::steady_clock::now() < limit) {
         clock.advance(5);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

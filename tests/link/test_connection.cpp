@@ -41,7 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 const Bytes kReset{0xAA, 0xB0, 0x52, 0x00, 0x00, 0x00, 0x00, 0xB7};
 
 template <class P>
-bool czekaj(P warunek, int limitMs = 3000)
+bool czekaj(P warunek, int limitMs = 30000)
 {
     const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!warunek()) {

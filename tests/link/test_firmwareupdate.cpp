@@ -105,7 +105,8 @@ protected:
         const auto t0 = std::chrono::steady_clock::now();
         EXPECT_TRUE(m_update.Start());
         m_update.Wait();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10)) << "virtual time only";
+        // Virtual time only: nothing sat out the 120 s time limit on the wall clock.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
         return true;
     }
 

@@ -247,10 +247,11 @@ TEST_F(HeadIo, SenderThreadSendsQueuedFramesAndStopsOnAck)
     ASSERT_TRUE(WysylanieRamkaOn());
     EXPECT_EQ(WysylanieRamkaThread(), first);  // one sender at most
 
+    // The head answers at once: the frame is acknowledged during its write.
+    transport->answer = [](const TFakeTransport::Bytes& b) { PotwierdzRamke(b[1], b[2]); };
     ASSERT_TRUE(WysylanieRamka(176, 64, 1, 0));
-    ASSERT_TRUE(waitFor([&] { return transport->writtenFrames().size() >= 1; }, 10000));
-    PotwierdzRamke(176, 64);
-    EXPECT_EQ(first->table().pendingCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return first->table().pendingCount() == 0; }, 60000));
+    // Past the resend time: an acknowledged frame is not sent again.
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const auto frames = transport->writtenFrames();
     ASSERT_EQ(frames.size(), 1u);
@@ -270,7 +271,6 @@ TEST_F(HeadIo, NewSenderStartsWithEmptyTable)
 
     ASSERT_TRUE(WysylanieRamkaOn());
     ASSERT_TRUE(WysylanieRamka(176, 72, 0, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(WysylanieRamkaThread()->table().pendingCount(), 1);
     ASSERT_TRUE(WysylanieRamkaOff());
 

@@ -623,13 +623,22 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
     const auto start = std::chrono::steady_clock::now();
     ResetFlagiBledowSystem();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
-    const auto koniec = start + std::chrono::seconds(2);
-    while (lacze->writtenFrames().size() < 4 && std::chrono::steady_clock::now() < koniec)
+    // Each frame's first write, in order (an unanswered frame is resent, and
+    // a late pass may resend one before the next goes out the first time).
+    auto pierwsze = [&] {
+        std::vector<Bytes> z;
+        for (const Bytes& b : lacze->writtenFrames())
+            if (std::find(z.begin(), z.end(), b) == z.end())
+                z.push_back(b);
+        return z;
+    };
+    const auto koniec = start + std::chrono::minutes(1);
+    while (pierwsze().size() < 4 && std::chrono::steady_clock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     WysylanieRamkaOff();
 
-    const auto zapisy = lacze->writtenFrames();
-    ASSERT_GE(zapisy.size(), 4u);
+    const auto zapisy = pierwsze();
+    ASSERT_EQ(zapisy.size(), 4u);
     const int rozkazy[] = {61, 63, 65, 64};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -461,7 +461,7 @@ private:
 };
 
 template <class Pred>
-bool processUntil(Pred pred, std::chrono::milliseconds limit = 5000ms)
+bool processUntil(Pred pred, std::chrono::milliseconds limit = 30000ms)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!pred()) {

@@ -83,16 +83,16 @@ protected:
 TEST_F(LinkLoss, TheReaderNoticesAHangUpAtOnceAndReportsItOnce)
 {
     ASSERT_TRUE(OdczytRamkaOn());
-    // Bytes before the hang-up are no failure.
+    // Bytes before the hang-up are no failure: the reader has taken them.
     ASSERT_TRUE(pty.send({0x0D, 0x0A}));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(czekaj([&] { return tty->bytesAvailable() == 0; }, 60s));
     EXPECT_TRUE(Is_Polaczenie.load());
     EXPECT_EQ(zgloszenia.load(), 0);
 
-    const auto t0 = std::chrono::steady_clock::now();
     pty.closeMaster();
-    ASSERT_TRUE(czekaj([&] { return zgloszenia.load() > 0; }, 1000ms)) << "not noticed within 1 s";
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1000ms);
+    ASSERT_TRUE(czekaj([&] { return zgloszenia.load() > 0; }, 60s));
+    // Noticed by the failed read itself, not by a keep-alive running out.
+    EXPECT_TRUE(LastLinkLoss().cause.contains(QStringLiteral("a read failed"))) << LastLinkLoss().cause.toStdString();
     oczekujUtraty();
     // The reader goes on finding the dead line; the link ends only once.
     std::this_thread::sleep_for(100ms);

@@ -687,7 +687,7 @@ private:
     std::vector<TWeatherDisplay> wyswietlenia;
 };
 
-bool czekajNa(const std::function<bool()>& warunek, int ms = 3000)
+bool czekajNa(const std::function<bool()>& warunek, int ms = 30000)
 {
     const auto koniec = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < koniec) {
@@ -760,7 +760,7 @@ TEST_F(Meteo, ThreadTakesASampleThatArrivesWhileTheLastOneIsProcessed)
     // start).
     ASSERT_TRUE(czekajNa([&] { return !sink->wskazniki().empty(); }));
     wyslij(stan, ev, {2100, 0, 0, 0}, 10100);
-    ASSERT_TRUE(czekajNa([&] { return t.probki() >= 2; }, 10000));
+    ASSERT_TRUE(czekajNa([&] { return t.probki() >= 2; }, 60000));
     EXPECT_DOUBLE_EQ(WeatherPublishedSlot.get().Temperatura_Powietrza, 23.0);
     t.stop();
 }
@@ -777,7 +777,8 @@ TEST_F(Meteo, OffAndOnAtOnceLeaveAThreadRunning)
 
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(OdczytMeteoOff());
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));  // no wait
+    // Woken by the stop, not at the end of its wait for a sample.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(WeatherWaitMs));
     EXPECT_FALSE(WeatherReaderRunning());
     ASSERT_TRUE(OdczytMeteoOn());
     EXPECT_TRUE(WeatherReaderRunning());

@@ -877,7 +877,7 @@ public:
 };
 
 template <class Pred>
-bool waitFor(Pred p, int ms = 3000)
+bool waitFor(Pred p, int ms = 30000)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!p()) {
@@ -976,7 +976,8 @@ TEST(ReaderLoop, StoppingFromTheMainThreadWhileTheReaderWaitsForItDoesNotHang)
     std::atomic<int> ends{0};
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 1000 && !done.load(); ++i)
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done.load() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!done.load())
             std::abort();  // a deadlock would hang the suite

@@ -1,6 +1,7 @@
 // The reference rotary table: its reply lines, its commands and the serial
 // link against a scripted table on a pty.
 
+#include "link/clock.h"
 #include "link/reftable/oldrotary.h"
 #include "link/reftable/reftableline.h"
 
@@ -251,10 +252,11 @@ TEST_F(OldRotaryPtyTest, ConnectsAtTheTableLineSettingsAndFollowsItsReplies)
     ASSERT_TRUE(t.GoToHomePosition());
     EXPECT_TRUE(waitUntil([&] { return t.GetActualRotaryPosition() == 0; }));
 
-    // A step the table refuses leaves the last reported one.
+    // A step the table refuses (it has the command and says nothing) leaves
+    // the last reported one.
     table.refuse(13);
     ASSERT_TRUE(t.SetRotaryPosition(13));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntil([&] { return table.commands().size() == 4; }, 60000));
     EXPECT_EQ(t.GetActualRotaryPosition(), 0);
 
     EXPECT_EQ(table.commands(), (std::vector<std::string>{"A05", "A71", "H", "A13"}));
@@ -263,25 +265,39 @@ TEST_F(OldRotaryPtyTest, ConnectsAtTheTableLineSettingsAndFollowsItsReplies)
 TEST_F(OldRotaryPtyTest, CommandsFromSeveralThreadsNeverInterleave)
 {
     ScriptedTable table(*pty);
-    TOldRotary t(links());
+    // The table's clock stands still until the posts are in, then runs on
+    // (five milliseconds a real millisecond) until the table goes.
+    TFakeClock clock(0, true);
+    std::atomic<bool> flowing{false};
+    std::jthread ticker([&](std::stop_token st) {
+        while (!st.stop_requested()) {
+            if (flowing.load())
+                clock.advance(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    TReferenceTableLinks l = links();
+    l.clock = &clock;
+    TOldRotary t(l);
     ASSERT_TRUE(connect(t, pty->slave()));
-    const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> senders;
     for (int k = 0; k < 3; ++k)
         senders.emplace_back([&t, k] {
             for (int i = 0; i < 3; ++i)
                 t.SetRotaryPosition(10 * k + i);
         });
-    // The main thread posts meanwhile and never waits for the gap.
-    const auto postStart = std::chrono::steady_clock::now();
+    // A sender has its command out and waits out the gap after it, holding
+    // the line while the clock stands still: the main thread posts meanwhile
+    // and never waits for the gap (it would wait here for ever).
+    ASSERT_TRUE(waitUntil([&] { return table.commands().size() == 1; }, 60000));
     EXPECT_TRUE(t.PostStep(40));
     EXPECT_TRUE(t.PostHome());
-    EXPECT_LT(std::chrono::steady_clock::now() - postStart, std::chrono::milliseconds(50));
+    flowing = true;
     for (auto& s : senders)
         s.join();
     // Eleven commands, each followed by its gap before the next one.
-    ASSERT_TRUE(waitUntil([&] { return table.commands().size() == 11; }, 5000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10 * TOldRotary::CommandGapMs));
+    ASSERT_TRUE(waitUntil([&] { return table.commands().size() == 11; }, 60000));
+    EXPECT_GE(clock.nowMs(), 10 * TOldRotary::CommandGapMs);
     const std::vector<std::string> cmds = table.commands();
     std::multiset<std::string> all(cmds.begin(), cmds.end());
     EXPECT_EQ(all, (std::multiset<std::string>{"A00", "A01", "A02", "A10", "A11", "A12", "A20", "A21", "A22", "A40",

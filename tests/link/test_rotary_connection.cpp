@@ -238,29 +238,41 @@ TEST(RotaryConnection, ASenderFailureIsReportedAsALostLink)
 
 TEST(RotaryConnection, IdleThreadsSleepUntilSomethingHappens)
 {
+    using SteadyClock = std::chrono::steady_clock;
+    // The reader's passes an idle stretch allows: one a watchdog wake of the
+    // time that really went by (a busy machine makes a sleep longer), and one
+    // it may have been in already.
+    auto readerAllows = [](SteadyClock::time_point since) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
+        return std::uint64_t(ms / rotary::TReadFrameThread::IdleWakeMs + 1);
+    };
     auto wire = std::make_shared<TFakeRotaryWire>();
     TRotary r(nullptr, fakeLayerFactory(wire));
     // No device: neither thread polls (a reader wake a second for the watchdog).
+    auto since = SteadyClock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(r.ReadFrameThread().LoopPasses(), 2u);
+    EXPECT_LE(r.ReadFrameThread().LoopPasses(), readerAllows(since) + 1);
     EXPECT_LE(r.SendFrameThread().LoopPasses(), 1u);
     EXPECT_FALSE(r.GetValueTimerActive());
     EXPECT_FALSE(r.InitParamsTimerActive());
 
     // Linked and quiet: the same.
     ASSERT_TRUE(r.Connection().Connect(rotaryDevice(QStringLiteral("ROTARY 100001"))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(r.SendFrameThread().WaitUntilSent(60000));  // what the connect sent is out
     const auto reads = r.ReadFrameThread().LoopPasses();
     const auto sends = r.SendFrameThread().LoopPasses();
+    since = SteadyClock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(r.ReadFrameThread().LoopPasses() - reads, 1u);
+    EXPECT_LE(r.ReadFrameThread().LoopPasses() - reads, readerAllows(since));
     EXPECT_EQ(r.SendFrameThread().LoopPasses() - sends, 0u);
 
-    // Data and frames wake them at once.
+    // Data and frames wake them: the frame is written on the one pass its
+    // queueing woke, the value is read.
     r.SendGetAbsolutePosition();
-    ASSERT_TRUE(wire->waitWritten(16, std::chrono::milliseconds(500)));
+    ASSERT_TRUE(wire->waitWritten(16, std::chrono::seconds(60)));
+    EXPECT_EQ(r.SendFrameThread().LoopPasses() - sends, 1u);
     wire->deliver(positionFrame(2, 4.5));
-    ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 4.5; }, 500));
+    ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 4.5; }, 60000));
 }
 
 // ---------------------------------------------------------------- the Bluetooth layer

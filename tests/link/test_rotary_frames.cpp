@@ -50,8 +50,9 @@ struct LinkedRotary {
     {
         wire->clearWritten();
         run();
-        EXPECT_TRUE(wire->waitWritten(count * 16));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // nothing more may follow
+        EXPECT_TRUE(wire->waitWritten(count * 16, std::chrono::seconds(60)));
+        // All the run queued is out: a frame more would be on the wire now.
+        EXPECT_TRUE(rotary.SendFrameThread().WaitUntilSent(60000));
         std::vector<Bytes> frames;
         EXPECT_TRUE(splitFrames(wire->writtenBytes(), frames));
         return frames;

@@ -27,6 +27,7 @@ struct Sim {
     std::int32_t speed = 0;
     double level = -1;  // >= 0: this level always
     std::vector<char> modes;
+    std::atomic<int> looks{0};  // signal levels read
 
     TSignalSearchDevice device()
     {
@@ -37,6 +38,7 @@ struct Sim {
         d.RotateByAngle = [this](double a) { p += a; };
         d.RelativeValue = [this] { return p; };
         d.SignalLevel = [this] {
+            ++looks;
             if (velocity && speed > 0)
                 p += 700.0;  // turning at speed between two looks
             if (level >= 0)
@@ -113,10 +115,13 @@ TEST(RotarySignalSearch, AStopEndsTheThreadPromptly)
     std::atomic<int> finished{0};
     TSignalSearchThread2 t(sim.device(), [&](TSignalSearchResult) { ++finished; });
     t.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const auto t0 = std::chrono::steady_clock::now();
+    // Searching: it has looked at the signal.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (sim.looks.load() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(sim.looks.load(), 0);
     t.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    // Ended by the stop, not by its ten seconds running out.
     EXPECT_EQ(t.Result(), TSignalSearchResult::Stopped);
     EXPECT_EQ(finished.load(), 1);
 }

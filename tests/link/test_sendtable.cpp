@@ -482,8 +482,13 @@ TEST(SendTable, FullTableWaiterTakesSlotFreedByAnotherThread)
     clock.advance(100);
     EXPECT_EQ(result.load(), -1);
     t.Acknowledge(176, 40);
-    for (int i = 0; i < 200 && result.load() == -1; ++i) {
-        clock.advance(TSendTable::kPollMs);
+    // Poll steps go by until the caller has its slot, however late a loaded
+    // machine runs it; fake time stays inside its wait, so a freed slot that
+    // is not seen shows as a timeout.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (result.load() == -1 && std::chrono::steady_clock::now() < limit) {
+        if (clock.nowMs() - 1000 < 1500)
+            clock.advance(TSendTable::kPollMs);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (result.load() == -1)
@@ -506,7 +511,8 @@ TEST(SendTable, CloseRefusesAndEndsWaits)
     // time is generous (a loaded machine may not run the caller for a
     // while); fake time stays well inside the wait so a close that is not
     // seen shows as a timeout.
-    for (int i = 0; i < 10000 && result.load() == -1; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (result.load() == -1 && std::chrono::steady_clock::now() < limit) {
         if (clock.nowMs() - 1000 < 1500)
             clock.advance(TSendTable::kPollMs);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -442,6 +442,33 @@ TEST(SimulatorData, TheRemoteInputGoesWithTheNextSingleSampleOnly)
     EXPECT_FALSE(s.state().RemoteInput.load());
 }
 
+// A run on the simulator can be repeated: two simulators given the same
+// commands on the same clock send the same beam positions, drawn from the
+// same seed; another seed draws others.
+TEST(SimulatorData, TheSameRunGivesTheSameRandomNumbers)
+{
+    auto run = [](std::optional<std::uint32_t> seed) {
+        TFakeClock clock(0);
+        TSymulator s;
+        if (seed)
+            s.seed(*seed);
+        send(s, 176, 88);
+        std::vector<std::uint8_t> beams;
+        while (clock.nowMs() < 5000) {
+            s.DataPass(clock);
+            for (const Frame& f : frames(s.takeQueued()))
+                if (f[1] == 213 && f[2] == 1)
+                    beams.insert(beams.end(), {f[8], f[10]});
+        }
+        return beams;
+    };
+    const auto first = run(std::nullopt);
+    ASSERT_GE(first.size(), 10u);
+    EXPECT_EQ(run(std::nullopt), first);
+    EXPECT_EQ(run(TSymulator::DefaultSeed), first);
+    EXPECT_NE(run(TSymulator::DefaultSeed + 1), first);
+}
+
 TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
 {
     TFakeClock clock(0);
@@ -1203,7 +1230,7 @@ TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
     send(s, 176, 50);
     s.ResetSymulacji();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (s.passes() < 50 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s.stop();

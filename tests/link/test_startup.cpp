@@ -137,6 +137,8 @@ public:
         const Klucz k{data[1], data[2]};
         std::lock_guard lk(m_mx);
         m_zapisane.push_back(k);
+        if (const auto it = m_unwritten.find(k); it != m_unwritten.end() && it->second > 0)
+            --it->second;
         if (!m_inner.isOpen())
             return -1;
         if (breakAt && *breakAt == k) {
@@ -153,8 +155,43 @@ public:
         return m_inner.write(data, n);
     }
     std::int64_t bytesAvailable() override { return m_inner.bytesAvailable(); }
-    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override { return m_inner.read(buf, maxLen); }
+    std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override
+    {
+        const std::int64_t n = m_inner.read(buf, maxLen);
+        std::lock_guard lk(m_mx);
+        ++m_reads;
+        if (n > 0)
+            m_lastFullRead = m_reads;
+        return n;
+    }
     bool purge(bool rx, bool tx) override { return m_inner.purge(rx, tx); }
+
+    // The start-up queues a frame (counted, so quiet() knows it is owed).
+    void owe(Klucz k)
+    {
+        std::lock_guard lk(m_mx);
+        ++m_owed[k];
+        ++m_unwritten[k];
+    }
+    // How often the start-up queued this frame.
+    std::ptrdiff_t owed(Klucz k) const
+    {
+        std::lock_guard lk(m_mx);
+        const auto it = m_owed.find(k);
+        return it == m_owed.end() ? 0 : it->second;
+    }
+    // The head has nothing more to say for now: every frame the start-up
+    // queued has been written at least once, its reply (if any) taken from
+    // the line, and the reader has come back for more after the last bytes
+    // it took, so it has assembled them.
+    bool quiet() const
+    {
+        std::lock_guard lk(m_mx);
+        for (const auto& [k, n] : m_unwritten)
+            if (n > 0)
+                return false;
+        return m_reads > m_lastFullRead && const_cast<TSimulatorTransport&>(m_inner).bytesAvailable() == 0;
+    }
 
     std::vector<Klucz> zapisane() const
     {
@@ -181,6 +218,34 @@ private:
     TSimulatorTransport m_inner;
     mutable std::mutex m_mx;
     std::vector<Klucz> m_zapisane;
+    std::map<Klucz, std::ptrdiff_t> m_owed;
+    std::map<Klucz, std::ptrdiff_t> m_unwritten;  // owed, not written since
+    std::uint64_t m_reads = 0;
+    std::uint64_t m_lastFullRead = 0;
+};
+
+// The start-up's clock where a test shortens its waits: a wait step ends
+// once the head has answered all it was asked (the link is quiet), and then
+// at once in virtual time. An item the head answers is read however slow
+// the machine; one it ignores fails without sitting out real time.
+class TQuietLineClock final : public IClock {
+public:
+    explicit TQuietLineClock(const TScriptedLink& link) : m_link(link) {}
+    std::int64_t nowMs() override { return m_now.load(); }
+    void sleepMs(std::int64_t ms) override
+    {
+        // A head that never gets quiet (a stuck line) lets the wait end
+        // after a minute, so such a fault fails the test instead of hanging it.
+        const auto limit = SteadyClock::now() + std::chrono::minutes(1);
+        while (!m_link.quiet() && SteadyClock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ms > 0)
+            m_now += ms;
+    }
+
+private:
+    const TScriptedLink& m_link;
+    std::atomic<std::int64_t> m_now{1000};
 };
 
 // Texts the terminal gets (the English defaults: no language is loaded).
@@ -253,7 +318,6 @@ protected:
         Is_System = false;
         activeCaptureMode = TCaptureMode::intro;
 
-        link = std::make_shared<TScriptedLink>(sym);
         link->open();
         setHeadTransport(link);
         Typ_Polaczenie = _polacz_usb;
@@ -283,12 +347,28 @@ protected:
         EndGreetingMode();
     }
 
-    // Starts the start-up as the connect routine does and waits for its end.
-    std::shared_ptr<TLoadProgramThread> uruchom(TStartupTimings timings = {})
+    // The start-up's environment: this test's windows, and for shortened
+    // waits (`cisza`) the quiet-line clock, with every frame it queues owed.
+    TStartupEnvironment srodowisko(std::optional<TStartupTimings> cisza = std::nullopt)
     {
         TStartupEnvironment env;
         env.okno = shell;
-        env.timings = timings;
+        env.wyslij = [l = link](int cel, int rozkaz, int dane_h, int dane_l) {
+            l->owe(Klucz(cel, rozkaz));
+            return WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+        };
+        if (cisza) {
+            env.timings = *cisza;
+            env.zegar = &quietClock;
+        }
+        return env;
+    }
+
+    // Starts the start-up as the connect routine does and waits for its end:
+    // with the real waits, or with the shortened ones on the quiet-line clock.
+    std::shared_ptr<TLoadProgramThread> uruchom(std::optional<TStartupTimings> cisza = std::nullopt)
+    {
+        const TStartupEnvironment env = srodowisko(cisza);
         setStartupEnvironment(env);
         const auto przed = LastLoadProgramThread();
         LadowanieProgramuClick();  // through the hook the connect routine calls
@@ -300,7 +380,8 @@ protected:
     }
 
     TSymulator sym;
-    std::shared_ptr<TScriptedLink> link;
+    std::shared_ptr<TScriptedLink> link = std::make_shared<TScriptedLink>(sym);
+    TQuietLineClock quietClock{*link};
     std::shared_ptr<TRecordingShell> shell;
     testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the link's threads end before the head goes
@@ -309,15 +390,16 @@ protected:
 // The whole handshake with the real waits: every item answered at once.
 TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
 {
-    const auto start = SteadyClock::now();
     const auto t = uruchom();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->wynik(), TStartupResult::SystemOk);
     EXPECT_TRUE(Is_System.load());
     EXPECT_TRUE(replyLog().fed());      // put in front of the plain decoders
     EXPECT_FALSE(LoadProgramThread());  // cleared when it ended
-    EXPECT_LT(ms, 3000);                // no item waited for a second send
+    // No item waited out its reply for a second send.
+    for (const Klucz k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
+                          Klucz{173, 15}, Klucz{173, 17}, Klucz{173, 18}, Klucz{173, 21}, Klucz{176, 79}})
+        EXPECT_EQ(link->owed(k), 1) << k.first << "/" << k.second;
 
     // The simulator's replies, decoded into the program's values.
     EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
@@ -394,7 +476,7 @@ TEST_F(StartupTest, HeadThatNeverGreetsReportsTheErrorAndLeavesGreetingMode)
     link->ustaw([](TScriptedLink& l) { l.milczy = false; });
     const std::uint32_t przed = replyLog().seq(TargetSYS, 56);
     ASSERT_TRUE(WysylanieRamka(TargetSYS, 56, 0, 0));
-    const auto koniec = SteadyClock::now() + std::chrono::seconds(2);
+    const auto koniec = SteadyClock::now() + std::chrono::minutes(1);
     while (replyLog().seq(TargetSYS, 56) == przed && SteadyClock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(headState().Nr_Systemu.load(), std::int32_t(0xDEADC0DEu));
@@ -442,12 +524,12 @@ TEST_F(StartupTest, ItemFailureSkipsTheRestOfTheChainButNotTheLastItem)
 TEST_F(StartupTest, LinkDroppedMidHandshakeEndsWithTheErrorWithoutWaitingOut)
 {
     link->ustaw([](TScriptedLink& l) { l.breakAt = Klucz(TargetADC, 46); });
-    const auto start = SteadyClock::now();
     const auto t = uruchom();  // the real waits
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->wynik(), TStartupResult::BadParameters);
-    EXPECT_LT(ms, 4000);
+    // The item the link died on was sent once, the last item not at all.
+    EXPECT_EQ(link->owed(Klucz(TargetADC, 46)), 1);
+    EXPECT_EQ(link->owed(Klucz(TargetSYS, 79)), 0);
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(raport(WyswietlPolaczenieTerminalSL.Lines()),
               (QStringList{kBezLad, kSysSerOk, kSysWerOk, kAdcSerOk, kAdcWerErr, kGlowErr, kBlad}));
@@ -475,21 +557,23 @@ TEST_F(StartupTest, LateDuplicateReplyDoesNotMarkTheNextItemAsRead)
 TEST_F(StartupTest, StopRequestEndsTheStartUpAndAFreshOneStarts)
 {
     link->ustaw([](TScriptedLink& l) { l.milczy = true; });
-    TStartupEnvironment env;
-    env.okno = shell;
-    setStartupEnvironment(env);  // the real 1.5 s greeting wait
+    TStartupEnvironment env = srodowisko();
+    env.timings.greetingUsb = 600000;  // the first one never ends its wait alone
+    setStartupEnvironment(env);
     ASSERT_TRUE(LoadProgramOn());
     const auto stary = LoadProgramThread();
     ASSERT_TRUE(stary);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // In its greeting wait: the reset is out.
+    const auto limit = SteadyClock::now() + std::chrono::minutes(1);
+    while (!link->zapisano(Klucz(TargetSYS, 82)) && SteadyClock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(link->zapisano(Klucz(TargetSYS, 82)));
     ASSERT_TRUE(stary->running());
 
-    const auto start = SteadyClock::now();
     LoadProgramTerminate();
     link->ustaw([](TScriptedLink& l) { l.milczy = false; });
-    env.timings = krotkieCzasy();
-    setStartupEnvironment(env);
-    ASSERT_TRUE(LoadProgramOn());
+    setStartupEnvironment(srodowisko(krotkieCzasy()));
+    ASSERT_TRUE(LoadProgramOn());  // waits for the one asked to stop
     EXPECT_FALSE(stary->running());
     EXPECT_EQ(stary->wynik(), TStartupResult::Interrupted);
     const auto nowy = LastLoadProgramThread();
@@ -497,7 +581,6 @@ TEST_F(StartupTest, StopRequestEndsTheStartUpAndAFreshOneStarts)
     EXPECT_NE(nowy, stary);
     nowy->join();
     EXPECT_EQ(nowy->wynik(), TStartupResult::SystemOk);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 1400);
     // Only the second start-up reported and finished.
     EXPECT_TRUE(shell->bledyKopia().isEmpty());
     EXPECT_EQ(shell->zdarzeniaKopia().count(QStringLiteral("main shown")), 1);
@@ -598,6 +681,70 @@ TEST(StartupItemTest, ItemCountsOnlyItsOwnReplyOnTheRealSchedule)
         EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().last(), p.ok ? QStringLiteral("ok") : QStringLiteral("err"));
         log.detach();
     }
+}
+
+// The greeting's wait is counted in the start-up's own steps, as the
+// replies' are: a head that greets within 1,500 ms of them (5,000 ms over
+// Bluetooth) is read however late a busy machine runs the steps; one that
+// greets later is not.
+TEST(StartupGreetingTest, TheGreetingWaitCountsTheStartUpsSteps)
+{
+    // Virtual time; the greeting comes when the start-up's sleeps reach it.
+    class TGreetingClock final : public IClock {
+    public:
+        explicit TGreetingClock(std::int64_t greetAt) : m_greetAt(greetAt) {}
+        std::int64_t nowMs() override { return m_now; }
+        void sleepMs(std::int64_t ms) override
+        {
+            m_now += std::max<std::int64_t>(ms, 0);
+            if (m_greetAt >= 0 && m_now >= m_greetAt && !std::exchange(m_greeted, true))
+                Startup_Event.set();
+        }
+
+    private:
+        std::int64_t m_now = 0;
+        std::int64_t m_greetAt;
+        bool m_greeted = false;
+    };
+    struct Przypadek {
+        const char* nazwa;
+        TTyp_Polaczenie typ;
+        std::int64_t powitanie;  // virtual ms after the reset; -1: never
+        TStartupResult wynik;
+    };
+    const Przypadek przypadki[] = {
+        {"USB, at the limit", _polacz_usb, 1500, TStartupResult::BadParameters},
+        {"USB, after it", _polacz_usb, 1505, TStartupResult::NoGreeting},
+        {"Bluetooth, within its longer limit", _polacz_bt, 4990, TStartupResult::BadParameters},
+        {"silent", _polacz_usb, -1, TStartupResult::NoGreeting},
+    };
+    TLinkContextScope linkScope;
+    testsupport::TGlobalState globals;
+    testsupport::keepStartState(globals);
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Typ_Polaczenie = p.typ;
+        TGreetingClock zegar(p.powitanie);
+        TReplyLog log;
+        log.attach();  // no reply comes: the parameters fail after the greeting
+        auto shell = std::make_shared<TRecordingShell>();
+        TStartupEnvironment env;
+        env.okno = shell;
+        env.zegar = &zegar;
+        env.log = &log;
+        env.connectionOpen = [] { return true; };
+        env.wyslij = [](int, int, int, int) { return true; };
+        env.timings.pauseBeforeReset = 0;  // virtual time starts at the reset
+        env.timings.attempts = 1;
+        TLoadProgramThread t(env);
+        t.Execute();
+        EXPECT_EQ(t.wynik(), p.wynik);
+        EXPECT_EQ(WyswietlPolaczenieTerminalSL.Lines().contains(kStartupErr),
+                  p.wynik == TStartupResult::NoGreeting);
+        log.detach();
+        EndGreetingMode();
+    }
+    Typ_Polaczenie = _brak_polaczenia;
 }
 
 // The reply log counts what the decoders handled, after they stored it.

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <map>
 #include <cstdint>
 #include <mutex>
 #include <ostream>
@@ -43,7 +43,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 using Klucz = std::pair<int, int>;
-using SteadyClock = std::chrono::steady_clock;
 
 // The head on the master end of a pty.
 class TPtyHead : public testsupport::TScriptedHead {
@@ -119,13 +118,29 @@ protected:
     {
         TStartupEnvironment env;
         env.okno = shell;  // the real waits
+        env.wyslij = [this](int cel, int rozkaz, int dane_h, int dane_l) {
+            {
+                std::lock_guard lk(sendsMx);
+                ++sends[Klucz(cel, rozkaz)];
+            }
+            return WysylanieRamka(cel, rozkaz, dane_h, dane_l);
+        };
         TLoadProgramThread t(env);
         t.start();
         t.join();
         return t.wynik();
     }
 
+    // How often the start-up queued each frame.
+    int sent(Klucz k)
+    {
+        std::lock_guard lk(sendsMx);
+        return sends[k];
+    }
+
     TPtyHead head;
+    std::mutex sendsMx;
+    std::map<Klucz, int> sends;
     std::shared_ptr<TTtyTransport> tty;
     std::shared_ptr<TShell> shell;
     testsupport::TGlobalState globals;
@@ -135,10 +150,12 @@ protected:
 TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
 {
     head.start();
-    const auto start = SteadyClock::now();
     EXPECT_EQ(uruchom(), TStartupResult::SystemOk);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 3000);
     EXPECT_TRUE(Is_System.load());
+    // Each item answered to its first send.
+    for (const Klucz k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
+                          Klucz{173, 15}, Klucz{173, 17}, Klucz{173, 18}, Klucz{173, 21}, Klucz{176, 79}})
+        EXPECT_EQ(sent(k), 1) << k.first << "/" << k.second;
     EXPECT_EQ(head.badFrameCount(), 0);
 
     // The greeting arrived over the line and was parsed as such.
@@ -166,9 +183,10 @@ TEST_F(StartupPtyTest, HeadHangingUpMidHandshakeEndsWithTheError)
 {
     head.breakAt(Klucz(TargetADC, 15));
     head.start();
-    const auto start = SteadyClock::now();
     EXPECT_EQ(uruchom(), TStartupResult::BadParameters);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count(), 4000);
+    // The item the head hung up on was sent once, the last item not at all.
+    EXPECT_EQ(sent(Klucz(TargetADC, 15)), 1);
+    EXPECT_EQ(sent(Klucz(TargetSYS, 79)), 0);
     EXPECT_FALSE(Is_System.load());
     EXPECT_EQ(shell->bledyKopia(),
               QStringList{QStringLiteral("Error reading the calibration data of the system.")});

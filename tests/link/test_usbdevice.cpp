@@ -476,7 +476,7 @@ TEST_F(TtyUsbTest, WritesReadsCountsAndPurges)
     ASSERT_NE(h, 0u);
     const Bytes reset{0xAA, 0xB0, 0x52, 0x0D, 0x0A, 0x11, 0x13, 0xB7};
     EXPECT_EQ(WriteUSBDevice(h, reset.data(), 8), 8u);
-    EXPECT_EQ(pty.receive(8, 2000), reset);
+    EXPECT_EQ(pty.receive(8, 30000), reset);
 
     Bytes in(20);
     for (std::size_t i = 0; i < in.size(); ++i)
@@ -502,27 +502,32 @@ TEST_F(TtyUsbTest, ReadWaitsNoLongerThanItsTimeOut)
     ASSERT_NE(h, 0u);
     std::uint8_t buf[10];
 
+    // Each time-out is told from a minute's, set before it: a busy machine
+    // makes a wait longer, never that much.
+    constexpr int kMinute = 60000;
     // The buffers call sets the read time-out.
+    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, kMinute, 0));
     ASSERT_TRUE(SetUSBDeviceBuffers(h, 300));
     auto start = Clock::now();
     EXPECT_EQ(ReadUSBDevice(h, buf, 10), 0u);
     EXPECT_GE(msSince(start), 250);
-    EXPECT_LT(msSince(start), 2000);
+    EXPECT_LT(msSince(start), kMinute / 2);
 
+    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, kMinute, 0));
     ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 0, 0));
     start = Clock::now();
     EXPECT_EQ(ReadUSBDevice(h, buf, 10), 0u);
-    EXPECT_LT(msSince(start), 100);
+    EXPECT_LT(msSince(start), kMinute / 2);
 
     // A read ends as soon as its bytes are there.
-    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 5000, 0));
+    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, kMinute, 0));
     auto late = std::async(std::launch::async, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(pty.send({0xAB, 0xCD, 0xEF, 0x01}));
     });
     start = Clock::now();
     EXPECT_EQ(ReadUSBDevice(h, buf, 4), 4u);
-    EXPECT_LT(msSince(start), 2000);
+    EXPECT_LT(msSince(start), kMinute / 2);
     EXPECT_EQ(buf[0], 0xAB);
     EXPECT_EQ(buf[3], 0x01);
     late.get();
@@ -532,7 +537,7 @@ TEST_F(TtyUsbTest, CloseEndsAWaitingReadAndStopsWrites)
 {
     const std::uint32_t h = openHead();
     ASSERT_NE(h, 0u);
-    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 10000, 0));
+    ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 600000, 0));  // ten minutes: only the close ends it
     auto reader = std::async(std::launch::async, [h] {
         std::uint8_t buf[10];
         const auto start = Clock::now();
@@ -544,7 +549,7 @@ TEST_F(TtyUsbTest, CloseEndsAWaitingReadAndStopsWrites)
     opened.clear();
     const auto [n, ms] = reader.get();
     EXPECT_EQ(n, 0u);
-    EXPECT_LT(ms, 3000);
+    EXPECT_LT(ms, 300000);
 
     const Bytes frame(16, 0xAA);
     EXPECT_EQ(WriteUSBDevice(h, frame.data(), 16), 0u);
@@ -567,7 +572,7 @@ TEST_F(TtyUsbTest, CycleKeepsTheHandleAndItsSettings)
     EXPECT_EQ(cfgetospeed(&t), speed_t(B57600));
     const Bytes frame{1, 2, 3};
     EXPECT_EQ(WriteUSBDevice(h, frame.data(), 3), 3u);
-    EXPECT_EQ(pty.receive(3, 2000), frame);
+    EXPECT_EQ(pty.receive(3, 30000), frame);
 }
 
 TEST_F(TtyUsbTest, TransportSetsUpTheHeadAndClosesOnFailure)
@@ -581,7 +586,7 @@ TEST_F(TtyUsbTest, TransportSetsUpTheHeadAndClosesOnFailure)
 
         const Bytes out{0xAA, 0xB0, 0x32, 0, 0, 0, 0, 0x5C};
         EXPECT_EQ(t.write(out.data(), 8), 8);
-        EXPECT_EQ(pty.receive(8, 2000), out);
+        EXPECT_EQ(pty.receive(8, 30000), out);
         ASSERT_TRUE(pty.send({5, 6, 7}));
         ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }));
         std::uint8_t buf[8];

@@ -4,9 +4,9 @@
 
 #include "core/numberformat.h"
 #include "core/units.h"
+#include "tests/support/bytesread.h"
 #include "tests/support/globalstate.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
@@ -545,10 +545,9 @@ TEST_F(StraightnessFile, AngularDeviceTextWithoutReadingsOrTooLargeIsRefused)
         ASSERT_EQ(f.write(line), line.size());
         ASSERT_TRUE(f.resize(qint64(100) * 1024 * 1024));
     }
-    QElapsedTimer t;
-    t.start();
+    const qint64 readBefore = testsupport::BytesReadByProcess();
     const TAngularDeviceImport huge = LoadDataFromAngularDevice(path("huge.txt"));
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(testsupport::BytesReadByProcess() - readBefore, qint64(4) * 1024 * 1024) << "read before it was refused";
     EXPECT_EQ(huge.fault, TAngularImportFault::TooLarge);
     EXPECT_EQ(huge.fileSize, qint64(100) * 1024 * 1024);
     EXPECT_EQ(huge.points(), 0);

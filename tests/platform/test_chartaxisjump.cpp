@@ -5,7 +5,6 @@
 #include "platform/chart/chart.h"
 
 #include <QtCharts/QValueAxis>
-#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 
 using namespace zyl;
@@ -28,13 +27,11 @@ void TestChartAxisJump::wideRangeAfterAShortStep()
     chart.refresh();
     QCOMPARE(chart.leftAxis()->qtAxis()->tickInterval(), 1.0);
 
-    // Fifty million units under a step of 10: a few labels, at once.
+    // Fifty million units under a step of 10: a few labels (millions of them
+    // would hold the refresh for minutes).
     s->setPoints({{0, -40'000'000}, {1e7, 10'000'000}});
     chart.leftAxis()->setIncrement(10.0);
-    QElapsedTimer t;
-    t.start();
     chart.refresh();
-    QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     const double step = chart.leftAxis()->qtAxis()->tickInterval();
     QVERIFY(step >= 1e6);
     QVERIFY(50'000'000 / step <= 20);

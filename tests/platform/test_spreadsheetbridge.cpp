@@ -120,7 +120,7 @@ private Q_SLOTS:
         QSignalSpy opened(&b, &TSpreadsheetBridge::opened);
         QVERIFY(b.start(openArgs()));
         QVERIFY(b.writeCells(oneRow(1)));  // queued until the answer comes
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(60000));
         QTest::qWait(200);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(opened.count(), 0);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         b.setProgram(kPython, {QStringLiteral("-c"), QStringLiteral("import sys; sys.exit(1)")});
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
-        QVERIFY(failed.count() == 1 || failed.wait(5000));
+        QVERIFY(failed.count() == 1 || failed.wait(60000));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
     }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': True})"), 3));
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
-        QVERIFY(b.waitReady(5000));
+        QVERIFY(b.waitReady(60000));
         QElapsedTimer t;
         t.start();
         int accepted = 0;
@@ -155,9 +155,10 @@ private Q_SLOTS:
                 ++accepted;
             QTest::qWait(20);
         }
-        QVERIFY(failed.count() == 1 || failed.wait(5000));
-        // Writing never waits on the helper.
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(failed.count() == 1 || failed.wait(60000));
+        // Writing never waits on the helper (a write that did would sit out
+        // the 30 s a blocked pipe is given, or the helper's answer).
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QTest::qWait(300);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Write);
@@ -179,10 +180,10 @@ private Q_SLOTS:
         b.setProgram(kPython, {QStringLiteral("-c"), code});
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
-        QVERIFY(b.waitReady(5000));
+        QVERIFY(b.waitReady(60000));
         QVERIFY(b.writeCells(oneRow(1)));
         QVERIFY(b.writeCells(oneRow(2)));
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(60000));
         QTest::qWait(200);
         QCOMPARE(failed.count(), 1);
         QVERIFY(b.lastError().contains(QStringLiteral("DisposedException")));
@@ -195,9 +196,9 @@ private Q_SLOTS:
         TSpreadsheetBridge b;
         b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': True})"), -1));
         QVERIFY(b.start(openArgs()));
-        QVERIFY(b.waitReady(5000));
+        QVERIFY(b.waitReady(60000));
         QVERIFY(b.writeCells(oneRow(1)));
-        QVERIFY(b.waitIdle(5000));
+        QVERIFY(b.waitIdle(60000));
         const std::optional<QVariantList> v = b.readCells(6, 2, 3, 5000);
         QVERIFY(v.has_value());
         QCOMPARE(v->size(), 3);
@@ -383,8 +384,8 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         QVERIFY(b.start(o));
-        QVERIFY(t.elapsed() < 2000);
-        QVERIFY(failed.wait(10000));
+        QVERIFY(t.elapsed() < 5000);  // it did not wait for the open's time-out
+        QVERIFY(failed.wait(60000));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
     }

@@ -435,21 +435,38 @@ TEST_F(RotaryTestRuns, StopJoinsARunningRunAndKeepsWhatItRecorded)
     TRotaryTestRun run;
     run.requestStop();
     run.stop();
-    // A real-time clock: the run waits seconds for the device to settle.
-    TSystemClock real;
+    // A real-time clock: the run waits seconds for the device to settle. It
+    // notes what the run still sleeps once it is asked to stop.
+    class TStopNotingClock final : public IClock {
+    public:
+        std::int64_t nowMs() override { return m_real.nowMs(); }
+        void sleepMs(std::int64_t ms) override
+        {
+            if (stopping.load())
+                afterStop.fetch_add(ms);
+            m_real.sleepMs(ms);
+        }
+        std::atomic<bool> stopping{false};
+        std::atomic<std::int64_t> afterStop{0};
+
+    private:
+        TSystemClock m_real;
+    } real;
     auto c = context();
     c.clock = &real;
     std::atomic<bool> swung{false};
     dev.onRotate = [&](int, double) { swung.store(true); };
     run.start(StepComparisonTest(c, {}));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!swung.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(swung.load());
     EXPECT_TRUE(run.running());
-    const auto t0 = std::chrono::steady_clock::now();
+    real.stopping = true;
     run.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    // It woke within the wait it was in (a slice of a pause, a settle sample)
+    // and slept no more: not the seconds of the rest of its waits.
+    EXPECT_LE(real.afterStop.load(), 100);
     EXPECT_FALSE(run.running());
     EXPECT_EQ(run.record()->state(), TRotaryTestState::Stopped);
     const std::size_t n = run.record()->size();

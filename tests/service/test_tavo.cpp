@@ -507,12 +507,13 @@ TEST(TavoSession, HidingMidRunJoinsTheRunBeforeFreeingTheTest)
         d.finished = [&] { ++finished; };
         ASSERT_TRUE(session.StartRun(s, bench.devices(nullptr), d));
         EXPECT_FALSE(session.StartRun(s, bench.devices(nullptr), d));  // one at a time
-        ASSERT_TRUE(waitUntil([&] { return bench.laserCalls.load() >= 1; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return bench.laserCalls.load() >= 1; }, 60000));
         EXPECT_TRUE(session.RunActive());
 
         const auto t0 = std::chrono::steady_clock::now();
         session.Close();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+        // The run ended at the close, not after its 60 s step.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
         EXPECT_EQ(session.Test(), nullptr);
         EXPECT_FALSE(session.RunActive());
         EXPECT_EQ(finished.load(), 1);

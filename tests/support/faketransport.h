@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -59,7 +60,7 @@ public:
     }
     std::int64_t write(const std::uint8_t* data, std::int64_t n) override
     {
-        std::lock_guard lk(mx);
+        std::unique_lock lk(mx);
         ++writeCalls;
         if (!opened) {
             ++writesWhileClosed;
@@ -71,6 +72,14 @@ public:
         writes.emplace_back(data, data + n);
         if (stampClock)
             times.push_back(stampClock->nowMs());
+        if (answer) {
+            // The far end answers within the write (its reply read on
+            // another thread can be that quick).
+            const Bytes written(data, data + n);
+            const auto reply = answer;
+            lk.unlock();
+            reply(written);
+        }
         return n;
     }
     std::int64_t bytesAvailable() override { return 0; }
@@ -102,6 +111,7 @@ public:
     std::optional<std::int64_t> writeResult;  // set: every write returns this, records nothing
     bool purgeResult = true;
     IClock* stampClock = nullptr;             // set: each write's time lands in times
+    std::function<void(const Bytes&)> answer;  // set: called with each write it takes
 
     // What happened.
     mutable std::mutex mx;

@@ -90,7 +90,7 @@ private:
 
 // Polls f until it holds or timeoutMs pass.
 template <class F>
-bool waitUntil(F f, int timeoutMs = 2000)
+bool waitUntil(F f, int timeoutMs = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!f()) {

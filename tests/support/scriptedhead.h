@@ -65,6 +65,15 @@ public:
         m_breakAt = k;
         m_breakSet = true;
     }
+    // The head stops answering (the line stays open) when it receives this
+    // frame; it still reads and records what comes.
+    void fallSilentAt(Klucz k)
+    {
+        std::lock_guard lk(m_mx);
+        m_silentAt = k;
+        m_silentSet = true;
+    }
+    bool silent() const { return m_silent.load(); }
     // The head hangs up now.
     void breakLink()
     {
@@ -142,7 +151,11 @@ private:
                 breakLink();
                 return false;
             }
+            if (m_silentSet && m_silentAt == k)
+                m_silent = true;
         }
+        if (m_silent.load())
+            return true;
         m_sim.write(ramka.data(), std::int64_t(ramka.size()));
         if (k == Klucz(TargetSYS, 82))
             m_sim.SymulujWyslijRamke(0, 0, TSymulator::RamkaPowitalna);
@@ -158,6 +171,9 @@ private:
     std::vector<Klucz> m_odebrane;
     Klucz m_breakAt{};
     bool m_breakSet = false;
+    Klucz m_silentAt{};
+    bool m_silentSet = false;
+    std::atomic<bool> m_silent{false};
     std::atomic<int> m_badFrames{0};
     std::jthread m_thread;
 };

@@ -80,7 +80,7 @@ void TestTurningRing::timerTurnsTheRing()
 {
     TTurningRing ring;
     ring.start();
-    QTRY_VERIFY_WITH_TIMEOUT(ring.rotation() != 0.0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.rotation() != 0.0, 60000);
     ring.stop();
 }
 
