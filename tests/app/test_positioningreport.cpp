@@ -1134,11 +1134,9 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::PositioningTable);
         TExtStringGrid* g = &child<TExtStringGrid>(*tabela, "PozycjonowanieTabelaStringGrid");
         QCOMPARE(g->RowCount(), kCele + 1);
-        // Its status bar counts the runs as the report does.
-        QVERIFY2(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text().contains(QStringLiteral("2")),
-                 qPrintable(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text()));
-        QCOMPARE(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text(),
-                 child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text());
+        // Its status bar names the run it shows, the second of the report's two.
+        QCOMPARE(child<QLabel>(*f.page, "PozycjonowanieRaportStatusPanel0").text(), QStringLiteral("Runs: 2"));
+        QCOMPARE(child<QLabel>(*tabela, "PozycjonowanieTabelaStatusPanel0").text(), QStringLiteral("Cycle: 2 / 2"));
         for (int j = 0; j < kCele; ++j) {
             QCOMPARE(g->Cells(2, j + 1), DystToStr(_um, kXa[2][j]));
             QCOMPARE(g->Cells(3, j + 1), DystToStr(_um, kXr[2][j]));

@@ -9,10 +9,10 @@
 // A learnt forward run ends where the machine turns back, and the point
 // taken there is the overtravel past the last target: it is left out, and
 // the page says which point went. An operator who turns back right after
-// the 100 mm point, with no overtravel point taken, would be left with a
-// test of one target: the test stops there, every point measured is kept
-// and the page says why. The distances typed are the ones measured: 100.0013
-// mm reads 1.3 um from its 100 mm target.
+// the 100 mm point, with no overtravel point taken, has made that point the
+// overtravel: it goes too, and the way back starts at the start point. The
+// distances typed are the ones measured: 100.0013 mm reads 1.3 um from its
+// 100 mm target.
 
 #include "app/mainform.h"
 #include "app/pages/positioning/positioningcontroller.h"
@@ -83,7 +83,6 @@ private Q_SLOTS:
         testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
                                            std::make_shared<testsupport::TNoSplashDevices>());
         start.msg.answer = testsupport::LeaveRecordingsUnsaved;
-        const QString tooEarly = L("InfoPozNawrotZaWczesnie");
         TSplashScreen* splash = start.splash;
 
         enum Step { Walking, Done };
@@ -180,9 +179,13 @@ private Q_SLOTS:
             } else {
                 // The accept button pressed before the machine left 100 mm
                 // takes no point; the machine goes straight back to the start.
+                // The point at the turn is the overtravel and goes; the way
+                // back starts at the target before it.
                 moves.push_back({QStringLiteral("a moment at 100.002 mm"), arrived, accept});
                 moves.push_back({QStringLiteral("still measuring"), [] { return Is_Pomiar_Start.load(); },
                                  [&] { moveTo(0.0005); }});
+                moves.push_back({QStringLiteral("back in the window of 0 mm"), [&] { return arrived() && inWindow(); },
+                                 accept});
             }
             moves.push_back({QStringLiteral("the test ended"),
                              [&] { return !Is_Pomiar_Start.load() && button("PozycjonowanieCyklNowyButton"); },
@@ -193,14 +196,6 @@ private Q_SLOTS:
                                      held.push_back({q.Dystans, q.Xa, q.Xr});
                                  }
                              }});
-            if (!overtravelPoint)
-                moves.push_back({QStringLiteral("the page says why it stopped"), [&] {
-                                     for (const TScriptedMessenger::Asked& a : start.msg.asked)
-                                         if (a.text == tooEarly)
-                                             return true;
-                                     return false;
-                                 },
-                                 [] {}});
             moves.push_back({QStringLiteral("closing"), [] { return true; }, [&] { form.close(); }});
 
             std::size_t at = 0;
@@ -229,21 +224,27 @@ private Q_SLOTS:
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; said: ") + notices.join(" / ")));
         QCOMPARE(rc, 0);
         QVERIFY(stopped);
-        // Both points measured forward stay; the typed distance is the one measured.
-        QCOMPARE(int(held.size()), 2);
+        // The start point stays with its reverse value; the typed distance is
+        // the one measured.
         QCOMPARE(held[0].target, 0.0);
         QCOMPARE(held[0].forward, 0.0);
-        QCOMPARE(held[1].target, 100.0);
-        QVERIFY2(std::abs(held[1].forward - 0.0013) < 1e-9, qPrintable(QString::number(held[1].forward, 'g', 12)));
+        QVERIFY2(std::abs(held[0].reverse - 0.0005) < 1e-9, qPrintable(QString::number(held[0].reverse, 'g', 12)));
+        const QString said = notices.join(QStringLiteral(" / "));
         if (overtravelPoint) {
+            // Both points measured before the overtravel stay.
+            QCOMPARE(int(held.size()), 2);
+            QCOMPARE(held[1].target, 100.0);
+            QVERIFY2(std::abs(held[1].forward - 0.0013) < 1e-9, qPrintable(QString::number(held[1].forward, 'g', 12)));
             // The overtravel point went, and the page said which.
             QVERIFY2(std::abs(held[1].reverse - 0.002) < 1e-9, qPrintable(QString::number(held[1].reverse, 'g', 12)));
-            QVERIFY2(std::abs(held[0].reverse - 0.0005) < 1e-9, qPrintable(QString::number(held[0].reverse, 'g', 12)));
-            const QString said = notices.join(QStringLiteral(" / "));
             QVERIFY2(said.contains(QStringLiteral("102.00 mm")) && said.contains(QStringLiteral("overtravel")),
                      qPrintable(said));
         } else {
-            QCOMPARE(held[1].reverse, 1e12);
+            // Turned back after one learnt target: that point was the
+            // overtravel, and the page said which.
+            QCOMPARE(int(held.size()), 1);
+            QVERIFY2(said.contains(QStringLiteral("100.00 mm")) && said.contains(QStringLiteral("overtravel")),
+                     qPrintable(said));
         }
     }
 };
