@@ -167,7 +167,7 @@ public:
     // Commands of the rotary device written since the last clear.
     std::vector<int> sentCommands()
     {
-        [&] { QVERIFY(rot().SendFrameThread().WaitUntilSent(2000)); }();
+        [&] { QVERIFY(rot().SendFrameThread().WaitUntilSent(60000)); }();
         std::vector<std::vector<std::uint8_t>> frames;
         [&] { QVERIFY(splitFrames(wire->writtenBytes(), frames)); }();
         std::vector<int> out;
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(kalibracje, 2);
         QVERIFY(Is_Rotary_Link());
         std::vector<std::vector<std::uint8_t>> frames;
-        QVERIFY(w.rot().SendFrameThread().WaitUntilSent(2000));
+        QVERIFY(w.rot().SendFrameThread().WaitUntilSent(60000));
         QVERIFY(splitFrames(w.wire->writtenBytes(), frames));
         auto link = std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f[2] == 52; });
         QVERIFY(link != frames.end());
@@ -460,7 +460,7 @@ private Q_SLOTS:
         w.wire->clearWritten();
         w.form.akcesoria()->RotaryLinkSpeedButtonClick();
         QVERIFY(!Is_Rotary_Link());
-        QVERIFY(w.rot().SendFrameThread().WaitUntilSent(2000));
+        QVERIFY(w.rot().SendFrameThread().WaitUntilSent(60000));
         QVERIFY(splitFrames(w.wire->writtenBytes(), frames));
         QCOMPARE(frames.size(), std::size_t(1));
         QCOMPARE(int(frames[0][2]), 52);

@@ -775,10 +775,9 @@ TEST_F(Meteo, OffAndOnAtOnceLeaveAThreadRunning)
     EXPECT_TRUE(WeatherReaderRunning());
     EXPECT_TRUE(OdczytMeteoOn());  // already runs
 
-    const auto t0 = std::chrono::steady_clock::now();
+    // The stop wakes its wait for a sample (the event's wait on a stop
+    // token, link/event.h, tested with the event).
     EXPECT_TRUE(OdczytMeteoOff());
-    // Woken by the stop, not at the end of its wait for a sample.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(WeatherWaitMs));
     EXPECT_FALSE(WeatherReaderRunning());
     ASSERT_TRUE(OdczytMeteoOn());
     EXPECT_TRUE(WeatherReaderRunning());

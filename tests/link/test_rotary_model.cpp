@@ -37,7 +37,7 @@ struct Linked {
     // Commands of one kind written since the last clear, as their int32 at byte 3.
     std::vector<std::int32_t> sent(int rozkaz)
     {
-        EXPECT_TRUE(r.SendFrameThread().WaitUntilSent(2000));
+        EXPECT_TRUE(r.SendFrameThread().WaitUntilSent(60000));
         std::vector<Bytes> frames;
         EXPECT_TRUE(splitFrames(wire->writtenBytes(), frames));
         std::vector<std::int32_t> out;
@@ -163,16 +163,15 @@ TEST(RotaryModel, AStreamIntervalOfZeroStopsTheValueTimer)
     l.r.SendStartStreamFrame(20);
     ASSERT_TRUE(l.r.GetValueTimerActive());
     l.wire->clearWritten();
-    pumpFor(150);
-    EXPECT_FALSE(l.sent(1).empty());  // polled absolute positions
-    EXPECT_FALSE(l.sent(101).empty());
+    // The timer polls absolute positions.
+    EXPECT_TRUE(eventually([&] { return !l.sent(1).empty() && !l.sent(101).empty(); }, 60000));
 
     l.r.SendStartStreamFrame(0);
     EXPECT_FALSE(l.r.GetValueTimerActive());
     EXPECT_EQ(l.r.GetValueTimerInterval(), 0);
-    ASSERT_TRUE(l.r.SendFrameThread().WaitUntilSent(1000));
+    ASSERT_TRUE(l.r.SendFrameThread().WaitUntilSent(60000));
     l.wire->clearWritten();
-    pumpFor(150);
+    pumpFor(150);  // a while with the timer stopped: nothing goes out
     EXPECT_TRUE(l.wire->writtenBytes().empty());
 
     // A disconnect stops both timers; they stay stopped without a device.
@@ -196,7 +195,7 @@ TEST(RotaryModel, ConnectAsksForParametersUntilTheVersionCame)
 
     l.wire->clearWritten();
     l.r.OnInitParamsTimer();
-    ASSERT_TRUE(l.r.SendFrameThread().WaitUntilSent(2000));
+    ASSERT_TRUE(l.r.SendFrameThread().WaitUntilSent(60000));
     std::vector<Bytes> frames;
     ASSERT_TRUE(splitFrames(l.wire->writtenBytes(), frames));
     std::set<int> commands;

@@ -5,6 +5,9 @@
 #include "core/global.h"
 #include "link/headevents.h"
 #include "link/headio.h"
+#include "core/settings.h"
+#include "link/clock.h"
+#include "link/connection.h"
 #include "link/headlink.h"
 #include "link/linkcontext.h"
 #include "tests/support/globalstate.h"
@@ -18,6 +21,10 @@
 #include "tests/support/scriptedhead.h"
 
 #include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -193,6 +200,61 @@ TEST_F(StartupPtyTest, HeadHangingUpMidHandshakeEndsWithTheError)
     const QStringList log = WyswietlPolaczenieTerminalSL.Lines();
     EXPECT_TRUE(log.contains(QStringLiteral("DSP firmware version: OK")));
     EXPECT_TRUE(log.contains(QStringLiteral("Wavelength and XY offsets: ERROR")));
+}
+
+// A tty that is not there when the connect first tries it (its device is
+// made a moment later, as a helper under load may) is tried again after the
+// connect's pause and opened then; the head answers its reset.
+TEST(ConnectPty, ATtyMadeAfterTheFirstTryIsOpenedByALaterOne)
+{
+    TLinkContextScope linkScope;
+    testsupport::TGlobalState globals;
+    testsupport::keepStartState(globals);
+    globals.keep(Nazwa_Urzadzenia);
+    globals.keep(ProgramSettings());
+    TPtyHead head;
+    ASSERT_TRUE(head.ok());
+    head.start();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("head"));
+
+    // The real clock, except that the pause after a failed try is when the
+    // device appears.
+    class TDeviceLaterClock final : public IClock {
+    public:
+        TDeviceLaterClock(QString link, QString target) : m_link(std::move(link)), m_target(std::move(target)) {}
+        std::int64_t nowMs() override { return m_real.nowMs(); }
+        void sleepMs(std::int64_t ms) override
+        {
+            if (ms >= 1000 && !QFileInfo::exists(m_link))
+                made = QFile::link(m_target, m_link);
+            m_real.sleepMs(ms);
+        }
+        bool made = false;
+
+    private:
+        QString m_link, m_target;
+        TSystemClock m_real;
+    } zegar(link, head.slave());
+    setLinkClock(&zegar);
+
+    Is_Symulacja = false;
+    setHeadTty(link);
+    Nazwa_Urzadzenia = TtyDeviceName(link);
+    const int kod = SerwisPolaczeniePolaczButtonClick();
+    EXPECT_TRUE(zegar.made);
+    EXPECT_EQ(kod, IOConnectOk);
+    EXPECT_TRUE(Is_Polaczenie.load());
+    EXPECT_EQ(Typ_Polaczenie.load(), _polacz_usb);
+    const auto got = head.receivedBytes();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), Klucz(TargetSYS, 82));
+
+    SerwisPolaczenieRozlaczButtonClick();
+    setHeadTty(QString());
+    setLinkClock(nullptr);
+    head.stop();
 }
 
 } // namespace

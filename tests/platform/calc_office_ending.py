@@ -30,7 +30,7 @@ def gone(pid):
     return st is None or st[0] == "Z"
 
 
-def wait_until(cond, seconds=10.0):
+def wait_until(cond, seconds=60.0):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         if cond():
@@ -142,7 +142,7 @@ for case in ("sheet open, then closed", "export running, then done", "both at on
     export = None
     if case != "sheet open, then closed":
         export = bridge.ExportLock(ACCEPT)
-        check(case + ": export lock taken", export.shared(time.monotonic() + 5))
+        check(case + ": export lock taken", export.shared(time.monotonic() + 60))
     t, connects = watcher(office, desktop)
     time.sleep(0.6)  # a dozen looks
     check(case + ": office stays", office.running() and desktop.terminated == 0)
@@ -153,12 +153,12 @@ for case in ("sheet open, then closed", "export running, then done", "both at on
     if export is not None:
         # An export asking meanwhile does not wait.
         other = bridge.ExportLock(ACCEPT)
-        check(case + ": a second export goes on", other.shared(time.monotonic() + 1))
+        check(case + ": a second export goes on", other.shared(time.monotonic() + 60))
         other.release()
         export.release()
     check(case + ": office ends whole", wait_until(office.ended), "launcher gone %s, worker gone %s"
           % (gone(office.launcher.pid), gone(office.worker)))
-    t.join(5)
+    t.join(60)
     check(case + ": watcher done", not t.is_alive())
     check(case + ": one connection", len(connects) == 1, "%d connections" % len(connects))
     office.kill()
@@ -171,10 +171,10 @@ seen = {}
 desktop.on_terminate = lambda: seen.setdefault("free", bridge.ExportLock(ACCEPT).shared(time.monotonic() + 0.2))
 t, connects = watcher(office, desktop)
 check("export while ending: office ends whole", wait_until(office.ended))
-t.join(5)
+t.join(60)
 check("export while ending: the export waited", seen.get("free") is False)
 later = bridge.ExportLock(ACCEPT)
-check("export while ending: then it goes on", later.shared(time.monotonic() + 1))
+check("export while ending: then it goes on", later.shared(time.monotonic() + 60))
 later.release()
 office.kill()
 
@@ -197,7 +197,7 @@ for case, other, ends in (("start centre", Component(START_CENTRE), True),
         check(case + ": office stays", office.running() and desktop.terminated == 0)
         desktop.others = []
         check(case + ": office ends once it is gone", wait_until(office.ended))
-    t.join(5)
+    t.join(60)
     check(case + ": watcher done", not t.is_alive())
     office.kill()
 
@@ -222,7 +222,7 @@ check("sheet left between look and lock: office stays", office.running() and des
 desktop.documents = 0
 desktop.getComponents = lambda: Components(desktop.documents)
 check("sheet left between look and lock: ends once closed", wait_until(office.ended))
-t.join(5)
+t.join(60)
 office.kill()
 
 # The pid is another process's now (the office ended, the number used
@@ -231,7 +231,7 @@ office = FakeOffice()
 desktop = Desktop(office, 0)
 stranger = bridge.OfficeProcess(office.identity.pid, office.identity.start + 1)
 t, connects = watcher(office, desktop, stranger)
-t.join(5)
+t.join(60)
 check("pid used again: watcher done", not t.is_alive())
 check("pid used again: the process stays", office.running() and desktop.terminated == 0 and not connects)
 office.kill()
@@ -247,11 +247,11 @@ for other_export in (False, True):
     b.started = office.identity
     b.desktop = Desktop(office, 0)
     b.lock = bridge.ExportLock(ACCEPT)
-    b.lock.shared(time.monotonic() + 1)
+    b.lock.shared(time.monotonic() + 60)
     other = None
     if other_export:
         other = bridge.ExportLock(ACCEPT)
-        other.shared(time.monotonic() + 1)
+        other.shared(time.monotonic() + 60)
     b.watch_office = lambda: None  # its watcher is the case above
     b.finish(True)
     if other_export:

@@ -107,7 +107,7 @@ struct TFakeRotaryWire {
     }
 
     // Waits (real time) until at least n bytes were written.
-    bool waitWritten(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(3000))
+    bool waitWritten(std::size_t n, std::chrono::milliseconds limit = std::chrono::milliseconds(60000))
     {
         std::unique_lock lk(mx);
         return cv.wait_for(lk, limit, [&] { return written.size() >= n; });

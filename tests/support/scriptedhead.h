@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -116,12 +117,21 @@ private:
             if (fd < 0)
                 return;
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
+            const int n = ::poll(&p, 1, 10);
+            if (n > 0 && !(p.revents & POLLIN)) {
+                // No program on the line (a pty's other end closed): poll
+                // returns at once, so wait here for it to come back.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            if (n <= 0)
                 continue;
             std::uint8_t b[256];
             const ssize_t r = ::read(fd, b, sizeof b);
-            if (r <= 0)
+            if (r <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
+            }
             bufor.insert(bufor.end(), b, b + r);
             // Resynchronise on the start byte; a command frame is 8 bytes.
             for (;;) {
