@@ -1277,9 +1277,8 @@ private Q_SLOTS:
         maszyna.Nazwa = QStringLiteral("machine of the file");
         const auto plik = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
             const QString sciezka = fx.path(nazwa);
-            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, testsupport::StraightnessInfo(metoda, typ, znak, w))
-                       ? sciezka
-                       : QString();
+            const TStraightnessFileInfo info = testsupport::StraightnessInfo(metoda, typ, znak, w);
+            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
         };
         const QString zgodny = plik("line2.dt4", _prost_katowa, 3, 1, 30.0);
         QVERIFY(!zgodny.isEmpty());

@@ -1540,9 +1540,8 @@ private Q_SLOTS:
         maszyna.Nazwa = QStringLiteral("machine of the file");
         const auto zapisz = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
             const QString sciezka = dir.filePath(QString::fromLatin1(nazwa));
-            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, testsupport::StraightnessInfo(metoda, typ, znak, w))
-                       ? sciezka
-                       : QString();
+            const TStraightnessFileInfo info = testsupport::StraightnessInfo(metoda, typ, znak, w);
+            return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
         };
         const QString katowy = zapisz("angular.dt4", _prost_katowa, 3, 1, 30.0);
         const QString innaOptyka = zapisz("other.dt4", _prost_katowa, 0, -1, 50.85);

@@ -222,7 +222,8 @@ TEST(StraightAnalysisRead, AngularAndPitchFilesUseTheirOwnCorrection)
         for (const TP& t : run)
             p.Add(t);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), testsupport::StraightnessInfo(m, typ, znak, w)));
+        EXPECT_TRUE(
+            ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), testsupport::StraightnessInfo(m, typ, znak, w)));
         return path;
     };
     struct Case {

@@ -279,7 +279,8 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     // Transverse lists are never written.
     cykl[0].Punkt_X.Add({1, 2, 3});
 
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("golden.dt4"), cykl, machineData(), StraightnessInfo(_prost_katowa, 2, 1, 50.85)));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("golden.dt4"), cykl, machineData(),
+                                          StraightnessInfo(_prost_katowa, 2, 1, 50.85)));
 
     QByteArray expected;
     header(expected, QStringLiteral("121;50.85;"));
@@ -291,7 +292,8 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     EXPECT_EQ(readAll(path("golden.dt4")), expected);
 
     // A flatness line writes its own run only.
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(), StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 0));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(),
+                                          StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 0));
     QByteArray line;
     header(line, QStringLiteral("2"));
     i32(line, 1);
@@ -299,9 +301,11 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     spaceComment(line);
     EXPECT_EQ(readAll(path("line.dt4")), line);
     // A line of one point is no profile the reader would keep: not written.
-    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("short.dt4"), cykl, machineData(), StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 2));
+    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("short.dt4"), cykl, machineData(),
+                                           StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 2));
     EXPECT_FALSE(QFile::exists(path("short.dt4")));
-    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(), StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 3));
+    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(),
+                                           StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 3));
     EXPECT_FALSE(QFile::exists(path("none.dt4")));
 }
 
@@ -396,7 +400,8 @@ TEST_F(StraightnessFile, ThreeDFileIsReDimensionedToo)
         for (int i = 0; i < 5; ++i)
             p.Add({i * 10.0 + r, 0.001 * i, -0.002 * i});
     }
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("3d.dt4"), runs, machineData(), StraightnessInfo(_prost_3d, 0, 1, 30.0, _asec, false)));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("3d.dt4"), runs, machineData(),
+                                          StraightnessInfo(_prost_3d, 0, 1, 30.0, _asec, false)));
     TStraightnessFileContent c;
     ASSERT_TRUE(ProstoliniowoscOdczytPlik(path("3d.dt4"), 30.0, c));
     EXPECT_EQ(c.dane.metoda, _prost_3d);
