@@ -541,12 +541,7 @@ bool TFileDispatch::EksportMenuItemClick(QObject* sender)
         TCodePageLosses lost;
         const bool ok = page->ExportData(path);
         if (ok && !lost.isEmpty()) {
-            QStringList znaki;
-            for (qsizetype i = 0; i < lost.characters().size(); ++i) {
-                const qsizetype n = lost.characters()[i].isHighSurrogate() ? 2 : 1;
-                znaki << lost.characters().mid(i, n);
-                i += n - 1;
-            }
+            const QStringList znaki = lost.each();
             qCWarning(zylAppFiles).noquote() << "export" << path << "has \"?\" for" << znaki.join(u' ');
             ShowWarning(FormatText(L("InfoZnakiPozaStronaKodowa",
                                      "The file was written in the Windows-1250 code page, which has no place for "

@@ -38,15 +38,14 @@ bool CreateMachineLists(QStringList* told)
             MachineList = std::make_unique<TMachineList>();
         const TMachineListsStart start = LoadMachineLists(*MachineList);
         if (told && start.LimitFile.failed())
-            told->append(FormatTextV(WyswietlString(QStringLiteral("ErrBladOdczBledowMaszyn"),
-                                                    QStringLiteral("The machine tolerance limits file %s could not be read.")),
-                                     QDir::toNativeSeparators(start.LimitFile.path))
-                         + QLatin1Char('\n') + UnreadFileLines(start.LimitFile));
+            told->append(UnreadFileMessage("ErrBladOdczBledowMaszyn",
+                                           QStringLiteral("The machine tolerance limits file %s could not be read."),
+                                           start.LimitFile));
         if (told && start.OldList.failed())
-            told->append(FormatTextV(WyswietlString(QStringLiteral("ErrBladOdczStarejListyMaszyn"),
-                                                    QStringLiteral("The old machine list %s could not be read; its machines were not taken over.")),
-                                     QDir::toNativeSeparators(start.OldList.path))
-                         + QLatin1Char('\n') + UnreadFileLines(start.OldList));
+            told->append(UnreadFileMessage(
+                "ErrBladOdczStarejListyMaszyn",
+                QStringLiteral("The old machine list %s could not be read; its machines were not taken over."),
+                start.OldList));
         return start.Sound();
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "loading the machine lists", e);

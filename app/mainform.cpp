@@ -526,15 +526,14 @@ void TMainForm::FormCreate()
         logCaught(zylAppFiles(), "reading the settings file", e);
         settingsRead.reason = QString::fromUtf8(e.what());
     }
+    const QString settingsUnread =
+        QStringLiteral("The settings file %s could not be read; default settings are used.");
     if (settingsRead.failed())
-        ShowError(tekst("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-                        QDir::toNativeSeparators(settingsRead.path))
-                  + QLatin1Char('\n') + UnreadFileLines(settingsRead));
-    krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] {
-             OdczytajUstawieniaRejestr(settingsDoc);
-             return true;
-         });
+        ShowError(UnreadFileMessage("ErrBladOdczUstawien", settingsUnread, settingsRead));
+    krok("ErrBladOdczUstawien", settingsUnread, settingsFile(), [&] {
+        OdczytajUstawieniaRejestr(settingsDoc);
+        return true;
+    });
     SplashProgress(5);
     try {
         MainWczytajJezyk();
@@ -545,11 +544,10 @@ void TMainForm::FormCreate()
         logCaught(zylApp(), "loading the language");
     }
     SplashProgress(6);
-    krok("ErrBladOdczUstawien", QStringLiteral("The settings file %s could not be read; default settings are used."),
-         settingsFile(), [&] {
-             FileLists.Load(settingsDoc);
-             return true;
-         });
+    krok("ErrBladOdczUstawien", settingsUnread, settingsFile(), [&] {
+        FileLists.Load(settingsDoc);
+        return true;
+    });
     SplashProgress(7);
     try {
         SetFolders(*this, Katalog_Glowny);

@@ -232,6 +232,19 @@ bool inCodePage(char16_t u)
             return true;
     return false;
 }
+
+// The characters of `text` one by one; one beyond the BMP is its two
+// halves together.
+QStringList charactersOf(const QString& text)
+{
+    QStringList r;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        r << text.mid(i, n);
+        i += n - 1;
+    }
+    return r;
+}
 } // namespace
 
 TCodePageLosses::TCodePageLosses() : m_outer(t_codePageLosses)
@@ -246,16 +259,16 @@ TCodePageLosses::~TCodePageLosses()
         m_outer->add(m_characters);
 }
 
+QStringList TCodePageLosses::each() const
+{
+    return charactersOf(m_characters);
+}
+
 void TCodePageLosses::add(const QString& characters)
 {
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        // A character beyond the BMP is its two halves together.
-        const qsizetype n = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
-        const QString c = characters.mid(i, n);
+    for (const QString& c : charactersOf(characters))
         if (!m_characters.contains(c))
             m_characters += c;
-        i += n - 1;
-    }
 }
 
 void TCodePageLosses::noteLost(const QString& text)
@@ -263,13 +276,9 @@ void TCodePageLosses::noteLost(const QString& text)
     if (!t_codePageLosses)
         return;
     QString lost;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (inCodePage(text[i].unicode()))
-            continue;
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        lost += text.mid(i, n);
-        i += n - 1;
-    }
+    for (const QString& c : charactersOf(text))
+        if (c.size() > 1 || !inCodePage(c[0].unicode()))
+            lost += c;
     t_codePageLosses->add(lost);
 }
 

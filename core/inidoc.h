@@ -209,6 +209,8 @@ public:
 
     // Each character lost, once, in the order first met ("ø€").
     QString characters() const { return m_characters; }
+    // The same one by one (a character beyond the BMP is one entry).
+    QStringList each() const;
     bool isEmpty() const { return m_characters.isEmpty(); }
 
     // Notes the characters of `text` that the code page has no byte for.

@@ -51,11 +51,11 @@ void KeepUnreadableAside(TUnreadFile& file)
                                              .arg(file.path, file.reason, target);
 }
 
-QString UnreadFileLines(const TUnreadFile& file, bool withPath)
+QString UnreadFileLines(const TUnreadFile& file)
 {
     if (!file.failed())
         return {};
-    QString lines = withPath ? QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + file.reason : file.reason;
+    QString lines = file.reason;
     if (!file.keptAs.isEmpty())
         lines += QLatin1Char('\n')
                  + FormatTextV(WyswietlString(QStringLiteral("InfoPlikOdlozony"),
@@ -67,6 +67,12 @@ QString UnreadFileLines(const TUnreadFile& file, bool withPath)
                                               QStringLiteral("The file is left as it is (%s) and is not written over.")),
                                file.notMoved);
     return lines;
+}
+
+QString UnreadFileMessage(const char* key, const QString& def, const TUnreadFile& file)
+{
+    return FormatTextV(WyswietlString(QString::fromLatin1(key), def), QDir::toNativeSeparators(file.path))
+           + QLatin1Char('\n') + UnreadFileLines(file);
 }
 
 } // namespace zyl

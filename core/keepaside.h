@@ -25,9 +25,13 @@ struct TUnreadFile {
 // (a folder in the file's place) stays. The rename is logged.
 void KeepUnreadableAside(TUnreadFile& file);
 
-// The lines that follow a message's first line: the reason (with the file's
-// name when `withPath`), then where the file was kept or why it stays, in
-// the current language. Empty when the file was read.
-QString UnreadFileLines(const TUnreadFile& file, bool withPath = false);
+// The lines that follow a message's first line: the reason, then where the
+// file was kept or why it stays, in the current language. Empty when the
+// file was read.
+QString UnreadFileLines(const TUnreadFile& file);
+
+// The whole message for the operator: the text `key` of the current language
+// (`def` without one) with the file's name for its %s, then UnreadFileLines.
+QString UnreadFileMessage(const char* key, const QString& def, const TUnreadFile& file);
 
 } // namespace zyl

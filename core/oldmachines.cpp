@@ -290,9 +290,10 @@ TMachineListsStart LoadMachineLists(TMachineList& list)
         result.OldListFound = old->ReadFromFile();
     } catch (const std::exception& e) {
         logCaught(zylCoreFiles(), "reading the old machine list", e);
-        result.OldListError = true;
         result.OldList.path = old->ExistingFilePath();
-        result.OldList.reason = QString::fromUtf8(e.what());
+        // Never empty: an empty reason would read as a list that was read.
+        const QString why = QString::fromUtf8(e.what());
+        result.OldList.reason = why.isEmpty() ? QStringLiteral("the file could not be read") : why;
         return result;
     }
     if (result.OldListFound)

@@ -98,7 +98,6 @@ int ConvertDBMachineToMachineList(const TDaneMaszynaDataModule& source, TMachine
 struct TMachineListsStart {
     bool LimitFileFound = false;  // the tolerance-limit file existed
     bool OldListFound = false;    // an old list was read
-    bool OldListError = false;    // an old list was there but unreadable
     int Converted = 0;            // machines converted from the old list
     // The tolerance-limit file, when it was there but could not be read:
     // why, and where it was kept.
@@ -106,6 +105,9 @@ struct TMachineListsStart {
     // The old list, when it was there but could not be read (never moved:
     // the program does not write it).
     TUnreadFile OldList;
+
+    // An old list was there but unreadable.
+    bool OldListError() const { return OldList.failed(); }
 
     // Whether the lists hold what the files hold: false when either file
     // could not be read, and the machine choice then stays off.

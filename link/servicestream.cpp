@@ -1,42 +1,14 @@
 #include "link/servicestream.h"
 
+#include "core/growingfile.h"
 #include "core/inidoc.h"
 #include "core/savefile.h"
 #include "link/log.h"
 
-#include <QtCore/QFile>
-
-#include <cerrno>
 #include <exception>
 #include <utility>
 
-#include <unistd.h>
-
 namespace zyl {
-
-namespace {
-
-// Writes all of `bytes` to `fd`; the system's reason when it could not.
-QString writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return qt_error_string(errno);
-        }
-        if (n == 0)
-            return qt_error_string(ENOSPC);
-        p += n;
-        left -= n;
-    }
-    return {};
-}
-
-} // namespace
 
 TServiceStream::TServiceStream(TStreamEncoding encoding, std::size_t capBytes)
     : m_encoding(encoding), m_cap(capBytes)
@@ -57,9 +29,9 @@ TServiceStream::~TServiceStream()
 bool TServiceStream::open(const QString& path)
 {
     close();
-    auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_error = f->errorString();
+    auto f = std::make_unique<TGrowingFile>();
+    if (!f->open(path)) {
+        m_error = f->reason();
         SetLastSaveError(m_error);
         return false;
     }
@@ -114,9 +86,9 @@ bool TServiceStream::writePending()
     }
     if (porcja.isEmpty() || !m_file)
         return true;
-    const QString why = writeAll(m_file->handle(), porcja);
-    if (why.isEmpty())
+    if (m_file->write(porcja))
         return true;
+    const QString why = m_file->reason();
     // The recording stays open until the main thread learns of it (flush,
     // close); lines appended meanwhile go nowhere.
     std::lock_guard lk(m_mx);
@@ -135,16 +107,14 @@ bool TServiceStream::finish(bool sync)
     m_writer.stop();
     bool ok = writePending();
     std::lock_guard w(m_writeMx);
-    if (ok && m_file && sync && ::fsync(m_file->handle()) != 0) {
+    // Synced only when all of it went in: a recording given up is not.
+    if (m_file && !m_file->close(ok && sync)) {
         std::lock_guard lk(m_mx);
         m_failed = true;
-        m_failure = qt_error_string(errno);
+        m_failure = m_file->reason();
         ok = false;
     }
-    if (m_file) {
-        m_file->close();
-        m_file.reset();
-    }
+    m_file.reset();
     std::lock_guard lk(m_mx);
     m_buffer.clear();
     if (m_failed) {

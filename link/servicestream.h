@@ -30,9 +30,9 @@
 #include <memory>
 #include <mutex>
 
-class QFile;
-
 namespace zyl {
+
+class TGrowingFile;
 
 enum class TStreamEncoding {
     Utf16Le,      // two bytes a character, no byte-order mark (the sniffer files)
@@ -93,7 +93,7 @@ private:
     QString m_failure;       // under m_mx: the system's reason
     // The file: written under m_writeMx, by the writer or by the main thread.
     std::mutex m_writeMx;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TGrowingFile> m_file;
     // Touched by the main thread only.
     QString m_name;
     QString m_error;

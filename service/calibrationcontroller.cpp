@@ -5,10 +5,6 @@
 
 #include <QtCore/QFile>
 
-#include <cerrno>
-
-#include <unistd.h>
-
 #include <cmath>
 
 namespace zyl {
@@ -21,9 +17,9 @@ TDataLogger::~TDataLogger() = default;
 bool TDataLogger::init(const QString& filename)
 {
     release();
-    auto f = std::make_unique<QFile>(filename);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_result = {false, f->errorString()};
+    auto f = std::make_unique<TGrowingFile>();
+    if (!f->open(filename)) {
+        m_result = {false, f->reason()};
         qCWarning(zylServiceCalibration) << "capture log not opened:" << filename << m_result.reason;
         return false;
     }
@@ -36,11 +32,11 @@ bool TDataLogger::release()
 {
     if (!m_file)
         return m_result.ok;
-    if (::fsync(m_file->handle()) != 0) {
-        m_result = {false, qt_error_string(errno)};
-        qCWarning(zylServiceCalibration) << "capture log not synced:" << m_file->fileName() << m_result.reason;
+    const QString name = m_file->fileName();
+    if (!m_file->close()) {
+        m_result = {false, m_file->reason()};
+        qCWarning(zylServiceCalibration) << "capture log not synced:" << name << m_result.reason;
     }
-    m_file->close();
     m_file.reset();
     return m_result.ok;
 }
@@ -57,15 +53,12 @@ void TDataLogger::line(const QString& text)
 {
     if (!m_file)
         return;
-    // Unbuffered: the line is the system's once written, whatever happens
-    // to the program after.
-    const QByteArray bytes = (text + u'\n').toLatin1();
-    if (m_file->write(bytes) != bytes.size()) {
+    if (!m_file->write((text + u'\n').toLatin1())) {
         // Given up: the lines written before stay, and the capture goes on
         // without a log.
-        m_result = {false, m_file->errorString()};
+        m_result = {false, m_file->reason()};
         qCWarning(zylServiceCalibration) << "capture log given up:" << m_file->fileName() << m_result.reason;
-        m_file->close();
+        m_file->close(false);
         m_file.reset();
     }
 }

@@ -14,9 +14,9 @@
 #include "service/calibrationdata.h"
 #include "service/calibrationtransfer.h"
 
+#include "core/growingfile.h"
 #include "core/savefile.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include <atomic>
@@ -51,7 +51,7 @@ public:
 
 private:
     void line(const QString& text);
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<TGrowingFile> m_file;
     TSaveResult m_result{true, {}};
 };
 

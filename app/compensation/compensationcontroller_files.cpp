@@ -177,10 +177,7 @@ void TTabelaKompensacjiController::agreeResampling()
 {
     const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints, kResamplingStepDecimals);
     const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints, kResamplingStepDecimals);
-    // The finest step is the one typed by step; by count the step shown
-    // may lie below it (999 points over 400 mm: 0.4008, whose own grid
-    // would take 1000).
-    Q_EMIT boundsShown(TKomp::Step, g.byStep ? r.stepMin : 0.0, r.stepMax);
+    Q_EMIT boundsShown(TKomp::Step, r.stepFieldMin(g.byStep), r.stepMax);
     Q_EMIT boundsShown(TKomp::PointCount, r.countMin, r.countMax);
     setValue(TKomp::Step, g.step);
     setValue(TKomp::PointCount, g.pointCount);

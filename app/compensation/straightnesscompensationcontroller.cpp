@@ -230,9 +230,8 @@ void TStraightnessCompensationController::UpdateDataButtonClick()
 {
     if (!rangeAvailable())
         return;
-    if (m_rangeSource)
-        m_range = m_rangeSource();
-    agreeRange();
+    // The fields as the operator left them, the one not chosen following.
+    rangeEdited();
     // Entries that lay no grid are said, as the path dialogs say theirs; the
     // profile stays as it is.
     if (const TGridFault fault = ResamplingGridFault(m_range); fault != TGridFault::None) {

@@ -316,9 +316,7 @@ void TStraightnessCompensationView::showRange(const TProstResampleRange& range)
 void TStraightnessCompensationView::showResampleFields(const TProstResampleRange& range,
                                                        const TResamplingRanges& limits)
 {
-    // The finest step is the one typed by step; by count the step shown
-    // may lie below it (its own grid would take one point more).
-    m_step->SetMinValue(range.byStep ? limits.stepMin : 0.0);
+    m_step->SetMinValue(limits.stepFieldMin(range.byStep));
     m_step->SetMaxValue(limits.stepMax);
     m_count->SetMinValue(limits.countMin);
     m_count->SetMaxValue(limits.countMax);

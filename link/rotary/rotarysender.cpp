@@ -3,6 +3,8 @@
 #include "link/clock.h"
 #include "link/rotary/rotarylog.h"
 
+#include <QtCore/QScopeGuard>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -161,17 +163,13 @@ int TSendFrameThread::SendPass()
         if (obrot)
             m_sent17.fetch_add(1);
         bool ok = false;
-        try {
-            ok = m_writer && m_writer(f.data(), RamkaRozmiar);
-        } catch (...) {
-            if (obrot)
+        const auto cofnij = qScopeGuard([&] {
+            if (obrot && !ok)
                 m_sent17.fetch_sub(1);
-            throw;
-        }
+        });
+        ok = m_writer && m_writer(f.data(), RamkaRozmiar);
         if (ok)
             ++written;
-        else if (obrot)
-            m_sent17.fetch_sub(1);
     }
     return written;
 }

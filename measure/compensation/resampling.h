@@ -75,6 +75,11 @@ struct TResamplingRanges {
     bool spanned = false;   // start and end lie apart
     double stepMin = 0.0, stepMax = 1e6;
     double countMin = 2.0, countMax = 999.0;
+
+    // The step field's least value: the finest step is the one typed by
+    // step; by count the step shown may lie below it (999 points over
+    // 400 mm: 0.4008, whose own grid would take 1000).
+    double stepFieldMin(bool byStep) const { return byStep ? stepMin : 0.0; }
 };
 TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int stepDecimals);
 // The number of targets the grid lays from start to end by `step`, as the

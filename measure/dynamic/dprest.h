@@ -8,23 +8,33 @@
 #include "measure/dynamic/dptolerance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 namespace zyl {
 
 // Steps of the rest window at the start of a recording: its first second.
 inline constexpr int kDPRestWindowSteps = 1000;
 
-// The rest band: the spread of the positions over the rest window (its first
-// kDPRestWindowSteps + 1 samples, or all there are), with 5 % added.
+// The lowest and the highest position of the rest window: the first
+// kDPRestWindowSteps + 1 samples, or all there are. The recording is not empty.
+inline std::pair<double, double> DPRestWindowExtremes(std::span<const double> recording)
+{
+    const std::size_t n = std::min(recording.size(), std::size_t(kDPRestWindowSteps) + 1);
+    const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(n));
+    return {*lo, *hi};
+}
+
+// The rest band: the spread of the positions over the rest window, with 5 %
+// added.
 inline double DPRestBand(std::span<const double> recording)
 {
     if (recording.empty())
         return 0.0;
-    const std::size_t n = std::min(recording.size(), std::size_t(kDPRestWindowSteps) + 1);
-    const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(n));
-    return (*hi - *lo) * 1.05;
+    const auto [lo, hi] = DPRestWindowExtremes(recording);
+    return (hi - lo) * 1.05;
 }
 
 // The axis stood still through the whole recording: every position lies
@@ -36,9 +46,8 @@ inline bool DPRecordingStoodStill(std::span<const double> recording)
     if (recording.empty())
         return true;
     const double band = DPRestBand(recording);
-    const std::size_t n = std::min(recording.size(), std::size_t(kDPRestWindowSteps) + 1);
-    const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(n));
-    const double rest = (*lo + *hi) / 2.0;
+    const auto [lo, hi] = DPRestWindowExtremes(recording);
+    const double rest = (lo + hi) / 2.0;
     return std::all_of(recording.begin(), recording.end(),
                        [&](double x) { return dptol::lessOrEqual(std::fabs(x - rest), band); });
 }

@@ -211,9 +211,7 @@ private Q_SLOTS:
         old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TSimulatorWalkStart start(dir.path());
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
@@ -394,9 +392,7 @@ private Q_SLOTS:
         old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TSimulatorWalkStart start(dir.path());
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 

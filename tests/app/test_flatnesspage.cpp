@@ -33,6 +33,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/straightnessinfo.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/dialogs/skalowanieosi.h"
@@ -125,6 +126,18 @@ struct Fixture {
         ProgramSettings().Mapa_Plaskosci_Metoda = m;
         ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = H;
         ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = V;
+    }
+
+    // The window shown, and the map of a 3 x 3 grid opened on it.
+    [[nodiscard]] bool naMapieSiatki3x3()
+    {
+        form->resize(1101, 743);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return false;
+        uklad(_mapa_siatka, 3, 3);
+        c().MenuMapaPlaskosciBitBtnClick();
+        return true;
     }
 
     // The 3 x 3 grid whose levelled map is known (elevation 10.5 mm).
@@ -1034,11 +1047,7 @@ private Q_SLOTS:
     void mapOnScreenHasScalesAndCopies()
     {
         Fixture fx;
-        fx.form->resize(1101, 743);
-        fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(fx.naMapieSiatki3x3());
         fx.siatka3x3();
         fx.c().MapaPlaskosciStart(false);
         QVERIFY(fx.c().levelling().ok);
@@ -1267,12 +1276,8 @@ private Q_SLOTS:
         TDane_Maszyna maszyna;
         maszyna.Nazwa = QStringLiteral("machine of the file");
         const auto plik = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
-            TStraightnessFileInfo info;
-            info.metoda = metoda;
-            info.typKorekty = typ;
-            info.znakKorekty = znak;
-            info.wspOptyki = w;
             const QString sciezka = fx.path(nazwa);
+            const TStraightnessFileInfo info = testsupport::StraightnessInfo(metoda, typ, znak, w);
             return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
         };
         const QString zgodny = plik("line2.dt4", _prost_katowa, 3, 1, 30.0);
@@ -1430,11 +1435,7 @@ private Q_SLOTS:
     void aMapNotDrawnSaysWhyOnScreenAndOnPaper()
     {
         Fixture fx;
-        fx.form->resize(1101, 743);
-        fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
+        QVERIFY(fx.naMapieSiatki3x3());
         TFlatnessMapChart& mapa = fx.page->view().chart();
         QTRY_VERIFY(mapa.isVisible() && mapa.width() > 300);
         // What the chart paints on screen and the report's picture, each

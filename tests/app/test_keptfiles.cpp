@@ -31,6 +31,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 #include <unistd.h>
 
@@ -98,6 +100,7 @@ class TestKeptFiles : public QObject {
     Q_OBJECT
 
     TScriptedMessenger msg;
+    std::unique_ptr<QTemporaryDir> tmp;
 
     QStringList errorsNaming(const QString& path) const
     {
@@ -108,7 +111,57 @@ class TestKeptFiles : public QObject {
         return r;
     }
 
+    // What is wrong with the start's word on `path`; empty when it is one
+    // error whose second line gives `reason` and whose third names `kept`.
+    QString notToldOnce(const QString& path, const QString& reason, const QString& kept) const
+    {
+        const QStringList told = errorsNaming(path);
+        if (told.size() != 1)
+            return QStringLiteral("%1 errors name the file").arg(told.size());
+        const QStringList lines = told[0].split(u'\n');
+        if (lines.size() != 3 || !lines[1].contains(reason) || !lines[2].contains(kept))
+            return told[0];
+        return {};
+    }
+
     static bool skipWriteOnly(TDamage d) { return d == TDamage::WriteOnly && geteuid() == 0; }
+
+    struct TDamageRow {
+        const char* name;
+        TDamage damage;
+        const char* reason;  // in the second line of what the start tells
+    };
+    // The rows given, and a write-only file, which every reader must refuse.
+    static void damageTable(std::initializer_list<TDamageRow> rows)
+    {
+        QTest::addColumn<TDamage>("damage");
+        QTest::addColumn<QString>("reason");
+        for (const TDamageRow& r : rows)
+            QTest::newRow(r.name) << r.damage << QString::fromUtf8(r.reason);
+        QTest::newRow("write-only") << TDamage::WriteOnly << QStringLiteral("ermission");
+    }
+
+    // Damages the good file at `path`; `bad` is what it holds then.
+    [[nodiscard]] static bool spoil(const QString& path, TDamage damage, QByteArray& bad)
+    {
+        bad = damaged(bytesOf(path), damage);
+        return put(path, bad) && (damage != TDamage::WriteOnly || QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+
+    // A file kept aside write-only is made readable to be compared.
+    [[nodiscard]] static bool readable(const QString& kept, TDamage damage)
+    {
+        return damage != TDamage::WriteOnly
+               || QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // The main window created as the start creates it, its files in `tmp`.
+    void create(TMainForm& f, const QString& settings) const
+    {
+        f.SettingsPath = settings;
+        f.DocumentsFolder = tmp->filePath(QStringLiteral("Documents"));
+        f.FormCreate();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -116,11 +169,15 @@ private Q_SLOTS:
         QVERIFY(testsupport::useShippedEnglish());
     }
 
+    // Each test's machine data folder, its settings file in it too.
     void init()
     {
         msg.asked.clear();
         setMessenger(&msg);
         Is_Symulacja = false;
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        SetMachineDataFolder(tmp->path());
     }
 
     void cleanup()
@@ -128,15 +185,13 @@ private Q_SLOTS:
         setMessenger(nullptr);
         SetMachineDataFolder(QString());
         MachineList.reset();
+        tmp.reset();
     }
 
     void damagedSettingsAreToldOnceAndKept_data()
     {
-        QTest::addColumn<TDamage>("damage");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("first bytes") << TDamage::FirstBytes << "NUL";
-        QTest::newRow("cut in a character") << TDamage::CutInHalf << "not valid UTF-16";
-        QTest::newRow("write-only") << TDamage::WriteOnly << "ermission";
+        damageTable({{"first bytes", TDamage::FirstBytes, "NUL"},
+                     {"cut in a character", TDamage::CutInHalf, "not valid UTF-16"}});
     }
 
     void damagedSettingsAreToldOnceAndKept()
@@ -145,33 +200,22 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         if (skipWriteOnly(damage))
             QSKIP("root reads a write-only file");
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        SetMachineDataFolder(tmp.path());
-        const QString ini = tmp.filePath(QStringLiteral("ZYL_Software.ini"));
+        const QString ini = tmp->filePath(QStringLiteral("ZYL_Software.ini"));
         {
             TIniDocument doc;
             doc.WriteString(QStringLiteral("Options"), QStringLiteral("Display_Height"), QStringLiteral("900"));
             doc.WriteString(QStringLiteral("Files"), RecentFileKey(TRecentKind::DP, 0), QStringLiteral("/runs/a.dtdp"));
             QVERIFY(doc.SaveToFile(ini));
         }
-        const QByteArray bad = damaged(bytesOf(ini), damage);
-        QVERIFY(put(ini, bad));
-        if (damage == TDamage::WriteOnly)
-            QVERIFY(QFile::setPermissions(ini, QFileDevice::WriteOwner));
-        const QString kept = tmp.filePath(QStringLiteral("ZYL_Software-unreadable.ini"));
+        QByteArray bad;
+        QVERIFY(spoil(ini, damage, bad));
+        const QString kept = tmp->filePath(QStringLiteral("ZYL_Software-unreadable.ini"));
 
         {
             TMainForm f(quietHooks());
-            f.SettingsPath = ini;
-            f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
-            f.FormCreate();
-            const QStringList told = errorsNaming(ini);
-            QCOMPARE(told.size(), 1);
-            const QStringList lines = told[0].split(u'\n');
-            QCOMPARE(lines.size(), 3);
-            QVERIFY2(lines[1].contains(reason), qPrintable(told[0]));
-            QVERIFY2(lines[2].contains(kept), qPrintable(told[0]));
+            create(f, ini);
+            const QString wrong = notToldOnce(ini, reason, kept);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             QVERIFY(f.Lista_Pliki_DP.Files().isEmpty());
             QCOMPARE(ProgramSettings().Display_Height, 600);
 
@@ -181,8 +225,7 @@ private Q_SLOTS:
             QVERIFY(msg.asked.isEmpty());
         }
         // The operator's file, every byte; the run's settings in a new one.
-        if (damage == TDamage::WriteOnly)
-            QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(readable(kept, damage));
         QCOMPARE(bytesOf(kept), bad);
         TIniDocument written;
         QCOMPARE(written.LoadCheckedFromFile(ini), TIniLoadResult::Loaded);
@@ -192,12 +235,9 @@ private Q_SLOTS:
 
     void damagedLimitsAreToldOnceAndKept_data()
     {
-        QTest::addColumn<TDamage>("damage");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("one byte flipped") << TDamage::ByteFlipped << "checksum";
-        QTest::newRow("cut in half") << TDamage::CutInHalf << "does not end as a measurement file does";
-        QTest::newRow("zero bytes") << TDamage::ZeroBytes << "does not end as a measurement file does";
-        QTest::newRow("write-only") << TDamage::WriteOnly << "ermission";
+        damageTable({{"one byte flipped", TDamage::ByteFlipped, "checksum"},
+                     {"cut in half", TDamage::CutInHalf, "does not end as a measurement file does"},
+                     {"zero bytes", TDamage::ZeroBytes, "does not end as a measurement file does"}});
     }
 
     // Through the window: the start tells, the report's machine choice is
@@ -209,9 +249,6 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         if (skipWriteOnly(damage))
             QSKIP("root reads a write-only file");
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        SetMachineDataFolder(tmp.path());
         const QString limits = TMachineList::PrepareFilePath();
         {
             TMachineList list;
@@ -219,23 +256,15 @@ private Q_SLOTS:
             list.Add()->FName = QStringLiteral("Lathe");
             QVERIFY(list.SaveToFile());
         }
-        const QByteArray bad = damaged(bytesOf(limits), damage);
-        QVERIFY(put(limits, bad));
-        if (damage == TDamage::WriteOnly)
-            QVERIFY(QFile::setPermissions(limits, QFileDevice::WriteOwner));
-        const QString kept = tmp.filePath(QStringLiteral("machinesErrorLimits-unreadable.dat"));
+        QByteArray bad;
+        QVERIFY(spoil(limits, damage, bad));
+        const QString kept = tmp->filePath(QStringLiteral("machinesErrorLimits-unreadable.dat"));
 
         TMainForm f(quietHooks());
-        f.SettingsPath = tmp.filePath(QStringLiteral("ZYL_Software.ini"));
-        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
-        f.FormCreate();
-        const QStringList told = errorsNaming(limits);
-        QCOMPARE(told.size(), 1);
+        create(f, tmp->filePath(QStringLiteral("ZYL_Software.ini")));
+        const QString wrong = notToldOnce(limits, reason, kept);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(msg.asked.size(), 1);
-        const QStringList lines = told[0].split(u'\n');
-        QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[1].contains(reason), qPrintable(told[0]));
-        QVERIFY2(lines[2].contains(kept), qPrintable(told[0]));
         QVERIFY(f.MachineListFailed());
         auto* combo = f.findChild<QComboBox*>(QStringLiteral("PozycjonowanieRaportMaszynaComboBox"));
         QVERIFY(combo);
@@ -257,8 +286,7 @@ private Q_SLOTS:
         QVERIFY(TMachineList::FileExists());
         QVERIFY(!f.MachineListFailed());
         QVERIFY(combo->isEnabled());
-        if (damage == TDamage::WriteOnly)
-            QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(readable(kept, damage));
         QCOMPARE(bytesOf(kept), bad);
     }
 
@@ -266,16 +294,11 @@ private Q_SLOTS:
     // machine choice stays off (there is nothing to choose from).
     void anUnreadableOldListIsTold()
     {
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        SetMachineDataFolder(tmp.path());
-        const QString old = tmp.filePath(QStringLiteral("machines.dat"));
+        const QString old = tmp->filePath(QStringLiteral("machines.dat"));
         QVERIFY(put(old, QByteArray("ab")));
 
         TMainForm f(quietHooks());
-        f.SettingsPath = tmp.filePath(QStringLiteral("ZYL_Software.ini"));
-        f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
-        f.FormCreate();
+        create(f, tmp->filePath(QStringLiteral("ZYL_Software.ini")));
         const QStringList told = errorsNaming(old);
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains(QStringLiteral("too short")), qPrintable(told[0]));
@@ -290,10 +313,7 @@ private Q_SLOTS:
     // start, and what the operator types there is in the file after Exit.
     void operatorAndCompanyAreKept()
     {
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        SetMachineDataFolder(tmp.path());
-        const QString ini = tmp.filePath(QStringLiteral("ZYL_Software.ini"));
+        const QString ini = tmp->filePath(QStringLiteral("ZYL_Software.ini"));
         {
             TIniDocument doc;
             doc.WriteString(QStringLiteral("Options"), QStringLiteral("Operator_name"), QStringLiteral("J. Nowak"));
@@ -304,7 +324,7 @@ private Q_SLOTS:
         {
             TMainForm f(quietHooks());
             f.SettingsPath = ini;
-            f.DocumentsFolder = tmp.filePath(QStringLiteral("Documents"));
+            f.DocumentsFolder = tmp->filePath(QStringLiteral("Documents"));
             InstallProgramLinks(f);
             auto uninstall = qScopeGuard([] { UninstallProgramLinks(); });
             f.FormCreate();

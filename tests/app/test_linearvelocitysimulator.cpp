@@ -80,10 +80,7 @@ private Q_SLOTS:
         old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        // The recordings are left unsaved; everything else is agreed to.
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TSimulatorWalkStart start(dir.path());
         TSplashScreen* splash = start.splash;
 
         enum Step { Starting, ChooseVelocity, Reading, OtherPage, Recording, Stopped, BackToMenu, Done };

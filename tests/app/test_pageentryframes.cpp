@@ -275,9 +275,7 @@ private Q_SLOTS:
         auto head = std::make_shared<TFaultyLine>();
         SetSimulatedHead(head);
         auto bezGlowicy = qScopeGuard([] { SetSimulatedHead(nullptr); });
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TSimulatorWalkStart start(dir.path());
         TSplashScreen* splash = start.splash;
 
         enum Step { Starting, ToMenu, OpenPage, Entered, Done };

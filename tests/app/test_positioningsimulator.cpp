@@ -46,13 +46,6 @@ using namespace zyl;
 
 namespace {
 
-// One step of the operator: what he waits to see, then what he does.
-struct TMove {
-    QString what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
-
 // A forward point and its reverse value as the run holds them (mm).
 struct TPoint {
     double target;
@@ -80,9 +73,7 @@ private Q_SLOTS:
         old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TSimulatorWalkStart start(dir.path());
         TSplashScreen* splash = start.splash;
 
         enum Step { Walking, Done };
@@ -128,7 +119,7 @@ private Q_SLOTS:
                 return shown(TPositioningControl::WindowLabel) && !shown(TPositioningControl::AcceptedLabel)
                        && button("PozycjonowaniePomiarZaliczenieButton");
             };
-            std::vector<TMove> moves = {
+            std::vector<testsupport::TMove> moves = {
                 {QStringLiteral("the program up on the simulator"),
                  [&] { return testsupport::SimulatorStartOver(form); },
                  [&] {
@@ -206,15 +197,7 @@ private Q_SLOTS:
                 walk.failOnError(start.msg);
                 if (message->isVisible() && !message->text().isEmpty() && !notices.contains(message->text()))
                     notices << message->text();
-                if (walk.step == Walking && at < moves.size() && moves[at].ready()) {
-                    moves[at].act();
-                    ++at;
-                    walk.waited = 0;
-                    if (at == moves.size())
-                        walk.next(Done);
-                } else if (walk.step == Walking && walk.waited > 1500) {
-                    walk.fail(QStringLiteral("waited in vain for ") + moves[at].what);
-                }
+                testsupport::PlayMoves(walk, moves, at, Done);
                 walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, 240000);

@@ -7,6 +7,7 @@
 #include "link/reftable/oldrotary.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/stopnotingclock.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/globalstate.h"
 #include "core/global.h"
@@ -351,21 +352,7 @@ private Q_SLOTS:
         TReferenceTableHooks hooks;
         QTemporaryDir dir;
         // The real clock, noting what the run still sleeps once Stop is pressed.
-        class TStopNotingClock final : public IClock {
-        public:
-            std::int64_t nowMs() override { return m_real.nowMs(); }
-            void sleepMs(std::int64_t ms) override
-            {
-                if (stopping.load())
-                    afterStop.fetch_add(ms);
-                m_real.sleepMs(ms);
-            }
-            std::atomic<bool> stopping{false};
-            std::atomic<std::int64_t> afterStop{0};
-
-        private:
-            TSystemClock m_real;
-        } zegar;
+        testsupport::TStopNotingClock zegar;
         hooks.calibrationEnv = [&] {
             TCalibrationEnv env;
             env.clock = &zegar;

@@ -274,6 +274,14 @@ QByteArray crlf(const QStringList& lines)
     return b;
 }
 
+// Shown, in front, with the keyboard: what typing into it needs.
+bool shownActive(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
 } // namespace
 
 class TestStraightnessCompensation : public QObject {
@@ -436,9 +444,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.measureThreeRuns();
         auto okno = fx.open();
-        okno->show();
-        okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(okno.get()));
+        QVERIFY(shownActive(*okno));
         auto& count = child<TOldRealSpinEdit>(*okno, "PointCountOldRealSpinEdit");
         auto& step = child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit");
         auto& update = child<QPushButton>(*okno, "UpdateDataButton");
@@ -480,9 +486,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.measureThreeRuns();
         auto okno = fx.open();
-        okno->show();
-        okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(okno.get()));
+        QVERIFY(shownActive(*okno));
         for (const char* name : {"EndPointOldRealSpinEdit", "StartPointOldRealSpinEdit"}) {
             auto& e = child<TOldRealSpinEdit>(*okno, name);
             e.setFocus();

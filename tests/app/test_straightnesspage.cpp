@@ -38,6 +38,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/straightnessinfo.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
@@ -1538,12 +1539,8 @@ private Q_SLOTS:
         TDane_Maszyna maszyna;
         maszyna.Nazwa = QStringLiteral("machine of the file");
         const auto zapisz = [&](const char* nazwa, TProstoliniowosc_Metoda metoda, int typ, int znak, double w) {
-            TStraightnessFileInfo info;
-            info.metoda = metoda;
-            info.typKorekty = typ;
-            info.znakKorekty = znak;
-            info.wspOptyki = w;
             const QString sciezka = dir.filePath(QString::fromLatin1(nazwa));
+            const TStraightnessFileInfo info = testsupport::StraightnessInfo(metoda, typ, znak, w);
             return ProstoliniowoscZapiszPlik(sciezka, runs, maszyna, info) ? sciezka : QString();
         };
         const QString katowy = zapisz("angular.dt4", _prost_katowa, 3, 1, 30.0);

@@ -132,6 +132,9 @@ TEST(IniDocument, CharactersTheCodePageLacksAreNotedForTheSave)
             EXPECT_EQ(inner.characters(), QStringLiteral("\u0153"));
         }
         EXPECT_EQ(lost.characters(), QStringLiteral("\u00F8\u0416\U0001F600\u0153"));
+        // One by one for the message: the character beyond the BMP is one.
+        EXPECT_EQ(lost.each(), (QStringList{QStringLiteral("\u00F8"), QStringLiteral("\u0416"),
+                                            QStringLiteral("\U0001F600"), QStringLiteral("\u0153")}));
     }
     EncodeWindows1250(QStringLiteral("\u00F8"));
     TCodePageLosses later;

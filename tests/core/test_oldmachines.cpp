@@ -400,7 +400,7 @@ TEST_F(OldMachinesTest, StartUpOfTheMachineLists)
         const TMachineListsStart r = LoadMachineLists(list);
         EXPECT_FALSE(r.LimitFileFound);
         EXPECT_FALSE(r.OldListFound);
-        EXPECT_FALSE(r.OldListError);
+        EXPECT_FALSE(r.OldListError());
         EXPECT_EQ(r.Converted, 0);
         EXPECT_EQ(list.Count(), 0);
         EXPECT_FALSE(TMachineList::FileExists());
@@ -444,7 +444,7 @@ TEST_F(OldMachinesTest, StartUpOfTheMachineLists)
         ASSERT_TRUE(QFile::remove(TMachineList::PrepareFilePath()));
         TMachineList list;
         const TMachineListsStart r = LoadMachineLists(list);
-        EXPECT_TRUE(r.OldListError);
+        EXPECT_TRUE(r.OldListError());
         EXPECT_EQ(list.Count(), 0);
     }
 }

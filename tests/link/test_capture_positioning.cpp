@@ -194,6 +194,27 @@ struct Stanowisko {
             probka();
         }
     }
+    // Learnt points accepted by hand: the machine stands, runs over to
+    // `naciagniecie` against the measuring direction in `kroki` steps, stands.
+    void uczoneReczne(double naciagniecie, int kroki = 1)
+    {
+        strona.punktyUczone = true;
+        strona.menu = {TPositioningMenuItem::ManualAccept};
+        stoj(2);
+        jedz(naciagniecie, kroki);
+        stoj(2);
+    }
+    // Moves to p in `kroki` steps, stands `stoi` samples, then the operator's
+    // trigger: exactly one point stored, by the trigger.
+    bool zaliczRecznie(double p, int kroki = 1, int stoi = 2)
+    {
+        jedz(p, kroki);
+        stoj(stoi);
+        const std::size_t przed = strona.zapisane.size();
+        probka(true);
+        stoj(2);
+        return strona.zapisane.size() == przed + 1;
+    }
     // Moves to p and stands until a point is stored.
     bool zaliczW(double p, int kroki = 5, int maks = 40)
     {
@@ -371,22 +392,9 @@ TEST_F(CapturePositioning, LinearLearntManualTurnIsFoundForSteppedAndSmoothMachi
         SCOPED_TRACE(p.nazwa);
         UstawWartoscResult.set({0.0, p.drugi});
         Stanowisko r;
-        r.strona.punktyUczone = true;
-        r.strona.menu = {TPositioningMenuItem::ManualAccept};
-        const auto zalicz = [&](double cel) {
-            r.jedz(p.kierunek * cel, p.krokow);
-            r.stoj(3);
-            const std::size_t przed = r.strona.zapisane.size();
-            r.probka(true);
-            r.stoj(2);
-            return r.strona.zapisane.size() == przed + 1;
-        };
-
-        r.stoj(2);
-        r.jedz(-p.kierunek, p.krokow);  // overtravel against the measuring direction
-        r.stoj(2);
+        r.uczoneReczne(-p.kierunek, p.krokow);
         for (double cel : {0.0, 10.0, 20.0, 10.0, 0.0})
-            ASSERT_TRUE(zalicz(cel)) << cel;
+            ASSERT_TRUE(r.zaliczRecznie(p.kierunek * cel, p.krokow, 3)) << cel;
 
         EXPECT_EQ(kolejnosc(r.strona), (std::vector<std::string>{"00f", "01f", "02f", "01b", "00b"}));
         EXPECT_EQ(r.strona.punkty, (std::vector<double>{0.0, 10.0}));
@@ -439,21 +447,9 @@ TEST_F(CapturePositioning, LinearLearntTurnLeavesOutOnlyTheOvertravelAndSaysSo)
         Pozycjonowanie_Liczba_Cykl.store(3);
         Pozycjonowanie_Pomiar_Jednokierunkowy.store(p.jednokierunkowy);
         Stanowisko r;
-        r.strona.punktyUczone = true;
-        r.strona.menu = {TPositioningMenuItem::ManualAccept};
-        const auto zalicz = [&](double cel) {
-            r.jedz(cel, 1);
-            r.stoj(2);
-            const std::size_t przed = r.strona.zapisane.size();
-            r.probka(true);
-            r.stoj(2);
-            return r.strona.zapisane.size() == przed + 1;
-        };
-        r.stoj(2);
-        r.jedz(-2.0, 1);  // overtravel against the measuring direction
-        r.stoj(2);
+        r.uczoneReczne(-2.0);
         for (double cel : p.przod)
-            ASSERT_TRUE(zalicz(cel)) << cel;
+            ASSERT_TRUE(r.zaliczRecznie(cel)) << cel;
         r.jedz(p.potem, 1);
         r.stoj(2);
         r.jedz(p.potem < 5.0 ? p.potem : 0.0, 1);  // back to the start
@@ -483,24 +479,12 @@ TEST_F(CapturePositioning, LinearLearntTurnAfterOneTargetRunsBackFromTheStart)
     Pozycjonowanie_Liczba_Cykl.store(2);
     Pozycjonowanie_Pomiar_Jednokierunkowy.store(false);
     Stanowisko r;
-    r.strona.punktyUczone = true;
-    r.strona.menu = {TPositioningMenuItem::ManualAccept};
-    const auto zalicz = [&](double cel) {
-        r.jedz(cel, 1);
-        r.stoj(2);
-        const std::size_t przed = r.strona.zapisane.size();
-        r.probka(true);
-        r.stoj(2);
-        return r.strona.zapisane.size() == przed + 1;
-    };
-    r.stoj(2);
-    r.jedz(-2.0, 1);
-    r.stoj(2);
-    ASSERT_TRUE(zalicz(0.0));
-    ASSERT_TRUE(zalicz(100.0));
+    r.uczoneReczne(-2.0);
+    ASSERT_TRUE(r.zaliczRecznie(0.0));
+    ASSERT_TRUE(r.zaliczRecznie(100.0));
     r.jedz(50.0, 1);  // turned back: down onto the start from above
     r.stoj(2);
-    ASSERT_TRUE(zalicz(0.0));
+    ASSERT_TRUE(r.zaliczRecznie(0.0));
     EXPECT_EQ(r.strona.cykle, 1);
     EXPECT_EQ(r.strona.punkty, (std::vector<double>{0.0}));
     EXPECT_EQ(kolejnosc(r.strona), (std::vector<std::string>{"00f", "01f", "00b"}));

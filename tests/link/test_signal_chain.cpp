@@ -67,6 +67,17 @@ protected:
     }
     void TearDown() override { Is_Pomiar_Start.store(false); }
 
+    // The velocity page's step in place of the positioning one, the
+    // simulator's head on with a good signal.
+    template <class Strona>
+    void stronaPredkosci(Strona& strona)
+    {
+        setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
+        activePageMeasurementIndex.store(6);
+        activeCaptureMode.store(TCaptureMode::none);
+        Typ_Pomiar.store(_predkosc);
+        sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    }
     // Queues command cel/rozkaz to the simulator as the send table would.
     void polecenie(std::uint8_t cel, std::uint8_t rozkaz)
     {
@@ -181,11 +192,7 @@ struct VelocitySeries final : IVelocityCaptureView {
 TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
 {
     VelocitySeries strona;
-    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
-    activePageMeasurementIndex.store(6);
-    activeCaptureMode.store(TCaptureMode::none);
-    Typ_Pomiar.store(_predkosc);
-    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    stronaPredkosci(strona);
     polecenie(176, 50);
     przebiegSymulatora();
     TOdczytSygnaluThread t(env);
@@ -553,11 +560,7 @@ TEST_F(DynamicChain, AnOverheatOrNoSignalInTheBlocksEndsTheRun)
 TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTravel)
 {
     VelocitySeries strona;
-    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
-    activePageMeasurementIndex.store(6);
-    activeCaptureMode.store(TCaptureMode::none);
-    Typ_Pomiar.store(_predkosc);
-    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    stronaPredkosci(strona);
     polecenie(176, 52);  // velocity samples on
     TOdczytSygnaluThread t(env);
     // Each pass as the loop would run it once a sample has come.

@@ -616,6 +616,13 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
 
 namespace {
 
+// A case of an axis travelling steadily under a data thread that may wake late.
+struct TAxisRun {
+    const char* name;
+    std::int64_t speed;  // counts a millisecond
+    int late;            // ms the thread's every sleep takes
+};
+
 // Virtual time in which the axis moves: every sleep advances the clock by
 // `step` ms per ms asked (a data thread that wakes late) and puts the axis
 // where `at` says it is then.
@@ -649,18 +656,13 @@ private:
 // switched on anew starts where the axis is.
 TEST(SimulatorData, DynamicSamplesFollowTheAxisMillisecondByMillisecond)
 {
-    struct Case {
-        const char* name;
-        std::int64_t speed;  // counts a millisecond
-        int late;            // ms the thread's every sleep takes
-    };
-    const Case cases[] = {
+    const TAxisRun cases[] = {
         {"forward, 3000 mm/min", 500000, 1},
         {"backward, 60 mm/min", -10000, 1},
         {"forward, the thread 7 ms late", 500000, 7},
         {"backward, the thread 3 ms late", -250000, 3},
     };
-    for (const Case& c : cases) {
+    for (const TAxisRun& c : cases) {
         SCOPED_TRACE(c.name);
         TSymulator s;
         s.state().HeadFlags = 0x1009;
@@ -899,17 +901,12 @@ TEST(SimulatorData, SingleSamplesCarryTheAxisDistanceOrVelocityAtAHeadsRate)
         {50, 0x01, false}, {52, 0x03, true}, {53, 0x01, false}, {52, 0x03, true},
         {50, 0x03, false}, {52, 0x03, true}, {51, 0x02, true},  {50, 0x03, false},
     };
-    struct Case {
-        const char* name;
-        std::int64_t speed;  // counts a millisecond
-        int late;            // ms the thread's every sleep takes
-    };
-    const Case cases[] = {
+    const TAxisRun cases[] = {
         {"forward, 1000 mm/min", 166667, 1},
         {"backward, 3000 mm/min, the thread 3 ms late", -500000, 3},
         {"standing", 0, 1},
     };
-    for (const Case& c : cases) {
+    for (const TAxisRun& c : cases) {
         SCOPED_TRACE(c.name);
         TSymulator s;
         s.state().HeadFlags = 0x1009;

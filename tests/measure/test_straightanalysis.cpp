@@ -3,6 +3,7 @@
 
 #include "measure/straightness/straightanalysis.h"
 #include "measure/straightness/straightfile.h"
+#include "tests/support/straightnessinfo.h"
 #include "measure/straightness/straightstore.h"
 
 #include <QtCore/QFile>
@@ -220,13 +221,9 @@ TEST(StraightAnalysisRead, AngularAndPitchFilesUseTheirOwnCorrection)
         TPunkt& p = cykl.Add().Punkt;
         for (const TP& t : run)
             p.Add(t);
-        TStraightnessFileInfo info;
-        info.metoda = m;
-        info.typKorekty = typ;
-        info.znakKorekty = znak;
-        info.wspOptyki = w;
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), info));
+        EXPECT_TRUE(
+            ProstoliniowoscZapiszPlik(path, cykl, TDane_Maszyna(), testsupport::StraightnessInfo(m, typ, znak, w)));
         return path;
     };
     struct Case {

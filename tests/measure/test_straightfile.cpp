@@ -6,6 +6,7 @@
 #include "core/units.h"
 #include "tests/support/bytesread.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/straightnessinfo.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -110,18 +111,7 @@ bool writeAll(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-TStraightnessFileInfo info(TProstoliniowosc_Metoda m, int typ, int znak, double w, TDystans_Unit unit = _asec,
-                           bool interferometer = true)
-{
-    TStraightnessFileInfo i;
-    i.metoda = m;
-    i.typKorekty = typ;
-    i.znakKorekty = znak;
-    i.wspOptyki = w;
-    i.katUnit = unit;
-    i.withInterferometer = interferometer;
-    return i;
-}
+using testsupport::StraightnessInfo;
 
 class StraightnessFile : public ::testing::Test {
 protected:
@@ -158,13 +148,13 @@ TEST_F(StraightnessFile, DaneRoundTrips)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {info(_prost_katowa, 2, 1, 50.85), "121;50.85;"},
-        {info(_prost_katowa, 0, -1, 30.0), "100;30.00;"},
-        {info(_prost_pitch, 1, 1, 30.0, _aurad), "4111;30.00;"},
-        {info(_prost_pitch, 3, -1, 25.4, _dyst_deg), "4230;25.40;"},
-        {info(_prost_wollaston, 0, 1, 30.0), "2"},
-        {info(_prost_3d, 0, 1, 30.0, _asec, true), "3"},
-        {info(_prost_3d, 0, 1, 30.0, _asec, false), "5"},
+        {StraightnessInfo(_prost_katowa, 2, 1, 50.85), "121;50.85;"},
+        {StraightnessInfo(_prost_katowa, 0, -1, 30.0), "100;30.00;"},
+        {StraightnessInfo(_prost_pitch, 1, 1, 30.0, _aurad), "4111;30.00;"},
+        {StraightnessInfo(_prost_pitch, 3, -1, 25.4, _dyst_deg), "4230;25.40;"},
+        {StraightnessInfo(_prost_wollaston, 0, 1, 30.0), "2"},
+        {StraightnessInfo(_prost_3d, 0, 1, 30.0, _asec, true), "3"},
+        {StraightnessInfo(_prost_3d, 0, 1, 30.0, _asec, false), "5"},
     };
     for (const Case& c : cases) {
         const QString text = ProstoliniowoscDaneTekst(c.in);
@@ -289,7 +279,8 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     // Transverse lists are never written.
     cykl[0].Punkt_X.Add({1, 2, 3});
 
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("golden.dt4"), cykl, machineData(), info(_prost_katowa, 2, 1, 50.85)));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("golden.dt4"), cykl, machineData(),
+                                          StraightnessInfo(_prost_katowa, 2, 1, 50.85)));
 
     QByteArray expected;
     header(expected, QStringLiteral("121;50.85;"));
@@ -301,7 +292,8 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     EXPECT_EQ(readAll(path("golden.dt4")), expected);
 
     // A flatness line writes its own run only.
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 0));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("line.dt4"), cykl, machineData(),
+                                          StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 0));
     QByteArray line;
     header(line, QStringLiteral("2"));
     i32(line, 1);
@@ -309,9 +301,11 @@ TEST_F(StraightnessFile, GoldenFileUnderACommaLocale)
     spaceComment(line);
     EXPECT_EQ(readAll(path("line.dt4")), line);
     // A line of one point is no profile the reader would keep: not written.
-    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("short.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 2));
+    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("short.dt4"), cykl, machineData(),
+                                           StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 2));
     EXPECT_FALSE(QFile::exists(path("short.dt4")));
-    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(), info(_prost_wollaston, 0, 1, 30.0), 3));
+    EXPECT_FALSE(ProstoliniowoscZapiszPlik(path("none.dt4"), cykl, machineData(),
+                                           StraightnessInfo(_prost_wollaston, 0, 1, 30.0), 3));
     EXPECT_FALSE(QFile::exists(path("none.dt4")));
 }
 
@@ -406,7 +400,8 @@ TEST_F(StraightnessFile, ThreeDFileIsReDimensionedToo)
         for (int i = 0; i < 5; ++i)
             p.Add({i * 10.0 + r, 0.001 * i, -0.002 * i});
     }
-    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("3d.dt4"), runs, machineData(), info(_prost_3d, 0, 1, 30.0, _asec, false)));
+    ASSERT_TRUE(ProstoliniowoscZapiszPlik(path("3d.dt4"), runs, machineData(),
+                                          StraightnessInfo(_prost_3d, 0, 1, 30.0, _asec, false)));
     TStraightnessFileContent c;
     ASSERT_TRUE(ProstoliniowoscOdczytPlik(path("3d.dt4"), 30.0, c));
     EXPECT_EQ(c.dane.metoda, _prost_3d);

@@ -6,6 +6,7 @@
 #include "link/reftable/referencetable.h"
 #include "service/rotarytestruns.h"
 #include "tests/service/fakerotarytestdevice.h"
+#include "tests/support/stopnotingclock.h"
 
 #include <gtest/gtest.h>
 
@@ -437,21 +438,7 @@ TEST_F(RotaryTestRuns, StopJoinsARunningRunAndKeepsWhatItRecorded)
     run.stop();
     // A real-time clock: the run waits seconds for the device to settle. It
     // notes what the run still sleeps once it is asked to stop.
-    class TStopNotingClock final : public IClock {
-    public:
-        std::int64_t nowMs() override { return m_real.nowMs(); }
-        void sleepMs(std::int64_t ms) override
-        {
-            if (stopping.load())
-                afterStop.fetch_add(ms);
-            m_real.sleepMs(ms);
-        }
-        std::atomic<bool> stopping{false};
-        std::atomic<std::int64_t> afterStop{0};
-
-    private:
-        TSystemClock m_real;
-    } real;
+    testsupport::TStopNotingClock real;
     auto c = context();
     c.clock = &real;
     std::atomic<bool> swung{false};

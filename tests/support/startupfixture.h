@@ -23,8 +23,11 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace zyl::testsupport {
 
@@ -122,6 +125,19 @@ inline TMsgAnswer LeaveRecordingsUnsaved(const TScriptedMessenger::Asked& a)
     return a.text == L("InfoPomNieZap") ? TMsgAnswer::No : TMsgAnswer::Yes;
 }
 
+// The start of an operator's walk on the simulator: settings in `folder`, a
+// splash that finds no device, and an operator who leaves his recordings
+// unsaved and agrees to everything else.
+class TSimulatorWalkStart : public TStartupFixture {
+public:
+    explicit TSimulatorWalkStart(const QString& folder)
+        : TStartupFixture(folder + QStringLiteral("/ZYL_Software.ini"), TMsgAnswer::Yes,
+                          std::make_shared<TNoSplashDevices>())
+    {
+        msg.answer = LeaveRecordingsUnsaved;
+    }
+};
+
 // The button of one of `names` the operator sees and may press, if any.
 inline QAbstractButton* VisibleButton(const QWidget& w, const QStringList& names)
 {
@@ -177,5 +193,32 @@ struct TWalk {
         }
     }
 };
+
+// One step of the operator: what he waits to see, then what he does.
+struct TMove {
+    QString what;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// A tick of a walk that is a list of moves: the move at `at` is made once it
+// is ready, and the walk is `done` after the last. Waiting more than
+// `patience` ticks for one fails the walk, naming it and what `state` adds.
+template <class Step>
+void PlayMoves(TWalk<Step>& walk, const std::vector<TMove>& moves, std::size_t& at, Step done,
+               int patience = 1500, const std::function<QString()>& state = {})
+{
+    if (walk.step == done || at >= moves.size())
+        return;
+    if (moves[at].ready()) {
+        moves[at].act();
+        ++at;
+        walk.waited = 0;
+        if (at == moves.size())
+            walk.next(done);
+    } else if (walk.waited > patience) {
+        walk.fail(QStringLiteral("waited in vain for ") + moves[at].what + (state ? state() : QString()));
+    }
+}
 
 } // namespace zyl::testsupport
