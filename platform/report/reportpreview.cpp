@@ -417,6 +417,7 @@ void TReportPreview::saveDocument()
     QString suggested = m_doc.name.isEmpty() ? QStringLiteral("Report") : m_doc.name;
     suggested += QStringLiteral(".pdf");
     TSaveDialogRequest z;
+    z.title = tr("Save as PDF");
     z.filters = {QStringLiteral("PDF (*.pdf)")};
     z.name = suggested;
     z.folder = m_doc.folder;

@@ -417,7 +417,7 @@ private Q_SLOTS:
         QTest::newRow("ISO 2014") << int(_ISO_2014)
                                   << QStringList{"Forward measurements", "Reverse measurements", "Forward mean",
                                                  "Forward mean +/-2 Sigma", "Reverse mean",
-                                                 "Reverse mean +/-2 Sigma", "Reversal"};
+                                                 "Reverse mean +/-2 Sigma", "Reversal error"};
         QTest::newRow("VDI") << int(_VDI)
                              << QStringList{"Forward measurements", "Reverse measurements", "VDI mean",
                                             "VDI mean +/- U/2", "VDI mean +/- A"};
@@ -453,6 +453,13 @@ private Q_SLOTS:
         QVERIFY2(l->geometry().width() > najszerszy, qPrintable(QString::number(l->geometry().width())));
 
         TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
+        // A reversal line on the legend bears the name of its results' heading.
+        if (widoczne.contains(L("InfoBlabPow"))) {
+            bool naglowek = false;
+            for (int r = 0; r < g->RowCount(); ++r)
+                naglowek = naglowek || g->Cells(0, r) == L("InfoBlabPow") + u':';
+            QVERIFY2(naglowek, qPrintable(L("InfoBlabPow")));
+        }
         QFont gruba = g->font();
         gruba.setBold(true);
         const QFontMetrics fb(gruba);

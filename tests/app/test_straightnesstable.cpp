@@ -40,6 +40,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 #include <vector>
@@ -316,6 +317,11 @@ private Q_SLOTS:
         QApplication::sendEvent(pod, &ruch);
         QTest::mouseRelease(pod, Qt::LeftButton, Qt::NoModifier, cel);
         QCOMPARE(g->ColWidths(1), dopasowana + 60);
+        // The widened columns no longer fit: the horizontal scroll bar comes
+        // and takes height from the grid, which leaves the widths alone.
+        QTRY_VERIFY(g->horizontalScrollBar()->isVisible() || g->ColWidths(1) != dopasowana + 60);
+        QCOMPARE(g->ColWidths(1), dopasowana + 60);
+        QVERIFY(g->horizontalScrollBar()->isVisible());
 
         fx.form->Cykl_Wyswietlany = 0;
         fx.page->ProstoliniowoscTabelaPomiarStart();

@@ -217,7 +217,7 @@ void TDCController::DCStart()
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     setText(TDCControl::StatusLabel, QStringLiteral("..."));
     setShown(TDCControl::StatusLabel, true);
-    m_groupNames = {L("DCForwardMeasurement", "Forward"), L("DCBackwardMeasurement", "Backward"),
+    m_groupNames = {L("DCForwardMeasurement", "Forward"), L("DCBackwardMeasurement", "Reverse"),
                     L("DCAvgMeasurement", "Average")};
     Q_EMIT chartGroupsNamed(m_groupNames);
     Typ_Pomiar.store(_dystans);

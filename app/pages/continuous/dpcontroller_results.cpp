@@ -209,7 +209,7 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         figure(rev + QStringLiteral(" R"), iso.GetReverseRepeatability(), p.RepeatabilityReverse);
         figure(bi + QStringLiteral(" R"), iso.GetBiDirectionalRepeatability(), p.RepeatabilityBidirectional);
         heading(QString());
-        heading(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"));
+        heading(L("InfoBlabPow", "Reversal error") + QStringLiteral(":"));
         figure(mean + QStringLiteral(" B"), iso.GetMeanBacklash(), p.ReverseMean);
         figure(L("InfoMax", "maximal") + QStringLiteral(" B"), iso.GetMaxBacklash(), p.ReverseMax);
         heading(QString());
@@ -252,7 +252,7 @@ TDPReport DPStandardReport(const std::vector<TDPData>& passes, const QString& fe
         figure(QStringLiteral("Ps ") + mean, vdi.GetMeanPositionScatter(), p.Vdi_psMean);
         figure(QStringLiteral("Ps + U"), vdi.GetPositionScatterWithBacklash(), p.Vdi_psu);
         heading(QString());
-        heading(L("InfoBlabPow", "Reverse error") + QStringLiteral(":"));
+        heading(L("InfoBlabPow", "Reversal error") + QStringLiteral(":"));
         figure(mean, vdi.GetMeanBacklash(), p.Vdi_lzs);
         figure(L("InfoMax", "maximal") + QStringLiteral(" U"), vdi.GetMaxBacklash(), p.Vdi_lzm);
         r.backlashUm = vdi.GetMeanBacklash().value_or(0.0) * 1000.0;
@@ -378,10 +378,10 @@ void TDPController::DPShowChart()
 
     m_passChart = {};
     if (is3D())
-        m_passChart.groupNames = {L("DP3DForwardMeasurement", "Forward"), L("DP3DBackwardMeasurement", "Backward"),
+        m_passChart.groupNames = {L("DP3DForwardMeasurement", "Forward"), L("DP3DBackwardMeasurement", "Reverse"),
                                   L("DP3DAvgMeasurement", "Average")};
     else
-        m_passChart.groupNames = {L("DPForwardMeasurement", "Forward"), L("DPBackwardMeasurement", "Backward"),
+        m_passChart.groupNames = {L("DPForwardMeasurement", "Forward"), L("DPBackwardMeasurement", "Reverse"),
                                   L("DPAvgMeasurement", "Average")};
     DPErrorIsToHigh.store(false);
     const bool passes = !m_spliter.ResultList().empty();

@@ -68,7 +68,7 @@ const std::array<TOpisSerii, kReportSeriesCount>& OpisySerii()
         {"PozycjonowanieRaportSredniaPlusAVDILineSeries", TRodzaj::Linia, "VDI mean + A", qRgb(128, 128, 0)},
         {"PozycjonowanieRaportSredniaMinusAVDILineSeries", TRodzaj::Linia, "VDI mean - A", qRgb(128, 128, 0)},
         {"PozycjonowanieRaportSredniaAVDILineSeries", TRodzaj::Linia, "VDI mean +/- A", qRgb(128, 128, 0)},
-        {"PozycjonowanieRaportLuzZwrotnyLineSeries", TRodzaj::Linia, "Reversal", qRgb(0, 128, 128)},
+        {"PozycjonowanieRaportLuzZwrotnyLineSeries", TRodzaj::Linia, "Reversal error", qRgb(0, 128, 128)},
     }};
     return opisy;
 }
@@ -539,6 +539,8 @@ void Raport(const TCykl& W, const TReportDrawing& r, const TReportViews& v, TMai
     for (TReportChart* w : {v.glowny, v.x, v.y}) {
         w->seria(S::LiniaZera)->setActive(true);
         w->chart()->setLegendVisible(true);
+        // The reversal line is named as the result it charts.
+        w->seria(S::LuzZwrotny)->setTitle(L("InfoBlabPow", "Reversal error"));
     }
     auto aktywne = [](TReportChart* w, std::initializer_list<S> serie, bool on) {
         for (S s : serie)

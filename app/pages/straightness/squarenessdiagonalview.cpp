@@ -57,7 +57,7 @@ void SetSeriesTitles(TChartSeriesGroups& groups)
     // averages both, drawn wide as they are.
     groups.setGroupName(kGroupForward, WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward")));
     groups.setGroupName(kGroupBackward,
-                        WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward")));
+                        WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Reverse")));
     groups.setGroupName(kGroupAverage, WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average")));
     groups.setGroupSymbol(kGroupForward, {QPen(Qt::blue, 2)});
     groups.setGroupSymbol(kGroupBackward, {QPen(Qt::red, 2)});
@@ -221,7 +221,7 @@ void TSquarenessDiagonalView::ShowChart(int entry, const TDPSpliter* analysis)
     if (analysis) {
         TChartSeriesGroups* legend = m_legends[size_t(entry)];
         const QString forward = WyswietlString(QStringLiteral("DP3DForwardMeasurement"), QStringLiteral("Forward"));
-        const QString backward = WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Backward"));
+        const QString backward = WyswietlString(QStringLiteral("DP3DBackwardMeasurement"), QStringLiteral("Reverse"));
         const QString average = WyswietlString(QStringLiteral("DP3DAvgMeasurement"), QStringLiteral("Average"));
         const std::vector<TDPData>& passes = analysis->ResultList();
         for (size_t i = 0; i < passes.size(); ++i) {

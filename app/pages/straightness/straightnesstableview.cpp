@@ -7,6 +7,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -125,9 +126,15 @@ bool TStraightnessTableView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ProstoliniowoscTabelaStatusBar && event->type() == QEvent::Resize)
         Q_EMIT statusBarResized(ProstoliniowoscTabelaStatusBar->width());
-    else if (ProstoliniowoscTabelaStringGrid && watched == ProstoliniowoscTabelaStringGrid->viewport() && event->type() == QEvent::Resize) {
-        m_szerokosciOperatora = false;
-        szerokosciKolumn(*ProstoliniowoscTabelaStringGrid);
+    else if (ProstoliniowoscTabelaStringGrid && watched == ProstoliniowoscTabelaStringGrid->viewport()
+             && event->type() == QEvent::Resize) {
+        // Only a new width fits the columns again: the horizontal scroll bar
+        // that a widened column brings changes the height alone.
+        const auto* e = static_cast<QResizeEvent*>(event);
+        if (e->size().width() != e->oldSize().width()) {
+            m_szerokosciOperatora = false;
+            szerokosciKolumn(*ProstoliniowoscTabelaStringGrid);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
