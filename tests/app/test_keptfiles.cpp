@@ -52,7 +52,7 @@ bool put(const QString& path, const QByteArray& bytes)
 }
 
 // The damage a file may come to, applied to its good bytes.
-enum class TDamage { ByteFlipped, CutInHalf, ZeroBytes, FirstBytes, WriteOnly };
+enum class TDamage { ByteFlipped, CutInHalf, CutInALine, ZeroBytes, FirstBytes, WriteOnly };
 
 QByteArray damaged(const QByteArray& good, TDamage d)
 {
@@ -60,6 +60,7 @@ QByteArray damaged(const QByteArray& good, TDamage d)
     switch (d) {
     case TDamage::ByteFlipped: b[b.size() / 3] = char(b[b.size() / 3] ^ 0x40); break;
     case TDamage::CutInHalf: b = good.left((good.size() / 2) | 1); break;  // odd: UTF-16 cut in a character
+    case TDamage::CutInALine: b = good.left(good.size() - 6); break;  // UTF-16: the last line's end and a letter
     case TDamage::ZeroBytes: b.clear(); break;
     case TDamage::FirstBytes: b[1] = char(0x7E); break;  // the byte-order mark's second byte
     case TDamage::WriteOnly: break;
@@ -136,6 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("first bytes") << TDamage::FirstBytes << "NUL";
         QTest::newRow("cut in a character") << TDamage::CutInHalf << "not valid UTF-16";
+        QTest::newRow("cut inside its last line") << TDamage::CutInALine << "cut inside it";
         QTest::newRow("write-only") << TDamage::WriteOnly << "ermission";
     }
 
