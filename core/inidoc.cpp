@@ -322,6 +322,7 @@ TIniDocument::TIniDocument(const QString& fileName) { LoadFromFile(fileName); }
 void TIniDocument::Clear()
 {
     m_decodeDamage.clear();
+    m_lastLineUnended = false;
     m_preamble.clear();
     m_sections.clear();
     m_sectionIndex.clear();
@@ -468,6 +469,8 @@ QString TIniDocument::TextDamage() const
         if (!t.isEmpty() && !t.startsWith(u';') && !t.startsWith(u'#'))
             return QStringLiteral("line %1 comes before the first section and is no comment").arg(i + 1);
     }
+    if (m_lastLineUnended)
+        return QStringLiteral("the last line has no line end: the file was cut inside it");
     return {};
 }
 
@@ -504,8 +507,10 @@ void TIniDocument::LoadFromText(const QString& text)
             }
             ++i;
         }
-        if (start < n)
+        if (start < n) {
             lines.append(text.mid(start));
+            m_lastLineUnended = !text.mid(start).trimmed().isEmpty();
+        }
     }
 
     Section* current = nullptr;

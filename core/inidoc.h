@@ -82,7 +82,10 @@ public:
     // whose bytes do not decode in the encoding its start gives, that holds
     // NUL characters, or whose first line that is no comment is not a
     // section header is damaged: a damaged first byte or byte-order mark
-    // shows so, and every key read from it would take its default.
+    // shows so, and every key read from it would take its default. So is a
+    // text whose last line (not blank) has no line end: the program ends
+    // every line it writes, so the file was cut there, and the keys after
+    // the cut would take their defaults and be written back over it.
     QString TextDamage() const;
     // The size of the file the last load refused for being larger than
     // MaxFileSize; 0 when it refused none.
@@ -184,6 +187,7 @@ private:
     QString m_loadError;
     qint64 m_refusedSize = 0;
     QString m_decodeDamage;  // set by LoadFromBytes
+    bool m_lastLineUnended = false;  // the text's last line has no line end
 };
 
 // Windows-1250 text through Qt's codec (ICU); a table of our own stands in

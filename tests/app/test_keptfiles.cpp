@@ -54,7 +54,7 @@ bool put(const QString& path, const QByteArray& bytes)
 }
 
 // The damage a file may come to, applied to its good bytes.
-enum class TDamage { ByteFlipped, CutInHalf, ZeroBytes, FirstBytes, WriteOnly };
+enum class TDamage { ByteFlipped, CutInHalf, CutInALine, ZeroBytes, FirstBytes, WriteOnly };
 
 QByteArray damaged(const QByteArray& good, TDamage d)
 {
@@ -62,6 +62,7 @@ QByteArray damaged(const QByteArray& good, TDamage d)
     switch (d) {
     case TDamage::ByteFlipped: b[b.size() / 3] = char(b[b.size() / 3] ^ 0x40); break;
     case TDamage::CutInHalf: b = good.left((good.size() / 2) | 1); break;  // odd: UTF-16 cut in a character
+    case TDamage::CutInALine: b = good.left(good.size() - 6); break;  // UTF-16: the last line's end and a letter
     case TDamage::ZeroBytes: b.clear(); break;
     case TDamage::FirstBytes: b[1] = char(0x7E); break;  // the byte-order mark's second byte
     case TDamage::WriteOnly: break;
@@ -191,7 +192,8 @@ private Q_SLOTS:
     void damagedSettingsAreToldOnceAndKept_data()
     {
         damageTable({{"first bytes", TDamage::FirstBytes, "NUL"},
-                     {"cut in a character", TDamage::CutInHalf, "not valid UTF-16"}});
+                     {"cut in a character", TDamage::CutInHalf, "not valid UTF-16"},
+                     {"cut inside its last line", TDamage::CutInALine, "cut inside it"}});
     }
 
     void damagedSettingsAreToldOnceAndKept()

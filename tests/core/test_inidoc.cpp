@@ -360,7 +360,9 @@ TEST(IniDocument, FilesLoadMissingAndSaveAtomically)
 // read unchecked it gives no keys at all (every setting would silently take
 // its default); the checked load refuses it with the reason and an empty
 // document. Sound texts in every encoding, with comments and blank lines
-// before the first section, still load.
+// before the first section, still load. A text cut at a line's end cannot be
+// told from a whole one; cut inside a line (a key, a value or a section
+// header) it is refused, whatever the keys before the cut would read.
 TEST(IniDocument, CheckedLoadRefusesADamagedText)
 {
     QTemporaryDir tmp;
@@ -384,6 +386,9 @@ TEST(IniDocument, CheckedLoadRefusesADamagedText)
     bracket[2] = '{';
     const QByteArray cut = good.left(good.size() - 1);
     const QByteArray badUtf8 = QByteArray("\xEF\xBB\xBF[Options]\r\nLanguage=\xC3\x28\r\n");
+    // Cuts at a character boundary inside a line: in the key "File_DP_0",
+    // inside its value, and inside the section header "[Files]".
+    const auto cutAfter = [&](const QString& head) { return utf16le(head, true); };
     const std::vector<Case> cases = {
         {"sound UTF-16LE", good, ""},
         {"sound 8-bit with comment and blank line first", "; kept\r\n\r\n[Options]\r\nLanguage=pl\r\n", ""},
@@ -395,6 +400,13 @@ TEST(IniDocument, CheckedLoadRefusesADamagedText)
         {"section bracket damaged", bracket, "line 1 comes before the first section"},
         {"cut in a character", cut, "not valid UTF-16"},
         {"bytes that are no UTF-8", badUtf8, "not valid UTF-8"},
+        {"sound, cut at a line end", cutAfter(QStringLiteral("[Options]\r\nLanguage=pl\r\n")), ""},
+        {"sound, blanks after the last line end", good + utf16le(QStringLiteral("  "), false), ""},
+        {"cut inside a key", cutAfter(QStringLiteral("[Options]\r\nLanguage=pl\r\n[Files]\r\nFile_D")), "cut inside it"},
+        {"cut inside a value", cutAfter(QStringLiteral("[Options]\r\nLanguage=pl\r\n[Files]\r\nFile_DP_0=/a")),
+         "cut inside it"},
+        {"cut inside a section header", cutAfter(QStringLiteral("[Options]\r\nLanguage=pl\r\n[Fil")), "cut inside it"},
+        {"8-bit text cut inside a value", QByteArray("[Options]\r\nLanguage=pl\r\nUnit=m"), "cut inside it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
