@@ -61,14 +61,28 @@ bool minusTypeable(const TCustomRealSpinEdit& e)
     return e.Minus() || e.MinValue() != e.MaxValue();
 }
 
+// The note remembers the edit it speaks of: only that edit taking a value
+// makes it stale.
+class RealSpinEditHint : public QLabel {
+public:
+    using QLabel::QLabel;
+    QPointer<TCustomRealSpinEdit> owner;
+};
+
+RealSpinEditHint* findHint(QWidget* okno)
+{
+    return dynamic_cast<RealSpinEditHint*>(
+        okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"), Qt::FindDirectChildrenOnly));
+}
+
 // A note below the edit for a few seconds, on top of the window's controls;
 // it never takes the focus. One note a window.
 void showHint(TCustomRealSpinEdit& e, const QString& text)
 {
     QWidget* okno = e.window();
-    auto* hint = okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"), Qt::FindDirectChildrenOnly);
+    auto* hint = findHint(okno);
     if (!hint) {
-        hint = new QLabel(okno);
+        hint = new RealSpinEditHint(okno);
         hint->setObjectName(QStringLiteral("RealSpinEditHint"));
         hint->setAutoFillBackground(true);
         hint->setFrameShape(QFrame::Box);
@@ -85,6 +99,7 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
         timer->setInterval(5000);
         QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
     }
+    hint->owner = &e;
     hint->setText(text);
     hint->setWordWrap(false);
     hint->adjustSize();
@@ -102,6 +117,17 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
     hint->show();
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
         timer->start();
+}
+
+// The edit took a value of its own: what its note said no longer holds.
+void hideHint(TCustomRealSpinEdit& e)
+{
+    auto* hint = findHint(e.window());
+    if (!hint || hint->owner != &e)
+        return;
+    hint->hide();
+    if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
+        timer->stop();
 }
 
 // The note for characters the edit does not take.
@@ -398,12 +424,18 @@ bool TCustomRealSpinEdit::Settle()
     }
     const double w = InForce(v);
     if (w != v) {
+        {
+            const SettlingGuard g(m_settling);
+            SetValue(w);
+        }
         if (typedByOperator)
             tellLeaving(*this, typed, true, v, w);
-        SetValue(w);
         return typedByOperator;
     }
     Commit(v); // inside the range the typed text stays
+    // The number typed is taken as it is: an earlier note of this edit
+    // (a refused character, a value brought into the range) is stale.
+    hideHint(*this);
     return false;
 }
 
@@ -430,6 +462,10 @@ void TCustomRealSpinEdit::SetValue(double v)
 {
     if (!std::isfinite(v))
         return;
+    // Set by code or stepped: the note spoke of the value before. Leaving
+    // shows its own note after it settled the value.
+    if (m_settling == 0)
+        hideHint(*this);
     setText(Format(v));
     double shown = 0.0;
     m_committed = ParseText(&shown) ? shown : v;
@@ -631,6 +667,14 @@ void TCustomRealSpinEdit::HoldClickAfterChange(QFocusEvent* e)
     // dialog's button would close the window and the note with it.
     if (e->reason() == Qt::MouseFocusReason && qobject_cast<QDialog*>(window()))
         new ClickHold(window());
+}
+
+void TCustomRealSpinEdit::hideEvent(QHideEvent* e)
+{
+    QLineEdit::hideEvent(e);
+    // A page turned away or a panel closed: the note would speak of a
+    // field no longer seen.
+    hideHint(*this);
 }
 
 void TCustomRealSpinEdit::changeEvent(QEvent* e)
@@ -890,6 +934,8 @@ bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
 bool TRealSpinEdit::DoExit()
 {
     const bool changed = Settle();
+    // Shows the settled value anew; the note leaving made stays.
+    const SettlingGuard g(m_settling);
     CheckValueRange();
     return changed;
 }
