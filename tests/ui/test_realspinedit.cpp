@@ -1256,8 +1256,9 @@ void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
     QVERIFY2(shownHint(h.window).isEmpty(), qPrintable(shownHint(h.window)));
 }
 
-// A note belongs to its field: another field taking a value leaves it up,
-// and a value the field itself brings into the range is said anew.
+// A note belongs to its field: another field taking a value, or the same
+// value set again, leaves it up; a value the field itself brings into the
+// range is said anew.
 void TestRealSpinEdit::anotherFieldsValueLeavesTheNote()
 {
     for (const QString& kind : {QStringLiteral("old"), QStringLiteral("real")}) {
@@ -1275,6 +1276,9 @@ void TestRealSpinEdit::anotherFieldsValueLeavesTheNote()
         QVERIFY2(said.contains(QLatin1String("100")), qPrintable(said));
         second->SetValue(3.0);
         second->UpClick();
+        QCOMPARE(shownHint(h.window), said);
+        // The window showing the value just taken once more changes nothing.
+        h.edit->SetValue(100.0);
         QCOMPARE(shownHint(h.window), said);
         // Out of range again: the new note stays after leaving.
         QVERIFY(h.focusEdit());

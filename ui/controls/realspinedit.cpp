@@ -462,9 +462,12 @@ void TCustomRealSpinEdit::SetValue(double v)
 {
     if (!std::isfinite(v))
         return;
-    // Set by code or stepped: the note spoke of the value before. Leaving
-    // shows its own note after it settled the value.
-    if (m_settling == 0)
+    // Set by code or stepped to another number: the note spoke of the
+    // value before. The same number shown again (a window echoing the value
+    // it just took) leaves it; leaving shows its own note after it settled
+    // the value.
+    double shownBefore = 0.0;
+    if (m_settling == 0 && !(ParseText(&shownBefore) && Format(shownBefore) == Format(v)))
         hideHint(*this);
     setText(Format(v));
     double shown = 0.0;
