@@ -1197,19 +1197,26 @@ void TestRealSpinEdit::hexNumbers()
 }
 
 // A note speaks of the value refused or brought into the range. Once the
-// field takes a value of its own (stepped, set by code, typed and left or
-// confirmed) or is no longer seen, the note would speak of a value gone.
+// field takes another value (stepped, set by code) or is no longer seen, the
+// note would speak of a value gone; a value typed and taken as it is makes
+// a note of an earlier leaving stale too. A note of characters refused
+// while typing stays when the field takes the rest: the number taken is
+// still not the text typed.
 void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("note");  // "refused": a letter typed; "range": left out of range
     QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("gone");
     for (const char* k : {"old", "real"})
         for (const char* n : {"refused", "range"})
             for (const char* w : {"step button", "arrow key", "set by code", "typed and left", "typed and Enter",
-                                  "hidden"})
+                                  "hidden"}) {
+                const bool typed = QByteArray(w).startsWith("typed");
                 QTest::addRow("%s, %s, %s", k, n, w) << QString::fromLatin1(k) << QString::fromLatin1(n)
-                                                     << QString::fromLatin1(w);
+                                                     << QString::fromLatin1(w)
+                                                     << !(typed && QByteArray(n) == "refused");
+            }
 }
 
 void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
@@ -1217,6 +1224,7 @@ void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
     QFETCH(QString, kind);
     QFETCH(QString, note);
     QFETCH(QString, way);
+    QFETCH(bool, gone);
     Host h(kind);
     h.edit->SetMinValue(1.0);
     h.edit->SetMaxValue(100.0);
@@ -1231,7 +1239,8 @@ void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
         QCOMPARE(h.edit->Value(), 100.0);
         QVERIFY(h.focusEdit());
     }
-    QVERIFY2(!shownHint(h.window).isEmpty(), "no note to begin with");
+    const QString said = shownHint(h.window);
+    QVERIFY2(!said.isEmpty(), "no note to begin with");
 
     if (way == QLatin1String("step button")) {
         QAbstractButton* down = kind == QLatin1String("old")
@@ -1253,7 +1262,7 @@ void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
     } else {
         h.edit->hide();
     }
-    QVERIFY2(shownHint(h.window).isEmpty(), qPrintable(shownHint(h.window)));
+    QCOMPARE(shownHint(h.window), gone ? QString() : said);
 }
 
 // A note belongs to its field: another field taking a value, or the same

@@ -67,6 +67,9 @@ class RealSpinEditHint : public QLabel {
 public:
     using QLabel::QLabel;
     QPointer<TCustomRealSpinEdit> owner;
+    // Says what typing or pasting left out: true of the text the field
+    // takes on leaving as well.
+    bool refusal = false;
 };
 
 RealSpinEditHint* findHint(QWidget* okno)
@@ -77,7 +80,7 @@ RealSpinEditHint* findHint(QWidget* okno)
 
 // A note below the edit for a few seconds, on top of the window's controls;
 // it never takes the focus. One note a window.
-void showHint(TCustomRealSpinEdit& e, const QString& text)
+void showHint(TCustomRealSpinEdit& e, const QString& text, bool refusal = false)
 {
     QWidget* okno = e.window();
     auto* hint = findHint(okno);
@@ -100,6 +103,7 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
         QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
     }
     hint->owner = &e;
+    hint->refusal = refusal;
     hint->setText(text);
     hint->setWordWrap(false);
     hint->adjustSize();
@@ -120,10 +124,12 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
 }
 
 // The edit took a value of its own: what its note said no longer holds.
-void hideHint(TCustomRealSpinEdit& e)
+// Leaving with the text typed keeps a note of characters refused while
+// typing it (`keepRefusal`): the number taken is still not the one typed.
+void hideHint(TCustomRealSpinEdit& e, bool keepRefusal = false)
 {
     auto* hint = findHint(e.window());
-    if (!hint || hint->owner != &e)
+    if (!hint || hint->owner != &e || (keepRefusal && hint->refusal))
         return;
     hint->hide();
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
@@ -291,7 +297,7 @@ public:
         if (!mapped.isEmpty() && !m_edit->AcceptsInsertion(after, mapped)) {
             // The operator's paste or drop: said, not only dropped.
             if (m_edit->hasFocus())
-                showHint(*m_edit, refusedText(*m_edit, mapped));
+                showHint(*m_edit, refusedText(*m_edit, mapped), true);
             return Invalid;
         }
         if (after != input) {
@@ -433,9 +439,9 @@ bool TCustomRealSpinEdit::Settle()
         return typedByOperator;
     }
     Commit(v); // inside the range the typed text stays
-    // The number typed is taken as it is: an earlier note of this edit
-    // (a refused character, a value brought into the range) is stale.
-    hideHint(*this);
+    // The number typed is taken as it is: a note of an earlier leaving (a
+    // value brought into the range, a text put back) is stale.
+    hideHint(*this, true);
     return false;
 }
 
@@ -578,7 +584,7 @@ void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
             // named together ("abc", not "c").
             if (EditAllowed()) {
                 m_refusedRun += t;
-                showHint(*this, refusedText(*this, m_refusedRun));
+                showHint(*this, refusedText(*this, m_refusedRun), true);
             }
             e->accept();
             return;
