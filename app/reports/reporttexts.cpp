@@ -133,6 +133,7 @@ TConditionLines conditionLines(const TReportSource& s)
         {"InfoTempMat", "Material temperature", &TDane_Maszyna::Temperatura_Materialu, true},
         {"InfoTempRef", "Reference temperature", &TDane_Maszyna::Temperatura_Odniesienia, true},
     };
+    const auto reference = &TDane_Maszyna::Temperatura_Odniesienia;
     QList<QPair<QString, const TDane_Maszyna*>> files;
     for (std::size_t i = 0; i < s.chartMachines.size(); ++i)
         if (s.chartMachines[i]) {
@@ -147,8 +148,10 @@ TConditionLines conditionLines(const TReportSource& s)
         }
     TConditionLines out;
     for (const Field& f : fields) {
-        auto text = [&f](const TDane_Maszyna& m) {
+        auto text = [&f, reference](const TDane_Maszyna& m) {
             const QString v = (m.*f.value).trimmed();
+            if (f.value == reference)
+                return ReportReferenceTemperatureText(v);
             return f.temperature ? ReportTemperatureText(v) : v;
         };
         out.headers << L(f.key, f.name);
@@ -214,6 +217,20 @@ QString ReportTemperatureText(const QString& recorded)
     // The range prints lowest first, as the program writes its own.
     const bool swap = *b < *a;
     return digits(m.captured(swap ? 2 : 1)) + QStringLiteral(" - ") + digits(m.captured(swap ? 1 : 2)) + unit;
+}
+
+QString ReportReferenceTemperatureText(const QString& recorded)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(-?\\d+)(?:[.,](\\d*))?\\s*(\u00B0[CF])?\\s*$"));
+    const QRegularExpressionMatch m = form.match(recorded);
+    if (!m.hasMatch())
+        return ReportTemperatureText(recorded);
+    QString decimals = m.captured(2);
+    if (decimals.size() < 2)
+        decimals = decimals.leftJustified(2, QLatin1Char('0'));
+    const QString unit = m.captured(3).isEmpty() ? QString() : QLatin1Char(' ') + m.captured(3);
+    return m.captured(1) + decimalSeparator() + decimals + unit;
 }
 
 } // namespace zyl

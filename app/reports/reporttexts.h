@@ -21,6 +21,11 @@ QString PrepareMeasurementConditionsData(const TReportSource& s);
 // kind as it is.
 QString ReportMeasurementDateText(const QString& recorded);
 QString ReportTemperatureText(const QString& recorded);
+// The reference temperature is a setting kept to hundredths of a degree and
+// stamped with two decimals: a record holding fewer ("20.0 °C", "20" of the
+// oldest files) prints with two as well, so that every document and every
+// file of one report read alike; more decimals stored print as stored.
+QString ReportReferenceTemperatureText(const QString& recorded);
 
 // The "report" kind of the title page for the page on screen (empty: none).
 QString ReportKindText(const TReportSource& s);

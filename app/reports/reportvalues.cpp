@@ -461,7 +461,10 @@ TDane_Maszyna ReportSharedRecord(const QList<const TDane_Maszyna*>& records, TDa
                                           &TDane_Maszyna::Temperatura_Odniesienia}) {
         QStringList values;
         for (const TDane_Maszyna* m : records) {
-            const QString value = (m->*field).trimmed();
+            QString value = (m->*field).trimmed();
+            // "20.0 °C" of an older file and "20.00 °C" are one setting.
+            if (field == &TDane_Maszyna::Temperatura_Odniesienia)
+                value = ReportReferenceTemperatureText(value);
             if (!value.isEmpty() && !values.contains(value))
                 values << value;
         }

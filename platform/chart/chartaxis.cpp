@@ -129,13 +129,16 @@ double TChartAxis::effectiveStep() const
     const double grow = std::max(1.0, QFontMetricsF(axis_->labelsFont()).height()
                                           / std::max(1.0, QFontMetricsF(themeFont_).height()));
     const double minPx = grow * (isHorizontal() ? kMinLabelGapX : kMinLabelGapY);
+    // The page's own format keeps its decimals: labels closer than it can
+    // tell apart would read alike ("0 0 0 1 1" on an empty axis).
+    const QString own = (!format_.isEmpty() && safeFormat(format_)) ? format_ : QString();
     if (increment_ > 0) {
         // Labels too close together: take every n-th.
         const double px = increment_ / span * len;
-        return px >= minPx ? increment_ : increment_ * std::ceil(minPx / px);
+        return stepForFormat(px >= minPx ? increment_ : increment_ * std::ceil(minPx / px), own, increment_);
     }
     const double wanted = std::max(2.0, len / (grow * (isHorizontal() ? kLabelSpacingX : kLabelSpacingY)));
-    return niceStep(span / wanted);
+    return stepForFormat(niceStep(span / wanted), own);
 }
 
 QString TChartAxis::labelText(double value) const

@@ -74,6 +74,23 @@ inline int decimalsFor(double step)
     return std::clamp(int(-std::floor(std::log10(step))), 0, 15) + 1;
 }
 
+// The smallest step a fixed-point label format ("%.0f", "%.2f") tells
+// apart; 0 for the other kinds, which show what any step needs.
+inline double labelResolution(const QString& format);
+
+// `step` widened so that labels written by `format` one step apart differ:
+// a whole multiple of `increment` when the axis has one. An empty or narrow
+// axis then shows fewer labels, never the same text twice.
+inline double stepForFormat(double step, const QString& format, double increment = 0.0)
+{
+    const double res = labelResolution(format);
+    if (!(res > 0) || !(step < res * (1.0 - 1e-9)))
+        return step;
+    if (increment > 0)
+        return increment * std::ceil(res / increment - 1e-9);
+    return res;
+}
+
 // One floating-point conversion, nothing else that printf would interpret.
 inline bool safeFormat(const QString& f)
 {
@@ -132,6 +149,16 @@ inline TLabelFormat splitLabelFormat(const QString& f)
     r.type = m.captured(4).at(0);
     r.after = m.captured(5).replace(QStringLiteral("%%"), QStringLiteral("%"));
     return r;
+}
+
+inline double labelResolution(const QString& format)
+{
+    if (format.isEmpty() || !safeFormat(format))
+        return 0.0;
+    const TLabelFormat f = splitLabelFormat(format);
+    if (f.type != QLatin1Char('f') && f.type != QLatin1Char('F'))
+        return 0.0;
+    return std::pow(10.0, -f.precision);
 }
 
 // `value` written by a safeFormat() format with `sep` for the decimal point.

@@ -469,8 +469,14 @@ void TPolarChart::paintChart(QPainter& p, const QRectF& target) const
             return false;
         return std::none_of(drawn.cbegin(), drawn.cend(), [&clear](const QLineF& d) { return SegmentMeetsRect(d, clear); });
     };
+    // Rings closer together than the label format tells apart keep their
+    // circles, but a value reads once: the outermost ring of it is labelled.
+    QStringList written;
     for (auto it = ticks.rbegin(); it != ticks.rend(); ++it) {
         const QString text = unit_.isEmpty() ? labelText(*it) : labelText(*it) + QLatin1Char(' ') + unit_;
+        if (written.contains(text))
+            continue;
+        written << text;
         const double r = valueRadius(*it, R);
         const double w = fm.horizontalAdvance(text), h = fm.height();
         QList<QRectF> candidates{ringLabelBox(c, r, w, h, l.unit, false), ringLabelBox(c, r, w, h, l.unit, true)};

@@ -338,8 +338,8 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     QFETCH(bool, d3);
     Fixture f(d3 ? TDPKind::DP3D : TDPKind::DP);
     f.c().DPBitBtnClick();
-    QSignalSpy hint(&f.c(), &TDPController::hintShown);
     f.points(25, 25);
+    QSignalSpy hint(&f.c(), &TDPController::hintShown);
     f.frames.clear();
     f.c().DPStartButtonClick();
     QCOMPARE(hint.count(), 1);
@@ -349,6 +349,12 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     QVERIFY(hint.at(0).at(0).toString() != L("ProstSetParamWarning"));
     QVERIFY(!Is_Pomiar_Start.load());
     QVERIFY(f.frames.isEmpty());
+    // Points that differ take the note away; equal ones again leave it.
+    f.points(25, 40);
+    QCOMPARE(hint.count(), 2);
+    QVERIFY(hint.at(1).at(0).toString().isEmpty());
+    f.points(40, 40);
+    QCOMPARE(hint.count(), 2);
 }
 
 void TestDPPages::runCutByTheLinkEndsOnTheRestart()

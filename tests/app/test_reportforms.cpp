@@ -68,6 +68,9 @@ private Q_SLOTS:
     void oneDateAndTemperatureFormInEveryDocument();
     void recordedTemperaturesPrintWithTheirStoredDigits_data();
     void recordedTemperaturesPrintWithTheirStoredDigits();
+    void theReferenceTemperaturePrintsWithTwoDecimals_data();
+    void theReferenceTemperaturePrintsWithTwoDecimals();
+    void filesAgreeingOnTheReferenceTemperaturePrintItOnce();
     void aRecordedDatePrintsAsStoredInEveryLocale_data();
     void aRecordedDatePrintsAsStoredInEveryLocale();
 
@@ -245,10 +248,11 @@ void TestReportForms::oneDateAndTemperatureFormInEveryDocument()
         all << doc.texts(p);
     const QString text = all.join(QLatin1Char('\n'));
     QVERIFY2(all.contains(QStringLiteral("Measurement date: ") + s.machine.Data), qPrintable(text));
-    // The temperatures keep the digits they were stored with, a range
-    // lowest first.
+    // The measured temperatures keep the digits they were stored with, a
+    // range lowest first; the reference temperature prints with two
+    // decimals whatever the file held.
     const QString temperatures = stamped ? QStringLiteral("19.90 - 20.10 \u00B0C\n20.20 - 20.30 \u00B0C\n20.00 \u00B0C")
-                                         : QStringLiteral("19.9 - 20.1 \u00B0C\n20.2 - 20.3 \u00B0C\n20.0 \u00B0C");
+                                         : QStringLiteral("19.9 - 20.1 \u00B0C\n20.2 - 20.3 \u00B0C\n20.00 \u00B0C");
     QVERIFY2(text.contains(temperatures), qPrintable(text));
     // The print date on the same page reads in the same form.
     static const QRegularExpression printed(QStringLiteral("^Print date:\\s+\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
@@ -293,6 +297,74 @@ void TestReportForms::recordedTemperaturesPrintWithTheirStoredDigits()
     QFETCH(QString, printed);
     m_globals.set(Is_HR_Meteo, highResolution);
     QCOMPARE(ReportTemperatureText(recorded), QString(printed).replace(QLatin1Char('.'), decimalSeparator()));
+}
+
+// The reference temperature is stamped with two decimals; older files hold
+// one ("20.0 °C") or none and no unit at all (the oldest layout keeps four
+// characters). Every form prints as the stamped one.
+void TestReportForms::theReferenceTemperaturePrintsWithTwoDecimals_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("printed");
+    const QChar dot = QLatin1Char('.');
+    const QChar comma = QLatin1Char(',');
+    QTest::newRow("stamped") << QStringLiteral("20.00 \u00B0C") << dot << QStringLiteral("20.00 \u00B0C");
+    QTest::newRow("one decimal") << QStringLiteral("20.0 \u00B0C") << dot << QStringLiteral("20.00 \u00B0C");
+    QTest::newRow("whole, no blank") << QStringLiteral("20\u00B0C") << dot << QStringLiteral("20.00 \u00B0C");
+    QTest::newRow("fahrenheit") << QStringLiteral("68.0 \u00B0F") << dot << QStringLiteral("68.00 \u00B0F");
+    QTest::newRow("oldest file, no unit") << QStringLiteral("20.5") << dot << QStringLiteral("20.50");
+    QTest::newRow("below zero") << QStringLiteral("-2.5 \u00B0C") << dot << QStringLiteral("-2.50 \u00B0C");
+    QTest::newRow("comma program") << QStringLiteral("20.0 \u00B0C") << comma << QStringLiteral("20,00 \u00B0C");
+    QTest::newRow("comma file") << QStringLiteral("20,5 \u00B0C") << dot << QStringLiteral("20.50 \u00B0C");
+    QTest::newRow("high-resolution digits kept") << QStringLiteral("20.125 \u00B0C") << dot
+                                                 << QStringLiteral("20.125 \u00B0C");
+    QTest::newRow("not set") << QStringLiteral("--") << dot << QStringLiteral("--");
+    QTest::newRow("empty") << QString() << dot << QString();
+    QTest::newRow("words") << QStringLiteral("room") << dot << QStringLiteral("room");
+}
+
+void TestReportForms::theReferenceTemperaturePrintsWithTwoDecimals()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QChar, separator);
+    QFETCH(QString, printed);
+    setDecimalSeparator(separator);
+    const QString got = ReportReferenceTemperatureText(recorded);
+    // Printing twice changes nothing: a shared record is printed again.
+    const QString again = ReportReferenceTemperatureText(got);
+    setDecimalSeparator(QLatin1Char('.'));
+    QCOMPARE(got, printed);
+    QCOMPARE(again, printed);
+}
+
+// Two files of one report, one stamped "20.00 °C", one older "20.0 °C":
+// the same setting, printed once and not as two differing values.
+void TestReportForms::filesAgreeingOnTheReferenceTemperaturePrintItOnce()
+{
+    TDane_Maszyna older;
+    older.Temperatura_Odniesienia = QStringLiteral("20.0 \u00B0C");
+    TDane_Maszyna stamped;
+    stamped.Temperatura_Odniesienia = QStringLiteral("20.00 \u00B0C");
+    TDane_Maszyna warmer;
+    warmer.Temperatura_Odniesienia = QStringLiteral("21.5 \u00B0C");
+
+    const TDane_Maszyna shared = ReportSharedRecord({&older, &stamped}, TDane_Maszyna());
+    QCOMPARE(shared.Temperatura_Odniesienia, QStringLiteral("20.00 \u00B0C"));
+    const TDane_Maszyna differing = ReportSharedRecord({&older, &warmer}, TDane_Maszyna());
+    QCOMPARE(differing.Temperatura_Odniesienia, QStringLiteral("20.00 \u00B0C, 21.50 \u00B0C"));
+
+    TReportSource s;
+    s.page = TPage::PositioningReport;
+    s.runs = &m_runs;
+    s.machine = stamped;
+    s.chartMachines[0] = older;
+    s.chartMachines[1] = stamped;
+    s.chartFiles[0] = QStringLiteral("x-axis.pos");
+    s.chartFiles[1] = QStringLiteral("y-axis.pos");
+    const QStringList values = PrepareMeasurementConditionsData(s).split(QLatin1Char('\n'));
+    QCOMPARE(values.size(), 5);
+    QCOMPARE(values.last(), QStringLiteral("20.00 \u00B0C"));
 }
 
 // A record's date is written in the recording machine's locale and names

@@ -645,6 +645,63 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl_Wyswietlany, 0);
     }
 
+    // While the next cycle is measured, a finished cycle keeps its own
+    // fit through its first and last point: the arrows stand on the run
+    // being measured, whose last point is not the other cycles' last. The
+    // value axis keeps the finished cycle's extremes.
+    void aFinishedCycleKeepsItsFitWhileTheNextIsMeasured()
+    {
+        Fixture fx;
+        fx.form->Wsp_Optyki_Katowej = 42.5;
+        Prostoliniowosc_Liczba_Cykl = 2;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
+        fx.c->MenuProstoliniowoscBitBtnClick(false);
+        fx.run({60.0, -30.0});
+        const TPunkt pierwszy = fx.form->Prostoliniowosc[0].Punkt;
+        QCOMPARE(pierwszy.Count(), 3);
+        QVERIFY(std::abs(pierwszy[2].Xa) < 1e-12); // fitted end to end
+        QVERIFY(pierwszy[1].Xa > 0.0);
+        const double maxA = fx.c->chartData().maxA;
+        QVERIFY(maxA > 0.0);
+
+        fx.c->ProstoliniowoscNastepnyButtonClick();
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
+        fx.c->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        fx.s.Pomiar_Akcja = _pomiar_reset;
+        QVERIFY(fx.accept(0.0));
+        QVERIFY(fx.accept(-30.0));
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Prostoliniowosc[1].Punkt.Count(), 2);
+        // The finished cycle as it was.
+        const TPunkt& nadal = fx.form->Prostoliniowosc[0].Punkt;
+        QCOMPARE(nadal.Count(), 3);
+        for (int j = 0; j < 3; ++j)
+            QCOMPARE(nadal[j].Xa, pierwszy[j].Xa);
+        // The run being measured lies below zero: the top of the value
+        // axis is still the finished cycle's.
+        QCOMPARE(fx.c->chartData().maxA, maxA);
+    }
+
+    // A new measurement's empty chart is scaled about zero, not to the
+    // range of the points it dropped.
+    void anEmptiedChartLeavesTheOldRange()
+    {
+        Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        TStraightnessPage& p = fx.onPage();
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        fx.run({600.0, -600.0});
+        TChartAxis* os = p.view().verticalChart()->leftAxis();
+        QVERIFY2(os->maximum() > 100.0, qPrintable(QString::number(os->maximum())));
+        fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+        p.controller().ProstoliniowoscParmetryWyborComboBoxChange(kTypeWollaston);
+        QVERIFY(!Is_PomiarProstoliniowosc_OK(fx.form->Cykl));
+        QVERIFY(p.controller().chartData().pionowy.isEmpty());
+        QVERIFY2(os->minimum() < 0.0 && os->minimum() >= -1.0 && os->maximum() > 0.0 && os->maximum() <= 1.0,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(os->minimum()).arg(os->maximum())));
+    }
+
     // After each cycle of a multi-cycle run the page is prepared again: the
     // signal thread runs and the head is zeroed until Next, Repeat or Report,
     // for every method that switches the thread off in the browse view. A

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void printedLegendIsNeverCut();
     void hiddenChartCatchesUpWhenShown();
     void largeLabelsKeepRoomBetweenThem();
+    void anEmptyOrNarrowAxisNeverRepeatsALabel_data();
+    void anEmptyOrNarrowAxisNeverRepeatsALabel();
 };
 
 // A chart's legend on paper: every entry in full, however many and however
@@ -633,6 +635,65 @@ void TestChart::fullScreenReturnsIntoItsPlace()
 // far enough apart that Qt has no reason to cut them to "...": the step
 // between labels, in pixels, exceeds the widest label across and one and a
 // half label heights up the chart.
+// An axis before any data, or over data narrower than its label format
+// tells apart, labels fewer ticks, never one text twice ("0 0 0 1 1").
+void TestChart::anEmptyOrNarrowAxisNeverRepeatsALabel_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("increment");
+    QTest::addColumn<QList<double>>("values"); // none: the empty chart
+    QTest::addColumn<int>("fewest");           // labels at least shown
+
+    QTest::newRow("empty, whole numbers") << QStringLiteral("%.0f") << 0.0 << QList<double>() << 1;
+    QTest::newRow("empty, one decimal") << QStringLiteral("%.1f") << 0.0 << QList<double>() << 2;
+    QTest::newRow("empty, own decimals") << QString() << 0.0 << QList<double>() << 2;
+    QTest::newRow("narrow, whole numbers") << QStringLiteral("%.0f") << 0.0 << QList<double>{1000.1, 1000.4} << 0;
+    QTest::newRow("narrow, two decimals") << QStringLiteral("%.2f") << 0.0 << QList<double>{0.001, 0.004} << 0;
+    QTest::newRow("flat, whole numbers") << QStringLiteral("%.0f") << 0.0 << QList<double>{12.0, 12.0} << 0;
+    QTest::newRow("increment finer than the format") << QStringLiteral("%.0f") << 0.25 << QList<double>{0.0, 3.0} << 3;
+    QTest::newRow("wide, three decimals") << QStringLiteral("%.3f") << 0.0 << QList<double>{-40.0, 40.0} << 3;
+    QTest::newRow("with text around") << QStringLiteral("%.0f mm") << 0.0 << QList<double>() << 1;
+}
+
+void TestChart::anEmptyOrNarrowAxisNeverRepeatsALabel()
+{
+    QFETCH(QString, format);
+    QFETCH(double, increment);
+    QFETCH(QList<double>, values);
+    QFETCH(int, fewest);
+
+    TChart chart;
+    chart.resize(640, 400);
+    if (!values.isEmpty()) {
+        TLineSeries* s = chart.addLineSeries(QStringLiteral("Values"));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            s->add(double(i), values[i]);
+    }
+    for (TChartAxis* a : {chart.leftAxis(), chart.bottomAxis()}) {
+        a->setLabelFormat(format);
+        if (increment > 0)
+            a->setIncrement(increment);
+    }
+    chart.refresh();
+
+    for (TChartAxis* a : {chart.leftAxis(), chart.bottomAxis()}) {
+        // The ticks Qt draws: whole multiples of the interval inside the range.
+        const QValueAxis* q = a->qtAxis();
+        const double step = q->tickInterval();
+        QVERIFY(step > 0);
+        QStringList labels;
+        for (double k = std::ceil(q->min() / step - 1e-9); k * step <= q->max() + step * 1e-9; k += 1.0)
+            labels << QString::asprintf(q->labelFormat().toLatin1().constData(), k * step);
+        QStringList once = labels;
+        once.removeDuplicates();
+        QVERIFY2(once.size() == labels.size(), qPrintable(a->objectName() + QStringLiteral(": ") + labels.join(" | ")));
+        if (a == chart.leftAxis())
+            QVERIFY2(labels.size() >= fewest, qPrintable(labels.join(QStringLiteral(" | "))));
+        if (increment > 0)
+            QCOMPARE(std::fmod(step, increment), 0.0); // still a whole multiple of the increment
+    }
+}
+
 void TestChart::largeLabelsKeepRoomBetweenThem()
 {
     TChart chart;

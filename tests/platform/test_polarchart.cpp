@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace zyl;
 
@@ -29,6 +30,7 @@ class TestPolarChart : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void ringsCloserThanTheFormatAreNotLabelledAlike();
     void automaticAndManualRadialRange();
     void anglesRunCounterClockwiseFromTheRight();
     void negativeMinimumPutsZeroOnARing();
@@ -491,4 +493,35 @@ void TestPolarChart::largeImageKeepsTheProportions()
 }
 
 QTEST_MAIN(TestPolarChart)
+// A run narrower than the format's last decimal keeps its rings, but each
+// value is written once, not "0.00" beside every ring near zero.
+void TestPolarChart::ringsCloserThanTheFormatAreNotLabelledAlike()
+{
+    for (const auto& [lo, hi, format] : {std::tuple{0.0, 0.004, "%.2f"}, std::tuple{10.0, 10.6, "%.0f"},
+                                         std::tuple{0.0, 1.0, "%.0f"}, std::tuple{-0.02, 0.02, "%.2f"}}) {
+        TPolarChart chart;
+        chart.setLegendVisible(false);
+        chart.setLabelFormat(QString::fromLatin1(format));
+        chart.setRadialUnit(QStringLiteral("mm"));
+        chart.setRingCount(5);
+        chart.setRadialLimits(lo, hi);
+        QVERIFY(chart.ringValues().size() >= 3); // the circles stay
+        const QSize size(600, 600);
+        testsupport::TPaintRecorder rec(size);
+        {
+            QPainter p(&rec);
+            chart.paintChart(p, QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        QStringList labels;
+        for (const testsupport::TPaintedItem& i : rec.items())
+            if (const auto* t = std::get_if<testsupport::TPaintedText>(&i); t && t->text.endsWith(QLatin1String(" mm")))
+                labels << t->text;
+        QVERIFY2(!labels.isEmpty(), format);
+        QStringList once = labels;
+        once.removeDuplicates();
+        QVERIFY2(once.size() == labels.size(), qPrintable(QString::fromLatin1(format) + QStringLiteral(": ")
+                                                          + labels.join(QStringLiteral(" | "))));
+    }
+}
+
 #include "test_polarchart.moc"

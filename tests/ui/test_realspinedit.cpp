@@ -127,6 +127,9 @@ private Q_SLOTS:
     void wholeNumbers();
     void hexNumbers_data();
     void hexNumbers();
+    void aNoteGoesWhenTheFieldTakesAValue_data();
+    void aNoteGoesWhenTheFieldTakesAValue();
+    void anotherFieldsValueLeavesTheNote();
     void layoutKeepsTextBetweenButtons();
     void buttonsFollowEveryResizeInAScaledWindow_data();
     void buttonsFollowEveryResizeInAScaledWindow();
@@ -1191,6 +1194,108 @@ void TestRealSpinEdit::hexNumbers()
     h.edit->SetValue(171);
     QCOMPARE(h.edit->text(), QStringLiteral("AB"));
     QCOMPARE(h.edit->Value(), 171.0);
+}
+
+// A note speaks of the value refused or brought into the range. Once the
+// field takes another value (stepped, set by code) or is no longer seen, the
+// note would speak of a value gone; a value typed and taken as it is makes
+// a note of an earlier leaving stale too. A note of characters refused
+// while typing stays when the field takes the rest: the number taken is
+// still not the text typed.
+void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");  // "refused": a letter typed; "range": left out of range
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("gone");
+    for (const char* k : {"old", "real"})
+        for (const char* n : {"refused", "range"})
+            for (const char* w : {"step button", "arrow key", "set by code", "typed and left", "typed and Enter",
+                                  "hidden"}) {
+                const bool typed = QByteArray(w).startsWith("typed");
+                QTest::addRow("%s, %s, %s", k, n, w) << QString::fromLatin1(k) << QString::fromLatin1(n)
+                                                     << QString::fromLatin1(w)
+                                                     << !(typed && QByteArray(n) == "refused");
+            }
+}
+
+void TestRealSpinEdit::aNoteGoesWhenTheFieldTakesAValue()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    QFETCH(QString, way);
+    QFETCH(bool, gone);
+    Host h(kind);
+    h.edit->SetMinValue(1.0);
+    h.edit->SetMaxValue(100.0);
+    h.edit->SetValue(7.0);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    if (note == QLatin1String("refused")) {
+        QTest::keyClicks(h.edit, QStringLiteral("5x"));
+    } else {
+        QTest::keyClicks(h.edit, QStringLiteral("500"));
+        h.leave();
+        QCOMPARE(h.edit->Value(), 100.0);
+        QVERIFY(h.focusEdit());
+    }
+    const QString said = shownHint(h.window);
+    QVERIFY2(!said.isEmpty(), "no note to begin with");
+
+    if (way == QLatin1String("step button")) {
+        QAbstractButton* down = kind == QLatin1String("old")
+            ? static_cast<QAbstractButton*>(static_cast<TOldRealSpinEdit*>(h.edit)->DownButton())
+            : static_cast<TRealSpinEdit*>(h.edit)->MinusButton();
+        down->click();
+    } else if (way == QLatin1String("arrow key")) {
+        QTest::keyClick(h.edit, Qt::Key_Down);
+    } else if (way == QLatin1String("set by code")) {
+        h.edit->SetValue(42.0);
+    } else if (way == QLatin1String("typed and left")) {
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("42"));
+        h.leave();
+    } else if (way == QLatin1String("typed and Enter")) {
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("42"));
+        QTest::keyClick(h.edit, Qt::Key_Return);
+    } else {
+        h.edit->hide();
+    }
+    QCOMPARE(shownHint(h.window), gone ? QString() : said);
+}
+
+// A note belongs to its field: another field taking a value, or the same
+// value set again, leaves it up; a value the field itself brings into the
+// range is said anew.
+void TestRealSpinEdit::anotherFieldsValueLeavesTheNote()
+{
+    for (const QString& kind : {QStringLiteral("old"), QStringLiteral("real")}) {
+        Host h(kind);
+        auto* second = new TRealSpinEdit(&h.window);
+        h.window.layout()->addWidget(second);
+        second->show();
+        h.edit->SetMinValue(1.0);
+        h.edit->SetMaxValue(100.0);
+        QVERIFY(h.focusEdit());
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("500"));
+        h.leave();
+        const QString said = shownHint(h.window);
+        QVERIFY2(said.contains(QLatin1String("100")), qPrintable(said));
+        second->SetValue(3.0);
+        second->UpClick();
+        QCOMPARE(shownHint(h.window), said);
+        // The window showing the value just taken once more changes nothing.
+        h.edit->SetValue(100.0);
+        QCOMPARE(shownHint(h.window), said);
+        // Out of range again: the new note stays after leaving.
+        QVERIFY(h.focusEdit());
+        h.clearByKeys();
+        QTest::keyClicks(h.edit, QStringLiteral("0"));
+        h.leave();
+        QVERIFY2(shownHint(h.window).contains(QLatin1String("1.000 is taken")), qPrintable(shownHint(h.window)));
+    }
 }
 
 QTEST_MAIN(TestRealSpinEdit)

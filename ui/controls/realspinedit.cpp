@@ -61,14 +61,31 @@ bool minusTypeable(const TCustomRealSpinEdit& e)
     return e.Minus() || e.MinValue() != e.MaxValue();
 }
 
+// The note remembers the edit it speaks of: only that edit taking a value
+// makes it stale.
+class RealSpinEditHint : public QLabel {
+public:
+    using QLabel::QLabel;
+    QPointer<TCustomRealSpinEdit> owner;
+    // Says what typing or pasting left out: true of the text the field
+    // takes on leaving as well.
+    bool refusal = false;
+};
+
+RealSpinEditHint* findHint(QWidget* okno)
+{
+    return dynamic_cast<RealSpinEditHint*>(
+        okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"), Qt::FindDirectChildrenOnly));
+}
+
 // A note below the edit for a few seconds, on top of the window's controls;
 // it never takes the focus. One note a window.
-void showHint(TCustomRealSpinEdit& e, const QString& text)
+void showHint(TCustomRealSpinEdit& e, const QString& text, bool refusal = false)
 {
     QWidget* okno = e.window();
-    auto* hint = okno->findChild<QLabel*>(QStringLiteral("RealSpinEditHint"), Qt::FindDirectChildrenOnly);
+    auto* hint = findHint(okno);
     if (!hint) {
-        hint = new QLabel(okno);
+        hint = new RealSpinEditHint(okno);
         hint->setObjectName(QStringLiteral("RealSpinEditHint"));
         hint->setAutoFillBackground(true);
         hint->setFrameShape(QFrame::Box);
@@ -85,6 +102,8 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
         timer->setInterval(5000);
         QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
     }
+    hint->owner = &e;
+    hint->refusal = refusal;
     hint->setText(text);
     hint->setWordWrap(false);
     hint->adjustSize();
@@ -102,6 +121,19 @@ void showHint(TCustomRealSpinEdit& e, const QString& text)
     hint->show();
     if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
         timer->start();
+}
+
+// The edit took a value of its own: what its note said no longer holds.
+// Leaving with the text typed keeps a note of characters refused while
+// typing it (`keepRefusal`): the number taken is still not the one typed.
+void hideHint(TCustomRealSpinEdit& e, bool keepRefusal = false)
+{
+    auto* hint = findHint(e.window());
+    if (!hint || hint->owner != &e || (keepRefusal && hint->refusal))
+        return;
+    hint->hide();
+    if (auto* timer = hint->findChild<QTimer*>(QStringLiteral("RealSpinEditHintTimer")))
+        timer->stop();
 }
 
 // The note for characters the edit does not take.
@@ -265,7 +297,7 @@ public:
         if (!mapped.isEmpty() && !m_edit->AcceptsInsertion(after, mapped)) {
             // The operator's paste or drop: said, not only dropped.
             if (m_edit->hasFocus())
-                showHint(*m_edit, refusedText(*m_edit, mapped));
+                showHint(*m_edit, refusedText(*m_edit, mapped), true);
             return Invalid;
         }
         if (after != input) {
@@ -398,12 +430,18 @@ bool TCustomRealSpinEdit::Settle()
     }
     const double w = InForce(v);
     if (w != v) {
+        {
+            const SettlingGuard g(m_settling);
+            SetValue(w);
+        }
         if (typedByOperator)
             tellLeaving(*this, typed, true, v, w);
-        SetValue(w);
         return typedByOperator;
     }
     Commit(v); // inside the range the typed text stays
+    // The number typed is taken as it is: a note of an earlier leaving (a
+    // value brought into the range, a text put back) is stale.
+    hideHint(*this, true);
     return false;
 }
 
@@ -430,6 +468,13 @@ void TCustomRealSpinEdit::SetValue(double v)
 {
     if (!std::isfinite(v))
         return;
+    // Set by code or stepped to another number: the note spoke of the
+    // value before. The same number shown again (a window echoing the value
+    // it just took) leaves it; leaving shows its own note after it settled
+    // the value.
+    double shownBefore = 0.0;
+    if (m_settling == 0 && !(ParseText(&shownBefore) && Format(shownBefore) == Format(v)))
+        hideHint(*this);
     setText(Format(v));
     double shown = 0.0;
     m_committed = ParseText(&shown) ? shown : v;
@@ -539,7 +584,7 @@ void TCustomRealSpinEdit::keyPressEvent(QKeyEvent* e)
             // named together ("abc", not "c").
             if (EditAllowed()) {
                 m_refusedRun += t;
-                showHint(*this, refusedText(*this, m_refusedRun));
+                showHint(*this, refusedText(*this, m_refusedRun), true);
             }
             e->accept();
             return;
@@ -631,6 +676,14 @@ void TCustomRealSpinEdit::HoldClickAfterChange(QFocusEvent* e)
     // dialog's button would close the window and the note with it.
     if (e->reason() == Qt::MouseFocusReason && qobject_cast<QDialog*>(window()))
         new ClickHold(window());
+}
+
+void TCustomRealSpinEdit::hideEvent(QHideEvent* e)
+{
+    QLineEdit::hideEvent(e);
+    // A page turned away or a panel closed: the note would speak of a
+    // field no longer seen.
+    hideHint(*this);
 }
 
 void TCustomRealSpinEdit::changeEvent(QEvent* e)
@@ -890,6 +943,8 @@ bool TRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
 bool TRealSpinEdit::DoExit()
 {
     const bool changed = Settle();
+    // Shows the settled value anew; the note leaving made stays.
+    const SettlingGuard g(m_settling);
     CheckValueRange();
     return changed;
 }

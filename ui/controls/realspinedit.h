@@ -161,6 +161,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
     // Keys a kind of edit treats itself (before the character check); true
@@ -174,6 +175,17 @@ protected:
     double InForce(double v) const;
     // Whether leaving writes the value again with Precision decimals.
     virtual bool ShowsValueAnew() const { return false; }
+
+    // Leaving's own settling of the text: a value it sets keeps the note it
+    // makes. Counts a nested settling while in scope.
+    struct SettlingGuard {
+        explicit SettlingGuard(int& depth) : m_depth(depth) { ++m_depth; }
+        ~SettlingGuard() { --m_depth; }
+        SettlingGuard(const SettlingGuard&) = delete;
+        SettlingGuard& operator=(const SettlingGuard&) = delete;
+        int& m_depth;
+    };
+    int m_settling = 0;
 
 private:
     friend class RealSpinEditValidator;

@@ -503,12 +503,22 @@ void TDPController::DPFirstPointExit(double value)
     if (!running())
         ProgramSettings().Dystans_Punkt_Startowy = value;
     publishAxis();
+    pointsTaken();
 }
 
 void TDPController::DPLastPointExit(double value)
 {
     m_config.Axis1().EndPoint = value;
     publishAxis();
+    pointsTaken();
+}
+
+void TDPController::pointsTaken()
+{
+    // The note that the two points must differ is done with once they do.
+    const TDPAxisConfig& a = m_config.Axis1();
+    if (dptol::differ(a.StartPoint, a.EndPoint))
+        Q_EMIT hintShown(QString());
 }
 
 void TDPController::ShowPathPoints(double start, double end)

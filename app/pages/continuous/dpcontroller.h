@@ -301,6 +301,8 @@ Q_SIGNALS:
     void liveValue(double position, double speedMmMin, double x, double y);
 
 private:
+    // Clears the note about equal start and end points once they differ.
+    void pointsTaken();
     void setShown(TDPControl k, bool on);
     void setEnabledState(TDPControl k, bool on);
     void setText(TDPControl k, const QString& t);

@@ -671,8 +671,18 @@ void TDPView::showHint(const QString& text)
 {
     m_hint->setText(text);
     m_hint->setVisible(!text.isEmpty());
-    if (!text.isEmpty())
-        QTimer::singleShot(10000, m_hint, [h = m_hint] { h->hide(); });
+    // One timer for the note: an earlier note's timeout must not cut a
+    // later one short.
+    if (!m_hintTimer) {
+        m_hintTimer = new QTimer(m_hint);
+        m_hintTimer->setSingleShot(true);
+        m_hintTimer->setInterval(10000);
+        connect(m_hintTimer, &QTimer::timeout, m_hint, &QWidget::hide);
+    }
+    if (text.isEmpty())
+        m_hintTimer->stop();
+    else
+        m_hintTimer->start();
 }
 
 void TDPView::showLiveValue(double position, double speedMmMin, double x, double y)

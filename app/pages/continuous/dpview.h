@@ -22,6 +22,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTabBar;
 class QTabWidget;
+class QTimer;
 class QTableWidget;
 class QToolButton;
 
@@ -164,6 +165,7 @@ private:
     QWidget* m_previewPanel = nullptr;
     QPushButton* m_showReport = nullptr;
     QLabel* m_hint = nullptr;
+    QTimer* m_hintTimer = nullptr;
     QTabBar* m_standards = nullptr;
     QLabel* m_feed = nullptr;
     TChart* m_reportChart = nullptr;

@@ -159,8 +159,13 @@ void TProstoliniowoscController::PomiarProstoliniowoscDodajPunkt(int c, int n, d
     ctx.withInterferometer = measurement3DWithInterferometer.load();
     ctx.beamInterrupted = Flaga_Przerwanej_Wiazki_Prost_3D.load();
     if (zyl::PomiarProstoliniowoscDodajPunkt(m_form.Cykl, ctx, c, n, wartosc, x, y)) {
+        // The arrows follow the run: on its first and its last point. Every
+        // run is evaluated with the arrows, so the last point is each run's
+        // own (-1), not this run's count: a finished cycle fitted through
+        // point n of the one being measured would be drawn tilted, and the
+        // value axis scaled to it.
         m_strzalka1 = 0;
-        m_strzalka2 = n;
+        m_strzalka2 = -1;
     }
 }
 

@@ -844,9 +844,11 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
     };
     zero(m_pionowyZero, d.pionowyPunkty);
     zero(m_poziomyZero, d.poziomyPunkty);
-    if (!zachowajZoom && d.zakres) {
+    if (!zachowajZoom) {
         // Only the automatic ends follow the data; the others stay where
-        // the operator put them in the axis dialog.
+        // the operator put them in the axis dialog. Without data (a new
+        // measurement, the next cycle before its first point) they go
+        // about zero, not to the range of the data gone.
         auto zakres = [](TChart* w, double mn, double mx, bool autoMin, bool autoMax) {
             mn = std::min(mn, 0.0);
             mx = std::max(mx, 0.0);
@@ -857,8 +859,13 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
             if (dol < gora)
                 os->setMinMax(dol, gora);
         };
-        zakres(m_pionowy, d.minA, d.maxA, d.autoMinA, d.autoMaxA);
-        zakres(m_poziomy, d.minR, d.maxR, d.autoMinR, d.autoMaxR);
+        if (d.zakres) {
+            zakres(m_pionowy, d.minA, d.maxA, d.autoMinA, d.autoMaxA);
+            zakres(m_poziomy, d.minR, d.maxR, d.autoMinR, d.autoMaxR);
+        } else {
+            zakres(m_pionowy, 0.0, 0.0, d.autoMinA, d.autoMaxA);
+            zakres(m_poziomy, 0.0, 0.0, d.autoMinR, d.autoMaxR);
+        }
     }
     for (const auto& [numer, dystans] : m_osXPozycje)
         if (numer && dystans)
