@@ -124,7 +124,8 @@ void TStraightnessCapture::AfterPoint()
 void TStraightnessCapture::HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanPrzed, bool wyzwolony, bool reczne)
 {
     if (reczne && wyzwolony
-        && (stanPrzed == Stan1 || stanPrzed == Stan5 || stanPrzed == Stan7 || stanPrzed == Stan8))
+        && (stanPrzed == _pomiar_reset || stanPrzed == Stan1 || stanPrzed == Stan5 || stanPrzed == Stan7
+            || stanPrzed == Stan8))
         m_triggerHeld = true;
     s.Zdalne_Zaliczenie.store(false);
 }
@@ -164,6 +165,9 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
         // Time-based acceptance always draws and never takes the fast path.
         const bool szybko = reczne && m_quick;
         if (n == 0) {
+            // The reference is taken by itself: a press with it is for point 1.
+            if (reczne && wyzwolony)
+                m_triggerHeld = true;
             m_capturePage.PomiarProstoliniowoscDodajPunkt(c, 0, 0.0, 0.0, 0.0);
             if (!szybko)
                 m_capturePage.WykresProstoliniowoscDodajPunkt(c, 0);

@@ -123,7 +123,8 @@ private:
     void AfterPoint();
     bool PointsEnd(TMeasurementState& s);
     // A trigger that comes between two points (the pause after a point, the
-    // next point's preparation) is kept for the next point: the accept
+    // next point's preparation) or with the run's first sample (the accept
+    // pressed at once after Start) is kept for the next point: the accept
     // button is on screen then, and a press dropped there would give the
     // next press the point meant for this place.
     void HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanPrzed, bool wyzwolony, bool reczne);

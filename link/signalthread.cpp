@@ -938,6 +938,9 @@ void TOdczytSygnaluThread::Dispatch(std::int32_t zerowanie)
         return;
     }
     if (!Is_Pomiar_Start.load()) {
+        // A trigger with no run belongs to none: the next run's first
+        // sample keeps only a press made after its start.
+        m_phase.Zdalne_Zaliczenie.store(false);
         m_wasMeasurementStarted = false;
         return;
     }

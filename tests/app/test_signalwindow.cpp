@@ -412,9 +412,10 @@ private Q_SLOTS:
     }
 
     // The head's remote input on the service page runs the live display's
-    // step there and is taken; a trigger left on a page that takes none
-    // (the menu, a positioning test not started) is dropped when the page
-    // is left, so the live display's first sample takes no point.
+    // step there and is taken; a trigger on a page that takes none (the
+    // menu, a positioning test not started) is dropped by the sample it
+    // came with, so neither a later start there nor the live display's
+    // first sample takes a point by it.
     void aTriggerStaysOnItsPage_data()
     {
         QTest::addColumn<int>("page");
@@ -440,7 +441,7 @@ private Q_SLOTS:
         w.thread->ZaliczZdalnieSymulacja();
         w.sample(1.0);
         QCOMPARE(eksport->isActive(), takenThere);
-        QCOMPARE(w.thread->stan().Zdalne_Zaliczenie.load(), !takenThere);
+        QVERIFY(!w.thread->stan().Zdalne_Zaliczenie.load());
         eksport->stop();
 
         w.form.ChangeMeasurementPage(TPage::Linear);

@@ -534,6 +534,54 @@ TEST_F(CaptureProstoliniowosc, EveryManualPressTakesAPointWhenItComes)
     }
 }
 
+// The accept pressed at once after Start: the press comes with the run's
+// first sample (or, for the angular methods, with the reference point the
+// run takes by itself) and is the first point's, taken once.
+TEST_F(CaptureProstoliniowosc, APressWithTheRunsFirstSampleTakesTheFirstPoint)
+{
+    struct Case {
+        const char* name;
+        TProstoliniowosc_Metoda metoda;
+        bool szybko;
+        int pressedAt;  // the tick the press comes with: 0 is the run's first
+        int points;     // what the press leaves: the angular reference and point 1
+    };
+    const Case cases[] = {
+        {"3D", _prost_3d, false, 0, 1},
+        {"3D, fast", _prost_3d, true, 0, 1},
+        {"angular", _prost_katowa, false, 0, 2},
+        {"angular, fast", _prost_katowa, true, 0, 2},
+        {"angular, with the reference point", _prost_katowa, false, 2, 2},
+    };
+    testsupport::TGlobalState g;
+    g.keep(headState().Read_Flaga);
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    headState().Read_Flaga.store(FlagSignalOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProstFake strona;
+        strona.metoda = c.metoda;
+        strona.man = true;
+        strona.szybko = c.szybko;
+        strona.postoj = 1.0;
+        strona.sprawdzenia = 1;
+        ProstoliniowoscCzasUsredeniania3D = 0;
+        Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        for (int i = 0; i < 200; ++i) {
+            if (i == c.pressedAt)
+                s.Zdalne_Zaliczenie.store(true);
+            krok(k, s, 0.0);
+            strona.tick();
+        }
+        ASSERT_EQ(strona.punkty.size(), std::size_t(c.points)) << "one press, one point";
+        EXPECT_EQ(std::get<1>(strona.punkty.back()), c.points - 1);
+        EXPECT_NEAR(std::get<2>(strona.punkty.back()), 0.0, 1e-9);
+    }
+}
+
 // ---------------------------------------------------------------- FFT
 
 struct TFFTFake : IFftCaptureView {

@@ -871,6 +871,45 @@ TEST_F(SignalThread, DispatchSkipsZeroingSamplesAndRestartsOnEveryNewMeasurement
     EXPECT_EQ(krok->akcje[2], _pomiar_reset);
 }
 
+// A trigger belongs to the run it came in: the head's remote input latched
+// while no run was started is not the next run's first point, while a press
+// right after Start, kept waiting by the start's zeroing, reaches the run's
+// first step.
+TEST_F(SignalThread, OnlyATriggerFromAfterTheStartReachesTheRunsFirstStep)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    auto krok = std::make_shared<TFakeKrok>();
+    setCaptureStep(3, krok);
+    auto t = gotowy();
+
+    headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
+    t->RunPass(true);
+    headState().Read_Flaga.store(kFlagiOk);
+    m_zegar.advance(20);
+    t->RunPass(true);
+    EXPECT_EQ(krok->ile(), 0) << "no measurement running";
+    Is_Pomiar_Start.store(true);
+    t->RunPass(true);
+    ASSERT_EQ(krok->ile(), 1);
+    EXPECT_EQ(krok->akcje[0], _pomiar_reset);
+    EXPECT_FALSE(krok->wyzwalacze[0]) << "the latch from before the start";
+
+    Is_Pomiar_Start.store(false);
+    t->RunPass(true);
+    Is_Pomiar_Start.store(true);
+    headState().Zerowanie_Licznik.store(5);
+    t->Zalicz();
+    t->RunPass(true);
+    t->RunPass(true);
+    EXPECT_EQ(krok->ile(), 1) << "zeroing samples are no run's";
+    headState().Zerowanie_Licznik.store(0);
+    t->RunPass(true);
+    ASSERT_EQ(krok->ile(), 2);
+    EXPECT_EQ(krok->akcje[1], _pomiar_reset);
+    EXPECT_TRUE(krok->wyzwalacze[1]) << "the press after the start";
+}
+
 TEST_F(SignalThread, ExceptionsOfAMainThreadCallAreCountedAndTheLoopGoesOn)
 {
     struct Rzuca : ICaptureStep {
