@@ -253,8 +253,10 @@ struct TSignalSample {
     std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
     std::int64_t czasMs = 0;     // when it came, on the thread's clock
     bool nowaWartosc = true;     // it brought a reading (TMeasurementState::NowaWartosc)
-    // Its place among the samples the loop took, from 1; 0 for one handed
-    // in from outside the loop (handled as it comes).
+    // The pass of the loop that took it, from 1 (the samples a pass takes
+    // before its newest count as the pass before: they may have come
+    // before a trigger pressed since); 0 for one handed in from outside the
+    // loop (handled as it comes).
     std::uint64_t nr = 0;
 };
 
