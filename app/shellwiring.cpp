@@ -676,6 +676,11 @@ void InstallProgramLinks(TMainForm& form)
         form.UstawJednostki();
     };
     u.DisplaySign = [&form](bool plus) {
+        // Through the straightness page when it exists: a map's lines keep their sign.
+        if (auto* s = form.builtPageOf<TStraightnessPage>()) {
+            s->setDisplaySign(plus, false);
+            return;
+        }
         if (TLinearPage* p = liniowa(form)) {
             if (plus)
                 p->controller().LinioweParametryZnakPlusSpeedButtonClick(false);

@@ -311,12 +311,24 @@ void TSysDecoder::singleSample(const std::uint8_t* d, int rozkaz)
 void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int32_t flaga,
                                  double predkoscWsp, bool wysokaCzestotliwosc)
 {
+    // Counted before the sample goes out, so that it carries what is left.
+    std::int32_t zostalo = 0;
+    if (wysokaCzestotliwosc) {
+        m_state.Zerowanie_Licznik.store(0);
+    } else {
+        // The zeroing may set the counter meanwhile: count down only from above 0.
+        std::int32_t z = m_state.Zerowanie_Licznik.load();
+        while (z > 0 && !m_state.Zerowanie_Licznik.compare_exchange_weak(z, z - 1)) {
+        }
+        zostalo = z > 0 ? z - 1 : z;
+    }
     m_state.Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& p) {
         p.sygnal.Wartosc = wartosc;
         p.sygnal.Typ = rozkaz;
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
         p.statusOnly = false;
+        p.zerowanie = zostalo;
         if (predkoscWsp != 0.0) {
             // Velocity reference of the continuous tests: every 25th frame.
             const std::int32_t n = m_state.DPVelocityRefreshCounter.load() + 1;
@@ -330,14 +342,6 @@ void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int
         }
     });
     m_state.Read_Flaga.store(flaga);
-    if (wysokaCzestotliwosc) {
-        m_state.Zerowanie_Licznik.store(0);
-    } else {
-        // The zeroing may set the counter meanwhile: count down only from above 0.
-        std::int32_t z = m_state.Zerowanie_Licznik.load();
-        while (z > 0 && !m_state.Zerowanie_Licznik.compare_exchange_weak(z, z - 1)) {
-        }
-    }
 }
 
 void TSysDecoder::fftSample(const std::uint8_t* d, int rozkaz)
@@ -402,6 +406,7 @@ void TSysDecoder::status73(const std::uint8_t* d)
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
         p.statusOnly = true;
+        p.zerowanie = m_state.Zerowanie_Licznik.load();
     });
     m_state.Read_Flaga.store(flaga);
     Measure_Event.set();

@@ -34,6 +34,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+#include <type_traits>
+#include <algorithm>
 #include <span>
 
 namespace zyl {
@@ -72,6 +74,9 @@ struct TMeasurementReading {
     // Set by the status reply to the keep-alive request: it brings the
     // status word and the level, not a new reading.
     bool statusOnly = false;
+    // Samples still to skip after a zeroing once this one was counted
+    // (Zerowanie_Licznik as it came).
+    std::int32_t zerowanie = 0;
 };
 
 // Raw weather-station values, converted by the weather-station thread.
@@ -99,8 +104,10 @@ struct TCalibrationDates {
     QDate data_nastepnej_kalibracji_czujnikow;
 };
 
-// A record written whole by one thread and read whole by others.
-template <class T>
+// A record written whole by one thread and read whole by others. With
+// `Kept` above 0 it also keeps its last `Kept` versions, so a reader that
+// comes late still gets each record published since it last looked.
+template <class T, std::size_t Kept = 0>
 class TSnapshotCell {
 public:
     struct Snapshot {
@@ -130,18 +137,43 @@ public:
         std::lock_guard lk(m_mx);
         f(m_value);
         ++m_seq;
+        keep();
     }
     void clear()
     {
         std::lock_guard lk(m_mx);
         m_value = T{};
         ++m_seq;
+        keep();
+    }
+    // The versions published after the one numbered `after`, oldest first,
+    // into `out` (cleared first); the number of them no longer kept (more
+    // than `Kept` came since) is returned. The last one is snapshot().
+    std::uint64_t since(std::uint64_t after, std::vector<Snapshot>& out) const
+        requires(Kept > 0)
+    {
+        out.clear();
+        std::lock_guard lk(m_mx);
+        if (after >= m_seq)
+            return 0;
+        const std::uint64_t nowe = m_seq - after;
+        const std::uint64_t n = std::min<std::uint64_t>(nowe, Kept);
+        for (std::uint64_t q = m_seq - n + 1; q <= m_seq; ++q)
+            out.push_back(m_kept[std::size_t(q % Kept)]);
+        return nowe - n;
     }
 
 private:
+    void keep()
+    {
+        if constexpr (Kept > 0)
+            m_kept[std::size_t(m_seq % Kept)] = {m_value, m_seq};
+    }
+    struct Empty {};
     mutable std::mutex m_mx;
     T m_value{};
     std::uint64_t m_seq = 0;
+    [[no_unique_address]] std::conditional_t<(Kept > 0), std::array<Snapshot, Kept>, Empty> m_kept{};
 };
 
 // What one append did: whether the batch was stored, and whether the pacing
@@ -257,8 +289,11 @@ public:
     // The head's 16-bit status word of the latest sample frame; read it
     // through the predicates of link/status.h. 0 after the frame reader ends.
     std::atomic<std::int32_t> Read_Flaga{0};
-    // `Read_Sygnal_Pomiarowy`: the latest sample (Measure_Event follows it).
-    TSnapshotCell<TMeasurementReading> Read_Sygnal_Pomiarowy;
+    // `Read_Sygnal_Pomiarowy`: the latest sample (Measure_Event follows it),
+    // and the ones before it that the signal thread has not taken yet: the
+    // reader may decode several frames of one read before that thread wakes.
+    static constexpr std::size_t KeptSamples = 1024;
+    TSnapshotCell<TMeasurementReading, KeptSamples> Read_Sygnal_Pomiarowy;
     // Samples still to skip after a zeroing: set by the zeroing, counted down
     // by single samples, cleared by high-rate samples.
     std::atomic<std::int32_t> Zerowanie_Licznik{0};

@@ -447,19 +447,52 @@ void TOdczytSygnaluThread::RunPass(bool probka)
     }
 
     m_transmissionCounter = SampleBudget;
-    TSignalSample s;
     // Numbered before the reading is read: a trigger that came before this
     // number was given came before the reading.
-    s.nr = m_samplesTaken.fetch_add(1) + 1;
-    const auto odczyt = headState().Read_Sygnal_Pomiarowy.snapshot();
-    s.odczyt = odczyt.value.sygnal;
-    // Only a sample frame published since the last pass brings a reading.
-    s.nowaWartosc = odczyt.seq != m_lastSampleSeq && !odczyt.value.statusOnly && singleSample(s.odczyt.Typ);
-    m_lastSampleSeq = odczyt.seq;
-    s.flaga = headState().Read_Flaga.load();
-    s.zerowanie = headState().Zerowanie_Licznik.load();
-    s.czasMs = zegar().nowMs();
-    HandOver(s);
+    const std::uint64_t nr = m_samplesTaken.fetch_add(1) + 1;
+    // Every record published since the last pass: the reader may decode
+    // several frames of one read before this thread wakes, and a page that
+    // records every sample (velocity, a continuous test) needs each one.
+    auto& komorka = headState().Read_Sygnal_Pomiarowy;
+    std::uint64_t utracone = komorka.since(m_lastSampleSeq, m_odczyty);
+    if (!m_anySampleTaken && m_odczyty.size() > 1) {
+        // What came before the thread started is not this run's.
+        m_odczyty.erase(m_odczyty.begin(), m_odczyty.end() - 1);
+        utracone = 0;
+    }
+    m_anySampleTaken = true;
+    const bool nic = m_odczyty.empty();
+    if (nic)
+        m_odczyty.push_back(komorka.snapshot());  // a wake-up with nothing new
+    if (utracone > 0) {
+        m_porzucone += utracone;
+        qCWarning(zylLinkSignal) << utracone << "samples came faster than the signal thread took them and were lost";
+    }
+    const std::int64_t teraz = zegar().nowMs();
+    for (std::size_t i = 0; i < m_odczyty.size(); ++i) {
+        const auto& odczyt = m_odczyty[i];
+        const bool ostatni = i + 1 == m_odczyty.size();
+        // Only a sample frame published since the last pass brings a reading.
+        const bool wartosc = !nic && !odczyt.value.statusOnly && singleSample(odczyt.value.sygnal.Typ);
+        // A status reply or a high-rate block before the newest record
+        // brings nothing a page records (the blocks' samples have buffers
+        // of their own): the newest one carries the status word on.
+        if (!wartosc && !ostatni)
+            continue;
+        TSignalSample s;
+        // Those before the newest may have come before a trigger pressed
+        // since the last pass: only the newest takes it.
+        s.nr = ostatni ? nr : nr - 1;
+        s.odczyt = odczyt.value.sygnal;
+        s.nowaWartosc = wartosc;
+        // The newest with the status word and the zeroing as they are now
+        // (a zeroing may have been asked for since it came).
+        s.flaga = ostatni ? headState().Read_Flaga.load() : odczyt.value.flaga;
+        s.zerowanie = ostatni ? headState().Zerowanie_Licznik.load() : odczyt.value.zerowanie;
+        s.czasMs = teraz;
+        HandOver(s);
+    }
+    m_lastSampleSeq = m_odczyty.back().seq;
 }
 
 // ---------------------------------------------------------------- the queue

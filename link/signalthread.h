@@ -6,7 +6,8 @@
 //
 // Threads. The loop runs in its own worker slot and only takes the samples:
 // each one (its reading, the status word and the time it came) goes into a
-// queue, and the queue goes to the main thread as one batch at most once per
+// queue (every sample the reader published since the last pass, not only
+// the newest: the reader may decode several frames of one read at once), and the queue goes to the main thread as one batch at most once per
 // screen frame (batchPeriodUs), never with a wait. The main thread handles a
 // batch's samples one by one in the order they came, each the way the loop
 // once did while it waited for the main thread: the conversion into the
@@ -48,6 +49,7 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace zyl {
 
@@ -251,8 +253,10 @@ struct TSignalSample {
     std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
     std::int64_t czasMs = 0;     // when it came, on the thread's clock
     bool nowaWartosc = true;     // it brought a reading (TMeasurementState::NowaWartosc)
-    // Its place among the samples the loop took, from 1; 0 for one handed
-    // in from outside the loop (handled as it comes).
+    // The pass of the loop that took it, from 1 (the samples a pass takes
+    // before its newest count as the pass before: they may have come
+    // before a trigger pressed since); 0 for one handed in from outside the
+    // loop (handled as it comes).
     std::uint64_t nr = 0;
 };
 
@@ -392,6 +396,9 @@ private:
     // The status word of the sample being handled.
     std::int32_t m_flaga = 0;
     std::uint64_t m_lastSampleSeq = 0;  // publish number of the last sample taken
+    bool m_anySampleTaken = false;
+    // The records one pass takes (kept to reuse its storage).
+    std::vector<TSnapshotCell<TMeasurementReading, THeadState::KeptSamples>::Snapshot> m_odczyty;
     // Samples that came before this time are passed over (a step's pause).
     std::int64_t m_passOverUntilMs = 0;
 

@@ -12,6 +12,9 @@
 #include "app/pages/flatness/flatnessmapchart.h"
 #include "app/pages/flatness/flatnesspage.h"
 #include "app/pages/flatness/flatnessview.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/page.h"
@@ -62,8 +65,10 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace zyl;
@@ -1385,6 +1390,146 @@ private Q_SLOTS:
         QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
         QVERIFY(OdczytDaneCykl(zapisane, mapa, nullptr, komentarz));
         QVERIFY2(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")), qPrintable(komentarz));
+    }
+
+    // A line measured on the straightness page comes into the map under the
+    // rule a file does: a run with other optics, sign or coefficient than
+    // the map's measured lines is not started (its reason shown, the line
+    // and the map's optics kept), whatever the display's sign buttons or
+    // the configuration chose since; the first line measured gives a new
+    // map its sign and coefficient.
+    void aLineMeasuredForAMapTakesTheMapsOptics()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        fx.globals.keep(ProstoliniowoscTypKorekty);
+        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        TMainForm& f = *fx.form;
+        auto* lin = f.pageOf<TLinearPage>();
+        auto* prost = f.pageOf<TStraightnessPage>();
+        QVERIFY(lin && prost);
+        const bool minusPrzed = LinearMinusSign();
+        struct Znak {
+            TLinearPage* lin;
+            bool minus;
+            ~Znak() { minus ? lin->LinioweParametryZnakMinusSpeedButtonClick(false) : lin->LinioweParametryZnakPlusSpeedButtonClick(false); }
+        } znakPotem{lin, minusPrzed};
+        TFlatnessPageHooks h;
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        fx.page->setHooks(h);  // Measure opens the straightness page
+        auto bow = [](int l) {
+            TPunkt p;
+            for (int i = 0; i < 5; ++i)
+                p.Add({100.0 * i, 0.0001 * (l + 1) * i * (4 - i), 0.0});
+            return p;
+        };
+        // The operator's choices for the next run: optics, sign, coefficient.
+        auto wybor = [&](int typ, bool minus, double wsp) {
+            f.Wsp_Optyki_Katowej = wsp;
+            ProgramSettings().Wsp_Optyki_Katowej = wsp;
+            ProstoliniowoscTypKorekty.store(typ);
+            prost->setDisplaySign(!minus, true);
+        };
+        auto mierz = [&](int linia) {
+            w<QRadioButton>(fx.page, qPrintable(QStringLiteral("MapaPlaskosciParametryMapaRadioButton%1").arg(linia)))->click();
+            w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+            QCOMPARE(f.activePage(), f.page(TPage::Straightness));
+            QCOMPARE(f.Cykl_Wyswietlany, linia);
+        };
+
+        fx.uklad(_mapa_koperta, 3, 3);
+        wybor(3, false, 30.0);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        ProstoliniowoscZnakKorekrty.store(1);
+        for (int l = 0; l < 8; ++l)
+            f.Cykl[l].Punkt = bow(l);
+        f.ProstoliniowoscNrPunktu.Assign(f.Cykl);
+        fx.c().MapaPlaskosciStart(false);
+        QVERIFY(fx.c().levelling().ok);
+
+        const struct {
+            const char* co;
+            int typ;
+            bool minus;
+            double wsp;
+            QStringList powody;
+        } odrzucone[] = {
+            {"the level's or a QV1's optics", 1, false, 30.0,
+             {QStringLiteral("Optics: QV1 for this measurement, VX2 right in the lines of the map")}},
+            {"the minus sign", 3, true, 30.0, {QStringLiteral("Sign: - for this measurement, + in the lines of the map")}},
+            {"another coefficient", 3, false, 50.85,
+             {QStringLiteral("Optics coefficient: 50.85 for this measurement, 30.00 in the lines of the map")}},
+        };
+        for (const auto& k : odrzucone) {
+            mierz(1);
+            wybor(k.typ, k.minus, k.wsp);
+            // Start, or the browse view's and the line's "measure again".
+            const std::function<void()> starty[] = {
+                [&] { prost->ProstoliniowoscPomiarStartButtonClick(); },
+                [&] { prost->controller().ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick(); },
+                [&] { prost->controller().ProstoliniowoscCyklNowyButtonClick(); },
+            };
+            for (const auto& start : starty) {
+                fx.msg.asked.clear();
+                start();
+                QVERIFY2(fx.msg.asked.size() == 1, k.co);
+                for (const QString& powod : k.powody)
+                    QVERIFY2(fx.msg.asked[0].text.contains(powod), qPrintable(fx.msg.asked[0].text));
+                QVERIFY2(!Is_Pomiar_Start.load(), k.co);
+                QCOMPARE(f.Cykl[1].Punkt.Count(), 5);
+                QCOMPARE(f.Cykl[1].Punkt[2].Xa, bow(1)[2].Xa);
+                QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+                QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+            }
+        }
+        // The display's minus button on the page while the map holds lines:
+        // the display turns, the map's lines keep their sign.
+        wybor(3, false, 30.0);
+        mierz(1);
+        w<QToolButton>(prost, "ProstoliniowoscWyswietlaczZnakMinusSpeedButton")->click();
+        QVERIFY(LinearMinusSign());
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        w<QToolButton>(prost, "ProstoliniowoscWyswietlaczZnakPlusSpeedButton")->click();
+
+        // The map's own optics: the run starts into that line.
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(f.Cykl[1].Punkt.isEmpty());
+        prost->ProstoliniowoscPomiarStartButtonClick();  // stop
+        QVERIFY(!Is_Pomiar_Start.load());
+
+        // A new map: its first line measured gives it its sign and
+        // coefficient, and the next line must agree with them.
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        wybor(3, true, 50.85);
+        mierz(0);
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        f.Cykl[0].Punkt = bow(0);  // as the run takes its points
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        wybor(3, false, 50.85);
+        mierz(2);
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Sign: + for this measurement, - in the lines of the map")),
+                 qPrintable(fx.msg.asked[0].text));
+        QVERIFY(!Is_Pomiar_Start.load());
+        // The first line measured again alone: its new run sets the optics.
+        mierz(0);
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        prost->ProstoliniowoscPomiarStartButtonClick();
     }
 
     // The window names the map's own file: a new map is untitled, a map

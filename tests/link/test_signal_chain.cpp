@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -489,9 +490,10 @@ TEST_F(DynamicChain, SimulatorBlocksCarryItsStatusAndDistanceAndTheRunGoesOn)
                                    _error_stabilizacja, _warning_stabilizacja, _warning_sygnal, _error_glowica_on})
             EXPECT_NE(Typ_Komunikat.load(), zly) << i;
         EXPECT_EQ(headState().Read_Flaga.load(), zdrowy) << i;
-        // Passes 1 and 2 reset and initialise the thread, pass 3 restarts
-        // the record; from pass 4 on each pass hands over its ten blocks.
-        if (i < 3) {
+        // Pass 1 resets the thread; the single samples of pass 2 (each is
+        // handled) initialise it and restart the record; from pass 3 on
+        // each pass hands over its ten blocks.
+        if (i < 2) {
             EXPECT_EQ(strona.probki.size(), bylo) << i;
             continue;
         }
@@ -600,6 +602,59 @@ TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTrav
     EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
     EXPECT_GE(przyGranicy, 1200 / TSymulator::VelocitySampleMs - 2);
     EXPECT_NEAR(strona.punkty.back(), 0.0, 1e-9);
+    setCaptureStep(6, nullptr);
+}
+
+// The same record when the signal thread wakes only every fifth sample (a
+// loaded machine: the reader decodes five of the head's frames before the
+// thread takes any): every velocity the head sent is in the record, in
+// order, and the record still integrates to the axis' travel.
+TEST_F(SignalChain, AVelocityRecordKeepsEverySampleWhenSeveralComeInOneRead)
+{
+    VelocitySeries strona;
+    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
+    activePageMeasurementIndex.store(6);
+    activeCaptureMode.store(TCaptureMode::none);
+    Typ_Pomiar.store(_predkosc);
+    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+    polecenie(176, 52);
+    TOdczytSygnaluThread t(env);
+    std::size_t odczyty = 0;  // velocity frames the reader decoded
+    auto przebieg = [&](std::int64_t ms, std::int64_t coIle) {
+        const std::int64_t koniec = zegar.nowMs() + ms;
+        std::int64_t doPrzejscia = coIle;
+        while (zegar.nowMs() < koniec) {
+            const std::uint64_t przed = headState().Read_Sygnal_Pomiarowy.seq();
+            sym.DataPass(zegar);
+            std::uint8_t buf[4096];
+            std::int64_t n;
+            while ((n = sym.read(buf, sizeof buf)) > 0)
+                asm_.OdczytDanych(buf, n);
+            odczyty += headState().Read_Sygnal_Pomiarowy.seq() - przed;
+            if (--doPrzejscia == 0) {
+                t.RunPass(true);
+                doPrzejscia = coIle;
+            }
+        }
+    };
+    przebieg(200, 1);  // the start phases, a pass every millisecond
+    ASSERT_FALSE(strona.punkty.empty());
+    const std::size_t przed = strona.punkty.size();
+    odczyty = 0;
+    sym.state().SymulowanyDystans = 60 * 10000000LL;
+    przebieg(3000, 5 * TSymulator::VelocitySampleMs);
+    t.RunPass(true);
+    const std::size_t n = strona.punkty.size() - przed;
+    EXPECT_EQ(n, odczyty) << "every sample the head sent";
+    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0);
+    double droga = 0.0;
+    for (std::size_t i = przed; i < strona.punkty.size(); ++i)
+        droga += strona.punkty[i] / 25.0;
+    EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
+    // One stroke: up to the feed limit, along it, down to rest, never back.
+    const auto szczyt = std::max_element(strona.punkty.begin() + std::ptrdiff_t(przed), strona.punkty.end());
+    EXPECT_TRUE(std::is_sorted(strona.punkty.begin() + std::ptrdiff_t(przed), szczyt));
+    EXPECT_TRUE(std::is_sorted(szczyt, strona.punkty.end(), std::greater<>()));
     setCaptureStep(6, nullptr);
 }
 

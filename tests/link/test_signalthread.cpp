@@ -160,12 +160,17 @@ public:
     }
 };
 
+// A sample frame as the decoder publishes it, with the status word the
+// test set.
 void publikuj(double wartosc, std::int32_t typ = 22, std::int32_t poziom = 200)
 {
     headState().Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& o) {
         o.sygnal.Wartosc = wartosc;
         o.sygnal.Typ = typ;
         o.sygnal.Poziom = poziom;
+        o.flaga = headState().Read_Flaga.load();
+        o.statusOnly = false;
+        o.zerowanie = headState().Zerowanie_Licznik.load();
     });
 }
 
@@ -1174,6 +1179,99 @@ TEST_F(SignalBatches, AThousandSamplesReachTheStepInOrderAsOneBatch)
     ASSERT_EQ(m_okno.wartosci.size(), 1000u);
     EXPECT_NEAR(m_okno.wartosci.back().Wartosc_Real, 1000.0, 1e-9);
     EXPECT_EQ(t.dropped(), 0u);
+}
+
+// The reader decodes several frames of one read before the signal thread
+// wakes: every sample among them reaches the step once, in the order the
+// head sent them, whichever stream carries it. A status reply or a
+// high-rate block among them adds no sample; the newest record is handled
+// still, for the status word it carries.
+TEST_F(SignalBatches, EverySamplePublishedBetweenTwoPassesReachesTheStepInOrder)
+{
+    struct TKrokOdczytow : ICaptureStep {
+        std::vector<double> nowe;  // the readings of samples that brought one (mm)
+        int wywolania = 0;
+        void StepTick(TMeasurementState& s) override
+        {
+            ++wywolania;
+            if (s.NowaWartosc)
+                nowe.push_back(std::round(s.Wartosc_Real));
+        }
+    };
+    auto status = [] {
+        headState().Read_Sygnal_Pomiarowy.publish([](TMeasurementReading& o) {
+            o.statusOnly = true;
+            o.flaga = headState().Read_Flaga.load();
+        });
+    };
+    struct Case {
+        const char* strumien;
+        std::int32_t typ;
+    };
+    const Case cases[] = {
+        {"distance", 22}, {"distance of the high-resolution head", 13}, {"velocity and continuous tests", 21}, {"dynamic", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strumien);
+        auto krok = std::make_shared<TKrokOdczytow>();
+        setCaptureStep(3, krok);
+        m_env.batchPeriodUs = 0;
+        TOdczytSygnaluThread t(m_env);
+        uruchom(t);
+        krok->nowe.clear();
+        krok->wywolania = 0;
+        for (int mm = 1; mm <= 4; ++mm)
+            publikuj(mm * 1e7, c.typ);
+        status();
+        publikuj(5e7, 23);  // a high-rate block: its samples have a buffer of their own
+        for (int mm = 5; mm <= 7; ++mm)
+            publikuj(mm * 1e7, c.typ);
+        t.RunPass(true);
+        m_glowny.obsluz();
+        EXPECT_EQ(krok->nowe, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(krok->wywolania, 7);
+        // The newest is a block: handled for its status, with no reading.
+        publikuj(8e7, c.typ);
+        publikuj(9e7, 23);
+        t.RunPass(true);
+        m_glowny.obsluz();
+        EXPECT_EQ(krok->nowe.back(), 8.0);
+        EXPECT_EQ(krok->wywolania, 9);
+        // A wake-up with nothing new brings no reading.
+        t.RunPass(true);
+        m_glowny.obsluz();
+        EXPECT_EQ(krok->nowe.size(), 8u);
+        EXPECT_EQ(t.dropped(), 0u);
+    }
+}
+
+// More samples between two passes than the head state keeps: the newest
+// ones reach the step, the lost ones are counted.
+TEST_F(SignalBatches, SamplesBeyondWhatIsKeptBetweenTwoPassesAreCountedAsDropped)
+{
+    m_env.batchPeriodUs = 0;
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);
+    const int n = int(THeadState::KeptSamples) + 10;
+    for (int mm = 1; mm <= n; ++mm)
+        publikuj(mm * 1e7);
+    t.RunPass(true);
+    m_glowny.obsluz();
+    EXPECT_TRUE(kolejne(m_krok->kopia(), 11, int(THeadState::KeptSamples)));
+    EXPECT_EQ(t.dropped(), 10u);
+}
+
+// The samples published before a thread starts are not its run's: it takes
+// the newest only.
+TEST_F(SignalBatches, ANewThreadStartsFromTheNewestSample)
+{
+    m_env.batchPeriodUs = 0;
+    for (int mm = 1; mm <= 5; ++mm)
+        publikuj(mm * 1e7);
+    TOdczytSygnaluThread t(m_env);
+    uruchom(t);  // the newest resets it, then nothing new initialises it
+    probka(t, 6);
+    m_glowny.obsluz();
+    EXPECT_EQ(m_krok->kopia(), std::vector<double>{6});
 }
 
 // The accept button pressed while samples from before the press wait for

@@ -19,8 +19,8 @@
 namespace zyl::testsupport {
 
 // A record published whole: put back as it was (its sequence number rises).
-template <class T>
-void keepSnapshot(TGlobalState& g, TSnapshotCell<T>& cell)
+template <class T, std::size_t Kept>
+void keepSnapshot(TGlobalState& g, TSnapshotCell<T, Kept>& cell)
 {
     g.keepThrough([&cell] { return cell.get(); },
                   [&cell](const T& v) { cell.publish([&v](T& x) { x = v; }); });

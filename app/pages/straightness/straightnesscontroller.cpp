@@ -344,7 +344,11 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     // The reading's unit caption and the chart readings' digits.
     f.UstawJednostki();
     WykresProstoliniowoscWyswietl(f.Cykl_Wyswietlany, false);
-    ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
+    // A map that holds measured lines keeps the sign and coefficient they
+    // were measured with: a run of others is refused at its start.
+    const bool opticsMapy = f.Prostoliniowosc_Mapa_Plaskosci && mapHoldsOtherLine(-1);
+    if (!opticsMapy)
+        ProstoliniowoscZnakKorekrty.store(LinearMinusSign() ? -1 : 1);
     setEnabledState(TStraightnessControl::OpticsConfigButton, true);
     if (!Is_System.load()) {
         setText(TStraightnessControl::MessageLabel, L("InfoBrakInterf", "No connection with the laser head"));
@@ -381,7 +385,8 @@ void TProstoliniowoscController::ProstoliniowoscStart()
             setEnabledState(TStraightnessControl::OpticsPanel, true);
         }
         // The measurement's own coefficient: a file read later may replace it.
-        wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
+        if (!opticsMapy)
+            wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
         f.hooks().resetErrorFlags();
         wyslij(176, 50, 0, 0);
         // A 3D run takes its transverse readings from the head's XY
@@ -417,8 +422,12 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     }
     if (!Is_ProstoliniowoscZapis_OK(false))
         return;
+    if (!mapLineMayBeMeasured())
+        return;
     restoreBaseLength();
     PomiarKasuj(f.Cykl_Wyswietlany);
+    if (f.Prostoliniowosc_Mapa_Plaskosci)
+        takeMapLineOptics(liveLineOptics(), f.Cykl_Wyswietlany);
     if (!f.Prostoliniowosc_Mapa_Plaskosci)
         m_hooks.weatherReset();
     // The reading counts from this test's start position, whatever another
@@ -502,11 +511,25 @@ void TProstoliniowoscController::ProstoliniowoscNastepnyButtonClick()
     ProstoliniowoscMenu(false);
 }
 
+bool TProstoliniowoscController::mapLineMayBeMeasured()
+{
+    // A line of a map is measured with the optics of the map's other lines,
+    // or not at all: the line keeps what it holds.
+    if (!m_form.Prostoliniowosc_Mapa_Plaskosci)
+        return true;
+    const QString dlaczego = mapLineOpticsRefusal(liveLineOptics(), m_form.Cykl_Wyswietlany, TMapLineSource::Measurement);
+    if (dlaczego.isEmpty())
+        return true;
+    qCInfo(zylApp) << "a map line of other optics than the map's lines not measured:" << dlaczego;
+    messenger().ask(TMsgKind::Error, L("ErrInfo", "Error"), dlaczego, TMsgButtons::Ok);
+    return false;
+}
+
 void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick()
 {
     // The run measured again replaces what it held: its points are asked
     // about first (a line of a map by the map's own question).
-    if (!mayMeasureAgain())
+    if (!mapLineMayBeMeasured() || !mayMeasureAgain())
         return;
     setShown(TStraightnessControl::LineRunButtons, false);
     ProstoliniowoscMenu(false);
@@ -517,7 +540,7 @@ void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
 {
     // The cycle measured again replaces what it held: asked about first,
     // nothing else is lost.
-    if (!mayMeasureAgain())
+    if (!mapLineMayBeMeasured() || !mayMeasureAgain())
         return;
     setShown(TStraightnessControl::CyclePanel, false);
     PomiarKasuj(m_form.Cykl_Wyswietlany);
@@ -556,7 +579,8 @@ void TProstoliniowoscController::ProstoliniowoscRaportButtonClick()
 void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
 {
     // A new measurement empties every cycle; in line mode the line shown.
-    if (m_form.Prostoliniowosc_Mapa_Plaskosci ? !mayMeasureAgain() : !Is_ProstoliniowoscZapis_OK(true))
+    if (m_form.Prostoliniowosc_Mapa_Plaskosci ? !mapLineMayBeMeasured() || !mayMeasureAgain()
+                                              : !Is_ProstoliniowoscZapis_OK(true))
         return;
     restoreBaseLength();
     setShown(TStraightnessControl::CyclePanel, false);

@@ -300,6 +300,10 @@ public:
     void ProstoliniowoscCyklWrocButtonClick();
     // Browse view: measures the run on screen again (the line in line mode).
     void ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick();
+    // The sign the map's measured lines are evaluated with stays theirs
+    // whatever the display's sign buttons choose (a run of the other sign is
+    // refused at its start).
+    bool mapKeepsItsSign() const;
 
     // ------------------------------------------------ live reading and 3D re-measure
     // One sample of the signal thread (the page's displays).
@@ -418,6 +422,22 @@ private:
     // stay. A file of another method than the map's is refused (its reason
     // shown) and the line keeps its profile.
     bool OdczytDanychLinia(const QString& path, TProstoliniowosc_Metoda metodaPliku, TStraightnessFileContent& w);
+    // One rule for every line that comes into a flatness map, opened from a
+    // file or measured here: a map has one optics type, sign and coefficient
+    // for all its lines, so a line of other optics than the map's other
+    // measured lines is refused (the reason returned, empty when it may
+    // come); the first line gives the map its sign and coefficient.
+    enum class TMapLineSource { File, Measurement };
+    QString mapLineOpticsRefusal(const TStraightnessDane& linia, int nr, TMapLineSource zrodlo) const;
+    void takeMapLineOptics(const TStraightnessDane& linia, int nr);
+    // The map holds a measured line other than `nr` (-1: any).
+    bool mapHoldsOtherLine(int nr) const;
+    // The optics a line measured now would have: the optics button, the
+    // display's sign, the configured coefficient.
+    TStraightnessDane liveLineOptics() const;
+    // The rule for a run about to start in line mode: false, its reason
+    // shown, when the map refuses it.
+    bool mapLineMayBeMeasured();
     void setShown(TStraightnessControl k, bool on);
     void setEnabledState(TStraightnessControl k, bool on);
     void setText(TStraightnessControl k, const QString& t);

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/pagefiles.h"
+#include "app/pages/linear/linearcontroller.h"
 #include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -494,18 +495,28 @@ QString differenceLine(const QString& co, const QString& plik, const QString& ma
     return FormatTextV(L("InfoMapaLiniaRozne", "%s: %s in the file, %s in the lines of the map"), co, plik, mapa);
 }
 
-// Why a file measured with other optics than the map's lines is refused:
-// each optics setting that differs, the file's and the map's.
-QString opticsRefusal(const TMapLineOpticsDifference& d, const TMapLineOptics& mapa)
+// The same for a line about to be measured.
+QString measurementDifferenceLine(const QString& co, const QString& pomiar, const QString& mapa)
 {
-    QStringList linie{L("ErrMapaLiniaOptyka", "The file was measured with other optics than the lines of this map.")};
+    return FormatTextV(L("InfoMapaLiniaRoznePomiar", "%s: %s for this measurement, %s in the lines of the map"), co,
+                       pomiar, mapa);
+}
+
+// Why a line of other optics than the map's lines is refused: each optics
+// setting that differs, the line's and the map's.
+QString opticsRefusal(const TMapLineOpticsDifference& d, const TMapLineOptics& mapa, bool zPliku)
+{
+    const auto roznica = zPliku ? differenceLine : measurementDifferenceLine;
+    QStringList linie{zPliku ? L("ErrMapaLiniaOptyka", "The file was measured with other optics than the lines of this map.")
+                             : L("ErrMapaLiniaOptykaPomiar",
+                                 "The line cannot be measured: its optics differ from those of the lines of this map.")};
     if (d.typKorekty)
-        linie << differenceLine(L("InfoOptyka", "Optics"), opticsWord(*d.typKorekty), opticsWord(mapa.typKorekty));
+        linie << roznica(L("InfoOptyka", "Optics"), opticsWord(*d.typKorekty), opticsWord(mapa.typKorekty));
     if (d.znakKorekty)
-        linie << differenceLine(L("InfoZnakKorekty", "Sign"), signWord(*d.znakKorekty), signWord(mapa.znakKorekty));
+        linie << roznica(L("InfoZnakKorekty", "Sign"), signWord(*d.znakKorekty), signWord(mapa.znakKorekty));
     if (d.wspOptyki)
-        linie << differenceLine(L("InfoWspOptyki", "Optics coefficient"), coefficientWord(*d.wspOptyki),
-                                coefficientWord(mapa.wspOptyki));
+        linie << roznica(L("InfoWspOptyki", "Optics coefficient"), coefficientWord(*d.wspOptyki),
+                         coefficientWord(mapa.wspOptyki));
     return linie.join(u'\n');
 }
 
@@ -630,25 +641,12 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
         ShowReadError();
         return false;
     }
-    // All lines of a map are evaluated with one optics type, sign and
-    // coefficient, which its file keeps for all of them: a file measured
-    // with others would change its shape without a word, so it is refused
-    // like a file of another method. The first line measured gives the map
-    // its sign and coefficient.
     const bool katowa = metoda == _prost_katowa || metoda == _prost_pitch;
-    bool innaLinia = false;
-    for (int i = 0; i < f.Cykl.Count() && !innaLinia; ++i)
-        innaLinia = i != linia && !f.Cykl[i].Punkt.isEmpty();
-    if (katowa) {
-        const TMapLineOptics mapa{3, ProstoliniowoscZnakKorekrty.load(),
-                                  wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej};
-        const TMapLineOpticsDifference roznica = MapLineOpticsDifference(w.dane, mapa, !innaLinia);
-        if (roznica.any()) {
-            qCInfo(zylApp) << "a file of other optics than the map's lines refused:" << path;
-            RefuseFileRead(path, opticsRefusal(roznica, mapa));
-            ShowReadError();
-            return false;
-        }
+    if (const QString dlaczego = mapLineOpticsRefusal(w.dane, linia, TMapLineSource::File); !dlaczego.isEmpty()) {
+        qCInfo(zylApp) << "a file of other optics than the map's lines refused:" << path;
+        RefuseFileRead(path, dlaczego);
+        ShowReadError();
+        return false;
     }
     // The file goes into the line shown as one profile, the mean of its
     // runs. The map's other lines and what they are evaluated with stay,
@@ -663,11 +661,7 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     // The lines of a map are measured with the right VX2 optics.
     if (katowa) {
         SetStraightnessOpticsButton(3);
-        if (!innaLinia) {
-            if (w.dane.znakKorekty)
-                ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
-            wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
-        }
+        takeMapLineOptics(w.dane, linia);
     }
     // The map no longer is what any file of it holds.
     f.Is_Zapisane = false;
@@ -678,6 +672,61 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     PunktY1 = -1;
     ProstoliniowoscPrzegladanie();
     return true;
+}
+
+// All lines of a map are evaluated with one optics type, sign and
+// coefficient, which its file keeps for all of them: a line measured with
+// others would change its shape without a word, so it is refused like a
+// file of another method.
+QString TProstoliniowoscController::mapLineOpticsRefusal(const TStraightnessDane& linia, int nr,
+                                                         TMapLineSource zrodlo) const
+{
+    const TProstoliniowosc_Metoda metoda = Method();
+    if (metoda != _prost_katowa && metoda != _prost_pitch)
+        return {};
+    const TMapLineOptics mapa{3, ProstoliniowoscZnakKorekrty.load(),
+                              wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : m_form.Wsp_Optyki_Katowej};
+    const TMapLineOpticsDifference roznica = MapLineOpticsDifference(linia, mapa, !mapHoldsOtherLine(nr));
+    if (!roznica.any())
+        return {};
+    return opticsRefusal(roznica, mapa, zrodlo == TMapLineSource::File);
+}
+
+void TProstoliniowoscController::takeMapLineOptics(const TStraightnessDane& linia, int nr)
+{
+    // The first line measured gives the map its sign and coefficient.
+    if (mapHoldsOtherLine(nr))
+        return;
+    if (linia.znakKorekty)
+        ProstoliniowoscZnakKorekrty.store(*linia.znakKorekty);
+    wspOptykiQV1ZPomiaru = linia.wspOptyki;
+}
+
+bool TProstoliniowoscController::mapHoldsOtherLine(int nr) const
+{
+    const TCykl& c = m_form.Cykl;
+    for (int i = 0; i < c.Count(); ++i)
+        if (i != nr && !c[i].Punkt.isEmpty())
+            return true;
+    return false;
+}
+
+bool TProstoliniowoscController::mapKeepsItsSign() const
+{
+    const TProstoliniowosc_Metoda metoda = Method();
+    return m_form.Prostoliniowosc_Mapa_Plaskosci && (metoda == _prost_katowa || metoda == _prost_pitch)
+           && mapHoldsOtherLine(-1);
+}
+
+TStraightnessDane TProstoliniowoscController::liveLineOptics() const
+{
+    TStraightnessDane d;
+    d.metoda = Method();
+    d.typKorekty = ProstoliniowoscTypKorekty.load();
+    d.znakKorekty = LinearMinusSign() ? -1 : 1;
+    // The coefficient the signal thread converts the readings with.
+    d.wspOptyki = m_form.Wsp_Optyki_Katowej > 0.0 ? m_form.Wsp_Optyki_Katowej : kDefaultOpticsCoefficient;
+    return d;
 }
 
 TStraightnessReport TProstoliniowoscController::reportRequest() const

@@ -1,5 +1,7 @@
 #include "app/pages/straightness/straightnesspage.h"
 
+#include <optional>
+
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/linear/linearpage.h"
@@ -79,12 +81,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     // The sign belongs to the live display: its buttons set every page's pair.
     // The operator chose the sign: a calibration no longer stands.
     auto znak = [this](bool plus) {
-        if (auto* lin = this->form().pageOf<TLinearPage>()) {
-            if (plus)
-                lin->LinioweParametryZnakPlusSpeedButtonClick(true);
-            else
-                lin->LinioweParametryZnakMinusSpeedButtonClick(true);
-        }
+        setDisplaySign(plus, true);
         if (TMenuCommands* m = PoleceniaMenu(this->form()))
             m->StraightnessChangeSignCalibrationStatus(_scs_undefined);
     };
@@ -163,6 +160,21 @@ void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoo
 }
 void TStraightnessPage::WyswietlanieStatus() { m_controller->StatusTexts(m_view->statusBarWidth()); }
 void TStraightnessPage::UstawJednostki() { m_controller->takeDigitSelector(m_view->digitsMaximum()); }
+void TStraightnessPage::setDisplaySign(bool plus, bool klik)
+{
+    // The map's measured lines keep the sign they were measured with.
+    const std::optional<std::int32_t> znakMapy =
+        m_controller->mapKeepsItsSign() ? std::optional(ProstoliniowoscZnakKorekrty.load()) : std::nullopt;
+    if (auto* lin = form().pageOf<TLinearPage>()) {
+        if (plus)
+            lin->LinioweParametryZnakPlusSpeedButtonClick(klik);
+        else
+            lin->LinioweParametryZnakMinusSpeedButtonClick(klik);
+    }
+    if (znakMapy)
+        ProstoliniowoscZnakKorekrty.store(*znakMapy);
+}
+
 void TStraightnessPage::PokazZnak(bool plus) { m_view->showSign(plus); }
 void TStraightnessPage::PokazStatusKalibracjiZnaku(const QString& obrazek)
 {

@@ -100,6 +100,9 @@ public:
     // ------------------------------------------------ operator actions
     void MenuProstoliniowoscBitBtnClick();
     void ProstoliniowoscPomiarStartButtonClick();
+    // The display's sign on every page (the linear page's pair); while a
+    // map holds measured lines they keep the sign they were measured with.
+    void setDisplaySign(bool plus, bool klik);
     void ProstoliniowoscCyklPodgladButtonClick() { raport(false); }
     void ProstoliniowoscCyklDrukujButtonClick() { raport(true); }
 
