@@ -105,6 +105,7 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
     sterowanie->addWidget(w.edit(wykres, E::SerwisWykresOdstepRealSpinEdit), 1, 1);
     sterowanie->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresPunktyRealSpinEdit"), QStringLiteral("Ilość punktów")), 2, 0);
     sterowanie->addWidget(w.edit(wykres, E::SerwisWykresPunktyRealSpinEdit), 2, 1);
+    sterowanie->setColumnStretch(2, 1);  // the edits keep their own width
     lewa->addLayout(sterowanie);
     wr->addLayout(lewa, 1);
     auto* wg = new QGridLayout;
