@@ -83,13 +83,20 @@ void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool j
             p = std::max(p, ((r == 0 || c == 0) ? pogrubiona : zwykla).horizontalAdvance(grid.Cells(c, r)));
         potrzeba[std::size_t(c)] = p > 0 ? p + 10 : 0;
     }
-    const int klient = DeviationColumnWidth(grid.width(), szerokoscScrollbar, jednokierunkowy) * n;
+    // The columns share what is inside the frame, less the room of a
+    // vertical scroll bar that shows once the rows outgrow the grid: at
+    // least the style's own bar, whatever width the caller keeps for it.
+    int pasek = std::max(0, szerokoscScrollbar);
+    if (grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        pasek = std::max(pasek, grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid.verticalScrollBar()));
+    const int ramka = 2 * grid.frameWidth();
+    const int klient = DeviationColumnWidth(grid.width() - ramka, pasek, jednokierunkowy) * n;
     const std::vector<int> w = DeviationColumnWidths(klient, potrzeba);
     const int suma = std::accumulate(w.begin(), w.end(), 0);
     // Wider rather than cut, as far as the layout lets the grid grow (the
     // chart beside it gives way).
     if (suma > klient)
-        grid.setMinimumWidth(std::min(grid.maximumWidth(), suma + std::max(0, szerokoscScrollbar) + 2 * grid.frameWidth()));
+        grid.setMinimumWidth(std::min(grid.maximumWidth(), suma + pasek + ramka));
     for (int c = 0; c < n; ++c)
         grid.SetColWidths(c, w[std::size_t(c)]);
 }

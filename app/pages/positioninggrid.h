@@ -38,8 +38,10 @@ int DeviationColumnWidth(int szerokoscSiatki, int szerokoscScrollbar, bool jedno
 // (the width its widest text needs): the columns with room to spare give it
 // up. When even that is not enough every column gets what it needs.
 std::vector<int> DeviationColumnWidths(int klient, const std::vector<int>& potrzeba);
-// Sets the column count and every column's width from the grid's width, no
-// column cutting its text (the headers carry the units).
+// Sets the column count and every column's width from the room inside the
+// grid's frame, less a vertical scroll bar's (at least `szerokoscScrollbar`),
+// no column cutting its text (the headers carry the units): the columns never
+// need a horizontal scroll bar while the layout gives the grid its minimum.
 void SetDeviationGridWidths(TExtStringGrid& grid, int szerokoscScrollbar, bool jednokierunkowy);
 
 // Light grey of the header cells (RGB 221, 221, 221).

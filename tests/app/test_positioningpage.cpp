@@ -29,6 +29,8 @@
 #include "platform/chart/chart.h"
 #include "ui/controls/directionarrow.h"
 #include "ui/controls/extstringgrid.h"
+
+#include <QtWidgets/QScrollBar>
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/charteditor.h"
@@ -386,6 +388,68 @@ private Q_SLOTS:
         QCOMPARE(fx.form->PozycjonowanieWykres_Y_Min_Auto, wykres != 0);
         QCOMPARE(fx.form->PozycjonowanieWykres_Y_Max_Auto, wykres != 0);
         fx.form->hide();
+    }
+
+    // The live deviation grid beside the chart shows its every column whole
+    // in the window of a 1280 x 800 or a 1366 x 768 screen (as the program
+    // opens there, and maximised): no horizontal scroll bar, with the rows
+    // of a test starting and with more rows than the grid shows at once.
+    void liveDeviationGridShowsEveryColumn_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("wiersze");
+        QTest::addColumn<bool>("jednokierunkowy");
+        const std::pair<const char*, QSize> okna[] = {{"1280 x 800", QSize(1024, 775)},
+                                                      {"1366 x 768", QSize(1101, 743)},
+                                                      {"1280 x 800 maximised", QSize(1280, 720)}};
+        for (const auto& [nazwa, okno] : okna)
+            for (int wiersze : {2, 80})
+                for (bool jeden : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2 rows, %3")
+                                                 .arg(QLatin1String(nazwa))
+                                                 .arg(wiersze)
+                                                 .arg(jeden ? QStringLiteral("one way") : QStringLiteral("both ways"))))
+                        << okno << wiersze << jeden;
+    }
+    void liveDeviationGridShowsEveryColumn()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, wiersze);
+        QFETCH(bool, jednokierunkowy);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 1, jednokierunkowy);
+        fx.cele({0.0, 10.0, 20.0, 30.0, 40.0});
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        fx.form->resize(window);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        auto& g = child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid");
+        QTRY_VERIFY(g.isVisible());
+        QCOMPARE(g.ColCount(), jednokierunkowy ? 2 : 3);
+        // The rows a run adds: the columns keep the widths they were given.
+        g.SetRowCount(wiersze);
+        for (int r = 1; r < wiersze; ++r) {
+            g.SetCells(0, r, QString::number(10.0 * r, 'f', 2));
+            for (int c = 1; c < g.ColCount(); ++c)
+                g.SetCells(c, r, QStringLiteral("-0.8"));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        // The view lays out its scroll bars on a later pass.
+        if (wiersze > 20)
+            QTRY_VERIFY(g.verticalScrollBar()->isVisible());
+        int suma = 0;
+        for (int c = 0; c < g.ColCount(); ++c)
+            suma += g.ColWidths(c);
+        const QString opis = QStringLiteral("columns %1 in %2 (grid %3)").arg(suma).arg(g.viewport()->width()).arg(g.width());
+        QVERIFY2(suma <= g.viewport()->width(), qPrintable(opis));
+        QVERIFY2(!g.horizontalScrollBar()->isVisible(), qPrintable(opis));
+        QFont gruba = g.font();
+        gruba.setBold(true);
+        const QFontMetrics fb(gruba);
+        for (int c = 0; c < g.ColCount(); ++c)
+            QVERIFY2(g.ColWidths(c) > fb.horizontalAdvance(g.Cells(c, 0)), qPrintable(g.Cells(c, 0)));
     }
 
     // ------------------------------------------------ shared grid and chart helpers

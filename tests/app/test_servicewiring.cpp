@@ -28,6 +28,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 
 #include <atomic>
@@ -462,6 +463,51 @@ private Q_SLOTS:
             if (auto* logs = tab->findChild<QLineEdit*>(QStringLiteral("TavoTestLogFolderEdit"))) {
                 // The folder is shown whole, under the long home folder.
                 QVERIFY2(logs->text().startsWith(QDir::toNativeSeparators(home.path())), qPrintable(logs->text()));
+            }
+        }
+    }
+
+    // The lower notebooks (terminal, chart, log; sender) get the page's
+    // lesser part: at these window sizes each of their tabs shows every
+    // control whole without scrolling, and the chart tab its chart.
+    void lowerNotebooksShowTheirTabsWithoutScrolling_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366 x 768, maximised") << QSize(1366, 690);
+        QTest::newRow("1280 x 800, maximised") << QSize(1280, 720);
+        QTest::newRow("1366 x 768, as the program opens") << QSize(1101, 743);
+        QTest::newRow("1280 x 800, as the program opens") << QSize(1024, 775);
+    }
+    void lowerNotebooksShowTheirTabsWithoutScrolling()
+    {
+        QFETCH(QSize, window);
+        TMainForm form{testsupport::quietHooks()};
+        TServicePage& s = servicePage(form);
+        QVERIFY(showServicePage(form, window));
+        for (const char* name : {"SerwisTerminalPageControl", "Serwis2PageControl"}) {
+            auto& notebook = child<QTabWidget>(s, name);
+            for (int i = 0; i < notebook.count(); ++i) {
+                notebook.setCurrentIndex(i);
+                QWidget* tab = notebook.widget(i);
+                QTRY_VERIFY(tab->isVisible());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                auto* scroll = tab->findChild<QScrollArea*>();
+                QVERIFY(scroll);
+                const QWidget* contents = scroll->widget();
+                const QString where = notebook.tabText(i) + QStringLiteral(": %1x%2 shown, %3x%4 needed")
+                                                                .arg(scroll->viewport()->width())
+                                                                .arg(scroll->viewport()->height())
+                                                                .arg(contents->minimumSizeHint().width())
+                                                                .arg(contents->minimumSizeHint().height());
+                QVERIFY2(scroll->verticalScrollBar()->maximum() == 0, qPrintable(where));
+                QVERIFY2(scroll->horizontalScrollBar()->maximum() == 0, qPrintable(where));
+                for (QWidget* c : contents->findChildren<QWidget*>()) {
+                    if (!c->isVisibleTo(contents) || c->parentWidget() != contents)
+                        continue;
+                    const QRect r(c->mapTo(scroll->viewport(), QPoint()), c->size());
+                    QVERIFY2(scroll->viewport()->rect().contains(r),
+                             qPrintable(where + u' ' + c->objectName()));
+                }
             }
         }
     }

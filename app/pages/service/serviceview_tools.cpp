@@ -80,12 +80,16 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
     tg->setColumnStretch(3, 1);
     tg->setColumnStretch(4, 1);
 
-    // "Wykres": the laser's internal state.
+    // "Wykres": the laser's internal state. The terminal notebook gets the
+    // page's lesser part: on a 768-pixel screen one column of the readings
+    // and the chart's controls under them were cut off. The chart keeps its
+    // controls under it, the readings take the column beside it.
     QWidget* wykres = serviceTab(notebook, "SerwisWykresTabSheet", QStringLiteral("Wykres"));
     auto* wr = new QHBoxLayout(wykres);
+    auto* lewa = new QVBoxLayout;
     w.chart = new TChart(wykres);
     w.chart->setObjectName(QStringLiteral("SerwisWykresChart"));
-    w.chart->setMinimumSize(200, 120);
+    w.chart->setMinimumSize(200, 100);
     const QColor kolory[5] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta, Qt::black};
     const char* serie[5] = {"SerwisWykresAdc0LineSeries", "SerwisWykresAdc1LineSeries", "SerwisWykresAdc2LineSeries",
                             "SerwisWykresAdc3LineSeries", "SerwisWykresAdc4LineSeries"};
@@ -93,8 +97,19 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
         w.chartSeries[std::size_t(k)] = w.chart->addLineSeries(QLatin1String(serie[k]));
         w.chartSeries[std::size_t(k)]->setColor(kolory[k]);
     }
-    wr->addWidget(w.chart, 1);
+    lewa->addWidget(w.chart, 1);
+    auto* sterowanie = new QGridLayout;
+    sterowanie->addWidget(w.check(wykres, K::SerwisWykresWyswietlajWykresCheckBox, QStringLiteral("Wyświetlaj wykres")), 0, 0);
+    sterowanie->addWidget(w.check(wykres, K::SerwisWykresZapisWykresCheckBox, QStringLiteral("Zapis danych z wykresu")), 0, 1);
+    sterowanie->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresOdstepRealSpinEdit"), QStringLiteral("Odstęp [x100ms]")), 1, 0);
+    sterowanie->addWidget(w.edit(wykres, E::SerwisWykresOdstepRealSpinEdit), 1, 1);
+    sterowanie->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresPunktyRealSpinEdit"), QStringLiteral("Ilość punktów")), 2, 0);
+    sterowanie->addWidget(w.edit(wykres, E::SerwisWykresPunktyRealSpinEdit), 2, 1);
+    sterowanie->setColumnStretch(2, 1);  // the edits keep their own width
+    lewa->addLayout(sterowanie);
+    wr->addLayout(lewa, 1);
     auto* wg = new QGridLayout;
+    wg->setVerticalSpacing(2);
     const std::pair<L, const char*> wartosci[] = {
         {L::SerwisWykresAdc0ValueLabel, "Błąd Temp. Ob."}, {L::SerwisWykresAdc1ValueLabel, "Błąd Stab."},
         {L::SerwisWykresAdc2ValueLabel, "Temp. Ob."},      {L::SerwisWykresAdc3ValueLabel, "Temp. Lasera"},
@@ -108,12 +123,6 @@ void BuildServiceTerminalTabs(TServiceWidgets& w, QTabWidget* notebook)
         wg->addWidget(serviceCaption(wykres, wartosc->objectName(), QString::fromUtf8(opis)), row, 0);
         wg->addWidget(wartosc, row++, 1);
     }
-    wg->addWidget(w.check(wykres, K::SerwisWykresWyswietlajWykresCheckBox, QStringLiteral("Wyświetlaj wykres")), row++, 0, 1, 2);
-    wg->addWidget(w.check(wykres, K::SerwisWykresZapisWykresCheckBox, QStringLiteral("Zapis danych z wykresu")), row++, 0, 1, 2);
-    wg->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresOdstepRealSpinEdit"), QStringLiteral("Odstęp [x100ms]")), row, 0);
-    wg->addWidget(w.edit(wykres, E::SerwisWykresOdstepRealSpinEdit), row++, 1);
-    wg->addWidget(serviceCaption(wykres, QStringLiteral("SerwisWykresPunktyRealSpinEdit"), QStringLiteral("Ilość punktów")), row, 0);
-    wg->addWidget(w.edit(wykres, E::SerwisWykresPunktyRealSpinEdit), row++, 1);
     wg->setRowStretch(row, 1);
     wr->addLayout(wg);
 
@@ -142,12 +151,16 @@ void BuildServiceSendTabs(TServiceWidgets& w, QTabWidget* notebook)
     g->addWidget(w.edit(grupa, E::SerwisRamkaDane2RealSpinEdit), 2, 2);
     g->addWidget(w.command(grupa, C::SerwisRamkaWyslijButton, QStringLiteral("Wyslij")), 2, 3);
     col->addWidget(grupa);
-    col->addWidget(w.list(tab, TServiceList::SerwisRamkaListBox), 1);
+    // The list's own controls beside it: under it they left the notebook
+    // too low for a 768-pixel screen.
     auto* dol = new QHBoxLayout;
-    dol->addWidget(w.check(tab, K::SerwisShowDataCheckBox, QStringLiteral("Show data")));
-    dol->addWidget(w.command(tab, C::SerwisRamkaWyczyscButton, QStringLiteral("Wyczyść")));
-    dol->addStretch(1);
-    col->addLayout(dol);
+    dol->addWidget(w.list(tab, TServiceList::SerwisRamkaListBox), 1);
+    auto* obok = new QVBoxLayout;
+    obok->addWidget(w.check(tab, K::SerwisShowDataCheckBox, QStringLiteral("Show data")));
+    obok->addWidget(w.command(tab, C::SerwisRamkaWyczyscButton, QStringLiteral("Wyczyść")));
+    obok->addStretch(1);
+    dol->addLayout(obok);
+    col->addLayout(dol, 1);
 
     QWidget* wykres3D = serviceTab(notebook, "SerwisWykres3DTabSheet", QStringLiteral("3D"));
     auto* c3 = new QVBoxLayout(wykres3D);
