@@ -175,8 +175,8 @@ void TTabelaKompensacjiController::resamplingDefaults()
 
 void TTabelaKompensacjiController::agreeResampling()
 {
-    const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints, kResamplingStepDecimals);
-    const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints, kResamplingStepDecimals);
+    const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints);
+    const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints);
     Q_EMIT boundsShown(TKomp::Step, r.stepFieldMin(g.byStep), r.stepMax);
     Q_EMIT boundsShown(TKomp::PointCount, r.countMin, r.countMax);
     setValue(TKomp::Step, g.step);
