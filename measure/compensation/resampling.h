@@ -87,10 +87,6 @@ struct TResamplingRanges {
     bool spanned = false;   // start and end lie apart
     double stepMin = 0.0, stepMax = 1e6;
     double countMin = 2.0, countMax = 999.0;
-
-    // Either way the grid is laid by a whole-micrometre step within the
-    // range, so the step field's least value is the finest step.
-    double stepFieldMin(bool /*byStep*/) const { return stepMin; }
 };
 TResamplingRanges ResamplingRanges(double start, double end, int maxCount);
 // The number of targets the grid lays from start to end by `step`, as the

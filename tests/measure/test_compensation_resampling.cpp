@@ -325,7 +325,6 @@ TEST(CompensationResampling, RangesInForceForStepAndCount)
     EXPECT_GT(ResamplingGridCount(0, 200, r.stepMin - 1e-3), 999);
     EXPECT_NEAR(r.stepMin, 0.201, 1e-12);
     EXPECT_EQ(r.countMax, 997.0);
-    EXPECT_EQ(r.stepFieldMin(false), r.stepMin);
     // A span that 999 points divide in whole micrometres keeps 999.
     EXPECT_EQ(ResamplingRanges(0, 998, 999).countMax, 999.0);
     // Start equal to end: no span, the design range, "Update" says why.
