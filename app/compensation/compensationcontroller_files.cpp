@@ -175,9 +175,9 @@ void TTabelaKompensacjiController::resamplingDefaults()
 
 void TTabelaKompensacjiController::agreeResampling()
 {
-    const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints, kResamplingStepDecimals);
-    const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints, kResamplingStepDecimals);
-    Q_EMIT boundsShown(TKomp::Step, r.stepFieldMin(g.byStep), r.stepMax);
+    const TResamplingGrid g = AgreeingGrid(grid(), kResamplingMaxPoints);
+    const TResamplingRanges r = ResamplingRanges(g.start, g.end, kResamplingMaxPoints);
+    Q_EMIT boundsShown(TKomp::Step, r.stepMin, r.stepMax);
     Q_EMIT boundsShown(TKomp::PointCount, r.countMin, r.countMax);
     setValue(TKomp::Step, g.step);
     setValue(TKomp::PointCount, g.pointCount);

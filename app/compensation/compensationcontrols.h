@@ -4,6 +4,8 @@
 // builds one widget per entry; the controller keeps each control's state by
 // key and never asks a widget.
 
+#include "measure/compensation/resampling.h"
+
 #include <QtCore/QMetaType>
 
 #include <array>
@@ -45,9 +47,9 @@
     X(StepRadio, "StepRadioButton")                          \
     X(PointCountRadio, "PointCountRadioButton")
 
-// The re-sampling panel: the step shows the decimals the tables write it
-// with, so a step that follows the point count reads as the table has it.
-inline constexpr int kResamplingStepDecimals = 4;
+// The re-sampling panel: the step shows the whole micrometres the grid is
+// laid in, so the step read is the step every table writes.
+inline constexpr int kResamplingStepDecimals = zyl::kGridStepDecimals;
 inline constexpr int kResamplingMaxPoints = 999;
 
 // Number edits: name, the newer edit (true) or the older, decimals, range,

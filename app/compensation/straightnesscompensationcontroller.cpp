@@ -212,9 +212,9 @@ bool TStraightnessCompensationController::resample()
 
 void TStraightnessCompensationController::agreeRange()
 {
-    m_range = AgreeingGrid(m_range, kProstMaxPanelPoints, kResamplingStepDecimals);
+    m_range = AgreeingGrid(m_range, kProstMaxPanelPoints);
     Q_EMIT resampleFieldsShown(
-        m_range, ResamplingRanges(m_range.start, m_range.end, kProstMaxPanelPoints, kResamplingStepDecimals));
+        m_range, ResamplingRanges(m_range.start, m_range.end, kProstMaxPanelPoints));
 }
 
 void TStraightnessCompensationController::rangeEdited()

@@ -316,7 +316,7 @@ void TStraightnessCompensationView::showRange(const TProstResampleRange& range)
 void TStraightnessCompensationView::showResampleFields(const TProstResampleRange& range,
                                                        const TResamplingRanges& limits)
 {
-    m_step->SetMinValue(limits.stepFieldMin(range.byStep));
+    m_step->SetMinValue(limits.stepMin);
     m_step->SetMaxValue(limits.stepMax);
     m_count->SetMinValue(limits.countMin);
     m_count->SetMaxValue(limits.countMax);

@@ -40,7 +40,9 @@ TCompensationText DeltaChina(const TCompensationInput& in, const TCompensationOp
     const bool descending = !(first <= last);
     l << QStringLiteral("补偿起点 ") + FixedText(descending ? last : first, descending ? 3 : 4) + mm;
     l << QStringLiteral("补偿终点 ") + FixedText(descending ? first : last, 4) + mm;
-    l << QStringLiteral("补偿间隔 ") + FixedText(std::fabs(copy[1].Dystans - first), 4) + mm;
+    const QString interval = FixedText(std::fabs(copy[1].Dystans - first), 4);
+    comptext::RequireWrittenStep(copy, interval.toDouble(), 1e-4);
+    l << QStringLiteral("补偿间隔 ") + interval + mm;
     l << QStringLiteral("反向间隙 ") + FixedText(backlash, 4) + mm;
     l << QString();
     l << comptext::Right(QStringLiteral("编号. #"), 6) + comptext::Right(QStringLiteral("轴线位置"), 20)

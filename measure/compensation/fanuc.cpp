@@ -30,8 +30,10 @@ TCompensationText TabelaKompensacjiFanuc(const TCompensationInput& in, const TCo
     const int offset = o.fanucOffset;
     const int count = srednia.Count();
 
-    const QString spacing =
-        Int(RoundEven(Dyst_mm_um(srednia[1].Dystans - srednia[0].Dystans) / perUnit));
+    const std::int64_t spacingUnits = RoundEven(Dyst_mm_um(srednia[1].Dystans - srednia[0].Dystans) / perUnit);
+    // The spacing counts whole micrometres (thousandths of a degree).
+    comptext::RequireWrittenStep(srednia, double(spacingUnits) / 1000.0 * perUnit, perUnit / 1000.0);
+    const QString spacing = Int(spacingUnits);
     const QString luz = comptext::Fixed(Dyst_mm_um(backlash), 0);
     const QString reference = Int(o.basePoint + offset);
     const QString first = Int(offset);

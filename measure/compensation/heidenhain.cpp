@@ -92,6 +92,9 @@ TCompensationText TabelaKompensacjiHeidenhain(const TCompensationInput& in, cons
     QStringList l;
     l.reserve(n + 3);
     if (!tnc640) {
+        // DISTANCE is written in whole units.
+        const QString distance = comptext::Fixed((copy[1].Dystans - copy[0].Dystans) / r, 0);
+        comptext::RequireWrittenStep(copy, distance.toDouble() * r, r);
         const double datum = copy[0].Dystans / r;
         const QString datumText =
             (TUtils::CompareDoubleValues(datum, 0.0, TDoubleRelationship::GreaterOrEqual)
@@ -100,7 +103,7 @@ TCompensationText TabelaKompensacjiHeidenhain(const TCompensationInput& in, cons
             + comptext::Fixed(datum, 0);
         l << QStringLiteral("BEGIN ") + QLatin1String(kHeidenhainFileName) + QStringLiteral(" DATUM:")
                  + datumText + QStringLiteral(" DISTANCE:")
-                 + comptext::Fixed((copy[1].Dystans - copy[0].Dystans) / r, 0);
+                 + distance;
         QString head = Left(QStringLiteral("NR"), 20) + Left(QString::number(k + 1) + QStringLiteral("=F()"), 10);
         for (int c = 1; c <= 6; ++c)
             head += Left(QStringLiteral("C") + QString::number(c), 10);

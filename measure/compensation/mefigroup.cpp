@@ -53,6 +53,7 @@ TCompensationText TabelaKompensacjiMitsubishi(const TCompensationInput& in,
     const int n = in.Srednia.Count();
     // The interval of the measurement as taken, whatever order is written.
     const long long interval = WholeUnits((in.Srednia[1].Dystans - in.Srednia[0].Dystans) * 10000.0);
+    comptext::RequireWrittenStep(in.Srednia, double(interval) / 10000.0, 1e-4);
 
     TCompensationOptions mine = o;
     mine.basePoint = mo.BasePoint;
@@ -139,7 +140,9 @@ TCompensationText TabelaKompensacjiWDT(const TCompensationInput& in, const TComp
     l << FixedText(c[0].Dystans, 4);
     head("P-0-0410.0.0", QStringLiteral("Achs-Korr. St\u00FCtzpunktabstand"),
          "01000100001000100000000000000001");
-    l << FixedText(c[1].Dystans - c[0].Dystans, 4);
+    const QString spacing = FixedText(c[1].Dystans - c[0].Dystans, 4);
+    comptext::RequireWrittenStep(c, spacing.toDouble(), 1e-4);
+    l << spacing;
     auto table = [&](const char* number, const QString& name, bool forward) {
         head(number, name, "01000100001001100000000000000001");
         l << QStringLiteral("40") << QStringLiteral("2000");

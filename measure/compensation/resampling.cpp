@@ -28,7 +28,7 @@ std::optional<TSpan> span(double a, double b, const TResamplingGrid& g)
         return std::nullopt;
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    const double step = g.byStep ? g.step : (hi - lo) / (std::trunc(g.pointCount) - 1.0);
+    const double step = g.byStep ? g.step : GridStepForCount(hi - lo, g.pointCount);
     if (!std::isfinite(step) || !((hi - lo) / std::fabs(step) < kMaxGridPoints))
         throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompZaDuzoPunktow"), QStringLiteral("The grid asks for too many compensation points: choose a larger step.")));
     return TSpan{lo, hi, step};
@@ -87,6 +87,14 @@ QString ResamplingGridFaultText(TGridFault fault)
     return {};
 }
 
+double GridStepForCount(double span, double pointCount)
+{
+    const double k = std::pow(10.0, kGridStepDecimals);
+    const double exact = std::fabs(span) / (std::trunc(pointCount) - 1.0);
+    // A hair over a whole micrometre is that micrometre, not the next.
+    return std::ceil(exact * k - 1e-6) / k;
+}
+
 int ResamplingGridCount(double start, double end, double step)
 {
     const double lo = std::min(start, end), hi = std::max(start, end);
@@ -104,24 +112,7 @@ int ResamplingGridCount(double start, double end, double step)
     }
 }
 
-namespace {
-
-double roundedUp(double v, int decimals)
-{
-    const double k = std::pow(10.0, decimals);
-    // A hair over a whole step of the last decimal is that step, not the next.
-    return std::ceil(v * k - 1e-6) / k;
-}
-
-double rounded(double v, int decimals)
-{
-    const double k = std::pow(10.0, decimals);
-    return std::round(v * k) / k;
-}
-
-} // namespace
-
-TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int stepDecimals)
+TResamplingRanges ResamplingRanges(double start, double end, int maxCount)
 {
     TResamplingRanges r;
     r.countMax = std::max(2, maxCount);
@@ -130,27 +121,31 @@ TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int s
         return r;
     r.spanned = true;
     r.stepMax = span;
-    const double unit = std::pow(10.0, -stepDecimals);
-    double lo = std::max(unit, roundedUp(span / (r.countMax - 1.0), stepDecimals));
+    const double unit = std::pow(10.0, -kGridStepDecimals);
+    double lo = std::max(unit, GridStepForCount(span, r.countMax));
     while (lo < span && ResamplingGridCount(start, end, lo) > r.countMax)
         lo += unit;
     r.stepMin = std::min(lo, span);
+    // The most points a whole-micrometre step lays.
+    r.countMax = std::max(2, ResamplingGridCount(start, end, r.stepMin));
     return r;
 }
 
-TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount, int stepDecimals)
+TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount)
 {
-    const TResamplingRanges r = ResamplingRanges(g.start, g.end, maxCount, stepDecimals);
+    const TResamplingRanges r = ResamplingRanges(g.start, g.end, maxCount);
     const double span = std::fabs(g.end - g.start);
-    const bool spanned = r.spanned;
-    if (g.byStep) {
-        g.step = std::clamp(g.step, r.stepMin, r.stepMax);
-        if (spanned)
-            g.pointCount = std::clamp(double(ResamplingGridCount(g.start, g.end, g.step)), r.countMin, r.countMax);
-    } else {
+    if (!g.byStep) {
         g.pointCount = std::clamp(std::round(g.pointCount), r.countMin, r.countMax);
-        g.step = spanned ? rounded(span / (g.pointCount - 1.0), stepDecimals) : 0.0;
+        if (!r.spanned) {
+            g.step = 0.0;
+            return g;
+        }
+        g.step = GridStepForCount(span, g.pointCount);
     }
+    g.step = std::clamp(g.step, r.stepMin, r.stepMax);
+    if (r.spanned)
+        g.pointCount = std::clamp(double(ResamplingGridCount(g.start, g.end, g.step)), r.countMin, r.countMax);
     return g;
 }
 
@@ -209,11 +204,14 @@ std::optional<TCompensationCurves> PrepareDPSrednia(const TDPCompensationSource&
         return std::nullopt;
     if (dp.forward.isEmpty())
         throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompBrakSredniejDP"), QStringLiteral("The continuous test has no forward average to build the table from.")));
-    double start = s->lo, end = s->hi, step = s->step;
+    // The grid runs to its first target that reaches or passes the axis'
+    // end, as the panel counts it: a whole-micrometre step may pass it.
+    const double reach = (ResamplingGridCount(s->lo, s->hi, s->step) - 1) * s->step;
+    double start = s->lo, end = s->lo + reach, step = s->step;
     Rel rel = Rel::GreaterOrEqual;
     if (cmp(dp.forward[0].X, dp.forward[dp.forward.Count() - 1].X, Rel::GreaterThanValue)) {
         start = s->hi;
-        end = s->lo;
+        end = s->hi - reach;
         step = -step;
         rel = Rel::LessOrEqualValue;
     }
@@ -240,12 +238,11 @@ std::optional<TPunkt> PrepareExtSrednia(const TPunkt& source, const TResamplingG
         throw CompensationError(WyswietlString(QStringLiteral("ErrTabKompDwaPunktySiatki"), QStringLiteral("The curve needs at least two points to be laid on a grid from start to end.")));
     double start = s->lo, end = s->hi, step = s->step;
     Rel before = Rel::GreaterThanValue;   // the end lies strictly beyond cur
-    Rel passed = Rel::LessThanValue;      // cur has passed the end
     if (cmp(source[0].Dystans, source[n - 1].Dystans, Rel::GreaterThanValue)) {
         start = s->hi;
         end = s->lo;
         step = -step;
-        std::swap(before, passed);
+        before = Rel::LessThanValue;
     }
     TPunkt r;
     TGridWalk g(start, step);
@@ -269,14 +266,18 @@ std::optional<TPunkt> PrepareExtSrednia(const TPunkt& source, const TResamplingG
         else
             break;
     }
+    double added = g.cur();
     do {
         // The end may lie inside the data, beyond the segment the loop
         // stopped on: a target between two points is interpolated between
         // them, only one past the last point is extrapolated.
         while (i < n - 1 && !cmp(source[i].Dystans, g.cur(), before))
             ++i;
+        added = g.cur();
         add();
-    } while (!cmp(end, g.cur(), passed));
+        // Up to the first target that reaches or passes the end, as the
+        // panel counts the grid, also where the data end short of it.
+    } while (cmp(end, added, before));
     return r;
 }
 

@@ -24,6 +24,17 @@ namespace zyl {
 // filling the memory.
 inline constexpr int kMaxGridPoints = 100000;
 
+// The grid's step is laid in whole micrometres: the finest spacing every
+// controller format writes exactly (some count whole micrometres), so the
+// step a table states and the positions its values belong to agree.
+inline constexpr int kGridStepDecimals = 3;
+
+// The step a point count lays between bounds `span` apart: the spacing of
+// that count rounded up to whole micrometres, so the grid still reaches the
+// end. The count then follows from the step (ResamplingGridCount), one or a
+// few less than asked when the rounding makes the last interval redundant.
+double GridStepForCount(double span, double pointCount);
+
 // The re-sampling panel.
 struct TResamplingGrid {
     double start = 0.0;       // "Start position" (either bound)
@@ -66,29 +77,26 @@ QString ResamplingGridFaultText(TGridFault fault);
 // The re-sampling panel's step and point count drive each other: the one
 // chosen lays the grid, the other shows what that grid is, so both always
 // tell the table that will be written. Their ranges are the ones in force:
-// at least two points and at most `maxCount`; a step no larger than the span
-// from start to end (the grid ends at the first target that reaches or
-// passes the end), nor so small that the grid would exceed `maxCount`
-// points. Without a span (start equal to end) the step keeps its design
-// range [0, 1e6]: "Update" says what is wrong then.
+// at least two points and at most as many as the finest whole-micrometre
+// step lays within `maxCount`; a step no larger than the span from start to
+// end (the grid ends at the first target that reaches or passes the end),
+// nor so small that the grid would exceed `maxCount` points. Without a span
+// (start equal to end) the step keeps its design range [0, 1e6]: "Update"
+// says what is wrong then.
 struct TResamplingRanges {
     bool spanned = false;   // start and end lie apart
     double stepMin = 0.0, stepMax = 1e6;
     double countMin = 2.0, countMax = 999.0;
-
-    // The step field's least value: the finest step is the one typed by
-    // step; by count the step shown may lie below it (999 points over
-    // 400 mm: 0.4008, whose own grid would take 1000).
-    double stepFieldMin(bool byStep) const { return byStep ? stepMin : 0.0; }
 };
-TResamplingRanges ResamplingRanges(double start, double end, int maxCount, int stepDecimals);
+TResamplingRanges ResamplingRanges(double start, double end, int maxCount);
 // The number of targets the grid lays from start to end by `step`, as the
 // re-sampling of a step test lays them (PrepareExtSrednia); 0 without a span
 // or a step, kMaxGridPoints + 1 for any grid larger than kMaxGridPoints.
 int ResamplingGridCount(double start, double end, double step);
-// `g` with the field not chosen following the chosen one (the step shown
-// with `stepDecimals`), the chosen one brought into its range first.
-TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount, int stepDecimals);
+// `g` with the field not chosen following the chosen one, the chosen one
+// brought into its range first. By count the step is GridStepForCount and
+// the count the one that step lays, which is what "Update" lays.
+TResamplingGrid AgreeingGrid(TResamplingGrid g, int maxCount);
 
 // Appends (position, forward, backward) as Dystans, Xa, Xr.
 void AddPointToSrednia(TPunkt& target, double position, double forward, double backward);

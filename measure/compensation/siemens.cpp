@@ -50,7 +50,9 @@ TRange RangeOf(const TPunkt& copy, double k)
             WyswietlString(QStringLiteral("ErrTabKompSiemensKolejnosc"),
                            QStringLiteral("The Siemens table must be written from the smallest position up: tick or "
                                           "clear the reverse order so that the points ascend.")));
-    return {p0 / k, pn / k, std::fabs(copy[1].Dystans - p0) / k};
+    const double step = std::fabs(copy[1].Dystans - p0) / k;
+    comptext::RequireWrittenStep(copy, F4(step).toDouble() * k, 1e-4 * k);
+    return {p0 / k, pn / k, step};
 }
 
 // A value rounded to MU tenths of a micrometre (of an arcsecond on a rotary
@@ -322,6 +324,8 @@ TCompensationText TabelaKompensacjiSiemens840c(const TCompensationInput& in, con
     const std::int64_t step = TruncWhole(RoundToStep(distance, 0.001, 3).value);
     if (step > 32000)
         return Finish(QStringList{QString::fromLatin1(kSiemens840cStepTooHigh)}, in, "txt");
+    // N324 counts whole MS units.
+    comptext::RequireWrittenStep(in.Srednia, double(step) * par.ms, par.ms);
 
     QStringList l;
     l.reserve(in.Srednia.Count() / 4 + 8);

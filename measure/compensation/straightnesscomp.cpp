@@ -261,6 +261,7 @@ TCompensationText TabelaKompensacjiSiemensCEC(const TProstCompensationInput& in,
         if (n > 1 && copy[0].Dystans > copy[n - 1].Dystans)
             ReverseOrder(copy);
         const QString stepText = comptext::Fixed(n > 1 ? std::fabs(copy[1].Dystans - copy[0].Dystans) : 0.0, 4);
+        comptext::RequireWrittenStep(copy, stepText.toDouble(), 1e-4);
         const QString minText = comptext::Fixed(n > 0 ? copy[0].Dystans : 0.0, 4);
         const QString maxText = comptext::Fixed(n > 0 ? copy[n - 1].Dystans : 0.0, 4);
         const QByteArray tl = t.toLatin1();

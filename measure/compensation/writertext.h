@@ -5,6 +5,7 @@
 
 #include "core/language.h"
 #include "core/numberformat.h"
+#include "core/textformat.h"
 #include "measure/compensation/compensation.h"
 
 #include <QtCore/QString>
@@ -170,6 +171,34 @@ inline void RequirePoints(const TPunkt& curve, int n)
         throw CompensationError(WyswietlString(
             QStringLiteral("ErrTabKompJedenPunkt"),
             QStringLiteral("The table needs the spacing of the targets, and the curve holds a single point.")));
+}
+
+// The table states one step and the controller puts entry k at the first
+// position plus k steps: refuses a curve whose targets do not lie there, the
+// step taken as written (`writtenStep`, in the curve's unit, of the measured
+// direction's size) and `resolution` the last digit the table writes it with.
+// A table whose step disagrees with its points would compensate each point
+// at the wrong place, more so towards the end.
+inline void RequireWrittenStep(const TPunkt& curve, double writtenStep, double resolution)
+{
+    const int n = curve.Count();
+    if (n < 2)
+        return;
+    const double p0 = curve[0].Dystans;
+    const double d = curve[1].Dystans >= p0 ? std::fabs(writtenStep) : -std::fabs(writtenStep);
+    const double tolerance = resolution / 2.0 + 1e-9 * std::max(1.0, std::fabs(p0) + std::fabs(curve[n - 1].Dystans));
+    for (int k = 1; k < n; ++k) {
+        const double off = curve[k].Dystans - (p0 + k * d);
+        if (!(std::fabs(off) <= tolerance) || d == 0.0)
+            throw CompensationError(FormatTextV(
+                WyswietlString(QStringLiteral("ErrTabKompKrokTabeli"),
+                               QStringLiteral("The table states a step of %s, and target %s does not lie at that "
+                                              "step: the controller would put its value %s away. Lay an even grid "
+                                              "with a step this table can write (Update), or measure equally "
+                                              "spaced targets.")),
+                QString::number(std::fabs(writtenStep), 'g', 10), QString::number(k + 1),
+                QString::number(std::fabs(off), 'g', 6)));
+    }
 }
 
 } // namespace zyl::comptext

@@ -701,36 +701,42 @@ private Q_SLOTS:
         QVERIFY(count.isEnabled());
         QVERIFY(!step.isEnabled());
 
-        // 999 points over 0 .. 400 mm: the step shown is the table's.
+        // 999 points over 0 .. 400 mm: the step shown is the table's, in
+        // whole micrometres, the last target the first to reach the end.
         type(count, "999");
         QCOMPARE(c.value(TKomp::PointCount), 999.0);
-        QCOMPARE(step.text(), QStringLiteral("0,4008"));
+        QCOMPARE(step.text(), QStringLiteral("0,401"));
         update.click();
         QCOMPARE(c.curves().Srednia.Count(), 999);
         choose(okno, "ParametryFormatComboBox", int(TFormat_Danych::_siemens));
         const QStringList stepLines = c.memo().filter(QStringLiteral("_STEP"));
         QCOMPARE(stepLines.size(), 1);
-        QVERIFY2(stepLines[0].endsWith(QStringLiteral("=0.4008")), qPrintable(stepLines[0]));
+        QVERIFY2(stepLines[0].endsWith(QStringLiteral("=0.4010")), qPrintable(stepLines[0]));
+        // The controller's last entry lies where the grid laid it: 998 steps.
+        const QStringList maxLines = c.memo().filter(QStringLiteral("_MAX"));
+        QCOMPARE(maxLines.size(), 1);
+        QVERIFY2(maxLines[0].endsWith(QStringLiteral("=400.1980")), qPrintable(maxLines[0]));
+        QCOMPARE(c.curves().Srednia[998].Dystans, 998 * 0.401);
 
         // One point is refused where it is typed, and the note says the range.
         type(count, "1");
         QCOMPARE(count.Value(), 2.0);
         QCOMPARE(note(), QStringLiteral("1 lies outside 2 .. 999: 2 is taken."));
         QCOMPARE(c.value(TKomp::PointCount), 2.0);
-        QCOMPARE(step.text(), QStringLiteral("400,0000"));
+        QCOMPARE(step.text(), QStringLiteral("400,000"));
 
         // By step: the count follows, the step keeps to (0, 400].
         w<QRadioButton>(okno, "StepRadioButton").click();
         QVERIFY(step.isEnabled());
         QVERIFY(!count.isEnabled());
         QCOMPARE(step.MaxValue(), 400.0);
-        QCOMPARE(step.MinValue(), 0.4009);   // the finest step of 999 points
+        QCOMPARE(step.MinValue(), 0.401);   // the finest step of 999 points
         type(step, "30");
         QCOMPARE(count.text(), QStringLiteral("15"));   // 0, 30, ..., 420
         update.click();
         QCOMPARE(c.curves().Srednia.Count(), 15);
         type(step, "0");
-        QCOMPARE(note(), QStringLiteral("0,0000 lies outside 0,4009 .. 400,0000: 0,4009 is taken."));
+        QCOMPARE(note(), QStringLiteral("0,000 lies outside 0,401 .. 400,000: 0,401 is taken."));
         QCOMPARE(count.text(), QStringLiteral("999"));
 
         // A shorter span: the step and count follow the new end.

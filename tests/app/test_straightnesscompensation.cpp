@@ -237,7 +237,7 @@ void apartCecTables(W& okno)
 // every 20 mm; Xa and Xr differ everywhere.
 TCykl twoLines()
 {
-    return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}},
+    return runsOf({{{0, 0.001, 0.002}, {50, 0.003, 0.004}, {100, 0.005, 0.006}},
                    {{0, 0.011, 0.012}, {20, 0.013, 0.014}, {40, 0.015, 0.016}}});
 }
 
@@ -429,9 +429,9 @@ private Q_SLOTS:
         // to the finest step in force.
         auto& krok = child<TOldRealSpinEdit>(*okno, "StepOldRealSpinEdit");
         krok.SetValue(0.001);
-        QCOMPARE(krok.Value(), 0.0021);
+        QCOMPARE(krok.Value(), 0.003);
         QVERIFY(ResamplingGridCount(0, 200, krok.Value()) <= kProstMaxPanelPoints);
-        QVERIFY(ResamplingGridCount(0, 200, krok.Value() - 0.0001) > kProstMaxPanelPoints);
+        QVERIFY(ResamplingGridCount(0, 200, krok.Value() - 0.001) > kProstMaxPanelPoints);
         QCOMPARE(fx.msg.asked.size(), 0);
         QCOMPARE(memo(*okno), przed);
     }
@@ -770,7 +770,7 @@ private Q_SLOTS:
         QCOMPARE(c.profile(), twoLines()[0].Punkt);
         QCOMPARE(child<QComboBox>(*okno, "ParametryPunktBazowyComboBox").count(), 3);
         // Relative to the first point, on the line's own positions.
-        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "0.0000", "0", "0"), row(2, "30.0000", "2", "2"),
+        QCOMPARE(memo(*okno).mid(9), (QStringList{row(1, "0.0000", "0", "0"), row(2, "50.0000", "2", "2"),
                                                   row(3, "100.0000", "4", "4")}));
         c.UpdateDataButtonClick();
         QCOMPARE(c.profile(), twoLines()[0].Punkt);
@@ -830,7 +830,7 @@ private Q_SLOTS:
             QVERIFY2(linesStarting(l, QStringLiteral("$AN_CEC[4,")) == k.t4, what.constData());
             QVERIFY2(linesStarting(l, QStringLiteral("$AN_CEC[3,")) == k.t3, what.constData());
             const bool pair = !k.t4.isEmpty();
-            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_STEP[4]=30.0000") : QStringLiteral("$AN_CEC_STEP[4]=0.0000")), what.constData());
+            QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_STEP[4]=50.0000") : QStringLiteral("$AN_CEC_STEP[4]=0.0000")), what.constData());
             QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_MAX[4]=100.0000") : QStringLiteral("$AN_CEC_MAX[4]=0.0000")), what.constData());
             QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_STEP[3]=20.0000") : QStringLiteral("$AN_CEC_STEP[3]=0.0000")), what.constData());
             QVERIFY2(l.contains(pair ? QStringLiteral("$AN_CEC_MAX[3]=40.0000") : QStringLiteral("$AN_CEC_MAX[3]=0.0000")), what.constData());
@@ -851,10 +851,10 @@ private Q_SLOTS:
             QString min3, max3;
         };
         const std::vector<Case> cases = {
-            {[] { return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}}}); }, {},
+            {[] { return runsOf({{{0, 0.001, 0.002}, {50, 0.003, 0.004}, {100, 0.005, 0.006}}}); }, {},
              QStringLiteral("0.0000"), QStringLiteral("0.0000")},
             {[] {
-                 return runsOf({{{0, 0.001, 0.002}, {30, 0.003, 0.004}, {100, 0.005, 0.006}}, {{25, 0.007, 0.008}}});
+                 return runsOf({{{0, 0.001, 0.002}, {50, 0.003, 0.004}, {100, 0.005, 0.006}}, {{25, 0.007, 0.008}}});
              },
              {QStringLiteral("$AN_CEC[3,0]=0.0070")}, QStringLiteral("25.0000"), QStringLiteral("25.0000")},
         };

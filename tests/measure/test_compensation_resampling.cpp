@@ -270,10 +270,11 @@ TEST(CompensationResampling, EntriesThatLayNoGridAreNamed)
 }
 
 // The panel's step and point count tell the grid that will be laid: by
-// count, the step is the spacing of that grid (at the decimals shown); by
-// step, the count is the number of targets the re-sampling lays, the last at
-// the first step that reaches or passes the end. Either way the count stays
-// in [2, max] and the step in (0, span].
+// count, the step is that count's spacing rounded up to whole micrometres
+// and the count the one that step lays; by step, the count is the number of
+// targets the re-sampling lays, the last at the first step that reaches or
+// passes the end. Either way the count stays in [2, max] and the step in
+// (0, span].
 TEST(CompensationResampling, StepAndPointCountAgreeWithTheGridLaid)
 {
     struct Case {
@@ -282,21 +283,24 @@ TEST(CompensationResampling, StepAndPointCountAgreeWithTheGridLaid)
         double step, count;
     };
     const Case cases[] = {
-        {"999 points over 200 mm", byCount(0, 200, 999), 0.2004, 999},
+        {"999 points over 200 mm: 0.201 lays 997", byCount(0, 200, 999), 0.201, 997},
+        {"999 points over 20 mm: 0.021 lays 954", byCount(0, 20, 999), 0.021, 954},
+        {"7 points over 20 mm: 3.334", byCount(0, 20, 7), 3.334, 7},
+        {"400 points over 1000 mm: 2.507", byCount(0, 1000, 400), 2.507, 400},
         {"11 points over 100 mm", byCount(0, 100, 11), 10.0, 11},
         {"11 points, start above end", byCount(100, 0, 11), 10.0, 11},
         {"one point is two", byCount(0, 100, 1), 100.0, 2},
         {"no point is two", byCount(0, 100, 0), 100.0, 2},
-        {"a count past the maximum", byCount(0, 100, 5000), 0.1002, 999},
+        {"a count past the maximum", byCount(0, 100, 5000), 0.101, 992},
         {"step 30 over 100 mm: 0 .. 120", byStep(0, 100, 30), 30.0, 5},
         {"step 10 over 100 mm", byStep(0, 100, 10), 10.0, 11},
-        {"step 0.1 over 100 mm, too fine", byStep(0, 100, 0.1), 0.1003, 999},
-        {"step 0", byStep(0, 100, 0), 0.1003, 999},
+        {"step 0.1 over 100 mm, too fine", byStep(0, 100, 0.1), 0.101, 992},
+        {"step 0", byStep(0, 100, 0), 0.101, 992},
         {"step past the span", byStep(0, 100, 250), 100.0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TResamplingGrid a = AgreeingGrid(c.g, 999, 4);
+        const TResamplingGrid a = AgreeingGrid(c.g, 999);
         EXPECT_EQ(a.byStep, c.g.byStep);
         EXPECT_NEAR(a.step, c.step, 1e-9);
         EXPECT_EQ(a.pointCount, c.count);
@@ -304,29 +308,32 @@ TEST(CompensationResampling, StepAndPointCountAgreeWithTheGridLaid)
         const std::optional<TPunkt> laid = PrepareExtSrednia(squares(), a);
         ASSERT_TRUE(laid.has_value());
         EXPECT_EQ(laid->Count(), int(a.pointCount));
-        if (!a.byStep)
-            EXPECT_NEAR(std::fabs((*laid)[1].Dystans - (*laid)[0].Dystans), a.step, 0.5e-4);
+        for (int i = 1; i < laid->Count(); ++i)
+            ASSERT_NEAR(std::fabs((*laid)[i].Dystans - (*laid)[0].Dystans), i * a.step, 1e-9) << i;
     }
 }
 
 TEST(CompensationResampling, RangesInForceForStepAndCount)
 {
-    const TResamplingRanges r = ResamplingRanges(0, 200, 999, 4);
+    const TResamplingRanges r = ResamplingRanges(0, 200, 999);
     EXPECT_TRUE(r.spanned);
     EXPECT_EQ(r.countMin, 2.0);
-    EXPECT_EQ(r.countMax, 999.0);
     EXPECT_NEAR(r.stepMax, 200.0, 1e-12);
-    // The finest step whose grid keeps to 999 points, and no finer.
+    // The finest whole-micrometre step whose grid keeps to 999 points, and
+    // no finer; the most points are the ones it lays.
     EXPECT_LE(ResamplingGridCount(0, 200, r.stepMin), 999);
-    EXPECT_GT(ResamplingGridCount(0, 200, r.stepMin - 1e-4), 999);
-    EXPECT_NEAR(r.stepMin, 0.2005, 1e-12);
+    EXPECT_GT(ResamplingGridCount(0, 200, r.stepMin - 1e-3), 999);
+    EXPECT_NEAR(r.stepMin, 0.201, 1e-12);
+    EXPECT_EQ(r.countMax, 997.0);
+    // A span that 999 points divide in whole micrometres keeps 999.
+    EXPECT_EQ(ResamplingRanges(0, 998, 999).countMax, 999.0);
     // Start equal to end: no span, the design range, "Update" says why.
-    const TResamplingRanges none = ResamplingRanges(50, 50, 999, 4);
+    const TResamplingRanges none = ResamplingRanges(50, 50, 999);
     EXPECT_FALSE(none.spanned);
     EXPECT_EQ(none.stepMin, 0.0);
     EXPECT_EQ(none.stepMax, 1e6);
     EXPECT_EQ(none.countMin, 2.0);
-    const TResamplingGrid g = AgreeingGrid(byCount(50, 50, 10), 999, 4);
+    const TResamplingGrid g = AgreeingGrid(byCount(50, 50, 10), 999);
     EXPECT_EQ(g.step, 0.0);
     EXPECT_EQ(ResamplingGridFault(g), TGridFault::EndEqualsStart);
 }
