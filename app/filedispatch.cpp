@@ -323,9 +323,11 @@ IFileDialogs& TFileDispatch::dialogi()
 
 bool TFileDispatch::machineData()
 {
-    if (m_machineData)
-        return m_machineData(m_form.Dane_Maszyna);
-    return DaneMaszynaApplied(m_form.Dane_Maszyna, &m_form);
+    const TDane_Maszyna przed = m_form.Dane_Maszyna;
+    const bool zastosowane =
+        m_machineData ? m_machineData(m_form.Dane_Maszyna) : DaneMaszynaApplied(m_form.Dane_Maszyna, &m_form);
+    m_form.MachineDataEdited(przed);
+    return zastosowane;
 }
 
 QString TFileDispatch::proposedName(QString (*nazwa)()) const

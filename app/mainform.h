@@ -113,6 +113,9 @@ public:
     void PlikOtworz(QAction* item);
     // File menu: open, save, export, print of the page on screen.
     TFileDispatch& Pliki() { return *m_files; }
+    // The machine data are written into the measurement's file: a record
+    // changed since `before` leaves the measurement on screen unsaved.
+    void MachineDataEdited(const TDane_Maszyna& before);
     // Buttons and menu items whose page or window is not built yet.
 
     // ------------------------------------------------ shell routines

@@ -170,6 +170,13 @@ QAction* TMainForm::menuItem(const QString& name) const
     return m_items.value(name, nullptr);
 }
 
+void TMainForm::MachineDataEdited(const TDane_Maszyna& before)
+{
+    if (Dane_Maszyna == before)
+        return;
+    Is_Zapisane = false;
+}
+
 void TMainForm::UstawMenu()
 {
     // Configuration of automatic acceptance hangs under its item only on the

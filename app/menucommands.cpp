@@ -184,10 +184,12 @@ void TMenuCommands::displayStatus() const
 
 void TMenuCommands::DaneMaszynyMenuItemClick()
 {
+    const TDane_Maszyna przed = m_form.Dane_Maszyna;
     if (m_hooks.DaneMaszynaOn)
         m_hooks.DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
     else
         DaneMaszynaOn(m_form.Dane_Maszyna, &m_form);
+    m_form.MachineDataEdited(przed);
 }
 
 void TMenuCommands::DopuszczalneBledyMaszynMenuItemClick()

@@ -40,6 +40,7 @@
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtCharts/QChart>
@@ -716,6 +717,47 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Cykl.Count(), 2);
         fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
         QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);
+    }
+
+    // File > Save on the measuring page between the cycles of a test shows
+    // the saved runs in the report; Back there returns to the test as it
+    // stood, and Next goes on with the cycles left.
+    void aSaveBetweenCyclesLetsTheTestGoOn()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 3, true);
+        fx.cele({0.0, -10.0, -20.0});
+        fx.start(0.0, -10.0);
+        Sygnal s;
+        s.zerowanie();
+        s.najazd(5.0, 10.0, 0.002);
+        s.najazd(15.0, 20.0, -0.001);  // the first cycle's last point
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+        QVERIFY(Is_Pomiar_Start.load());
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop after the first cycle
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        auto& nastepny = child<QPushButton>(*fx.page, "PozycjonowanieCyklNastepnyButton");
+        QVERIFY(nastepny.isEnabled());
+
+        fx.dialogi.path = dir.filePath(QStringLiteral("test.dt2"));
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszJakoMenuItem"))));
+        QVERIFY(QFileInfo::exists(fx.dialogi.path));
+        QVERIFY(fx.form->Is_Zapisane);
+        QCOMPARE(fx.raportPierwszy, 1);
+
+        auto* raport = fx.form->pageOf<TPositioningReportPage>();
+        QVERIFY(raport);
+        fx.form->ChangeMeasurementPage(TPage::PositioningReport);
+        raport->PozycjonowanieRaportPrzegladanieWrocButtonClick();
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::Positioning));
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        QVERIFY(nastepny.isEnabled());
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+        nastepny.click();
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(fx.form->Cykl.Count(), 2);
     }
 
     void standardPilgrimExtraTargetIsAddedAndRemoved()

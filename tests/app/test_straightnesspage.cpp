@@ -43,6 +43,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPainter>
@@ -850,6 +851,82 @@ private Q_SLOTS:
         QVERIFY(zero.isVisibleTo(&p));
         QVERIFY(!przyjmij.isVisibleTo(&p));
         QCOMPARE(start.text().remove(u'&'), QStringLiteral("Start"));
+    }
+
+    // File > Save or Export between the cycles of a run (the cycle buttons
+    // up, or after Next) writes the cycles measured and leaves the page
+    // ready for the next cycle: Start, and Next where it was, stay; the run
+    // goes on to its last cycle. A run of one cycle ends in the browse view,
+    // and a save there keeps it.
+    void aSaveBetweenCyclesLetsTheRunGoOn_data()
+    {
+        QTest::addColumn<bool>("eksport");
+        QTest::addColumn<bool>("poNastepnym");  // Next pressed before the save
+        QTest::newRow("Save, cycle buttons up") << false << false;
+        QTest::newRow("Save, after Next") << false << true;
+        QTest::newRow("Export, cycle buttons up") << true << false;
+        QTest::newRow("Export, after Next") << true << true;
+    }
+    void aSaveBetweenCyclesLetsTheRunGoOn()
+    {
+        QFETCH(bool, eksport);
+        QFETCH(bool, poNastepnym);
+        Fixture fx;
+        Prostoliniowosc_Liczba_Cykl = 2;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString plik = dir.filePath(eksport ? QStringLiteral("run.txt") : QStringLiteral("run.dt4"));
+        testsupport::TFakeFileDialogs dialogi;
+        dialogi.path = plik;
+        fx.form->Pliki().setDialogs(&dialogi);
+        fx.form->Pliki().setMachineData([](TDane_Maszyna&) {});
+        fx.form->Dane_Maszyna.Nazwa = QStringLiteral("M1");
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        fx.run({60.0, -60.0});
+        TProstoliniowoscController& c = fx.ctl();
+        if (poNastepnym)
+            c.ProstoliniowoscNastepnyButtonClick();
+        const int cykl = fx.form->Cykl_Wyswietlany;
+        QCOMPARE(cykl, poNastepnym ? 1 : 0);
+        const bool cykleWidoczne = c.isShown(TStraightnessControl::CyclePanel);
+        QCOMPARE(cykleWidoczne, !poNastepnym);
+        fx.msg.asked.clear();
+
+        QAction* pozycja = fx.form->menuItem(eksport ? QStringLiteral("EksportMenuItem") : QStringLiteral("ZapiszMenuItem"));
+        QVERIFY(pozycja && pozycja->isEnabled());
+        QVERIFY(eksport ? fx.form->Pliki().EksportMenuItemClick(pozycja) : fx.form->Pliki().ZapiszMenuItemClick(pozycja));
+        QVERIFY(QFileInfo::exists(plik));
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(fx.form->Is_Zapisane, !eksport);
+
+        // Still the page prepared for a run, as it was before the save.
+        auto& start = testsupport::child<QPushButton>(p, "ProstoliniowoscPomiarStartButton");
+        QVERIFY(!c.browsing());
+        QVERIFY(fx.signalRunning);
+        QVERIFY(start.isVisibleTo(&p));
+        QCOMPARE(start.text().remove(u'&'), QStringLiteral("Start"));
+        QCOMPARE(c.isShown(TStraightnessControl::CyclePanel), cykleWidoczne);
+        QCOMPARE(fx.form->Cykl_Wyswietlany, cykl);
+        if (!poNastepnym) {
+            QVERIFY(c.isEnabled(TStraightnessControl::NextButton));
+            c.ProstoliniowoscNastepnyButtonClick();
+        }
+        QCOMPARE(fx.form->Cykl_Wyswietlany, 1);
+        fx.run({30.0, -30.0});
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 3);
+        QCOMPARE(fx.form->Cykl[1].Punkt.Count(), 3);
+        QVERIFY(!fx.form->Is_Zapisane);
+
+        // The run is over: a save keeps the browse view the Report button
+        // leads to.
+        c.ProstoliniowoscRaportButtonClick();
+        QVERIFY(c.browsing());
+        dialogi.path = dir.filePath(QStringLiteral("all.dt4"));
+        QVERIFY(fx.form->Pliki().ZapiszMenuItemClick(fx.form->menuItem(QStringLiteral("ZapiszMenuItem"))));
+        QVERIFY(QFileInfo::exists(dialogi.path));
+        QVERIFY(c.browsing());
+        QVERIFY(fx.form->Is_Zapisane);
     }
 
     // Enter between cycles, answered No: the one key press starts the run

@@ -444,6 +444,8 @@ private:
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
     void PomiarKasuj(int numer_cyklu);
+    // Where the page goes after its file or text table was written.
+    void afterFileWritten();
     void showBrowseButtons();
     void showWindowTitle();
     void restoreBaseLength();

@@ -432,7 +432,7 @@ bool TProstoliniowoscController::SaveDataFile(const QString& path)
     const bool ok = ProstoliniowoscZapiszPlik(path, f.Cykl, f.Dane_Maszyna, fileInfo(),
                                               f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
     FinishDataFile(f, ok, f.Lista_Pliki_Prostoliniowosc, path, TDataFileStep::Write);
-    ProstoliniowoscPrzegladanie();
+    afterFileWritten();
     return ok;
 }
 
@@ -442,8 +442,21 @@ bool TProstoliniowoscController::ExportData(const QString& path)
     const bool ok = ProstoliniowoscZapiszTekst(path, f.ProstoliniowoscNrPunktu, f.Dane_Maszyna, Method() == _prost_pitch);
     if (!ok)
         ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));
-    ProstoliniowoscPrzegladanie();
+    afterFileWritten();
     return ok;
+}
+
+void TProstoliniowoscController::afterFileWritten()
+{
+    // Between the cycles of a run the page stays ready for the next one:
+    // the browse view would take Start, Next and Repeat away from a run that
+    // is not finished.
+    if (!m_przegladanie && !Is_Pomiar_Start.load()) {
+        m_form.UstawMenu();
+        m_form.WyswietlanieStatus();
+        return;
+    }
+    ProstoliniowoscPrzegladanie();
 }
 
 namespace {
