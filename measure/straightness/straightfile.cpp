@@ -223,10 +223,10 @@ TMapLineOpticsDifference MapLineOpticsDifference(const TStraightnessDane& file, 
                                                  bool mapHoldsNoOtherLine)
 {
     TMapLineOpticsDifference d;
-    if (file.typKorekty && *file.typKorekty != map.typKorekty)
-        d.typKorekty = file.typKorekty;
     if (mapHoldsNoOtherLine)
         return d;
+    if (file.typKorekty && *file.typKorekty != map.typKorekty)
+        d.typKorekty = file.typKorekty;
     const auto sign = [](int z) { return z < 0 ? -1 : 1; };
     if (file.znakKorekty && sign(*file.znakKorekty) != sign(map.znakKorekty))
         d.znakKorekty = file.znakKorekty;

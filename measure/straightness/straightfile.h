@@ -105,8 +105,8 @@ int ProstoliniowoscPrzyjmijPlik(TStraightnessStores& stores, TStraightnessFileCo
 // ---------------------------------------------------------------- a file into a flatness line
 
 // The optics every line of a flatness map is evaluated with. A map has one
-// set for all its lines: its file stores one coefficient ("AOC"), and its
-// lines are always evaluated with the right VX2 optics.
+// set for all its lines, its first line's: its file stores one coefficient
+// ("AOC") for them all.
 struct TMapLineOptics {
     int typKorekty = 3;  // ProstoliniowoscTypKorekty of the lines
     int znakKorekty = 1; // ProstoliniowoscZnakKorekrty
@@ -124,8 +124,8 @@ struct TMapLineOpticsDifference {
 
 // Compares the optics of a file (its Dane read) with the map's lines'.
 // Coefficients count as one when they agree to the two decimals the files
-// store. With `mapHoldsNoOtherLine` the file's sign and coefficient become
-// the map's, so only the optics type is compared.
+// store. With `mapHoldsNoOtherLine` the file's optics become the map's, so
+// nothing differs.
 TMapLineOpticsDifference MapLineOpticsDifference(const TStraightnessDane& file, const TMapLineOptics& map,
                                                  bool mapHoldsNoOtherLine);
 

@@ -29,6 +29,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
 #include "measure/straightness/straightfile.h"
+#include "measure/straightness/straightstore.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -70,6 +71,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace zyl;
 
@@ -1239,9 +1241,10 @@ private Q_SLOTS:
     // straightness page showing the line) changes that line only: the
     // other lines read as before and the map is saved with its own
     // coefficient and machine data. All lines of a map are evaluated with
-    // one optics, sign and coefficient: a file measured with others (QV1
-    // optics, the minus sign, another coefficient), like a file of another
-    // method, is refused with its reason and the line keeps its profile.
+    // one optics, sign and coefficient, its first line's: a file measured
+    // with others (QV1 optics, the minus sign, another coefficient), like a
+    // file of another method, is refused with its reason and the line keeps
+    // its profile.
     void aFileOpenedIntoALineChangesThatLineOnly()
     {
         Fixture fx;
@@ -1359,23 +1362,51 @@ private Q_SLOTS:
         QVERIFY2(komentarz.trimmed().endsWith(QStringLiteral("AOC: 30.00")), qPrintable(komentarz));
         QCOMPARE(naglowek.Nazwa, QStringLiteral("machine of the map"));
 
-        // A new map takes the optics of the first file opened into it: the
-        // map is saved with that file's coefficient, and the next line of
-        // other optics is refused.
+        // A new map takes the optics of the first file opened into it, a
+        // QV1's too: the straightness page's optics follow it, also back
+        // from the map, and a right VX2 file is refused for the next line.
+        auto* prost = f.pageOf<TStraightnessPage>();
+        QVERIFY(prost);
         fx.c().MenuMapaPlaskosciBitBtnClick();
         QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
         w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton0")->click();
         w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
         fx.msg.asked.clear();
-        fx.dialogi.path = odrzucone[1].plik;  // QV1: never the map's optics
+        fx.dialogi.path = odrzucone[1].plik;  // QV1
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        QVERIFY(fx.msg.asked.isEmpty());
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 5);
+        QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        QVERIFY(w<QToolButton>(prost, "ProstoliniowoscQV1SpeedButton")->isChecked());
+        fx.c().MapaPlaskosciStart(false);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton1")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        QVERIFY(w<QToolButton>(prost, "ProstoliniowoscQV1SpeedButton")->isChecked());
+        fx.msg.asked.clear();
+        fx.dialogi.path = zgodny;  // right VX2
         QVERIFY(!f.Pliki().OtworzMenuItemClick(nullptr));
         QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Optics: VX2 right in the file, QV1 in the lines of the map")),
+                 qPrintable(fx.msg.asked[0].text));
+        QVERIFY(f.Cykl[1].Punkt.isEmpty());
+        QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+
+        // The QV1 line replaced alone: the next file's optics, sign and
+        // coefficient become the map's.
+        fx.c().MapaPlaskosciStart(false);
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton0")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
         fx.msg.asked.clear();
         fx.dialogi.path = odrzucone[2].plik;
         QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+        QCOMPARE(f.MapaPlaskosciTypKorekty, 3);
+        QVERIFY(w<QToolButton>(prost, "ProstoliniowoscRightVX2SpeedButton")->isChecked());
         // The same file again into the same line: no other line binds it.
         QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
         fx.c().MapaPlaskosciStart(false);
@@ -1397,12 +1428,13 @@ private Q_SLOTS:
     // the map's measured lines is not started (its reason shown, the line
     // and the map's optics kept), whatever the display's sign buttons or
     // the configuration chose since; the first line measured gives a new
-    // map its sign and coefficient.
+    // map its optics, sign and coefficient. The level measures as a QV1.
     void aLineMeasuredForAMapTakesTheMapsOptics()
     {
         Fixture fx;
         fx.globals.keep(ProstoliniowoscZnakKorekrty);
         fx.globals.keep(ProstoliniowoscTypKorekty);
+        fx.globals.set(IsTiltorConnected, false);
         fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
         TMainForm& f = *fx.form;
         auto* lin = f.pageOf<TLinearPage>();
@@ -1454,9 +1486,11 @@ private Q_SLOTS:
             bool minus;
             double wsp;
             QStringList powody;
+            bool poziomica = false;  // the electronic level connected
         } odrzucone[] = {
-            {"the level's or a QV1's optics", 1, false, 30.0,
-             {QStringLiteral("Optics: QV1 for this measurement, VX2 right in the lines of the map")}},
+            {"a QV1's optics", 1, false, 30.0, {QStringLiteral("Optics: QV1 for this measurement, VX2 right in the lines of the map")}},
+            {"the level, whatever the buttons show", 3, false, 30.0,
+             {QStringLiteral("Optics: QV1 for this measurement, VX2 right in the lines of the map")}, true},
             {"the minus sign", 3, true, 30.0, {QStringLiteral("Sign: - for this measurement, + in the lines of the map")}},
             {"another coefficient", 3, false, 50.85,
              {QStringLiteral("Optics coefficient: 50.85 for this measurement, 30.00 in the lines of the map")}},
@@ -1464,6 +1498,7 @@ private Q_SLOTS:
         for (const auto& k : odrzucone) {
             mierz(1);
             wybor(k.typ, k.minus, k.wsp);
+            IsTiltorConnected.store(k.poziomica);
             // Start, or the browse view's and the line's "measure again".
             const std::function<void()> starty[] = {
                 [&] { prost->ProstoliniowoscPomiarStartButtonClick(); },
@@ -1481,8 +1516,10 @@ private Q_SLOTS:
                 QCOMPARE(f.Cykl[1].Punkt[2].Xa, bow(1)[2].Xa);
                 QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
                 QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+                QCOMPARE(f.MapaPlaskosciTypKorekty, 3);
             }
         }
+        IsTiltorConnected.store(false);
         // The display's minus button on the page while the map holds lines:
         // the display turns, the map's lines keep their sign.
         wybor(3, false, 30.0);
@@ -1530,6 +1567,92 @@ private Q_SLOTS:
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
         prost->ProstoliniowoscPomiarStartButtonClick();
+
+        // A new map's first line measured with the level (New puts the QV1
+        // down): taken, the map's lines are QV1 ones, back on the map too,
+        // and a right VX2 run for the next line is refused.
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        wybor(3, false, 30.0);
+        IsTiltorConnected.store(true);
+        mierz(0);
+        prost->controller().ProstoliniowoscCyklNowyButtonClick();
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(Is_Pomiar_Start.load());
+        QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
+        f.Cykl[0].Punkt = bow(0);
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        IsTiltorConnected.store(false);
+        fx.c().MapaPlaskosciStart(false);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        mierz(2);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        wybor(3, false, 30.0);
+        fx.msg.asked.clear();
+        prost->ProstoliniowoscPomiarStartButtonClick();
+        QCOMPARE(fx.msg.asked.size(), 1);
+        QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Optics: VX2 right for this measurement, QV1 in the lines of the map")),
+                 qPrintable(fx.msg.asked[0].text));
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(f.Cykl[0].Punkt.Count(), 5);
+        QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
+    }
+
+    // A map line opened from a QV1 file reads as the straightness page
+    // reads that file (the mean of its runs, levelled by its end points):
+    // the map applies no VX2 true-value correction to it.
+    void aQV1LineReadsAsOnTheStraightnessPage()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        fx.globals.keep(ProstoliniowoscTypKorekty);
+        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        TMainForm& f = *fx.form;
+        TFlatnessPageHooks h;
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        fx.page->setHooks(h);  // Measure opens the straightness page
+        auto* prost = f.pageOf<TStraightnessPage>();
+        QVERIFY(prost);
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
+        f.Wsp_Optyki_Katowej = 30.0;
+        f.Dlugosc_Podstawka = 100.0;
+        ProstoliniowoscTypKorekty.store(3);
+
+        // Two runs of four points 100 mm apart, measured with the QV1.
+        TCykl runs;
+        for (const auto& xa : {std::vector<double>{0.0, -0.0030, 0.0020, 0.0010},
+                               std::vector<double>{0.0, -0.0040, 0.0005, 0.0004}}) {
+            TPunkt& p = runs.Add().Punkt;
+            for (int i = 0; i < 4; ++i)
+                p.Add({100.0 * i, xa[std::size_t(i)], 0.0});
+        }
+        const QString plik = fx.path("qv1.dt4");
+        QVERIFY(ProstoliniowoscZapiszPlik(plik, runs, TDane_Maszyna{}, testsupport::StraightnessInfo(_prost_katowa, 1, 1, 30.0)));
+
+        QVERIFY(prost->controller().OdczytDanych(plik, false));
+        QCOMPARE(f.Prostoliniowosc.Count(), 2);
+        TPunkt strona;
+        ObliczProstoliniowoscSrednia(f.Prostoliniowosc, strona);
+        QCOMPARE(strona.Count(), 4);
+
+        fx.uklad(_mapa_koperta, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton0")->click();
+        w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+        fx.dialogi.path = plik;
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        fx.c().MapaPlaskosciStart(false);
+        const TPunkt& linia = f.Prostoliniowosc[0].Punkt;
+        QCOMPARE(linia.Count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(std::abs(linia[i].Xa - strona[i].Xa) < 1e-9,
+                     qPrintable(QStringLiteral("point %1: %2 mm on the map, %3 mm on the straightness page")
+                                    .arg(i)
+                                    .arg(linia[i].Xa)
+                                    .arg(strona[i].Xa)));
     }
 
     // The window names the map's own file: a new map is untitled, a map

@@ -1510,6 +1510,7 @@ private Q_SLOTS:
             ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;
             typ_pomiaru_rownoleglosc = k.linia ? _plaskosc : _brak;
             ProstoliniowoscTypKorekty = k.typKorekty;
+            f.MapaPlaskosciTypKorekty = k.typKorekty;  // a map of such lines
             wspOptykiQV1ZPomiaru = 30.0;
             f.Prostoliniowosc_Mapa_Plaskosci = k.linia;
             f.Is_Mapa_Plaskosci = k.linia;
@@ -1658,8 +1659,8 @@ private Q_SLOTS:
     // coefficient than the map's other lines, is refused with its reason
     // and the line keeps its profile. Either way the map's other lines, its
     // method, optics and machine data and the base length stay; only into a
-    // map without another measured line does a file bring its sign and
-    // coefficient.
+    // map without another measured line does a file bring its optics type,
+    // sign and coefficient, and the page's optics buttons show that type.
     void fileOpenedIntoAFlatnessLine()
     {
         QTemporaryDir dir;
@@ -1696,14 +1697,15 @@ private Q_SLOTS:
             QString powod;   // of a refusal
             int znak;        // the map's sign after
             double wsp;      // the map's coefficient after
+            int typ;         // the map's optics type after
         } przypadki[] = {
-            {&katowy, true, true, {}, 1, 30.0},
-            {&innaOptyka, true, false, QStringLiteral("Optics: Automatic in the file, VX2 right in the lines of the map"), 1, 30.0},
-            {&innyZnak, true, false, QStringLiteral("Sign: - in the file, + in the lines of the map"), 1, 30.0},
-            {&wollaston, true, false, QStringLiteral("Method: Wollaston in the file, Angular in the lines of the map"), 1, 30.0},
-            {&tekst, true, false, QStringLiteral("Method: 3D in the file, Angular in the lines of the map"), 1, 30.0},
-            {&innyZnak, false, true, {}, -1, 50.85},
-            {&innaOptyka, false, false, QStringLiteral("Optics: Automatic in the file, VX2 right in the lines of the map"), 1, 30.0},
+            {&katowy, true, true, {}, 1, 30.0, 3},
+            {&innaOptyka, true, false, QStringLiteral("Optics: Automatic in the file, VX2 right in the lines of the map"), 1, 30.0, 3},
+            {&innyZnak, true, false, QStringLiteral("Sign: - in the file, + in the lines of the map"), 1, 30.0, 3},
+            {&wollaston, true, false, QStringLiteral("Method: Wollaston in the file, Angular in the lines of the map"), 1, 30.0, 3},
+            {&tekst, true, false, QStringLiteral("Method: 3D in the file, Angular in the lines of the map"), 1, 30.0, 3},
+            {&innyZnak, false, true, {}, -1, 50.85, 3},
+            {&innaOptyka, false, true, {}, -1, 50.85, 0},
         };
         for (const auto& k : przypadki) {
             Fixture fx;
@@ -1767,7 +1769,8 @@ private Q_SLOTS:
             QCOMPARE(f.Dane_Maszyna.Nazwa, QStringLiteral("machine of the map"));
             QCOMPARE(f.Cykl_Wyswietlany, 1);
             QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
-            QCOMPARE(ProstoliniowoscTypKorekty.load(), 3);
+            QCOMPARE(f.MapaPlaskosciTypKorekty, k.typ);
+            QCOMPARE(ProstoliniowoscTypKorekty.load(), k.typ);
             QCOMPARE(f.Dlugosc_Podstawka, 80.0);
             QCOMPARE(int(Prostoliniowosc_Liczba_Cykl), liczbaCykli);
             QVERIFY(f.Prostoliniowosc_Mapa_Plaskosci);

@@ -42,6 +42,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -261,6 +262,53 @@ private Q_SLOTS:
         fx.form->Cykl_Wyswietlany = 0;
         fx.page->ProstoliniowoscTabelaPomiarStart();
         QCOMPARE(strona->oceny, QList<int>{0});
+    }
+
+    // The table's own evaluation (its printed report's, for runs not yet
+    // evaluated) takes the optics as the straightness page does: a QV1 run,
+    // or a line of a map of QV1 lines whatever the page was set to since,
+    // is levelled as measured; a right VX2 one gets its true values.
+    void evaluationFollowsTheOptics()
+    {
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = _prost_punktow_koncowych;
+        const std::int32_t typPrzed = ProstoliniowoscTypKorekty.load();
+        const double wspPrzed = wspOptykiQV1ZPomiaru;
+        wspOptykiQV1ZPomiaru = 30.0;
+        const struct {
+            const char* co;
+            int typ;       // the page's optics button
+            bool linia;    // a line of a flatness map
+            int typMapy;   // the optics of the map's lines
+            bool jakZmierzony;
+        } przypadki[] = {
+            {"QV1", 1, false, 3, true},
+            {"right VX2", 3, false, 1, false},
+            {"a line of a QV1 map, the page set to right VX2", 3, true, 1, true},
+            {"a line of a right VX2 map, the page set to QV1", 1, true, 3, false},
+        };
+        // 0, -3, 2, 1 um levelled by the end points.
+        const double jakZmierzony[] = {0.0, -0.003 - 0.001 / 3.0, 0.002 - 0.002 / 3.0, 0.0};
+        for (const auto& k : przypadki) {
+            Fixture fx;
+            TMainForm& f = *fx.form;
+            f.Dlugosc_Podstawka = 100.0;
+            dodajCykl(f.Cykl, {{0, 0, 0}, {100, -0.003, 0}, {200, 0.002, 0}, {300, 0.001, 0}});
+            ProstoliniowoscTypKorekty = k.typ;
+            f.Prostoliniowosc_Mapa_Plaskosci = k.linia;
+            f.MapaPlaskosciTypKorekty = k.typMapy;
+            TCykl ocenione, nrPunktu;
+            TStraightnessStores st{f.Cykl, ocenione, nrPunktu};
+            QVERIFY(ProstoliniowoscStatystyka(st, -1, StraightnessTableEvalOptions(f, 0)));
+            QCOMPARE(ocenione[0].Punkt.Count(), 4);
+            bool rowne = true;
+            for (int i = 0; i < 4; ++i)
+                rowne = rowne && std::abs(ocenione[0].Punkt[i].Xa - jakZmierzony[i]) < 1e-9;
+            QVERIFY2(rowne == k.jakZmierzony, k.co);
+            f.Prostoliniowosc_Mapa_Plaskosci = false;
+        }
+        ProstoliniowoscTypKorekty = typPrzed;
+        wspOptykiQV1ZPomiaru = wspPrzed;
     }
 
     void noLeftoverRows()

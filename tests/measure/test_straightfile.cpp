@@ -216,9 +216,10 @@ TEST_F(StraightnessFile, DaneReadingKeepsTheConfiguredCoefficientWhenItMust)
 }
 
 // A file opened into a line of a flatness map is compared with the optics
-// all the map's lines are evaluated with (right VX2, the map's sign and
+// all the map's lines are evaluated with (the map's optics type, sign and
 // coefficient), as its Dane gives them; what the Dane does not say agrees.
-// Into a map without another measured line only the optics type counts.
+// Into a map without another measured line nothing differs: that file
+// gives the map its optics.
 TEST_F(StraightnessFile, AFilesOpticsAreComparedWithTheMapsLines)
 {
     const TMapLineOptics mapa{3, 1, 30.0};
@@ -241,7 +242,7 @@ TEST_F(StraightnessFile, AFilesOpticsAreComparedWithTheMapsLines)
         {"1", false, {}, {}, 42.0},                  // nor optics nor sign
         {"110;50.85;", false, 1, -1, 50.85},
         {"130;50.85;", true, {}, {}, {}},            // the first line gives the map its sign and coefficient
-        {"111;30.00;", true, 1, {}, {}},             // but never another optics
+        {"110;50.85;", true, {}, {}, {}},            // and its optics, a QV1's too
         {"4031;30.00;", false, {}, {}, {}},          // pitch/yaw: type and sign one place later
         {"4011;30.00;", false, 1, {}, {}},
     };
@@ -259,6 +260,10 @@ TEST_F(StraightnessFile, AFilesOpticsAreComparedWithTheMapsLines)
     EXPECT_FALSE(MapLineOpticsDifference(minus, {3, -1, 30.0}, false).any());
     EXPECT_EQ(MapLineOpticsDifference(ProstoliniowoscDaneOdczyt(QStringLiteral("131;30.00;"), 42.0), {3, -1, 30.0}, false).znakKorekty,
               1);
+    // A map of QV1 lines takes QV1 files and refuses a right VX2's.
+    EXPECT_FALSE(MapLineOpticsDifference(ProstoliniowoscDaneOdczyt(QStringLiteral("111;30.00;"), 42.0), {1, 1, 30.0}, false).any());
+    EXPECT_EQ(MapLineOpticsDifference(ProstoliniowoscDaneOdczyt(QStringLiteral("131;30.00;"), 42.0), {1, 1, 30.0}, false).typKorekty,
+              3);
 }
 
 // ---------------------------------------------------------------- .dt4

@@ -141,9 +141,9 @@ TTrueValueOptions TFlatnessController::trueValueOptions() const
 {
     TTrueValueOptions o;
     o.metoda = _prost_katowa;
-    // The map's lines are measured with the right VX2 optics.
-    o.typKorekty = 3;
-    o.qv1ButtonDown = false;
+    // Every line with the optics the map's first line was measured with.
+    o.typKorekty = m_form.MapaPlaskosciTypKorekty;
+    o.qv1ButtonDown = o.typKorekty == 1;
     o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     o.wspOptyki = wspOptykiQV1ZPomiaru;
     o.configuredWspOptyki = m_form.Wsp_Optyki_Katowej;
@@ -183,8 +183,9 @@ void TFlatnessController::MenuMapaPlaskosciBitBtnClick()
     typ_pomiaru_rownoleglosc = _plaskosc;
     PomiarMapaPlaskosciKasuj(-1);
     // A new map is measured with the coefficient configured now; the file
-    // it is saved to keeps that one.
+    // it is saved to keeps that one. Its first line may bring others.
     wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
+    f.MapaPlaskosciTypKorekty = 3;
     Is_Pomiar_Start.store(false);
     f.Cykl_Wyswietlany = 0;
     f.Is_Zapisane = true;
@@ -305,9 +306,10 @@ void TFlatnessController::MapaPlaskosciStart(bool is_reset)
     f.UstawJednostki();
     Q_EMIT unitsChanged();
     if (plaskosc) {
+        // The straightness page measures the next line with the map's optics.
         if (ProgramSettings().Prostoliniowosc_Metoda == _prost_katowa) {
-            ProstoliniowoscTypKorekty.store(3);
-            m_hooks.opticsButton(3);
+            ProstoliniowoscTypKorekty.store(f.MapaPlaskosciTypKorekty);
+            m_hooks.opticsButton(f.MapaPlaskosciTypKorekty);
         }
         rebuildStraightnessCopies();
         levelAndDraw();

@@ -113,6 +113,8 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     s.Mapa_Plaskosci_Liczba_Poziomych = h.H;
     s.Mapa_Plaskosci_Liczba_Pionowych = h.V;
     wspOptykiQV1ZPomiaru = h.wspOptyki;
+    // The file keeps no optics type: its lines are taken as right VX2 ones.
+    f.MapaPlaskosciTypKorekty = 3;
     f.Prostoliniowosc.Clear();
     for (int i = 0; i < f.Cykl.Count(); ++i)
         f.Prostoliniowosc.Add();

@@ -331,8 +331,8 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     const bool abs3D = MethodItem() == kType3DAbs;
     wyslij(176, 187, abs3D ? 1 : 0, 0);
     Q_EMIT methodItemShown(MethodItem());
-    // A line of a map keeps the optics page 10 chose: only the right VX2
-    // button stays usable there.
+    // A line of a map keeps the optics page 10 set, the map's: of the
+    // buttons only the right VX2 stays usable there.
     Q_EMIT opticsShown(ProstoliniowoscTypKorekty.load());
     Q_EMIT lineOpticsLocked(f.Prostoliniowosc_Mapa_Plaskosci);
     Q_EMIT opticsCheckShown(false);

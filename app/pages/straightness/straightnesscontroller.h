@@ -426,14 +426,15 @@ private:
     // file or measured here: a map has one optics type, sign and coefficient
     // for all its lines, so a line of other optics than the map's other
     // measured lines is refused (the reason returned, empty when it may
-    // come); the first line gives the map its sign and coefficient.
+    // come); the first line gives the map its optics type, sign and
+    // coefficient, and the page's optics buttons show the map's type.
     enum class TMapLineSource { File, Measurement };
     QString mapLineOpticsRefusal(const TStraightnessDane& linia, int nr, TMapLineSource zrodlo) const;
     void takeMapLineOptics(const TStraightnessDane& linia, int nr);
     // The map holds a measured line other than `nr` (-1: any).
     bool mapHoldsOtherLine(int nr) const;
-    // The optics a line measured now would have: the optics button, the
-    // display's sign, the configured coefficient.
+    // The optics a line measured now would have: the optics button (QV1
+    // with the level), the display's sign, the configured coefficient.
     TStraightnessDane liveLineOptics() const;
     // The rule for a run about to start in line mode: false, its reason
     // shown, when the map refuses it.

@@ -57,7 +57,11 @@ TTrueValueOptions TProstoliniowoscController::trueValueOptions() const
 {
     TTrueValueOptions o;
     o.metoda = Method();
-    o.typKorekty = ProstoliniowoscTypKorekty.load();
+    // A line of a map is evaluated as the map's other lines are, whatever
+    // optics the page was set to since.
+    o.typKorekty = m_form.Prostoliniowosc_Mapa_Plaskosci && (o.metoda == _prost_katowa || o.metoda == _prost_pitch)
+                       ? m_form.MapaPlaskosciTypKorekty
+                       : ProstoliniowoscTypKorekty.load();
     o.qv1ButtonDown = o.typKorekty == 1;
     o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     o.wspOptyki = wspOptykiQV1ZPomiaru;
@@ -671,11 +675,8 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
     f.Cykl[linia].Punkt = srednia;
     f.ProstoliniowoscNrPunktu[linia].Punkt = srednia;
     f.DodajPlikDoListy(f.Lista_Pliki_Prostoliniowosc, path);
-    // The lines of a map are measured with the right VX2 optics.
-    if (katowa) {
-        SetStraightnessOpticsButton(3);
+    if (katowa)
         takeMapLineOptics(w.dane, linia);
-    }
     // The map no longer is what any file of it holds.
     f.Is_Zapisane = false;
     m_strzalka1 = m_strzalka2 = -1;
@@ -688,16 +689,16 @@ bool TProstoliniowoscController::OdczytDanychLinia(const QString& path, TProstol
 }
 
 // All lines of a map are evaluated with one optics type, sign and
-// coefficient, which its file keeps for all of them: a line measured with
-// others would change its shape without a word, so it is refused like a
-// file of another method.
+// coefficient, its first line's (its file keeps one coefficient for them
+// all): a line measured with others would change its shape without a word,
+// so it is refused like a file of another method.
 QString TProstoliniowoscController::mapLineOpticsRefusal(const TStraightnessDane& linia, int nr,
                                                          TMapLineSource zrodlo) const
 {
     const TProstoliniowosc_Metoda metoda = Method();
     if (metoda != _prost_katowa && metoda != _prost_pitch)
         return {};
-    const TMapLineOptics mapa{3, ProstoliniowoscZnakKorekrty.load(),
+    const TMapLineOptics mapa{m_form.MapaPlaskosciTypKorekty, ProstoliniowoscZnakKorekrty.load(),
                               wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : m_form.Wsp_Optyki_Katowej};
     const TMapLineOpticsDifference roznica = MapLineOpticsDifference(linia, mapa, !mapHoldsOtherLine(nr));
     if (!roznica.any())
@@ -707,12 +708,21 @@ QString TProstoliniowoscController::mapLineOpticsRefusal(const TStraightnessDane
 
 void TProstoliniowoscController::takeMapLineOptics(const TStraightnessDane& linia, int nr)
 {
-    // The first line measured gives the map its sign and coefficient.
-    if (mapHoldsOtherLine(nr))
-        return;
-    if (linia.znakKorekty)
-        ProstoliniowoscZnakKorekrty.store(*linia.znakKorekty);
-    wspOptykiQV1ZPomiaru = linia.wspOptyki;
+    // The first line measured gives the map its optics, sign and coefficient.
+    const TProstoliniowosc_Metoda metoda = Method();
+    const bool katowa = metoda == _prost_katowa || metoda == _prost_pitch;
+    if (!mapHoldsOtherLine(nr)) {
+        if (katowa && linia.typKorekty)
+            m_form.MapaPlaskosciTypKorekty = *linia.typKorekty;
+        if (linia.znakKorekty)
+            ProstoliniowoscZnakKorekrty.store(*linia.znakKorekty);
+        wspOptykiQV1ZPomiaru = linia.wspOptyki;
+    }
+    // The page shows the optics the line is evaluated with.
+    if (katowa) {
+        ProstoliniowoscTypKorekty.store(m_form.MapaPlaskosciTypKorekty);
+        Q_EMIT opticsShown(m_form.MapaPlaskosciTypKorekty);
+    }
 }
 
 bool TProstoliniowoscController::mapHoldsOtherLine(int nr) const
@@ -735,7 +745,9 @@ TStraightnessDane TProstoliniowoscController::liveLineOptics() const
 {
     TStraightnessDane d;
     d.metoda = Method();
-    d.typKorekty = ProstoliniowoscTypKorekty.load();
+    // The level gives the angles itself, as a QV1 does, whatever the buttons show.
+    const bool katowa = d.metoda == _prost_katowa || d.metoda == _prost_pitch;
+    d.typKorekty = katowa && IsTiltorConnected.load() ? 1 : ProstoliniowoscTypKorekty.load();
     d.znakKorekty = LinearMinusSign() ? -1 : 1;
     // The coefficient the signal thread converts the readings with.
     d.wspOptyki = m_form.Wsp_Optyki_Katowej > 0.0 ? m_form.Wsp_Optyki_Katowej : kDefaultOpticsCoefficient;

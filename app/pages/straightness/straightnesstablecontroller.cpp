@@ -71,7 +71,12 @@ TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cy
 {
     TStraightnessEvalOptions o;
     o.trueValues.metoda = metodaPomiaru();
-    o.trueValues.typKorekty = ProstoliniowoscTypKorekty.load();
+    // As the straightness page evaluates: a line of a map with the map's
+    // optics, and a QV1 run as measured.
+    const bool katowa = o.trueValues.metoda == _prost_katowa || o.trueValues.metoda == _prost_pitch;
+    o.trueValues.typKorekty = f.Prostoliniowosc_Mapa_Plaskosci && katowa ? f.MapaPlaskosciTypKorekty
+                                                                          : ProstoliniowoscTypKorekty.load();
+    o.trueValues.qv1ButtonDown = o.trueValues.typKorekty == 1;
     o.trueValues.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     o.trueValues.wspOptyki = wspOptykiQV1ZPomiaru;
     o.trueValues.configuredWspOptyki = f.Wsp_Optyki_Katowej;

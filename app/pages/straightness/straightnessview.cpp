@@ -647,7 +647,8 @@ void TProstoliniowoscView::placeOpticsCheck()
 
 void TProstoliniowoscView::lockLineOptics(bool zablokowane)
 {
-    // QV1 and the left VX2 measure no line of a map.
+    // By hand a line of a map is set up for the right VX2 only, as its
+    // dialog is; a QV1 map's lines come from files or the level.
     m_optykaPrzyciski[0]->setEnabled(!zablokowane);
     m_optykaPrzyciski[1]->setEnabled(!zablokowane);
 }
