@@ -119,6 +119,18 @@ struct Fixture {
         page->setHooks(h);
         ConnectMenuCommands(*form);
     }
+    // Measure opens the straightness page for a line; the optics globals its
+    // lines change are put back after the test.
+    void linesOnTheStraightnessPage()
+    {
+        globals.keep(ProstoliniowoscZnakKorekrty);
+        globals.keep(ProstoliniowoscTypKorekty);
+        globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        TFlatnessPageHooks h;
+        h.opticsButton = [](int) {};
+        h.straightnessMethodChoice = [](bool) {};
+        page->setHooks(h);
+    }
     ~Fixture()
     {
         form.reset();
@@ -1248,14 +1260,8 @@ private Q_SLOTS:
     void aFileOpenedIntoALineChangesThatLineOnly()
     {
         Fixture fx;
-        fx.globals.keep(ProstoliniowoscZnakKorekrty);
-        fx.globals.keep(ProstoliniowoscTypKorekty);
-        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        fx.linesOnTheStraightnessPage();
         TMainForm& f = *fx.form;
-        TFlatnessPageHooks h;
-        h.opticsButton = [](int) {};
-        h.straightnessMethodChoice = [](bool) {};
-        fx.page->setHooks(h);  // Measure opens the straightness page
         fx.uklad(_mapa_koperta, 3, 3);
         fx.form->Wsp_Optyki_Katowej = 30.0;
         fx.c().MenuMapaPlaskosciBitBtnClick();
@@ -1432,10 +1438,8 @@ private Q_SLOTS:
     void aLineMeasuredForAMapTakesTheMapsOptics()
     {
         Fixture fx;
-        fx.globals.keep(ProstoliniowoscZnakKorekrty);
-        fx.globals.keep(ProstoliniowoscTypKorekty);
+        fx.linesOnTheStraightnessPage();
         fx.globals.set(IsTiltorConnected, false);
-        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
         TMainForm& f = *fx.form;
         auto* lin = f.pageOf<TLinearPage>();
         auto* prost = f.pageOf<TStraightnessPage>();
@@ -1446,10 +1450,6 @@ private Q_SLOTS:
             bool minus;
             ~Znak() { minus ? lin->LinioweParametryZnakMinusSpeedButtonClick(false) : lin->LinioweParametryZnakPlusSpeedButtonClick(false); }
         } znakPotem{lin, minusPrzed};
-        TFlatnessPageHooks h;
-        h.opticsButton = [](int) {};
-        h.straightnessMethodChoice = [](bool) {};
-        fx.page->setHooks(h);  // Measure opens the straightness page
         auto bow = [](int l) {
             TPunkt p;
             for (int i = 0; i < 5; ++i)
@@ -1606,14 +1606,8 @@ private Q_SLOTS:
     void aQV1LineReadsAsOnTheStraightnessPage()
     {
         Fixture fx;
-        fx.globals.keep(ProstoliniowoscZnakKorekrty);
-        fx.globals.keep(ProstoliniowoscTypKorekty);
-        fx.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        fx.linesOnTheStraightnessPage();
         TMainForm& f = *fx.form;
-        TFlatnessPageHooks h;
-        h.opticsButton = [](int) {};
-        h.straightnessMethodChoice = [](bool) {};
-        fx.page->setHooks(h);  // Measure opens the straightness page
         auto* prost = f.pageOf<TStraightnessPage>();
         QVERIFY(prost);
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points

@@ -2,6 +2,7 @@
 // Small curves and inputs shared by the controller-format tests.
 
 #include "measure/compensation/compensation.h"
+#include "measure/compensation/resampling.h"
 
 #include <gtest/gtest.h>
 
@@ -69,5 +70,23 @@ inline void ExpectLines(const QStringList& got, const QStringList& want, const c
 
 // `n` blanks.
 inline std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+// A re-sampling grid from `start` to `end` laid by a point count, or by a step.
+inline zyl::TResamplingGrid ByCount(double start, double end, double count)
+{
+    zyl::TResamplingGrid g;
+    g.start = start;
+    g.end = end;
+    g.pointCount = count;
+    return g;
+}
+
+inline zyl::TResamplingGrid ByStep(double start, double end, double step)
+{
+    zyl::TResamplingGrid g = ByCount(start, end, 10);
+    g.byStep = true;
+    g.step = step;
+    return g;
+}
 
 } // namespace compcurves

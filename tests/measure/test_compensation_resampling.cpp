@@ -3,6 +3,7 @@
 // change nothing, and the curves that are refused without a change.
 
 #include "measure/compensation/resampling.h"
+#include "tests/measure/compensationcurves.h"
 #include "tests/support/gridfaultcases.h"
 
 #include <gtest/gtest.h>
@@ -45,22 +46,8 @@ TPunkt squares()
     return curve(v);
 }
 
-TResamplingGrid byCount(double start, double end, double count)
-{
-    TResamplingGrid g;
-    g.start = start;
-    g.end = end;
-    g.pointCount = count;
-    return g;
-}
-
-TResamplingGrid byStep(double start, double end, double step)
-{
-    TResamplingGrid g = byCount(start, end, 10);
-    g.byStep = true;
-    g.step = step;
-    return g;
-}
+using compcurves::ByCount;
+using compcurves::ByStep;
 
 } // namespace
 
@@ -80,22 +67,22 @@ TEST(CompensationResampling, StepTestCurvesOnTheGrid)
     ReverseOrder(descending);
     const Case cases[] = {
         // Every target on a source point: the curve comes back.
-        {"the report's own grid", squares(), byCount(0, 100, 11), same},
-        {"bounds given the other way round", squares(), byCount(100, 0, 11), same},
+        {"the report's own grid", squares(), ByCount(0, 100, 11), same},
+        {"bounds given the other way round", squares(), ByCount(100, 0, 11), same},
         // The last target is the first at or past the end, extrapolated on
         // the last segment: 0.0081 + 0.0019 x 3 = 0.0138.
-        {"step 30 on 0 .. 100", squares(), byStep(0, 100, 30),
+        {"step 30 on 0 .. 100", squares(), ByStep(0, 100, 30),
          {{0, 0, 0.002}, {30, 0.0009, 0.0029}, {60, 0.0036, 0.0056}, {90, 0.0081, 0.0101},
           {120, 0.0138, 0.0158}}},
         // Between two points the line through them, also for the last
         // target when the end lies inside the data.
-        {"inside the data", squares(), byCount(5, 25, 3),
+        {"inside the data", squares(), ByCount(5, 25, 3),
          {{5, 0.00005, 0.00205}, {15, 0.00025, 0.00225}, {25, 0.00065, 0.00265}}},
         // Before the first point: the first segment extended.
-        {"starting before the data", squares(), byCount(-10, 10, 3),
+        {"starting before the data", squares(), ByCount(-10, 10, 3),
          {{-10, -0.0001, 0.0019}, {0, 0, 0.002}, {10, 0.0001, 0.0021}}},
         // Descending targets give a descending grid from the larger bound.
-        {"descending targets", descending, byCount(0, 100, 11), down},
+        {"descending targets", descending, ByCount(0, 100, 11), down},
     };
     for (const Case& c : cases) {
         const std::optional<TPunkt> r = PrepareExtSrednia(c.source, c.grid);
@@ -108,15 +95,15 @@ TEST(CompensationResampling, GridsThatAskNothingAndCurvesThatAreRefused)
 {
     const TPunkt one = curve({{50, 0.001, 0.002}});
     // No change: a point count of 0 or 1, start equal to end, a zero step.
-    for (const TResamplingGrid& g : {byCount(0, 100, 1), byCount(0, 100, 0), byCount(40, 40, 5), byStep(0, 100, 0)}) {
+    for (const TResamplingGrid& g : {ByCount(0, 100, 1), ByCount(0, 100, 0), ByCount(40, 40, 5), ByStep(0, 100, 0)}) {
         EXPECT_FALSE(PrepareExtSrednia(squares(), g).has_value());
         EXPECT_FALSE(PrepareExtSrednia(one, g).has_value());
     }
     // One point, or none, cannot be laid on a grid from start to end.
-    EXPECT_THROW(PrepareExtSrednia(one, byCount(0, 100, 5)), CompensationError);
-    EXPECT_THROW(PrepareExtSrednia(TPunkt{}, byCount(0, 100, 5)), CompensationError);
+    EXPECT_THROW(PrepareExtSrednia(one, ByCount(0, 100, 5)), CompensationError);
+    EXPECT_THROW(PrepareExtSrednia(TPunkt{}, ByCount(0, 100, 5)), CompensationError);
     // A grid too fine for any table is refused before it fills the memory.
-    EXPECT_THROW(PrepareExtSrednia(squares(), byStep(0, 100000, 0.001)), CompensationError);
+    EXPECT_THROW(PrepareExtSrednia(squares(), ByStep(0, 100000, 0.001)), CompensationError);
 }
 
 namespace {
@@ -146,7 +133,7 @@ TEST(CompensationResampling, ContinuousTestAveragesPickedOntoTheAxisGrid)
 {
     // Each target takes the first sample at or beyond it; the target 0
     // before the data takes the first sample.
-    const std::optional<TCompensationCurves> c = PrepareDPSrednia(dpSource(), byCount(-5, 99, 11));
+    const std::optional<TCompensationCurves> c = PrepareDPSrednia(dpSource(), ByCount(-5, 99, 11));
     ASSERT_TRUE(c.has_value());
     std::vector<Pt> main, x, y;
     for (int k = 0; k <= 10; ++k) {
@@ -162,7 +149,7 @@ TEST(CompensationResampling, ContinuousTestAveragesPickedOntoTheAxisGrid)
     expectCurve(c->SredniaYy, y, "vertical");
 
     // Samples running downwards: the grid runs from 10 down to 0.
-    const std::optional<TCompensationCurves> d = PrepareDPSrednia(dpSource(true), byCount(0, 10, 11));
+    const std::optional<TCompensationCurves> d = PrepareDPSrednia(dpSource(true), ByCount(0, 10, 11));
     ASSERT_TRUE(d.has_value());
     ASSERT_EQ(d->Srednia.Count(), 11);
     EXPECT_DOUBLE_EQ(d->Srednia[0].Dystans, 10.0);
@@ -172,7 +159,7 @@ TEST(CompensationResampling, ContinuousTestAveragesPickedOntoTheAxisGrid)
 
     // Step 2.5 from the axis bounds, the panel's bounds play no part; 2.5
     // takes the sample at 3.4, the first at or beyond it.
-    const std::optional<TCompensationCurves> e = PrepareDPSrednia(dpSource(), byStep(3, 4, 2.5));
+    const std::optional<TCompensationCurves> e = PrepareDPSrednia(dpSource(), ByStep(3, 4, 2.5));
     ASSERT_TRUE(e.has_value());
     expectCurve(e->Srednia, {{0, 0.0004, -0.0004}, {2.5, 0.0034, -0.0034}, {5, 0.0054, -0.0054},
                              {7.5, 0.0084, -0.0084}, {10, 0.0104, -0.0104}}, "step 2.5");
@@ -180,22 +167,22 @@ TEST(CompensationResampling, ContinuousTestAveragesPickedOntoTheAxisGrid)
 
 TEST(CompensationResampling, ContinuousTestRefusals)
 {
-    EXPECT_FALSE(PrepareDPSrednia(dpSource(), byCount(0, 10, 1)).has_value());
+    EXPECT_FALSE(PrepareDPSrednia(dpSource(), ByCount(0, 10, 1)).has_value());
     TDPCompensationSource same = dpSource();
     same.axisEnd = same.axisStart;
-    EXPECT_FALSE(PrepareDPSrednia(same, byCount(0, 10, 11)).has_value());
+    EXPECT_FALSE(PrepareDPSrednia(same, ByCount(0, 10, 11)).has_value());
 
     TDPCompensationSource noForward = dpSource();
     noForward.forward.Clear();
-    EXPECT_THROW(PrepareDPSrednia(noForward, byCount(0, 10, 11)), CompensationError);
+    EXPECT_THROW(PrepareDPSrednia(noForward, ByCount(0, 10, 11)), CompensationError);
     TDPCompensationSource shortBackward = dpSource();
     shortBackward.backward.points().pop_back();
-    EXPECT_THROW(PrepareDPSrednia(shortBackward, byCount(0, 10, 11)), CompensationError);
+    EXPECT_THROW(PrepareDPSrednia(shortBackward, ByCount(0, 10, 11)), CompensationError);
     // A DP test without transverse averages: empty transverse curves.
     TDPCompensationSource flat = dpSource();
     flat.transverseX.Clear();
     flat.transverseY.Clear();
-    const std::optional<TCompensationCurves> c = PrepareDPSrednia(flat, byCount(0, 10, 11));
+    const std::optional<TCompensationCurves> c = PrepareDPSrednia(flat, ByCount(0, 10, 11));
     ASSERT_TRUE(c.has_value());
     EXPECT_EQ(c->Srednia.Count(), 11);
     EXPECT_TRUE(c->SredniaXx.isEmpty());
@@ -206,7 +193,7 @@ TEST(CompensationResampling, UpdateIsAllOrNothing)
     // A step test in three axes: the transverse curves follow the grid.
     TCompensationCurves origins{squares(), squares(), squares()};
     TCompensationCurves curves = origins;
-    ResampleCurves(origins, curves, nullptr, true, byStep(0, 100, 50));
+    ResampleCurves(origins, curves, nullptr, true, ByStep(0, 100, 50));
     EXPECT_EQ(curves.Srednia.Count(), 3);
     EXPECT_EQ(curves.SredniaXx.Count(), 3);
     EXPECT_EQ(origins.Srednia, squares());   // the origins of a step test stay
@@ -215,7 +202,7 @@ TEST(CompensationResampling, UpdateIsAllOrNothing)
     TCompensationCurves o2{squares(), curve({{0, 0, 0}}), squares()};
     TCompensationCurves c2 = o2;
     const TCompensationCurves before = c2;
-    EXPECT_THROW(ResampleCurves(o2, c2, nullptr, true, byCount(0, 100, 5)), CompensationError);
+    EXPECT_THROW(ResampleCurves(o2, c2, nullptr, true, ByCount(0, 100, 5)), CompensationError);
     EXPECT_EQ(c2.Srednia, before.Srednia);
     EXPECT_EQ(c2.SredniaXx, before.SredniaXx);
 
@@ -223,14 +210,14 @@ TEST(CompensationResampling, UpdateIsAllOrNothing)
     TCompensationCurves o3;
     TCompensationCurves c3;
     const TDPCompensationSource dp = dpSource();
-    ResampleCurves(o3, c3, &dp, true, byCount(0, 10, 11));
+    ResampleCurves(o3, c3, &dp, true, ByCount(0, 10, 11));
     EXPECT_EQ(o3.Srednia.Count(), 11);
     EXPECT_EQ(c3.Srednia.Count(), 11);
     EXPECT_EQ(c3.SredniaYy.Count(), 11);
     // An empty forward average refuses the update and keeps what was there.
     TDPCompensationSource none = dp;
     none.forward.Clear();
-    EXPECT_THROW(ResampleCurves(o3, c3, &none, true, byCount(0, 10, 11)), CompensationError);
+    EXPECT_THROW(ResampleCurves(o3, c3, &none, true, ByCount(0, 10, 11)), CompensationError);
     EXPECT_EQ(o3.Srednia.Count(), 11);
 }
 
@@ -244,16 +231,16 @@ TEST(CompensationResampling, EntriesThatLayNoGridAreNamed)
         TGridFault fault;
     };
     std::vector<Case> cases = {
-        {"no point", byCount(0, 100, 0), TGridFault::TooFewPoints},
-        {"a negative count", byCount(0, 100, -3), TGridFault::TooFewPoints},
-        {"a step with one point", [] { TResamplingGrid g = byStep(0, 100, 10); g.pointCount = 1; return g; }(),
+        {"no point", ByCount(0, 100, 0), TGridFault::TooFewPoints},
+        {"a negative count", ByCount(0, 100, -3), TGridFault::TooFewPoints},
+        {"a step with one point", [] { TResamplingGrid g = ByStep(0, 100, 10); g.pointCount = 1; return g; }(),
          TGridFault::TooFewPoints},
-        {"a negative step", byStep(0, 100, -10), TGridFault::StepNotPositive},
-        {"a grid", byStep(0, 100, 10), TGridFault::None},
-        {"ends the other way round", byCount(100, 0, 3), TGridFault::None},
+        {"a negative step", ByStep(0, 100, -10), TGridFault::StepNotPositive},
+        {"a grid", ByStep(0, 100, 10), TGridFault::None},
+        {"ends the other way round", ByCount(100, 0, 3), TGridFault::None},
     };
     // The three the windows show, in their words.
-    for (const testsupport::TGridFaultCase& f : testsupport::gridFaultCases(byCount(0, 100, 10))) {
+    for (const testsupport::TGridFaultCase& f : testsupport::gridFaultCases(ByCount(0, 100, 10))) {
         cases.push_back({f.name, f.grid, f.fault});
         EXPECT_EQ(ResamplingGridFaultText(f.fault), f.text) << f.name;
     }
@@ -283,20 +270,20 @@ TEST(CompensationResampling, StepAndPointCountAgreeWithTheGridLaid)
         double step, count;
     };
     const Case cases[] = {
-        {"999 points over 200 mm: 0.201 lays 997", byCount(0, 200, 999), 0.201, 997},
-        {"999 points over 20 mm: 0.021 lays 954", byCount(0, 20, 999), 0.021, 954},
-        {"7 points over 20 mm: 3.334", byCount(0, 20, 7), 3.334, 7},
-        {"400 points over 1000 mm: 2.507", byCount(0, 1000, 400), 2.507, 400},
-        {"11 points over 100 mm", byCount(0, 100, 11), 10.0, 11},
-        {"11 points, start above end", byCount(100, 0, 11), 10.0, 11},
-        {"one point is two", byCount(0, 100, 1), 100.0, 2},
-        {"no point is two", byCount(0, 100, 0), 100.0, 2},
-        {"a count past the maximum", byCount(0, 100, 5000), 0.101, 992},
-        {"step 30 over 100 mm: 0 .. 120", byStep(0, 100, 30), 30.0, 5},
-        {"step 10 over 100 mm", byStep(0, 100, 10), 10.0, 11},
-        {"step 0.1 over 100 mm, too fine", byStep(0, 100, 0.1), 0.101, 992},
-        {"step 0", byStep(0, 100, 0), 0.101, 992},
-        {"step past the span", byStep(0, 100, 250), 100.0, 2},
+        {"999 points over 200 mm: 0.201 lays 997", ByCount(0, 200, 999), 0.201, 997},
+        {"999 points over 20 mm: 0.021 lays 954", ByCount(0, 20, 999), 0.021, 954},
+        {"7 points over 20 mm: 3.334", ByCount(0, 20, 7), 3.334, 7},
+        {"400 points over 1000 mm: 2.507", ByCount(0, 1000, 400), 2.507, 400},
+        {"11 points over 100 mm", ByCount(0, 100, 11), 10.0, 11},
+        {"11 points, start above end", ByCount(100, 0, 11), 10.0, 11},
+        {"one point is two", ByCount(0, 100, 1), 100.0, 2},
+        {"no point is two", ByCount(0, 100, 0), 100.0, 2},
+        {"a count past the maximum", ByCount(0, 100, 5000), 0.101, 992},
+        {"step 30 over 100 mm: 0 .. 120", ByStep(0, 100, 30), 30.0, 5},
+        {"step 10 over 100 mm", ByStep(0, 100, 10), 10.0, 11},
+        {"step 0.1 over 100 mm, too fine", ByStep(0, 100, 0.1), 0.101, 992},
+        {"step 0", ByStep(0, 100, 0), 0.101, 992},
+        {"step past the span", ByStep(0, 100, 250), 100.0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +320,7 @@ TEST(CompensationResampling, RangesInForceForStepAndCount)
     EXPECT_EQ(none.stepMin, 0.0);
     EXPECT_EQ(none.stepMax, 1e6);
     EXPECT_EQ(none.countMin, 2.0);
-    const TResamplingGrid g = AgreeingGrid(byCount(50, 50, 10), 999);
+    const TResamplingGrid g = AgreeingGrid(ByCount(50, 50, 10), 999);
     EXPECT_EQ(g.step, 0.0);
     EXPECT_EQ(ResamplingGridFault(g), TGridFault::EndEqualsStart);
 }

@@ -135,39 +135,25 @@ struct TGridCase {
     TResamplingGrid g;
 };
 
-TResamplingGrid byCount(double a, double b, double n)
-{
-    TResamplingGrid g;
-    g.start = a;
-    g.end = b;
-    g.pointCount = n;
-    return g;
-}
-
-TResamplingGrid byStep(double a, double b, double s)
-{
-    TResamplingGrid g = byCount(a, b, 10);
-    g.byStep = true;
-    g.step = s;
-    return g;
-}
+using compcurves::ByCount;
+using compcurves::ByStep;
 
 } // namespace
 
 TEST(CompensationWrittenStep, EveryStatedStepSpansTheWrittenPoints)
 {
     const TGridCase grids[] = {
-        {"999 over 20 mm", byCount(0, 20, 999)},
-        {"998 over 20 mm", byCount(0, 20, 998)},
-        {"999 over 200 mm", byCount(0, 200, 999)},
-        {"7 over 20 mm (3.333...)", byCount(0, 20, 7)},
-        {"11 over 100 mm", byCount(0, 100, 11)},
-        {"13 over 123.457 mm from -50", byCount(-50, 73.457, 13)},
-        {"2 over 0.5 mm", byCount(0, 0.5, 2)},
-        {"400 over 1000.001 mm", byCount(0, 1000.001, 400)},
-        {"descending, 31 over 1000 mm", byCount(1000, 0, 31)},
-        {"step 0.037 over 20 mm", byStep(0, 20, 0.037)},
-        {"step 30 over 100 mm (past the end)", byStep(0, 100, 30)},
+        {"999 over 20 mm", ByCount(0, 20, 999)},
+        {"998 over 20 mm", ByCount(0, 20, 998)},
+        {"999 over 200 mm", ByCount(0, 200, 999)},
+        {"7 over 20 mm (3.333...)", ByCount(0, 20, 7)},
+        {"11 over 100 mm", ByCount(0, 100, 11)},
+        {"13 over 123.457 mm from -50", ByCount(-50, 73.457, 13)},
+        {"2 over 0.5 mm", ByCount(0, 0.5, 2)},
+        {"400 over 1000.001 mm", ByCount(0, 1000.001, 400)},
+        {"descending, 31 over 1000 mm", ByCount(1000, 0, 31)},
+        {"step 0.037 over 20 mm", ByStep(0, 20, 0.037)},
+        {"step 30 over 100 mm (past the end)", ByStep(0, 100, 30)},
     };
     for (const TGridCase& c : grids) {
         const TResamplingGrid g = AgreeingGrid(c.g, 999);
@@ -279,7 +265,7 @@ TEST(CompensationWrittenStep, StraightnessTableStepSpansItsPoints)
     o.cecAxisHorizontal = 2;
     for (double count : {999.0, 7.0, 40.0}) {
         SCOPED_TRACE(count);
-        const TResamplingGrid g = AgreeingGrid(byCount(0, 20, count), 999);
+        const TResamplingGrid g = AgreeingGrid(ByCount(0, 20, count), 999);
         const std::optional<TPunkt> laid = PrepareSrednia(measured(0, 20), g);
         ASSERT_TRUE(laid.has_value());
         TProstCompensationInput in;
