@@ -149,6 +149,18 @@ struct TProstFake : IStraightnessCaptureView {
     void ProstoliniowoscWyswietlKomunikat(const QString& t) override { komunikaty.push_back(t); }
 };
 
+// A run accepted by hand, a point taken at the first check of a 1 s rest,
+// with no 3D averaging.
+void manualRun(TProstFake& strona, TProstoliniowosc_Metoda metoda, bool szybko)
+{
+    strona.metoda = metoda;
+    strona.man = true;
+    strona.szybko = szybko;
+    strona.postoj = 1.0;
+    strona.sprawdzenia = 1;
+    ProstoliniowoscCzasUsredeniania3D = 0;
+}
+
 class CaptureProstoliniowosc : public ::testing::Test {
 protected:
     void SetUp() override
@@ -503,12 +515,7 @@ TEST_F(CaptureProstoliniowosc, EveryManualPressTakesAPointWhenItComes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TProstFake strona;
-        strona.metoda = c.metoda;
-        strona.man = true;
-        strona.szybko = c.szybko;
-        strona.postoj = 1.0;
-        strona.sprawdzenia = 1;
-        ProstoliniowoscCzasUsredeniania3D = 0;
+        manualRun(strona, c.metoda, c.szybko);
         StraightnessDistanceCoordinate = {0.0, 1000.0, 100.0};
         TWspolneRejestr r;
         TStraightnessCapture k(strona, r.wspolne());
@@ -560,12 +567,7 @@ TEST_F(CaptureProstoliniowosc, APressWithTheRunsFirstSampleTakesTheFirstPoint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TProstFake strona;
-        strona.metoda = c.metoda;
-        strona.man = true;
-        strona.szybko = c.szybko;
-        strona.postoj = 1.0;
-        strona.sprawdzenia = 1;
-        ProstoliniowoscCzasUsredeniania3D = 0;
+        manualRun(strona, c.metoda, c.szybko);
         Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
         TWspolneRejestr r;
         TStraightnessCapture k(strona, r.wspolne());
