@@ -417,7 +417,10 @@ void TStraightnessParametersForm::PointCaptureRadioGroupClick(int item)
         return;
     StraightnessPointCaptureMethod = static_cast<TStraightnessPointCaptureMethod>(item);
     if (StraightnessPointCaptureMethod == _spcm_automatic) {
-        BaseLengthTrackBar->setValue(int(std::trunc(toMm(BaseLengthRealSpinEdit->Value()))));
+        // The edit shows inches to 0.001: a whole millimetre reads back up
+        // to half of that below itself, which truncation alone would lose.
+        const double tolerance = m_inches ? Dyst_inch_mm(0.0005) : 0.0;
+        BaseLengthTrackBar->setValue(int(std::trunc(toMm(BaseLengthRealSpinEdit->Value()) + tolerance)));
         FeedRateRealSpinEdit->SetMaxValue(10000.0);
         FeedRateRealSpinEdit->SetValue(m_form.Predkosc_Posuwu);
         BaseLengthRealSpinEdit->SetMinValue(fromMm(std::ceil(m_form.Predkosc_Posuwu / 60.0)));

@@ -640,6 +640,39 @@ private Q_SLOTS:
         QCOMPARE(Dystans_Punkt_Startowy.load(), -2.0 * factor);
     }
 
+    // A whole base length shown in inches reads back a hair below itself;
+    // automatic capture puts the slider on it, and accepting the dialog
+    // untouched keeps the base length the operator had.
+    void automaticCaptureKeepsAWholeBaseLengthShownInInches_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("baza");
+        QTest::newRow("mm") << int(_mm) << 100.0;
+        QTest::newRow("inch") << int(_inch) << 100.0;
+        QTest::newRow("mils shows inch") << int(_mils) << 100.0;
+        QTest::newRow("inch, 37 mm") << int(_inch) << 37.0;
+    }
+
+    void automaticCaptureKeepsAWholeBaseLengthShownInInches()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, baza);
+        Dystans_Unit = TDystans_Unit(unit);
+        StraightnessDistanceCoordinate = {0.0, 254.0, baza};
+        Window w;
+        w.tickCapture("AutomatyczneZaliczenieMenuItem");
+        w.form->Dlugosc_Podstawka = baza;
+        w.form->Predkosc_Posuwu = 1000;
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogWollaston);
+        f.PointCaptureRadioGroupClick(_spcm_automatic);
+        QCOMPARE(f.BaseLengthTrackBar->value(), int(baza));
+        f.ApplyImageClick();
+        QVERIFY(!f.goToMenu());
+        QVERIFY2(std::fabs(w.form->Dlugosc_Podstawka - baza) < 0.03,
+                 qPrintable(QString::number(w.form->Dlugosc_Podstawka, 'f', 4)));
+    }
+
     // Every number of the dialog keeps to its range: a number typed beyond
     // it is brought to its end with a note, the first click on the tick is
     // held so that the note is seen, the next one takes the value in range.
