@@ -36,16 +36,7 @@
 
 using namespace zyl;
 
-namespace {
-
-// One step of the operator: what he waits to see, then what he does.
-struct TMove {
-    QString what;
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
-
-} // namespace
+using testsupport::TMove;
 
 class TestStraightnessSimulator : public QObject {
     Q_OBJECT
@@ -164,16 +155,8 @@ private Q_SLOTS:
             connect(&driver, &QTimer::timeout, &form, [&] {
                 ++walk.waited;
                 walk.failOnError(start.msg);
-                if (walk.step == Walking && at < moves.size() && moves[at].ready()) {
-                    moves[at].act();
-                    ++at;
-                    walk.waited = 0;
-                    if (at == moves.size())
-                        walk.next(Done);
-                } else if (walk.step == Walking && walk.waited > 1500) {
-                    walk.fail(QStringLiteral("waited in vain for ") + moves[at].what
-                              + QStringLiteral("; points ") + QString::number(points()));
-                }
+                testsupport::PlayMoves(walk, moves, at, Done, 1500,
+                                       [&] { return QStringLiteral("; points ") + QString::number(points()); });
                 walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, 240000);
