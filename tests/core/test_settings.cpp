@@ -817,7 +817,11 @@ TEST_F(Settings, DefaultPathIsInsideTheProgramDataFolder)
     const QString folder = TAppDataHelper::programDataFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(SettingsFilePath(), folder + QStringLiteral("/ZYL_Software.ini"));
+    EXPECT_EQ(SettingsFilePath(QString()), SettingsFilePath());
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/ZYL_Software")));
+    // A path given is the one used, whatever the program's own is.
+    const QString given = QStringLiteral("/elsewhere/other.ini");
+    EXPECT_EQ(SettingsFilePath(given), given);
 }
 
 // ---------------------------------------------------------------- a file the start cannot read
