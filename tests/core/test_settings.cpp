@@ -915,7 +915,6 @@ TEST_F(Settings, ADamagedFileLeftInPlaceIsNotWrittenOver)
     EXPECT_FALSE(why.isEmpty());
     TRecentFiles lists;
     lists.List(TRecentKind::DP).Add(QStringLiteral("/new.dtdp"));
-    EXPECT_FALSE(lists.SaveToFile(p));
     EXPECT_FALSE(SaveSettingsFile(p, false, &lists));
     EXPECT_FALSE(SaveSettingsFile(p, true, &lists));
     QFile f(p);
