@@ -92,17 +92,13 @@ struct Fixture : testsupport::TFormFixture {
         page = form->pageOf<TDCPage>();
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TDCPageHooks ph;
-        ph.signalOn = [] { return true; };
-        ph.weatherReset = [] {};
-        ph.weatherFinish = [] {};
-        ph.weatherOn = [] { return true; };
-        ph.zeroing = [] {};
         ph.pause = [](int) {};
         ph.menu = [this] { ++menu; };
         ph.mayLeave = [this] {
             ++leaveAsked;
             return mayLeave;
         };
+        testsupport::quietMeasurementHooks(ph);
         page->setHooks(ph);
     }
     ~Fixture()
