@@ -7,6 +7,7 @@
 
 #include "core/datamodel.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/machinedata.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
@@ -318,12 +319,14 @@ std::vector<TRoundTrip> roundTrips()
                  [](const QString& p) {
                      TRecentFiles r;
                      r.List(TRecentKind::DC).Add(QStringLiteral("/data/circle.dt13"));
-                     return r.SaveToFile(p);
+                     return SaveSettingsFile(p, false, &r);
                  },
                  [](const QString& p) {
-                     TRecentFiles r;
-                     if (!r.LoadFromFile(p))
+                     TIniDocument doc;
+                     if (LoadSettingsFileAtStart(doc, p).failed())
                          return QStringLiteral("not read");
+                     TRecentFiles r;
+                     r.Load(doc);
                      return r.List(TRecentKind::DC).At(0) == u"/data/circle.dt13" ? QString()
                                                                                  : QStringLiteral("the entry differs");
                  }});

@@ -30,9 +30,7 @@
 #include "platform/chart/chart.h"
 #include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
@@ -83,20 +81,14 @@ T* w(QObject* p, const char* nazwa)
     return &testsupport::child<T>(*p, nazwa);
 }
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TFlatnessPage* page = nullptr;
     QList<int> zmierzone;  // lines handed to the straightness page
     QTemporaryDir dir;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
         globals.keep(typ_pomiaru_rownoleglosc);
         globals.keep(wspOptykiQV1ZPomiaru);
         globals.keep(Dystans_Unit);
@@ -105,10 +97,8 @@ struct Fixture {
         setDecimalSeparator(QLatin1Char('.'));
         Dystans_Unit.store(_mm);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        openForm();
         page = form->pageOf<TFlatnessPage>();
-        form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TFlatnessPageHooks h;
         h.measureLine = [this](int item) { zmierzone << form->Cykl_Wyswietlany * 10 + item; };
@@ -131,11 +121,9 @@ struct Fixture {
         h.straightnessMethodChoice = [](bool) {};
         page->setHooks(h);
     }
-    ~Fixture()
-    {
-        form.reset();
-        setMessenger(nullptr);
-    }
+
+    // The window's hooks and answers use the members above.
+    ~Fixture() { closeForm(); }
 
     TFlatnessController& c() const { return page->controller(); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

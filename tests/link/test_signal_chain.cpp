@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace zyl;
@@ -558,37 +559,59 @@ TEST_F(DynamicChain, AnOverheatOrNoSignalInTheBlocksEndsTheRun)
 // The velocity page's record with the simulator as the head: 25 samples a
 // second, each the axis' speed, so the page's time (sample i at i / 25 s)
 // and the distance it integrates are the axis' own. The axis travels 60 mm
-// at the feed limit (1.2 s), then stands.
-TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTravel)
+// at the feed limit (1.2 s), then stands. Every velocity the head sent is in
+// the record once, in order, whether the signal thread wakes with each read
+// that brought a frame or only every fifth sample (a loaded machine: the
+// reader decodes five of the head's frames before the thread takes any).
+namespace {
+
+struct VelocityRecordCase {
+    const char* name;
+    std::int64_t passEveryMs;  // 0: a pass after each read that brought a frame
+};
+
+class VelocityRecord : public SignalChain, public ::testing::WithParamInterface<VelocityRecordCase> {};
+
+} // namespace
+
+TEST_P(VelocityRecord, KeepsTheHeadsTimeTheAxisTravelAndEverySample)
 {
     VelocitySeries strona;
     stronaPredkosci(strona);
     polecenie(176, 52);  // velocity samples on
     TOdczytSygnaluThread t(env);
-    // Each pass as the loop would run it once a sample has come.
-    auto sekundy = [&](std::int64_t ms) {
+    std::size_t odczyty = 0;  // velocity frames the reader decoded
+    // `coIle` 0: a pass as the loop would run it once a frame has come.
+    auto przebieg = [&](std::int64_t ms, std::int64_t coIle) {
         const std::int64_t koniec = zegar.nowMs() + ms;
+        std::int64_t doPrzejscia = coIle;
         while (zegar.nowMs() < koniec) {
+            const std::uint64_t przed = headState().Read_Sygnal_Pomiarowy.seq();
             sym.DataPass(zegar);
             std::uint8_t buf[4096];
             std::int64_t n;
-            bool probka = false;
+            bool ramka = false;
             while ((n = sym.read(buf, sizeof buf)) > 0) {
                 asm_.OdczytDanych(buf, n);
-                probka = true;
+                ramka = true;
             }
-            if (probka)
+            odczyty += headState().Read_Sygnal_Pomiarowy.seq() - przed;
+            if (coIle == 0 ? ramka : --doPrzejscia == 0) {
                 t.RunPass(true);
+                doPrzejscia = coIle;
+            }
         }
     };
-    sekundy(200);  // the start phases
+    przebieg(200, GetParam().passEveryMs == 0 ? 0 : 1);  // the start phases
     ASSERT_FALSE(strona.punkty.empty());
     const std::size_t przed = strona.punkty.size();
-    const std::int64_t t0 = zegar.nowMs();
+    odczyty = 0;
     sym.state().SymulowanyDystans = 60 * 10000000LL;
-    sekundy(3000);
+    przebieg(3000, GetParam().passEveryMs);
+    t.RunPass(true);
     const std::size_t n = strona.punkty.size() - przed;
-    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0) << "from " << t0 << " ms";
+    EXPECT_EQ(n, odczyty) << "every sample the head sent";
+    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0);
     // The page's time axis and its trapezoid distance: 60 mm in 1.2 s.
     double droga = 0.0;
     int przyGranicy = 0;
@@ -602,61 +625,17 @@ TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTrav
     EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
     EXPECT_GE(przyGranicy, 1200 / TSymulator::VelocitySampleMs - 2);
     EXPECT_NEAR(strona.punkty.back(), 0.0, 1e-9);
-    setCaptureStep(6, nullptr);
-}
-
-// The same record when the signal thread wakes only every fifth sample (a
-// loaded machine: the reader decodes five of the head's frames before the
-// thread takes any): every velocity the head sent is in the record, in
-// order, and the record still integrates to the axis' travel.
-TEST_F(SignalChain, AVelocityRecordKeepsEverySampleWhenSeveralComeInOneRead)
-{
-    VelocitySeries strona;
-    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
-    activePageMeasurementIndex.store(6);
-    activeCaptureMode.store(TCaptureMode::none);
-    Typ_Pomiar.store(_predkosc);
-    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
-    polecenie(176, 52);
-    TOdczytSygnaluThread t(env);
-    std::size_t odczyty = 0;  // velocity frames the reader decoded
-    auto przebieg = [&](std::int64_t ms, std::int64_t coIle) {
-        const std::int64_t koniec = zegar.nowMs() + ms;
-        std::int64_t doPrzejscia = coIle;
-        while (zegar.nowMs() < koniec) {
-            const std::uint64_t przed = headState().Read_Sygnal_Pomiarowy.seq();
-            sym.DataPass(zegar);
-            std::uint8_t buf[4096];
-            std::int64_t n;
-            while ((n = sym.read(buf, sizeof buf)) > 0)
-                asm_.OdczytDanych(buf, n);
-            odczyty += headState().Read_Sygnal_Pomiarowy.seq() - przed;
-            if (--doPrzejscia == 0) {
-                t.RunPass(true);
-                doPrzejscia = coIle;
-            }
-        }
-    };
-    przebieg(200, 1);  // the start phases, a pass every millisecond
-    ASSERT_FALSE(strona.punkty.empty());
-    const std::size_t przed = strona.punkty.size();
-    odczyty = 0;
-    sym.state().SymulowanyDystans = 60 * 10000000LL;
-    przebieg(3000, 5 * TSymulator::VelocitySampleMs);
-    t.RunPass(true);
-    const std::size_t n = strona.punkty.size() - przed;
-    EXPECT_EQ(n, odczyty) << "every sample the head sent";
-    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0);
-    double droga = 0.0;
-    for (std::size_t i = przed; i < strona.punkty.size(); ++i)
-        droga += strona.punkty[i] / 25.0;
-    EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
     // One stroke: up to the feed limit, along it, down to rest, never back.
     const auto szczyt = std::max_element(strona.punkty.begin() + std::ptrdiff_t(przed), strona.punkty.end());
     EXPECT_TRUE(std::is_sorted(strona.punkty.begin() + std::ptrdiff_t(przed), szczyt));
     EXPECT_TRUE(std::is_sorted(szczyt, strona.punkty.end(), std::greater<>()));
     setCaptureStep(6, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalChain, VelocityRecord,
+                         ::testing::Values(VelocityRecordCase{"PassWithEachRead", 0},
+                                           VelocityRecordCase{"PassEveryFifthSample", 5 * TSymulator::VelocitySampleMs}),
+                         [](const ::testing::TestParamInfo<VelocityRecordCase>& i) { return std::string(i.param.name); });
 
 namespace {
 
