@@ -176,6 +176,14 @@ private Q_SLOTS:
                                    c.DPStartButtonClick();
                                })
                             << 1 << true;
+        QTest::newRow("DP 3D") << int(TPage::DP3D) << QStringLiteral("DP3DSignalALProgressBar")
+                               << TStart([](TMainForm& f) {
+                                      auto& c = qobject_cast<TDPPage*>(f.page(TPage::DP3D))->controller();
+                                      c.DPBitBtnClick();
+                                      c.ShowPathPoints(0.0, 100.0);
+                                      c.DPStartButtonClick();
+                                  })
+                               << 30 << false;
         QTest::newRow("dynamic") << int(TPage::Dynamic) << QStringLiteral("DynamicWyswietlaczPoziomALProgressBar")
                                  << TStart([](TMainForm& f) {
                                         auto& c = controllerOf<TDynamicPage>(f);
