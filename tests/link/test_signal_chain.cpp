@@ -450,7 +450,8 @@ protected:
         std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
         const std::int64_t n = sym.read(buf.data(), std::int64_t(buf.size()));
         for (std::int64_t p = 0; status && p + 4 < n; p += TSymulator::FrameSize) {
-            if (buf[std::size_t(p)] == 0xAB && buf[std::size_t(p + 1)] == 176 && buf[std::size_t(p + 2)] == 23) {
+            if (buf[std::size_t(p)] == 0xAB && buf[std::size_t(p + 1)] == TSymulator::SignalLevel
+                && buf[std::size_t(p + 2)] == 23) {
                 buf[std::size_t(p + 3)] = std::uint8_t(*status >> 8);
                 buf[std::size_t(p + 4)] = std::uint8_t(*status & 0xFF);
             }
@@ -703,4 +704,71 @@ TEST_F(DynamicChain, AContinuousRunOfTheSimulatorEndsFiveSecondsAfterTheStrokeNo
         EXPECT_NEAR(predkosci[i], 3000.0, 1.0) << i;
     EXPECT_NEAR(predkosci.back(), 0.0, 1e-6);
     setCaptureStep(16, nullptr);
+}
+
+namespace {
+
+// The levels the thread gives the level bar of the page on screen.
+struct LevelBar final : ISignalWindow {
+    std::vector<std::int32_t> shown;
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t) override { shown.push_back(poziom); }
+};
+
+} // namespace
+
+// Whatever streams a page's run switches the head to, the bar is given the
+// level the head sends: a dynamic block carries it in byte 1 as a single
+// sample does in byte 14. A block read for a level from any other byte put
+// the bars of the DP and dynamic pages at the bottom of their range during a
+// run, flickering with the single samples' level.
+TEST_F(SignalChain, TheLevelBarGetsTheHeadsLevelWhateverStreamsARunUses)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> commands;
+        int passesPerRound;  // simulator passes between two of the thread's
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"distance samples (positioning, straightness, circularity, DP 3D)", {50}, 30, false},
+        {"velocity samples (velocity)", {52}, 90, false},
+        {"distance samples and dynamic blocks (DP, dynamic)", {50, 174}, 1, true},
+        {"dynamic blocks alone", {174}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSymulator s;
+        s.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+        THeadDecoders dekoder;
+        TFrameAssembler odbior{&dekoder, nullptr};
+        dynamicHandOver().reset();
+        for (std::uint8_t r : c.commands) {
+            const auto f = BuildFrame(176, r, 0, 0);
+            s.write(f.data(), std::int64_t(f.size()));
+        }
+        LevelBar bar;
+        TSignalThreadEnvironment e = env;
+        e.okno = &bar;
+        TOdczytSygnaluThread t(e);
+        int blocksRead = 0;
+        constexpr int kRounds = 8;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int k = 0; k < c.passesPerRound; ++k)
+                s.DataPass(zegar);
+            std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
+            const std::int64_t n = s.read(buf.data(), std::int64_t(buf.size()));
+            ASSERT_GT(n, 0) << round;
+            for (std::int64_t p = 0; p < n; p += TSymulator::FrameSize)
+                blocksRead += buf[std::size_t(p)] == 0xAB;
+            odbior.OdczytDanych(buf.data(), n);
+            t.RunPass(true);
+        }
+        EXPECT_EQ(blocksRead > 0, c.blocks);
+        // The first pass resets the thread, the second sees the head ready;
+        // each one after gives the bar a level at least.
+        ASSERT_GE(bar.shown.size(), std::size_t(kRounds - 2));
+        for (std::size_t i = 0; i < bar.shown.size(); ++i)
+            ASSERT_EQ(bar.shown[i], TSymulator::SignalLevel) << "level " << i << " of " << bar.shown.size();
+        dynamicHandOver().reset();
+    }
 }
