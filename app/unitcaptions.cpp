@@ -7,6 +7,7 @@
 #include "link/sendtable.h"
 #include "link/status.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
@@ -379,7 +380,7 @@ void TWidgetUnitCaptions::setEdit(const QString& name, const TEditSettings& e)
     if (!ed)
         return;
     if (e.precision)
-        ed->SetPrecision(*e.precision);
+        SetPrecisionKeepingStoredValue(ed, *e.precision);
     if (e.increment)
         ed->SetIncrement(*e.increment);
     if (e.min)
