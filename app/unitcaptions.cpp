@@ -387,8 +387,11 @@ void TWidgetUnitCaptions::setEdit(const QString& name, const TEditSettings& e)
         ed->SetMinValue(*e.min);
     if (e.max)
         ed->SetMaxValue(*e.max);
+    // The value as converted, kept whole behind its rounded text: an edit
+    // read untouched gives it back, so that converting back lands on the
+    // stored value rather than beside it.
     if (e.value)
-        ed->SetValue(*e.value);
+        ShowStoredValue(ed, *e.value, *e.value);
 }
 
 void TWidgetUnitCaptions::setEnabled(const QString& name, bool enabled)
