@@ -504,21 +504,13 @@ TDane_Maszyna fullMachine(const QString& dane)
 struct TOpenSave {
     const char* name;
     const char* fileName;
-    // Writes the file as it is found; the values a plain conversion would
-    // change, or -1 where the values are not scaled.
+    // Writes the file as it is found.
     std::function<bool(const QString& path)> make;
     // Opens `from` as its page does and saves it as `to`.
     std::function<bool(const QString& from, const QString& to)> openAndSave;
     // The files to compare besides the one named (the axis files of an index).
     std::function<QStringList(const QString& path)> parts = [](const QString& p) { return QStringList{p}; };
 };
-
-TStepFileState positioningStateOf(bool rotary, bool straightness)
-{
-    TStepFileState s = positioningState(rotary);
-    s.straightness = straightness;
-    return s;
-}
 
 // A positioning file of micrometres as another writer stores it.
 TOpenSave storedPositioning(const char* name, const char* fileName, bool rotary, bool straightness)
@@ -532,8 +524,9 @@ TOpenSave storedPositioning(const char* name, const char* fileName, bool rotary,
                                      RunLayout{TCaptureMode::positioning, straightness});
             },
             [=](const QString& from, const QString& to) {
+                // The header's Dane turns the transverse lists on.
                 TPositioningStores s;
-                TStepFileState state = positioningStateOf(rotary, false);
+                TStepFileState state = positioningState(rotary);
                 return PozycjonowanieOdczytDanych(s.refs, from, false, state).przyjeto()
                        && state.straightness == straightness
                        && PozycjonowanieZapisDanych(s.refs, to, false, {}, state);
@@ -543,7 +536,7 @@ TOpenSave storedPositioning(const char* name, const char* fileName, bool rotary,
 bool reopenPositioning(const QString& from, const QString& to, bool rotary)
 {
     TPositioningStores s;
-    TStepFileState state = positioningStateOf(rotary, false);
+    TStepFileState state = positioningState(rotary);
     return PozycjonowanieOdczytDanych(s.refs, from, false, state).przyjeto()
            && PozycjonowanieZapisDanych(s.refs, to, false, {}, state);
 }
