@@ -62,7 +62,9 @@ void TVelocityCapture::StepTick(TMeasurementState& s)
     case _pomiar_reset:
         s.Numer_Punktu = 0;
         s.Pomiar_Akcja = _zaliczenie_punktu;
-        break;
+        // The sample that started the run came after its start: the
+        // record's first.
+        [[fallthrough]];
     case _zaliczenie_punktu:
         if (s.Numer_Punktu >= MaxSampleCount)
             break;  // already full: the page is stopping
@@ -548,7 +550,8 @@ void TFftCapture::StepTick(TMeasurementState& s)
     if (s.Pomiar_Akcja == _pomiar_reset) {
         m_N = BlockLength();
         m_capturePage.SampleCountBar(m_N - 1, 0);
-        headState().FFT.reset();
+        // What came after the run's zeroing is the run's first samples.
+        headState().FFT.restartAtZeroing();
         m_waiting.clear();
         m_pos = 0;
         m_page2 = false;
@@ -717,7 +720,8 @@ void TDynamicCapture::StepTick(TMeasurementState& s)
         m_koniec = false;
         m_capturePage.PomiarDynamicKasuj();
         m_capturePage.SampleCountBar(m_N - 1, 0);
-        dynamicHandOver().reset();
+        // What came after the run's zeroing is the run's first samples.
+        dynamicHandOver().restartAtZeroing();
         sample_wartosc.store(0.0);
         wartosc_osx.store(0);
         s.Pomiar_Akcja = Stan6;
@@ -751,7 +755,8 @@ void TContinuousCapture::StepTick(TMeasurementState& s)
     case _pomiar_reset:
         m_koniec = false;
         m_capturePage.Clear();
-        dynamicHandOver().reset();
+        // What came after the run's zeroing is the run's first samples.
+        dynamicHandOver().restartAtZeroing();
         s.Pomiar_Akcja = Stan6;
         s.DynamicMeasurementStopTimeout = NoMotion;
         break;

@@ -46,6 +46,9 @@ public:
     explicit TVelocityCapture(IVelocityCaptureView& strona, TCaptureCommon wspolne = {})
         : m_capturePage(strona), m_common(std::move(wspolne)) {}
     void StepTick(TMeasurementState& s) override;
+    // A velocity is the same whatever the zero: the run records from its
+    // start, the zeroing's countdown included.
+    bool ReadsZeroedDistance() const override { return false; }
 
 private:
     IVelocityCaptureView& m_capturePage;

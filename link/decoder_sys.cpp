@@ -329,6 +329,7 @@ void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int
         p.flaga = flaga;
         p.statusOnly = false;
         p.zerowanie = zostalo;
+        p.zeroingSerial = m_state.ZeroingSerial.load();
         if (predkoscWsp != 0.0) {
             // Velocity reference of the continuous tests: every 25th frame.
             const std::int32_t n = m_state.DPVelocityRefreshCounter.load() + 1;
@@ -407,6 +408,7 @@ void TSysDecoder::status73(const std::uint8_t* d)
         p.flaga = flaga;
         p.statusOnly = true;
         p.zerowanie = m_state.Zerowanie_Licznik.load();
+        p.zeroingSerial = m_state.ZeroingSerial.load();
     });
     m_state.Read_Flaga.store(flaga);
     Measure_Event.set();

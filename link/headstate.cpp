@@ -73,6 +73,24 @@ void TFFTBuffer::reset()
     std::lock_guard lk(m_mx);
     m_index.store(0, std::memory_order_release);
     m_pacing = 0;
+    m_zeroMark.reset();
+}
+
+void TFFTBuffer::markZeroing()
+{
+    std::lock_guard lk(m_mx);
+    m_zeroMark = m_index.load();
+}
+
+void TFFTBuffer::restartAtZeroing()
+{
+    std::lock_guard lk(m_mx);
+    const std::int32_t end = m_index.load();
+    const std::int32_t od = m_zeroMark ? std::clamp(*m_zeroMark, 0, end) : end;
+    std::copy(m_data.get() + od, m_data.get() + end, m_data.get());
+    m_index.store(end - od, std::memory_order_release);
+    m_pacing = 0;
+    m_zeroMark.reset();
 }
 
 std::int32_t TFFTBuffer::pacing() const
@@ -114,6 +132,31 @@ void TDynamicHandOver::reset()
     ReadIndexDynamic3D.store(0);
     Read_Event_Dynamic.store(0);
     m_last3D = {};
+    m_zeroMark.reset();
+}
+
+void TDynamicHandOver::markZeroing()
+{
+    std::lock_guard lk(m_mx);
+    m_zeroMark = std::pair(Read_Index_Dynamic.load(), ReadIndexDynamic3D.load());
+}
+
+void TDynamicHandOver::restartAtZeroing()
+{
+    std::lock_guard lk(m_mx);
+    const auto end = std::int32_t(clampIndex(Read_Index_Dynamic.load(), DynamicBufferSize));
+    const auto end3D = std::int32_t(clampIndex(ReadIndexDynamic3D.load(), Dynamic3DBufferSize));
+    const std::int32_t od = m_zeroMark ? std::clamp(m_zeroMark->first, 0, end) : end;
+    const std::int32_t od3D = m_zeroMark ? std::clamp(m_zeroMark->second, 0, end3D) : end3D;
+    std::copy(Read_Bufor_Dynamic.begin() + od, Read_Bufor_Dynamic.begin() + end, Read_Bufor_Dynamic.begin());
+    std::copy(Dynamic3DBuffer.begin() + od3D, Dynamic3DBuffer.begin() + end3D, Dynamic3DBuffer.begin());
+    Read_Index_Dynamic.store(end - od, std::memory_order_release);
+    ReadIndexDynamic3D.store(end3D - od3D, std::memory_order_release);
+    Read_Event_Dynamic.store(0);
+    // The last valid point before the kept ones is not this recording's.
+    if (end3D - od3D == 0)
+        m_last3D = {};
+    m_zeroMark.reset();
 }
 
 TAppendResult TDynamicHandOver::append(std::span<const std::int64_t> batch, std::int32_t krok,
@@ -160,6 +203,17 @@ TDynamicHandOver& dynamicHandOver()
 {
     static TDynamicHandOver instance;
     return instance;
+}
+
+void THeadState::Zerowanie()
+{
+    // The serial first: a sample stamped meanwhile counts as one from before.
+    ZeroingSerial.fetch_add(1);
+    Zerowanie_Licznik.store(ZeroingSampleCount);
+    FFT.markZeroing();
+    // The dynamic buffers are the program's: only its own head marks them.
+    if (this == &headState())
+        dynamicHandOver().markZeroing();
 }
 
 THeadState& headState()

@@ -28,6 +28,7 @@
 #include <QtCore/QDate>
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +78,9 @@ struct TMeasurementReading {
     // Samples still to skip after a zeroing once this one was counted
     // (Zerowanie_Licznik as it came).
     std::int32_t zerowanie = 0;
+    // The zeroings asked for before it came (THeadState::ZeroingSerial): a
+    // sample with the serial of the latest zeroing came after it.
+    std::uint32_t zeroingSerial = 0;
 };
 
 // Raw weather-station values, converted by the weather-station thread.
@@ -212,6 +216,12 @@ public:
     std::int32_t takeFrom(std::int32_t from, std::vector<std::int64_t>& out, std::int32_t resetAt);
     // Index and pacing counter to 0.
     void reset();
+    // A zeroing was asked for: what is stored from here on came after it.
+    void markZeroing();
+    // The start of a recording: keeps only the samples stored since the
+    // latest zeroing (a run's start zeroes, so they are the run's), moved
+    // to the front; without a zeroing since the last restart, as reset().
+    void restartAtZeroing();
     std::int32_t pacing() const;
 
     // --- writer side (frame reader only)
@@ -230,6 +240,7 @@ private:
     std::unique_ptr<std::int64_t[], FreeDeleter> m_data;
     std::atomic<std::int32_t> m_index{0};
     std::int32_t m_pacing = 0;
+    std::optional<std::int32_t> m_zeroMark;  // the index at the latest zeroing
 };
 
 // The dynamic sample buffers of core/global.h (`Read_Bufor_Dynamic`,
@@ -255,6 +266,10 @@ public:
     }
     // `OdczytRamkaDynamicReset`: both indices and the pacing counter to 0.
     void reset();
+    // As the FFT buffer's: the indices of the latest zeroing, and a restart
+    // that keeps what was stored since (samples and 3D points alike).
+    void markZeroing();
+    void restartAtZeroing();
 
     // --- writer side (frame reader only)
     // Stores the batch while the index is below DynamicLimit; otherwise marks
@@ -274,6 +289,8 @@ private:
     }
     mutable std::mutex m_mx;
     TDynamic3DSample m_last3D{};   // guarded by m_mx
+    // The indices (samples, 3D points) at the latest zeroing; guarded by m_mx.
+    std::optional<std::pair<std::int32_t, std::int32_t>> m_zeroMark;
 };
 
 TDynamicHandOver& dynamicHandOver();
@@ -297,6 +314,10 @@ public:
     // Samples still to skip after a zeroing: set by the zeroing, counted down
     // by single samples, cleared by high-rate samples.
     std::atomic<std::int32_t> Zerowanie_Licznik{0};
+    // Zeroings asked for so far. Every run starts with one, so a sample
+    // stamped with the latest serial came after the run's start, whether
+    // or not the countdown above is over.
+    std::atomic<std::uint32_t> ZeroingSerial{0};
     // Frames since the last velocity reference (frame reader only).
     std::atomic<std::int32_t> DPVelocityRefreshCounter{0};
 
@@ -372,8 +393,11 @@ public:
     Guarded<std::array<std::uint8_t, DaneKalibracjaSize>> Dane_Kalibracja;
     Guarded<std::array<bool, DaneKalibracjaOkSize>> Dane_Kalibracja_OK;
 
-    // The zeroing: the next ZeroingSampleCount single samples are skipped.
-    void Zerowanie() { Zerowanie_Licznik.store(ZeroingSampleCount); }
+    // The zeroing: the next ZeroingSampleCount single samples are skipped
+    // by the steps that read the zeroed distance. The serial first: a sample
+    // stamped meanwhile counts as one from before.
+    // The high-rate buffers mark where the samples after it begin.
+    void Zerowanie();
 };
 
 THeadState& headState();

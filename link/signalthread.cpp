@@ -489,6 +489,7 @@ void TOdczytSygnaluThread::RunPass(bool probka)
         // (a zeroing may have been asked for since it came).
         s.flaga = ostatni ? headState().Read_Flaga.load() : odczyt.value.flaga;
         s.zerowanie = ostatni ? headState().Zerowanie_Licznik.load() : odczyt.value.zerowanie;
+        s.zeroingSerial = odczyt.value.zeroingSerial;
         s.czasMs = teraz;
         HandOver(s);
     }
@@ -673,7 +674,7 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
         m_phase.Zdalne_Zaliczenie.store(true);
 
     m_phase.NowaWartosc = s.nowaWartosc;
-    Dispatch(s.zerowanie);
+    Dispatch(s.zerowanie, s.zeroingSerial);
     if (m_slot.stopRequested())
         return;
     Call([this, pokaz] { StatusCheck(pokaz); });
@@ -955,10 +956,10 @@ void TOdczytSygnaluThread::StatusCheck(TBatchDisplay* pokaz)
 
 void TOdczytSygnaluThread::WykonaniePomiar()
 {
-    Dispatch(headState().Zerowanie_Licznik.load());
+    Dispatch(headState().Zerowanie_Licznik.load(), headState().ZeroingSerial.load());
 }
 
-void TOdczytSygnaluThread::Dispatch(std::int32_t zerowanie)
+void TOdczytSygnaluThread::Dispatch(std::int32_t zerowanie, std::uint32_t zeroingSerial)
 {
     // The step of the page on screen; the page number is only its key.
     const int strona = activePageMeasurementIndex.load();
@@ -977,15 +978,22 @@ void TOdczytSygnaluThread::Dispatch(std::int32_t zerowanie)
         m_wasMeasurementStarted = false;
         return;
     }
-    // Samples of a zeroing: those that came during it, and those handled
-    // after it was asked for (they came before the head zeroed).
-    if (zerowanie != 0 || headState().Zerowanie_Licznik.load() != 0)
+    const auto krok = captureStep(strona);
+    if (krok && !krok->ReadsZeroedDistance()) {
+        // Only what came before the run's zeroing is not the run's: the
+        // samples of the countdown are the first ones after its start.
+        if (zeroingSerial != headState().ZeroingSerial.load())
+            return;
+    } else if (zerowanie != 0 || headState().Zerowanie_Licznik.load() != 0) {
+        // Samples of a zeroing: those that came during it, and those handled
+        // after it was asked for (they came before the head zeroed).
         return;
+    }
     if (!m_wasMeasurementStarted) {
         m_phase.Pomiar_Akcja = _pomiar_reset;
         m_wasMeasurementStarted = true;
     }
-    if (auto krok = captureStep(strona))
+    if (krok)
         Call([this, &krok] { krok->StepTick(m_phase); });
 }
 

@@ -123,6 +123,10 @@ class ICaptureStep {
 public:
     virtual ~ICaptureStep() = default;
     virtual void StepTick(TMeasurementState& s) = 0;
+    // A step whose values do not hang on the distance's zero (a velocity)
+    // records every sample that came after the run's zeroing; the others
+    // wait until the head has settled on its new zero (the countdown).
+    virtual bool ReadsZeroedDistance() const { return true; }
 };
 
 // The capture step of a page (in the linear and service capture modes it
@@ -251,6 +255,7 @@ struct TSignalSample {
     TSygnal_Pomiarowy odczyt;
     std::int32_t flaga = 0;      // the status word when it came
     std::int32_t zerowanie = 0;  // Zerowanie_Licznik when it came
+    std::uint32_t zeroingSerial = 0;  // the zeroings asked for before it came
     std::int64_t czasMs = 0;     // when it came, on the thread's clock
     bool nowaWartosc = true;     // it brought a reading (TMeasurementState::NowaWartosc)
     // The pass of the loop that took it, from 1 (the samples a pass takes
@@ -363,7 +368,7 @@ private:
     void Handle(const TSignalSample& s, TBatchDisplay* pokaz);
     void WyswietlanieWartoscPomiarowa(const TSignalSample& s);
     void StatusCheck(TBatchDisplay* pokaz);
-    void Dispatch(std::int32_t zerowanie);
+    void Dispatch(std::int32_t zerowanie, std::uint32_t zeroingSerial);
 
     void Wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     ISignalWindow& okno() const;

@@ -78,12 +78,12 @@ struct Fixture : testsupport::TFormFixture {
     TVelocityController& c() { return page->controller(); }
     int count() const { return form->Cykl.Count() ? form->Cykl[0].Punkt.Count() : -1; }
 
-    // A run of these velocities (mm/s) through the capture step.
+    // A run of these velocities (mm/s) through the capture step; the first
+    // one starts the run, as the dispatch hands it over.
     void run(const std::vector<double>& v)
     {
         c().PredkoscPomiarStartButtonClick();
         s.Pomiar_Akcja = _pomiar_reset;
-        c().CaptureStep()->StepTick(s);
         for (double x : v) {
             s.Wartosc_Real = x;
             c().CaptureStep()->StepTick(s);

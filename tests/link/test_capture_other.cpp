@@ -69,23 +69,47 @@ TEST(CapturePredkosc, StoresEverySampleAndStopsAt5999WithTheMessageShowing6000)
     TWspolneRejestr r;
     TVelocityCapture k(strona, r.wspolne());
     TMeasurementState s;
-    krok(k, s);  // start
-    EXPECT_TRUE(strona.punkty.empty());
+    EXPECT_FALSE(k.ReadsZeroedDistance()) << "a velocity is the same whatever the zero";
+    // The sample that starts the run came after its start: its first point.
+    krok(k, s, 3.0);
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    EXPECT_EQ(strona.punkty[0].n, 0);
+    EXPECT_DOUBLE_EQ(strona.punkty[0].a, 3.0);
     // A pass without a reading of its own (status reply, sample of another
     // kind) repeats no point.
     s.NowaWartosc = false;
     krok(k, s, 7.0);
-    EXPECT_TRUE(strona.punkty.empty());
-    EXPECT_EQ(s.Numer_Punktu, 0);
+    EXPECT_EQ(strona.punkty.size(), 1u);
+    EXPECT_EQ(s.Numer_Punktu, 1);
     s.NowaWartosc = true;
     for (int i = 0; i < 6100; ++i)
         krok(k, s, 0.5 * i);
     ASSERT_EQ(strona.punkty.size(), 5999u);
     EXPECT_EQ(strona.punkty[10].n, 10);
-    EXPECT_DOUBLE_EQ(strona.punkty[10].a, 5.0);
+    EXPECT_DOUBLE_EQ(strona.punkty[10].a, 4.5);
     EXPECT_EQ(strona.stop, 1);
     ASSERT_EQ(r.bledy.size(), 1u);
     EXPECT_TRUE(r.bledy[0].contains(QStringLiteral("6000"))) << r.bledy[0].toStdString();
+}
+
+// A run whose first pass brings no reading (a status reply) stores none:
+// the next sample is its first point.
+TEST(CapturePredkosc, ARunStartedByAPassWithoutAReadingBeginsWithTheNextSample)
+{
+    TPredkoscFake strona;
+    TWspolneRejestr r;
+    TVelocityCapture k(strona, r.wspolne());
+    TMeasurementState s;
+    s.NowaWartosc = false;
+    krok(k, s, 7.0);
+    EXPECT_TRUE(strona.punkty.empty());
+    EXPECT_EQ(s.Pomiar_Akcja, _zaliczenie_punktu);
+    s.NowaWartosc = true;
+    krok(k, s, 2.0);
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    EXPECT_EQ(strona.punkty[0].n, 0);
+    EXPECT_DOUBLE_EQ(strona.punkty[0].a, 2.0);
+    EXPECT_EQ(strona.wykres, 1);
 }
 
 // ---------------------------------------------------------------- straightness
@@ -960,6 +984,95 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
             EXPECT_DOUBLE_EQ(DP3DX.load(), 10.0);
             EXPECT_DOUBLE_EQ(DP3DY.load(), -10.0);
         }
+    }
+}
+
+// A run starts with a zeroing, and its step's first tick comes later (with
+// the first sample the countdown lets through): what the frame reader stored
+// in between is the run's first samples and transverse points; what it
+// stored before the zeroing is not the run's. Without a zeroing since the
+// buffer's last restart the first tick keeps nothing.
+TEST(CaptureRecordingStart, SamplesStoredSinceTheRunsZeroingAreItsFirst)
+{
+    testsupport::TGlobalState globals;
+    globals.keep(headState().Zerowanie_Licznik);
+    globals.keep(headState().ZeroingSerial);
+    struct Case {
+        const char* name;
+        TContinuousTestKind test;
+        double skala;
+        bool xy;
+        bool zerowanie;
+    };
+    const Case cases[] = {
+        {"DP", TContinuousTestKind::DP, 1e-10, false, true},
+        {"DC", TContinuousTestKind::DC, 0.5e-10, true, true},
+        {"DP3D", TContinuousTestKind::DP3D, 1e-10, true, true},
+        {"DP3D, no zeroing", TContinuousTestKind::DP3D, 1e-10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DynamicReset rs;
+        TCiaglyFake strona;
+        TFakeClock zegar;
+        TWspolneRejestr r;
+        TContinuousCapture k(c.test, strona, r.wspolne(&zegar));
+        TMeasurementState s;
+        zapiszDynamic(500, 7, true);  // before the run
+        if (c.zerowanie)
+            headState().Zerowanie();
+        zapiszDynamic(0, 8, true);  // after its zeroing, before its first tick
+        krok(k, s);
+        zapiszDynamic(8, 12, true);
+        krok(k, s);
+        const int od = c.zerowanie ? 0 : 8;
+        ASSERT_EQ(strona.punkty.size(), std::size_t(20 - od));
+        for (int i = od; i < 20; ++i)
+            EXPECT_NEAR(strona.punkty[std::size_t(i - od)], i * c.skala, 1e-20) << i;
+        ASSERT_EQ(strona.xy.size(), c.xy ? std::size_t(20 - od) : 0u);
+        if (c.xy)
+            EXPECT_DOUBLE_EQ(strona.xy.front().first, double(od));
+    }
+
+    // The dynamic recording and the spectrum alike.
+    {
+        DynamicReset rs;
+        TDynamicFake strona;
+        TWspolneRejestr r;
+        TDynamicCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        zapiszDynamic(500, 7);
+        headState().Zerowanie();
+        zapiszDynamic(0, 8);
+        krok(k, s);
+        zapiszDynamic(8, 4);
+        krok(k, s);
+        ASSERT_EQ(strona.punkty.size(), 12u);
+        EXPECT_NEAR(strona.punkty[0].a, 0.0, 1e-20);
+        EXPECT_NEAR(strona.punkty[11].a, 11e-10, 1e-20);
+    }
+    {
+        Typ_Polaczenie.store(_polacz_bt);
+        headState().FFT.reset();
+        TFFTFake strona;
+        strona.pojedynczy = 4;  // 16 samples
+        TWspolneRejestr r;
+        TFftCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        zapiszFFT({900, 901, 902, 903});
+        headState().Zerowanie();
+        std::vector<std::int64_t> probki(16);
+        std::iota(probki.begin(), probki.end(), 0);
+        zapiszFFT({probki.begin(), probki.begin() + 8});
+        krok(k, s);
+        zapiszFFT({probki.begin() + 8, probki.end()});
+        krok(k, s);
+        ASSERT_EQ(strona.punkty.size(), 16u);
+        EXPECT_EQ(strona.stop, 1);
+        // The block begins with the first sample after the zeroing (mm).
+        EXPECT_NEAR(strona.punkty[0].a, 0.0, 1e-15);
+        EXPECT_NEAR(strona.punkty[15].a, 15e-7, 1e-15);
+        headState().FFT.reset();
     }
 }
 

@@ -199,18 +199,18 @@ TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
     przebiegSymulatora();
     TOdczytSygnaluThread t(env);
 
-    // Start phases, then the dispatch's reset pass takes the third sample.
+    // Start phases, then the third sample starts the run and is its first.
     for (std::int32_t d : {100, 100, 100}) {
         sym.state().SymulowanyDystans = d;
         przebiegSymulatora();
         t.RunPass(true);
     }
-    ASSERT_TRUE(strona.punkty.empty());
+    ASSERT_EQ(strona.punkty.size(), 1u);
     sym.state().SymulowanyDystans = 200;
     przebiegSymulatora();
     t.RunPass(true);
-    ASSERT_EQ(strona.punkty.size(), 1u);
-    const double v200 = strona.punkty[0];
+    ASSERT_EQ(strona.punkty.size(), 2u);
+    const double v200 = strona.punkty[1];
 
     struct Krok {
         const char* co;
@@ -220,12 +220,12 @@ TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
         std::size_t punkty;
     };
     const Krok kroki[] = {
-        {"sample", true, false, 0, 2},
-        {"the same event again, nothing new", false, false, 0, 2},
-        {"status reply to the keep-alive", false, true, 0, 2},
-        {"status reply repeated", false, true, 0, 2},
-        {"command 7 frame", false, false, 44, 2},
-        {"sample after them", true, false, 0, 3},
+        {"sample", true, false, 0, 3},
+        {"the same event again, nothing new", false, false, 0, 3},
+        {"status reply to the keep-alive", false, true, 0, 3},
+        {"status reply repeated", false, true, 0, 3},
+        {"command 7 frame", false, false, 44, 3},
+        {"sample after them", true, false, 0, 4},
     };
     for (const Krok& k : kroki) {
         if (k.probka) {
@@ -250,7 +250,7 @@ TEST_F(SignalChain, VelocitySeriesHoldsOnlyTheSamplesTheHeadSent)
         t.RunPass(true);
         EXPECT_EQ(strona.punkty.size(), k.punkty) << k.co;
     }
-    EXPECT_DOUBLE_EQ(strona.punkty[1], v200) << "the simulator repeats the distance";
+    EXPECT_DOUBLE_EQ(strona.punkty[2], v200) << "the simulator repeats the distance";
     setCaptureStep(6, nullptr);
 }
 

@@ -171,6 +171,7 @@ void publikuj(double wartosc, std::int32_t typ = 22, std::int32_t poziom = 200)
         o.flaga = headState().Read_Flaga.load();
         o.statusOnly = false;
         o.zerowanie = headState().Zerowanie_Licznik.load();
+        o.zeroingSerial = headState().ZeroingSerial.load();
     });
 }
 
@@ -874,6 +875,86 @@ TEST_F(SignalThread, DispatchSkipsZeroingSamplesAndRestartsOnEveryNewMeasurement
     t->RunPass(true);
     ASSERT_EQ(krok->ile(), 3);
     EXPECT_EQ(krok->akcje[2], _pomiar_reset);
+}
+
+// The samples a run records around its start's zeroing. Every run starts
+// with a zeroing: what was published before it is not the run's, also when
+// it is handled late (in the pass after Start); a step whose values hang on
+// the zero (a distance) waits out the countdown, while a velocity records
+// every sample from the zeroing on. A zeroing asked for before (the page's
+// entry) marks none of the run's samples, and a wake-up that brings nothing
+// new is no sample.
+TEST_F(SignalThread, ARunRecordsFromItsZeroingWhateverTheCountdown)
+{
+    // Records each new reading the dispatch hands it.
+    class TZapisKrok : public ICaptureStep {
+    public:
+        explicit TZapisKrok(bool zerowany) : m_zerowany(zerowany) {}
+        bool ReadsZeroedDistance() const override { return m_zerowany; }
+        void StepTick(TMeasurementState& s) override
+        {
+            if (s.NowaWartosc)
+                wartosci.push_back(s.Sygnal_Pomiarowy.Wartosc);
+        }
+        std::vector<double> wartosci;
+
+    private:
+        bool m_zerowany;
+    };
+    // A sample frame as the decoder takes it: the countdown first.
+    auto probka = [](double v) {
+        std::int32_t z = headState().Zerowanie_Licznik.load();
+        if (z > 0)
+            headState().Zerowanie_Licznik.store(z - 1);
+        publikuj(v);
+    };
+    struct Case {
+        const char* name;
+        bool zerowany;
+        std::vector<double> zapis;
+    };
+    // The samples 10, 11, ... come after the run's zeroing; the one that
+    // counts it down to 0 (the 30th) is the first after the countdown.
+    auto od = [](int pierwsza) {
+        std::vector<double> w;
+        for (int v = pierwsza; v < 10 + ZeroingSampleCount + 3; ++v)
+            w.push_back(v);
+        return w;
+    };
+    const Case cases[] = {
+        {"velocity", false, od(10)},
+        {"distance", true, od(9 + ZeroingSampleCount)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Is_Pomiar_Start.store(false);
+        headState().Zerowanie_Licznik.store(0);
+        naStronie(6, TCaptureMode::none);
+        Typ_Pomiar.store(_predkosc);
+        auto krok = std::make_shared<TZapisKrok>(c.zerowany);
+        setCaptureStep(6, krok);
+        auto t = gotowy();
+
+        // The page's entry zeroes; Start comes before its countdown is over.
+        headState().Zerowanie();
+        probka(1.0);
+        probka(2.0);
+        t->RunPass(true);
+        probka(3.0);  // handled late: after Start and its zeroing
+        Is_Pomiar_Start.store(true);
+        headState().Zerowanie();
+        probka(10.0);
+        probka(11.0);
+        t->RunPass(true);
+        t->RunPass(true);  // nothing new
+        for (int v = 12; v < 10 + ZeroingSampleCount + 3; ++v) {
+            probka(double(v));
+            t->RunPass(true);
+        }
+        EXPECT_EQ(headState().Zerowanie_Licznik.load(), 0);
+        EXPECT_EQ(krok->wartosci, c.zapis);
+        setCaptureStep(6, nullptr);
+    }
 }
 
 // A trigger belongs to the run it came in: the head's remote input latched

@@ -46,6 +46,7 @@ inline void keepHeadState(TGlobalState& g, THeadState& h = headState())
     g.keep(h.Read_Flaga);
     keepSnapshot(g, h.Read_Sygnal_Pomiarowy);
     g.keep(h.Zerowanie_Licznik);
+    g.keep(h.ZeroingSerial);
     g.keep(h.DPVelocityRefreshCounter);
     keepSnapshot(g, h.Meteo);
     g.keep(h.MeteoUzytkownik);
