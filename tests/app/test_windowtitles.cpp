@@ -22,13 +22,19 @@
 #include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "measure/dynamic/velocityfiles.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/positioningstores.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -163,6 +169,87 @@ private Q_SLOTS:
         QVERIFY(chart);
         QTRY_VERIFY2(chart->title().startsWith(poczatek + data), qPrintable(chart->title()));
         QVERIFY2(!chart->title().contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(chart->title()));
+    }
+
+    // A chart of a file names the day the file was measured, as its record
+    // holds it, never the day it is viewed; a new measurement names today.
+    void chartTitlesOfAFileNameTheFilesDate_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<QString>("wykres");
+        QTest::addColumn<QString>("plik");
+        using K = TMenuKlawisz;
+        const auto row = [](const char* name, K k, const char* chart, const char* file) {
+            QTest::newRow(name) << int(k) << QString::fromLatin1(chart) << QString::fromLatin1(file);
+        };
+        row("velocity", K::Predkosc, "PredkoscWykresChart", "a.dt3");
+        row("vibration", K::FFT, "FFTWykresCzasChart", "a.dt7");
+        row("circularity", K::Cyrkulacja, "FFTWykresCzasChart", "a.dt7");
+        row("dynamic", K::Dynamic, "DynamicChart", "a.dt10");
+        row("positioning", K::Pozycjonowanie, "PozycjonowanieWykresChart", "a.dt2");
+        row("straightness", K::Prostoliniowosc, "ProstoliniowoscWykresPionowyChart", "a.dt4");
+    }
+
+    void chartTitlesOfAFileNameTheFilesDate()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(QString, wykres);
+        QFETCH(QString, plik);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(plik);
+        TDane_Maszyna dane;
+        dane.Nazwa = QStringLiteral("Mill");
+        dane.Data = QStringLiteral("3/02/2011 10:20:30");
+        TCykl runs;
+        for (int c = 0; c < 2; ++c) {
+            TPunkt& run = runs.Add().Punkt;
+            for (int i = 0; i < 3; ++i)
+                run.Add(TP{10.0 * i, 0.001 * i, -0.001 * i});
+        }
+        TCykl jeden;
+        TPunkt& probki = jeden.Add().Punkt;
+        for (int i = 0; i < 64; ++i)
+            probki.Add(TP{0.01 * i, 0.0, 0.0});
+        bool ok = false;
+        if (plik.endsWith(QLatin1String(".dt3"))) {
+            ok = VelocitySaveFile(path, jeden, dane);
+        } else if (plik.endsWith(QLatin1String(".dt7"))) {
+            ok = ZapisDanePunkt(probki, path, dane);
+        } else if (plik.endsWith(QLatin1String(".dt10"))) {
+            ok = DynamicSaveFile(path, jeden, dane, 5000, true);
+        } else if (plik.endsWith(QLatin1String(".dt2"))) {
+            testsupport::TPositioningPageStores s;
+            s.Cykl.Assign(runs);
+            s.dane = dane;
+            TStepFileState state;
+            state.mode = TCaptureMode::positioning;
+            ok = PozycjonowanieZapisDanych(s.refs, path, false, {}, state);
+        } else {
+            TStraightnessFileInfo info;
+            info.metoda = _prost_wollaston;
+            ok = ProstoliniowoscZapiszPlik(path, runs, dane, info);
+        }
+        QVERIFY(ok);
+
+        Fixture f;
+        f.fromMenu(TMenuKlawisz(klawisz));
+        auto* chart = f.form->findChild<TChart*>(wykres);
+        QVERIFY(chart);
+        const QString dzis = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // Nothing read yet: the measurement to be made is today's.
+        QTRY_VERIFY2(chart->title().contains(dzis), qPrintable(chart->title()));
+        // The straightness page's parameters dialog, closed at once, leaves
+        // the menu on screen: open the file on the page itself.
+        if (klawisz == int(TMenuKlawisz::Prostoliniowosc))
+            f.form->ChangeMeasurementPage(TPage::Straightness);
+        QVERIFY(f.form->Pliki().PlikOtworz(path));
+        // A positioning file opens on the report page; its runs are drawn on
+        // the live chart when the operator goes back there.
+        if (auto* p = f.form->pageOf<TPositioningPage>(); p && klawisz == int(TMenuKlawisz::Pozycjonowanie))
+            p->controller().WykresPozycjonowanieWyswietl(true);
+        QTRY_VERIFY2(chart->title().contains(QStringLiteral("3/02/2011")), qPrintable(chart->title()));
+        QVERIFY2(!chart->title().contains(dzis), qPrintable(chart->title()));
     }
 
     // The service mode, entered from any page, names itself; Back gives the
