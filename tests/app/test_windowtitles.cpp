@@ -29,6 +29,8 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
+#include "platform/filedialog/savedialog.h"
+#include "ui/messagebox.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/positioningstores.h"
@@ -39,6 +41,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
 #include <memory>
 
@@ -250,6 +254,43 @@ private Q_SLOTS:
             p->controller().WykresPozycjonowanieWyswietl(true);
         QTRY_VERIFY2(chart->title().contains(QStringLiteral("3/02/2011")), qPrintable(chart->title()));
         QVERIFY2(!chart->title().contains(dzis), qPrintable(chart->title()));
+    }
+
+    // A window given no title never shows an empty one, which the desktop
+    // replaces with the program's file name: a save dialog keeps its own
+    // title, a message the program's.
+    void windowsWithoutAGivenTitleShowATitle()
+    {
+        struct Case {
+            const char* title;
+            const char* want;  // null: the dialog's own, whatever it reads
+        };
+        const Case cases[] = {{"", nullptr}, {"Text data", "Text data"}};
+        for (const Case& c : cases) {
+            QFileDialog d;
+            PrepareSaveDialog(d, {QString::fromUtf8(c.title), QDir::tempPath(), {QStringLiteral("Text (*.txt)")},
+                                  QStringLiteral("a"), QStringLiteral("txt")});
+            if (c.want)
+                QCOMPARE(d.windowTitle(), QString::fromUtf8(c.want));
+            else
+                QVERIFY2(!d.windowTitle().trimmed().isEmpty(), c.title);
+        }
+
+        TMessageBoxMessenger skrzynki;
+        for (const QString& caption : {QString(), QStringLiteral("Error")}) {
+            QString shown;
+            // Closes the box once it is up, reading its title first.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&shown] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown = box->windowTitle();
+                    box->accept();
+                }
+            });
+            closer.start(10);
+            skrzynki.ask(TMsgKind::Information, caption, QStringLiteral("text"), TMsgButtons::Ok);
+            QCOMPARE(shown, caption.isEmpty() ? QStringLiteral("ZYL Software") : caption);
+        }
     }
 
     // The service mode, entered from any page, names itself; Back gives the
