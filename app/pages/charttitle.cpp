@@ -11,7 +11,16 @@ namespace zyl {
 
 QString ChartTitleDate(const TDane_Maszyna& record, bool fromFile)
 {
-    return fromFile ? MachineDataDateText(record) : TodayShortDateText();
+    if (!fromFile)
+        return TodayShortDateText();
+    // A record written in this program's own form names its date as today's
+    // is named; any other form prints as stored, since read in another
+    // locale "13/4/26" may become another day.
+    const QLocale program = QLocale::system();
+    const QDateTime when = MachineDataDateTime(record.Data, program);
+    if (when.isValid() && MachineDataDateTimeText(when, program) == record.Data.simplified())
+        return ShortDateText(when.date());
+    return MachineDataDateText(record);
 }
 
 QString ChartTitleDate(TMainForm& form)

@@ -11,7 +11,8 @@ class TMainForm;
 struct TDane_Maszyna;
 
 // `fromFile`: the measurement on screen was read from a file and no new run
-// has been started since. A file whose record has no date gives no date.
+// has been started since. A file whose record has no date gives no date;
+// one in this program's own form gives its date as today's is written.
 QString ChartTitleDate(const TDane_Maszyna& record, bool fromFile);
 // The same for the main window's measurement: read from a file while the
 // page names an open file and no run is going on.

@@ -4,6 +4,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/charttitle.h"
 #include "app/pages/continuous/dccontroller.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
@@ -204,7 +205,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(plik);
         TDane_Maszyna dane;
         dane.Nazwa = QStringLiteral("Mill");
-        dane.Data = QStringLiteral("3/02/2011 10:20:30");
+        // A form no locale writes: it prints as stored, whatever the locale.
+        dane.Data = QStringLiteral("2011.02.03 10h20");
         TCykl runs;
         for (int c = 0; c < 2; ++c) {
             TPunkt& run = runs.Add().Punkt;
@@ -252,8 +254,28 @@ private Q_SLOTS:
         // the live chart when the operator goes back there.
         if (auto* p = f.form->pageOf<TPositioningPage>(); p && klawisz == int(TMenuKlawisz::Pozycjonowanie))
             p->controller().WykresPozycjonowanieWyswietl(true);
-        QTRY_VERIFY2(chart->title().contains(QStringLiteral("3/02/2011")), qPrintable(chart->title()));
+        QTRY_VERIFY2(chart->title().contains(QStringLiteral("2011.02.03")), qPrintable(chart->title()));
         QVERIFY2(!chart->title().contains(dzis), qPrintable(chart->title()));
+    }
+
+    // The date a chart of a file names: the program's own record in the form
+    // today's date takes, another form as stored, none without a date; a
+    // measurement made now names today.
+    void chartDateOfARecord()
+    {
+        TDane_Maszyna stamped;
+        DaneMaszynaUstawWarunki(stamped, TMeasurementConditions{}, QDateTime(QDate(2011, 2, 3), QTime(10, 20, 30)));
+        TDane_Maszyna foreign;
+        foreign.Data = QStringLiteral("2011.02.03 10h20");
+        TDane_Maszyna none;
+        none.Data = QStringLiteral("--");
+        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QCOMPARE(ChartTitleDate(stamped, true), QLocale().toString(QDate(2011, 2, 3), QLocale::ShortFormat));
+        QCOMPARE(ChartTitleDate(foreign, true), QStringLiteral("2011.02.03"));
+        QCOMPARE(ChartTitleDate(none, true), QString());
+        QCOMPARE(ChartTitleDate(stamped, false), today);
+        QCOMPARE(TitleWithDate(QStringLiteral("Velocity"), QString()), QStringLiteral("Velocity"));
+        QCOMPARE(TitleWithDate(QStringLiteral("Velocity"), today), QStringLiteral("Velocity - ") + today);
     }
 
     // A window given no title never shows an empty one, which the desktop
