@@ -30,6 +30,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
+#include "platform/filedialog/folderdialog.h"
 #include "platform/filedialog/savedialog.h"
 #include "ui/messagebox.h"
 #include "tests/support/globalstate.h"
@@ -296,6 +297,12 @@ private Q_SLOTS:
                 QCOMPARE(d.windowTitle(), QString::fromUtf8(c.want));
             else
                 QVERIFY2(!d.windowTitle().trimmed().isEmpty(), c.title);
+            QFileDialog folder;
+            PrepareFolderDialog(folder, QString::fromUtf8(c.title), QDir::tempPath());
+            if (c.want)
+                QCOMPARE(folder.windowTitle(), QString::fromUtf8(c.want));
+            else
+                QVERIFY2(!folder.windowTitle().trimmed().isEmpty(), c.title);
         }
 
         TMessageBoxMessenger skrzynki;
