@@ -332,9 +332,7 @@ bool TFileDispatch::machineData()
 
 QString TFileDispatch::proposedName(QString (*nazwa)()) const
 {
-    const TDane_Maszyna& d = m_form.Dane_Maszyna;
-    const QString maszyna = RemoveSpecChar(d.Nazwa + u'_' + d.Nr_Seryjny + u'_' + d.Os);
-    return nazwa ? nazwa() + u'_' + maszyna : maszyna;
+    return JoinFileNameParts({nazwa ? nazwa() : QString(), MachineFileNamePart(m_form.Dane_Maszyna)});
 }
 
 QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const

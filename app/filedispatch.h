@@ -173,7 +173,8 @@ private:
     IFileDialogs& dialogi();
     // True when the operator applied the machine data.
     bool machineData();
-    // Name key text + "_" + machine, serial number and axis made file-safe.
+    // Name key text, machine, serial number and axis made file-safe, joined
+    // by "_" without the parts not given.
     QString proposedName(QString (*nazwa)()) const;
     // Folder of the save dialog's last file, else the folder field.
     QString saveFolder(QString TMainStores::*katalog) const;

@@ -171,7 +171,8 @@ TSplashScreen::TSplashScreen(QWidget* parent, const QString& sciezkaUstawien)
     StartConnectionTimer->setInterval(kTickMs);
     connect(StartConnectionTimer, &QTimer::timeout, this, [this] { StartConnectionTimerTimer(); });
 
-    // Keys reach the window before its controls (F5 anywhere, Enter in the list).
+    // Keys reach the window before its controls (F5 and Escape anywhere, Enter in
+    // the list).
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
@@ -529,6 +530,10 @@ void TSplashScreen::keyPressEvent(QKeyEvent* e)
         StartSimulator();
         return;
     }
+    if (e->key() == Qt::Key_Escape) {
+        SplashAnulujButton->click();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
@@ -538,6 +543,11 @@ bool TSplashScreen::eventFilter(QObject* obj, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_F5) {
             StartSimulator();
+            return true;
+        }
+        // Escape anywhere is the Cancel button: go on without connecting.
+        if (k->key() == Qt::Key_Escape) {
+            SplashAnulujButton->click();
             return true;
         }
         if (obj == SplashListBox && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {

@@ -1,4 +1,5 @@
 #include "core/machinedata.h"
+#include "core/global.h"
 #include "core/machinedatav1.h"
 
 #include "core/inidoc.h"
@@ -372,6 +373,52 @@ void DaneMaszynaUstawWarunki(TDane_Maszyna& target, const TMeasurementConditions
         w.MaterialMeasured ? TempToStr(tu, w.Temperatura_Materialu_max, w.Temperatura_Materialu_min)
                            : notMeasured;
     target.Temperatura_Odniesienia = TempToStr(tu, w.Temperatura_Odniesienia);
+}
+
+namespace {
+
+// "--" is what a record read from a file holds for a field never given.
+bool notGiven(const QString& field)
+{
+    const QString t = field.trimmed();
+    return t.isEmpty() || t == QLatin1String("--");
+}
+
+} // namespace
+
+QString JoinFileNameParts(std::initializer_list<QString> parts)
+{
+    QString out;
+    for (const QString& p : parts) {
+        if (p.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1Char('_');
+        out += p;
+    }
+    return out;
+}
+
+QString MachineFileNamePart(const TDane_Maszyna& record)
+{
+    QString out;
+    for (const QString* f : {&record.Nazwa, &record.Nr_Seryjny, &record.Os}) {
+        if (notGiven(*f))
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1Char('_');
+        out += RemoveSpecChar(f->trimmed());
+    }
+    return out;
+}
+
+QString MachineDataDateText(const TDane_Maszyna& record)
+{
+    if (notGiven(record.Data))
+        return {};
+    const QString t = record.Data.simplified();
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    return blank < 0 ? t : t.left(blank);
 }
 
 } // namespace zyl

@@ -20,6 +20,7 @@
 #include <QtXml/QDomElement>
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 
 namespace zyl {
@@ -144,5 +145,19 @@ QString MachineDataDateTimeText(const QDateTime& when, const QLocale& locale = Q
 // The date and time of a record's text: as MachineDataDateTimeText writes
 // it in `locale`, or "yyyy-MM-dd HH:mm:ss"; invalid for any other text.
 QDateTime MachineDataDateTime(const QString& text, const QLocale& locale = QLocale::system());
+
+// A proposed file name: the non-empty `parts` joined by '_', so a part not
+// given leaves no "__" and no trailing '_' behind.
+QString JoinFileNameParts(std::initializer_list<QString> parts);
+// The machine's part of a proposed file name: name, serial number and axis,
+// each made file-safe (RemoveSpecChar), joined by '_'. A field not given
+// (blank, or "--" as a record read from a file says it) is left out.
+QString MachineFileNamePart(const TDane_Maszyna& record);
+
+// The date of the measurement as the record holds it (the text before the
+// time), for a title naming the measurement; empty when the record gives no
+// date. Shown as stored: no rule tells "13/4/26" from "26/4/13" once read in
+// another locale.
+QString MachineDataDateText(const TDane_Maszyna& record);
 
 } // namespace zyl

@@ -39,7 +39,10 @@ TMsgAnswer TMessageBoxMessenger::ask(TMsgKind kind, const QString& caption, cons
     }
     // A question asked for a window of its own shows above that window.
     QWidget* rodzic = qobject_cast<QWidget*>(TMessengerOwner::current());
-    QMessageBox box(icon, caption, text, std, rodzic ? rodzic : m_parent);
+    // A message without a caption of its own carries the program's title,
+    // never an empty one (which would show the program's file name).
+    QMessageBox box(icon, caption.isEmpty() ? QStringLiteral("ZYL Software") : caption, text, std,
+                    rodzic ? rodzic : m_parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return TMsgAnswer::Yes;

@@ -1,5 +1,6 @@
 #include "app/reports/reporttexts.h"
 
+#include "app/pages/charttitle.h"
 #include "app/page.h"
 #include "app/reports/reportsource.h"
 #include "core/language.h"
@@ -139,7 +140,7 @@ TConditionLines conditionLines(const TReportSource& s)
         if (s.chartMachines[i]) {
             QString name = s.chartFiles[i].trimmed();
             if (name.isEmpty())
-                name = L("InfoOs", "Axis") + QLatin1Char(' ') + QString::number(i + 1);
+                name = AxisNumberText(i + 1);
             // A name longer than the headers' column shows its ends.
             constexpr qsizetype kLongest = 28;
             if (name.size() > kLongest)

@@ -159,9 +159,7 @@ QString FixedText(double value, int decimals)
 
 QString UsualFileName(const TCompensationInput& in)
 {
-    const TDane_Maszyna& d = in.Dane_Maszyna;
-    return in.fileTabKomp + QLatin1Char('_')
-           + RemoveSpecChar(d.Nazwa + QLatin1Char('_') + d.Nr_Seryjny + QLatin1Char('_') + d.Os);
+    return JoinFileNameParts({in.fileTabKomp, MachineFileNamePart(in.Dane_Maszyna)});
 }
 
 } // namespace zyl

@@ -262,8 +262,9 @@ private:
 // Fixed-point text with '.', no exponent, no thousands separator.
 QString FixedText(double value, int decimals);
 
-// "FileTabKomp" + "_" + RemoveSpecChar(name + "_" + serial + "_" + axis):
-// the file name most writers propose.
+// "FileTabKomp", then the machine's name, serial number and axis made
+// file-safe, joined by "_" (parts not given left out): the file name most
+// writers propose.
 QString UsualFileName(const TCompensationInput& in);
 
 // The writer of `o.format` on `in`. Throws CompensationError (never anything

@@ -198,9 +198,7 @@ TCompensationText TabelaKompensacjiMefi(const TCompensationInput& in, const TCom
 
     const int tab = o.tab >= 0 && o.tab < int(out.files.size()) ? o.tab : 0;
     out.lines = out.files[std::size_t(tab)].lines;
-    const TDane_Maszyna& d = in.Dane_Maszyna;
-    out.FileName = in.fileTabKomp + QStringLiteral("_mean_")
-                   + RemoveSpecChar(d.Nazwa + QLatin1Char('_') + d.Nr_Seryjny + QLatin1Char('_') + d.Os);
+    out.FileName = JoinFileNameParts({in.fileTabKomp, QStringLiteral("mean"), MachineFileNamePart(in.Dane_Maszyna)});
     out.FileExt = QStringLiteral("txt");
     return out;
 }

@@ -30,9 +30,7 @@ void RequireResolution(int resolution)
 
 QString FileNameOf(const TProstCompensationInput& in)
 {
-    const TDane_Maszyna& d = in.Dane_Maszyna;
-    return in.fileTabKomp + QLatin1Char('_')
-           + RemoveSpecChar(d.Nazwa + QLatin1Char('_') + d.Nr_Seryjny + QLatin1Char('_') + d.Os);
+    return JoinFileNameParts({in.fileTabKomp, MachineFileNamePart(in.Dane_Maszyna)});
 }
 
 TCompensationText Finish(QStringList&& lines, QString fileName, const char* ext)

@@ -7,13 +7,16 @@ namespace zyl {
 void PrepareFolderDialog(QFileDialog& d, const QString& caption, const QString& start)
 {
     d.setOption(QFileDialog::DontUseNativeDialog, true);
-    d.setWindowTitle(caption);
+    // As the save dialog: no caption keeps the dialog's own title.
+    if (!caption.isEmpty())
+        d.setWindowTitle(caption);
     if (!start.isEmpty())
         d.setDirectory(start);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly, true);
-    d.setLabelText(QFileDialog::Accept, caption);
+    if (!caption.isEmpty())
+        d.setLabelText(QFileDialog::Accept, caption);
 }
 
 QString AskFolder(QWidget* parent, const QString& caption, const QString& start)

@@ -8,7 +8,10 @@ namespace zyl {
 
 void PrepareSaveDialog(QFileDialog& d, const TSaveDialogRequest& z)
 {
-    d.setWindowTitle(z.title);
+    // No title given: the dialog keeps its own ("Save As"); an empty one
+    // would show the program's file name instead.
+    if (!z.title.isEmpty())
+        d.setWindowTitle(z.title);
     if (!z.folder.isEmpty())
         d.setDirectory(z.folder);
     d.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -199,6 +199,36 @@ private Q_SLOTS:
         activePageMeasurementIndex = -1;
     }
 
+    // The proposed name leaves out the machine's parts not given: no "__",
+    // no trailing '_'.
+    void saveNameLeavesOutMachinePartsNotGiven_data()
+    {
+        QTest::addColumn<QString>("nazwa");
+        QTest::addColumn<QString>("nr");
+        QTest::addColumn<QString>("os");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("type only") << "Lathe" << "" << "" << "Straightness_Lathe";
+        QTest::newRow("type and axis") << "Lathe" << "" << "Z" << "Straightness_Lathe_Z";
+        QTest::newRow("as read from a file") << "Lathe" << "--" << "--" << "Straightness_Lathe";
+        QTest::newRow("serial only") << "" << "S 7" << "" << "Straightness_S_7";
+        QTest::newRow("all three") << "VMC 800" << "A/12" << "X" << "Straightness_VMC_800_A_12_X";
+    }
+
+    void saveNameLeavesOutMachinePartsNotGiven()
+    {
+        QFETCH(QString, nazwa);
+        QFETCH(QString, nr);
+        QFETCH(QString, os);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.show(TPage::Straightness, &FileKinds::Prostoliniowosc);
+        f.machine(nazwa, nr, os);
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QCOMPARE(f.dialogs.saves.size(), 1);
+        QCOMPARE(f.dialogs.saves[0].Nazwa, expected);
+        QCOMPARE(f.dialogs.saves[0].FileExtension, QStringLiteral("dt4"));
+    }
+
     void saveSuggestsMachineNameWithKindExtension()
     {
         Fixture f;
@@ -350,7 +380,9 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QCOMPARE(f.form.Dane_Maszyna.Nazwa, name);
         QCOMPARE(f.dialogs.saves.size(), 1);
-        QCOMPARE(f.dialogs.saves[0].Nazwa, QStringLiteral("Velocity_") + name + QStringLiteral("_7_Y"));
+        // A machine without a name leaves no empty part in the proposed name.
+        QCOMPARE(f.dialogs.saves[0].Nazwa,
+                 name.isEmpty() ? QStringLiteral("Velocity_7_Y") : QStringLiteral("Velocity_") + name + QStringLiteral("_7_Y"));
         QCOMPARE(saved, !fileDialogCancelled);
         QCOMPARE(p->written.size(), fileDialogCancelled ? 0 : 1);
     }
@@ -373,7 +405,7 @@ private Q_SLOTS:
             Fixture f;
             TFakePage* p = f.show(TPage::PositioningReport, &PositioningFileKind(), &ExportKinds::Pozycjonowanie);
             f.machine(QString(), QStringLiteral("S"), QStringLiteral("X"));
-            const QString target = f.dir() + QStringLiteral("/Positioning__S_X.txt");
+            const QString target = f.dir() + QStringLiteral("/Positioning_S_X.txt");
             QVERIFY(writeFile(target, "old"));
             f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
             QVERIFY(f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
@@ -406,7 +438,7 @@ private Q_SLOTS:
             const TFileRequest& z = f.dialogs.saves.value(0);
             QCOMPARE(z.DialogTitle, QStringLiteral("Squareness data - ") + L("InfoEksp"));
             QCOMPARE(z.FilterList.value(0), QStringLiteral("Flatness data (*.txt)"));
-            QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill__"));
+            QCOMPARE(z.Nazwa, QStringLiteral("Flatness_Mill"));
             QCOMPARE(p->exported.size(), 1);
         }
     }

@@ -434,7 +434,7 @@ void TestReportEntry::parallelismIsBoldWithThreeChartsThenPositioningIsNormal()
     par.normText = QStringLiteral("ISO 230-1:2014");
     par.results[0].captions = {QStringLiteral("Slope")};
     par.results[0].values = {QStringLiteral("0.012 mm/m")};
-    const std::array<QString, 3> titles = {QStringLiteral("Parallelism - Axis1"), QStringLiteral("Parallelism - Axis2"),
+    const std::array<QString, 3> titles = {QStringLiteral("Parallelism - Axis 1"), QStringLiteral("Parallelism - Axis 2"),
                                            QStringLiteral("Parallelism")};
     // The third chart is none (no squareness frame): an empty picture.
     QCOMPARE(RaportDrukowanieWykresMultiOn(false, {nullptr, nullptr, nullptr}, titles, {}, par),

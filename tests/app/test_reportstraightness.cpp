@@ -60,6 +60,7 @@
 #include <QtGui/QPainter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QGroupBox>
 
 #include <algorithm>
 #include <cmath>
@@ -732,8 +733,14 @@ private Q_SLOTS:
         QVERIFY(!wartosci.isEmpty());
         QVERIFY(wartosci[0]->font.bold);
         const QString tytul = L("InfoWykRownleg");
-        QVERIFY(pageHas(d, 2, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral("1")));
-        QVERIFY(pageHas(d, 3, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral("2")));
+        // The pages name the axes as the frame's groups and legends do.
+        QVERIFY(pageHas(d, 2, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral(" 1")));
+        QVERIFY(pageHas(d, 3, tytul + QStringLiteral(" - ") + L("InfoOs") + QStringLiteral(" 2")));
+        QCOMPARE(w.flatness().view().frame().findChild<QGroupBox*>(QStringLiteral("OsPierwszaGroupBox"))->title(),
+                 L("InfoOs") + QStringLiteral(" 1"));
+        for (int p = 2; p < 4; ++p)
+            QVERIFY2(!d.texts(p).join(QLatin1Char('|')).contains(L("InfoOs") + QString::number(p - 1)),
+                     qPrintable(d.texts(p).join(QLatin1Char('|'))));
         QVERIFY(pageHas(d, 4, tytul));
         for (int p = 2; p < 5; ++p) {
             const QList<const TReportItem*> obraz = d.pages[p].named(QStringLiteral("ChartPicture"));

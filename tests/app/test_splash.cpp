@@ -281,11 +281,15 @@ private Q_SLOTS:
 
     void operatorChoiceStopsCountdown_data()
     {
-        QTest::addColumn<int>("action");  // 0 Connect button, 1 Enter in list, 2 Cancel
+        // 0 Connect button, 1 Enter in list, 2 Cancel, 3 Escape in the list,
+        // 4 Escape on the window
+        QTest::addColumn<int>("action");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("connect") << 0 << QStringList{"connect", "load"};
         QTest::newRow("enter") << 1 << QStringList{"connect", "load"};
         QTest::newRow("cancel") << 2 << QStringList{"load"};
+        QTest::newRow("escape in the list") << 3 << QStringList{"load"};
+        QTest::newRow("escape on the window") << 4 << QStringList{"load"};
     }
 
     void operatorChoiceStopsCountdown()
@@ -300,12 +304,14 @@ private Q_SLOTS:
         case 0: s->SplashPolaczButton->click(); break;
         case 1: QTest::keyClick(s->SplashListBox, Qt::Key_Return); break;
         case 2: s->SplashAnulujButton->click(); break;
+        case 3: QTest::keyClick(s->SplashListBox, Qt::Key_Escape); break;
+        case 4: QTest::keyClick(s, Qt::Key_Escape); break;
         }
         QVERIFY(m_log.isEmpty());
         s->StartConnectionTimerTimer();
         QCOMPARE(m_log, expected);
         QVERIFY(!s->TimerActive());
-        QCOMPARE(s->SplashButton1->isEnabled(), action == 2);
+        QCOMPARE(s->SplashButton1->isEnabled(), expected == QStringList{"load"});
         ticks(s, 100);
         QCOMPARE(m_log, expected);
     }

@@ -4,6 +4,7 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/charttitle.h"
 #include "app/pages/continuous/dccontroller.h"
 #include "app/pages/continuous/dcpage.h"
 #include "app/pages/continuous/dpcontroller.h"
@@ -22,17 +23,28 @@
 #include "app/pages/shell/menuview.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "measure/dynamic/velocityfiles.h"
+#include "measure/positioning/stepfiles.h"
+#include "measure/straightness/straightfile.h"
 #include "platform/chart/chart.h"
+#include "platform/filedialog/folderdialog.h"
+#include "platform/filedialog/savedialog.h"
+#include "ui/messagebox.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/positioningstores.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
 #include <memory>
 
@@ -163,6 +175,151 @@ private Q_SLOTS:
         QVERIFY(chart);
         QTRY_VERIFY2(chart->title().startsWith(poczatek + data), qPrintable(chart->title()));
         QVERIFY2(!chart->title().contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(chart->title()));
+    }
+
+    // A chart of a file names the day the file was measured, as its record
+    // holds it, never the day it is viewed; a new measurement names today.
+    void chartTitlesOfAFileNameTheFilesDate_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<QString>("wykres");
+        QTest::addColumn<QString>("plik");
+        using K = TMenuKlawisz;
+        const auto row = [](const char* name, K k, const char* chart, const char* file) {
+            QTest::newRow(name) << int(k) << QString::fromLatin1(chart) << QString::fromLatin1(file);
+        };
+        row("velocity", K::Predkosc, "PredkoscWykresChart", "a.dt3");
+        row("vibration", K::FFT, "FFTWykresCzasChart", "a.dt7");
+        row("circularity", K::Cyrkulacja, "FFTWykresCzasChart", "a.dt7");
+        row("dynamic", K::Dynamic, "DynamicChart", "a.dt10");
+        row("positioning", K::Pozycjonowanie, "PozycjonowanieWykresChart", "a.dt2");
+        row("straightness", K::Prostoliniowosc, "ProstoliniowoscWykresPionowyChart", "a.dt4");
+    }
+
+    void chartTitlesOfAFileNameTheFilesDate()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(QString, wykres);
+        QFETCH(QString, plik);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(plik);
+        TDane_Maszyna dane;
+        dane.Nazwa = QStringLiteral("Mill");
+        // A form no locale writes: it prints as stored, whatever the locale.
+        dane.Data = QStringLiteral("2011.02.03 10h20");
+        TCykl runs;
+        for (int c = 0; c < 2; ++c) {
+            TPunkt& run = runs.Add().Punkt;
+            for (int i = 0; i < 3; ++i)
+                run.Add(TP{10.0 * i, 0.001 * i, -0.001 * i});
+        }
+        TCykl jeden;
+        TPunkt& probki = jeden.Add().Punkt;
+        for (int i = 0; i < 64; ++i)
+            probki.Add(TP{0.01 * i, 0.0, 0.0});
+        bool ok = false;
+        if (plik.endsWith(QLatin1String(".dt3"))) {
+            ok = VelocitySaveFile(path, jeden, dane);
+        } else if (plik.endsWith(QLatin1String(".dt7"))) {
+            ok = ZapisDanePunkt(probki, path, dane);
+        } else if (plik.endsWith(QLatin1String(".dt10"))) {
+            ok = DynamicSaveFile(path, jeden, dane, 5000, true);
+        } else if (plik.endsWith(QLatin1String(".dt2"))) {
+            testsupport::TPositioningPageStores s;
+            s.Cykl.Assign(runs);
+            s.dane = dane;
+            TStepFileState state;
+            state.mode = TCaptureMode::positioning;
+            ok = PozycjonowanieZapisDanych(s.refs, path, false, {}, state);
+        } else {
+            TStraightnessFileInfo info;
+            info.metoda = _prost_wollaston;
+            ok = ProstoliniowoscZapiszPlik(path, runs, dane, info);
+        }
+        QVERIFY(ok);
+
+        Fixture f;
+        f.fromMenu(TMenuKlawisz(klawisz));
+        auto* chart = f.form->findChild<TChart*>(wykres);
+        QVERIFY(chart);
+        const QString dzis = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // Nothing read yet: the measurement to be made is today's.
+        QTRY_VERIFY2(chart->title().contains(dzis), qPrintable(chart->title()));
+        // The straightness page's parameters dialog, closed at once, leaves
+        // the menu on screen: open the file on the page itself.
+        if (klawisz == int(TMenuKlawisz::Prostoliniowosc))
+            f.form->ChangeMeasurementPage(TPage::Straightness);
+        QVERIFY(f.form->Pliki().PlikOtworz(path));
+        // A positioning file opens on the report page; its runs are drawn on
+        // the live chart when the operator goes back there.
+        if (auto* p = f.form->pageOf<TPositioningPage>(); p && klawisz == int(TMenuKlawisz::Pozycjonowanie))
+            p->controller().WykresPozycjonowanieWyswietl(true);
+        QTRY_VERIFY2(chart->title().contains(QStringLiteral("2011.02.03")), qPrintable(chart->title()));
+        QVERIFY2(!chart->title().contains(dzis), qPrintable(chart->title()));
+    }
+
+    // The date a chart of a file names: the program's own record in the form
+    // today's date takes, another form as stored, none without a date; a
+    // measurement made now names today.
+    void chartDateOfARecord()
+    {
+        TDane_Maszyna stamped;
+        DaneMaszynaUstawWarunki(stamped, TMeasurementConditions{}, QDateTime(QDate(2011, 2, 3), QTime(10, 20, 30)));
+        TDane_Maszyna foreign;
+        foreign.Data = QStringLiteral("2011.02.03 10h20");
+        TDane_Maszyna none;
+        none.Data = QStringLiteral("--");
+        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QCOMPARE(ChartTitleDate(stamped, true), QLocale().toString(QDate(2011, 2, 3), QLocale::ShortFormat));
+        QCOMPARE(ChartTitleDate(foreign, true), QStringLiteral("2011.02.03"));
+        QCOMPARE(ChartTitleDate(none, true), QString());
+        QCOMPARE(ChartTitleDate(stamped, false), today);
+        QCOMPARE(TitleWithDate(QStringLiteral("Velocity"), QString()), QStringLiteral("Velocity"));
+        QCOMPARE(TitleWithDate(QStringLiteral("Velocity"), today), QStringLiteral("Velocity - ") + today);
+    }
+
+    // A window given no title never shows an empty one, which the desktop
+    // replaces with the program's file name: a save dialog keeps its own
+    // title, a message the program's.
+    void windowsWithoutAGivenTitleShowATitle()
+    {
+        struct Case {
+            const char* title;
+            const char* want;  // null: the dialog's own, whatever it reads
+        };
+        const Case cases[] = {{"", nullptr}, {"Text data", "Text data"}};
+        for (const Case& c : cases) {
+            QFileDialog d;
+            PrepareSaveDialog(d, {QString::fromUtf8(c.title), QDir::tempPath(), {QStringLiteral("Text (*.txt)")},
+                                  QStringLiteral("a"), QStringLiteral("txt")});
+            if (c.want)
+                QCOMPARE(d.windowTitle(), QString::fromUtf8(c.want));
+            else
+                QVERIFY2(!d.windowTitle().trimmed().isEmpty(), c.title);
+            QFileDialog folder;
+            PrepareFolderDialog(folder, QString::fromUtf8(c.title), QDir::tempPath());
+            if (c.want)
+                QCOMPARE(folder.windowTitle(), QString::fromUtf8(c.want));
+            else
+                QVERIFY2(!folder.windowTitle().trimmed().isEmpty(), c.title);
+        }
+
+        TMessageBoxMessenger skrzynki;
+        for (const QString& caption : {QString(), QStringLiteral("Error")}) {
+            QString shown;
+            // Closes the box once it is up, reading its title first.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&shown] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown = box->windowTitle();
+                    box->accept();
+                }
+            });
+            closer.start(10);
+            skrzynki.ask(TMsgKind::Information, caption, QStringLiteral("text"), TMsgButtons::Ok);
+            QCOMPARE(shown, caption.isEmpty() ? QStringLiteral("ZYL Software") : caption);
+        }
     }
 
     // The service mode, entered from any page, names itself; Back gives the

@@ -692,3 +692,69 @@ TEST(MachineDataRecord, DateTextReadsBackInItsLocale)
         EXPECT_FALSE(MachineDataDateTime(QString::fromUtf8(other), QLocale(QLocale::Polish, QLocale::Poland)).isValid())
             << other;
 }
+
+// A proposed file name has no "__" and no trailing '_' where a part of the
+// machine was not given; a record read from a file says "--" for those.
+TEST(MachineDataRecord, FileNamePartLeavesOutWhatWasNotGiven)
+{
+    struct Case {
+        const char* nazwa;
+        const char* nr;
+        const char* os;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Mill 5/A", "07-1", "X", "Mill_5_A_07_1_X"},
+        {"Lathe", "", "", "Lathe"},
+        {"Lathe", "--", "--", "Lathe"},
+        {"", "SN 4", "", "SN_4"},
+        {"Lathe", "", "Z", "Lathe_Z"},
+        {" Lathe ", "  ", "Z ", "Lathe_Z"},
+        {"", "", "", ""},
+        {"--", "--", "--", ""},
+    };
+    for (const Case& c : cases) {
+        TDane_Maszyna d;
+        d.Nazwa = QString::fromUtf8(c.nazwa);
+        d.Nr_Seryjny = QString::fromUtf8(c.nr);
+        d.Os = QString::fromUtf8(c.os);
+        SCOPED_TRACE(std::string(c.nazwa) + "|" + c.nr + "|" + c.os);
+        const QString part = MachineFileNamePart(d);
+        EXPECT_EQ(part, QString::fromUtf8(c.want));
+        const QString name = JoinFileNameParts({QStringLiteral("Straightness"), part});
+        EXPECT_FALSE(name.contains(QStringLiteral("__"))) << name.toStdString();
+        EXPECT_FALSE(name.endsWith(u'_')) << name.toStdString();
+        EXPECT_EQ(name, part.isEmpty() ? QStringLiteral("Straightness") : QStringLiteral("Straightness_") + part);
+    }
+    EXPECT_EQ(JoinFileNameParts({QString(), QStringLiteral("a"), QString(), QStringLiteral("b")}), QStringLiteral("a_b"));
+    EXPECT_EQ(JoinFileNameParts({QString(), QString()}), QString());
+}
+
+// The date a title names is the record's own, as stored, without its time;
+// a record without a date gives none (never the date of today).
+TEST(MachineDataRecord, DateTextOfTheRecordWithoutItsTime)
+{
+    struct Case {
+        const char* data;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"5/03/2024 14:07:09", "5/03/2024"},
+        {"3/5/24 2:07:09 PM", "3/5/24"},
+        {"  2024/03/05   14:07:09 ", "2024/03/05"},
+        {"2024/03/05", "2024/03/05"},
+        {"", ""},
+        {"--", ""},
+        {"   ", ""},
+    };
+    for (const Case& c : cases) {
+        TDane_Maszyna d;
+        d.Data = QString::fromUtf8(c.data);
+        EXPECT_EQ(MachineDataDateText(d), QString::fromUtf8(c.want)) << c.data;
+    }
+    // What the end of a measurement stamps reads back as its date.
+    TDane_Maszyna d;
+    DaneMaszynaUstawWarunki(d, TMeasurementConditions{}, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+                            QLocale(QLocale::Polish, QLocale::Poland));
+    EXPECT_EQ(MachineDataDateText(d), QStringLiteral("5/03/2024"));
+}

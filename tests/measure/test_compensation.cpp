@@ -192,7 +192,9 @@ TEST(Compensation, FileNameAndNumberTexts)
     EXPECT_EQ(UsualFileName(in), QStringLiteral("Compensation_table_Mill_5_A_07_1_X"));
     in.fileTabKomp = QStringLiteral("Tabela");
     in.Dane_Maszyna = TDane_Maszyna{};
-    EXPECT_EQ(UsualFileName(in), QStringLiteral("Tabela___"));
+    EXPECT_EQ(UsualFileName(in), QStringLiteral("Tabela"));
+    in.Dane_Maszyna.Nazwa = QStringLiteral("Lathe");
+    EXPECT_EQ(UsualFileName(in), QStringLiteral("Tabela_Lathe"));
 
     EXPECT_EQ(FixedText(-0.00001, 4), QStringLiteral("0.0000"));
     EXPECT_EQ(FixedText(1e15, 4), QStringLiteral("1000000000000000.0000"));

@@ -282,6 +282,13 @@ TEST(CompMefi, ListsByOption)
         EXPECT_EQ(t.FileName, QStringLiteral("Compensation_table_mean_Mill_5_SN_1_X")) << r.name;
         EXPECT_EQ(t.FileExt, QStringLiteral("txt")) << r.name;
     }
+    // Only the machine type given: no empty parts in the name.
+    TCompensationInput in = Input(kMefi);
+    in.Dane_Maszyna.Nr_Seryjny.clear();
+    in.Dane_Maszyna.Os = QStringLiteral("--");
+    TCompensationOptions o;
+    o.format = TFormat_Danych::_mefi;
+    EXPECT_EQ(TabelaKompensacjiMefi(in, o).FileName, QStringLiteral("Compensation_table_mean_Mill_5"));
 }
 
 TEST(CompMefi, TransverseFilesGetTheCurvesTheyAreNamedAfter)

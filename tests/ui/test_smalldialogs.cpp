@@ -196,7 +196,10 @@ private Q_SLOTS:
         host.rotary = false;
         KomunikatOn(10, false);
         QVERIFY(!okno.isEnabled());
-        QCOMPARE(KomunikatForm()->windowTitle(), QString());
+        // No title to read, yet not an empty one: the desktop would show the
+        // program's file name in its place.
+        QVERIFY(!KomunikatForm()->windowTitle().isEmpty());
+        QCOMPARE(KomunikatForm()->windowTitle().trimmed(), QString());
         // Escape and the window manager's close do not end it.
         QTest::keyClick(KomunikatForm(), Qt::Key_Escape);
         QVERIFY(!KomunikatForm()->close());

@@ -238,10 +238,12 @@ void TKomunikatForm::showEvent(QShowEvent* e)
         glowne->setEnabled(false);
         m_disabled = glowne;
     }
+    // Without the rotary device the title is empty; a blank keeps it so, as
+    // an empty one would show the program's file name.
     setWindowTitle(host.IsRotaryPresent()
                        ? WyswietlString(QStringLiteral("BriskProcessingMsg"),
                                         QStringLiteral("Processing, please wait..."))
-                       : QString());
+                       : QStringLiteral(" "));
     QDialog::showEvent(e);
 }
 

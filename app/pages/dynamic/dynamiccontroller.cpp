@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/dynamiccontroller.h"
 
+#include "app/pages/charttitle.h"
 #include "app/captureservices.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
@@ -13,7 +14,6 @@
 #include "app/shellquestions.h"
 #include "app/pages/pagefiles.h"
 #include "core/numberformat.h"
-#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -571,7 +571,7 @@ void TDynamicController::WykresDynamicWyswietlChart(bool zachowajZoom)
     QElapsedTimer zegar;
     zegar.start();
     TDynamicChartData d;
-    d.tytul = reportTitle() + QStringLiteral(" - ") + TodayShortDateText();
+    d.tytul = TitleWithDate(reportTitle(), ChartTitleDate(m_form));
     static const char* klucze[5] = {"InfoDyst", "InfoPred", "InfoPrzysp", "InfoKat", "InfoWoll"};
     static const char* domyslne[5] = {"Distance", "Velocity", "Acceleration", "Angle", "Wollaston"};
     if (m_item < 5)

@@ -2,6 +2,7 @@
 
 #include "app/pages/dynamic/fftcontroller.h"
 
+#include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -9,7 +10,6 @@
 #include "app/pages/pagefiles.h"
 #include "core/global.h"
 #include "core/inidoc.h"
-#include "core/datetext.h"
 #include "core/language.h"
 #include "core/meanminmax.h"
 #include "core/messenger.h"
@@ -144,12 +144,12 @@ TFftChartData TFftController::buildChartData(bool oblicz)
     const bool kolo = zyl::Is_cyrkulacja.load();
     d.cyrkulacja = kolo;
     d.czestotliwoscProbkowania = m_rate;
-    const QString data = TodayShortDateText();
+    const QString data = ChartTitleDate(f);
     if (kolo) {
-        d.tytulCzas = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + data;
+        d.tytulCzas = TitleWithDate(L("InfoWykKolowosc", "Circularity"), data);
         d.tytulCzestotliwosc = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + L("InfoOsCzest", "Frequency");
     } else {
-        d.tytulCzas = L("InfoWykFFT", "FFT") + QStringLiteral(" - ") + L("InfoOsCzas", "Time") + QStringLiteral(" - ") + data;
+        d.tytulCzas = TitleWithDate(L("InfoWykFFT", "FFT") + QStringLiteral(" - ") + L("InfoOsCzas", "Time"), data);
         d.tytulCzestotliwosc = L("InfoWykFFT", "FFT") + QStringLiteral(" - ") + L("InfoOsCzest", "Frequency");
     }
     d.osCzasY = quantityAxisTitle();
@@ -273,7 +273,7 @@ void TFftController::StartSinFitting()
     kopia.Add().Punkt = FFTPaddedRecord(m_form.Cykl);
     const TCircularityResult r = CircularityCompare(kopia[0].Punkt);
     m_kolo = TFftCircularityData{};
-    m_kolo.tytul = L("InfoWykKolowosc", "Circularity") + QStringLiteral(" - ") + TodayShortDateText();
+    m_kolo.tytul = TitleWithDate(L("InfoWykKolowosc", "Circularity"), ChartTitleDate(m_form));
     if (!r.ok) {
         // No place of 30 mm in a window: there is no turn to compare.
         Q_EMIT circularityShown(m_kolo);

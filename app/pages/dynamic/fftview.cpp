@@ -438,9 +438,10 @@ void TFftView::showCircularity(const TFftCircularityData& d)
     for (TChartSeries* s : m_czas->seriesList())
         s->clear();
     m_kolo->showData(d);
+    // The record on screen is named even when it holds no turn to compare.
+    m_czas->setTitle(d.tytul);
     if (!d.ok)
         return;
-    m_czas->setTitle(d.tytul);
     m_bladA->setPoints(d.bladA);
     m_bladB->setPoints(d.bladB);
     m_zero->setPoints(d.zeroLine);

@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/velocitycontroller.h"
 
+#include "app/pages/charttitle.h"
 #include "app/captureservices.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -12,7 +13,6 @@
 #include "app/statusbar.h"
 #include "app/pages/pagefiles.h"
 #include "core/numberformat.h"
-#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
@@ -345,7 +345,7 @@ void TVelocityController::PomiarPredkoscDodajPunkt(int n, double wartosc)
 QString TVelocityController::title(int n) const
 {
     // A chart title is HTML: the point number's own line is a <br>.
-    QString t = QString(L("InfoWykPred", "Velocity") + QStringLiteral(" - ") + TodayShortDateText()).toHtmlEscaped();
+    QString t = TitleWithDate(L("InfoWykPred", "Velocity"), ChartTitleDate(m_form)).toHtmlEscaped();
     if (Is_Pomiar_Start.load())
         t += QStringLiteral("<br>")
              + QString(L("InfoPunkt", "Point") + QStringLiteral(" - ") + QString::number(n + 1)).toHtmlEscaped();

@@ -1,5 +1,6 @@
 #include "app/pages/flatness/flatnesspage.h"
 
+#include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/flatness/flatnessmapchart.h"
@@ -234,10 +235,9 @@ void TFlatnessPage::raport(bool drukuj)
             if (typ == _plaskosc)
                 return RaportDrukowanieWykresOn(drukuj, nullptr, tytul, QString(), zrodlo, &form());
             TSquarenessFrame& r = m_view->frame();
-            const QString os = L("InfoOs", "Axis");
             return RaportDrukowanieWykresMultiOn(
                 drukuj, {r.axisChart(0), r.axisChart(1), nullptr},
-                {tytul + QStringLiteral(" - ") + os + QStringLiteral("1"), tytul + QStringLiteral(" - ") + os + QStringLiteral("2"),
+                {tytul + QStringLiteral(" - ") + AxisNumberText(1), tytul + QStringLiteral(" - ") + AxisNumberText(2),
                  tytul},
                 {r.slopeText(0), r.slopeText(1), tytul}, zrodlo, &form());
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "app/pages/flatness/squarenessframe.h"
 
+#include "app/pages/charttitle.h"
 #include "app/pages/squarenesssketch.h"
 
 #include "core/language.h"
@@ -84,7 +85,7 @@ TSquarenessFrame::TSquarenessFrame(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 2; ++i) {
         const auto a = std::size_t(i);
         const Nazwy& n = kNazwy[i];
-        auto* os = new QGroupBox(L("InfoOs", "Axis") + QStringLiteral(" ") + QString::number(i + 1), this);
+        auto* os = new QGroupBox(AxisNumberText(i + 1), this);
         os->setObjectName(QLatin1String(n.grupa));
         auto* ol = new QVBoxLayout(os);
         auto* wiersz = new QHBoxLayout;
@@ -190,7 +191,7 @@ std::unique_ptr<TSquarenessPrintLooks> TSquarenessFrame::printLooks()
     for (int i = 0; i < 2; ++i) {
         const auto a = std::size_t(i);
         // The axis and the file its profile comes from.
-        QString nazwa = L("InfoOs", "Axis") + QLatin1Char(' ') + QString::number(i + 1);
+        QString nazwa = AxisNumberText(i + 1);
         if (!m_plik[a]->text().isEmpty())
             nazwa += QStringLiteral(": ") + m_plik[a]->text();
         QList<QPair<TChartSeries*, QString>> nazwy;

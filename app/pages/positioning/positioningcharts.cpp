@@ -1,8 +1,8 @@
 #include "app/pages/positioning/positioningcharts.h"
 
+#include "app/pages/charttitle.h"
 #include "app/pages/positioning/positioningcontroller.h"
 #include "app/pages/positioninggrid.h"
-#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -254,11 +254,10 @@ void TPositioningLiveCharts::setLinePoint(TXYSeries* seria, double x, double y)
 
 void TPositioningLiveCharts::showTitle(int c, int n)
 {
-    const QString data = TodayShortDateText();
     const QString poz = L("InfoWykPoz", "Positioning");
     std::array<QString, 3> t{
-        Is_Rotary_Pomiar.load() ? L("InfoWykPozAng", "Angular positioning") : poz + QStringLiteral(" - X - ") + data,
-        poz + QStringLiteral(" - Y - ") + data, poz + QStringLiteral(" - Z - ") + data};
+        Is_Rotary_Pomiar.load() ? L("InfoWykPozAng", "Angular positioning") : TitleWithDate(poz + QStringLiteral(" - X"), m_data),
+        TitleWithDate(poz + QStringLiteral(" - Y"), m_data), TitleWithDate(poz + QStringLiteral(" - Z"), m_data)};
     // A chart title is HTML: a line break is <br>, a "\n" would be a blank.
     for (QString& s : t)
         s = s.toHtmlEscaped();

@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include "core/datetext.h"
 #include "measure/positioning/pointstore.h"
 
 #include <QtCore/QString>
@@ -52,6 +53,9 @@ public:
     // data, else the range is set from the data with the Y-axis flags.
     void redraw(const TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
     void showTitle(int c, int n);
+    // The date the titles name from the next title on.
+    void setTitleDate(const QString& data) { m_data = data; }
+    const QString& titleDate() const { return m_data; }
     void showAxes();
     void fitGrids();
     void fitGrid(int i);
@@ -89,6 +93,7 @@ private:
     std::vector<TDrawnPoint> m_forward, m_backward;
     const QAction* m_numerPunktu = nullptr;
     int m_cyfry = 2;
+    QString m_data = TodayShortDateText();
     int m_scrollbar = 0;
 };
 

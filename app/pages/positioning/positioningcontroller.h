@@ -321,6 +321,8 @@ Q_SIGNALS:
     void chartPointRemoved(int p, zyl::TKierunek_Pomiar k);
     void chartRedrawn(const zyl::TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
     void chartTitleShown(int c, int n);
+    // The date the titles name (the file's own for a file on screen).
+    void chartDateShown(const QString& data);
     void chartAxesShown();
     void gridWidthsSet(int szerokoscScrollbar);
 

@@ -3,6 +3,7 @@
 
 #include "app/pages/positioning/positioningcontroller.h"
 
+#include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
@@ -152,6 +153,7 @@ void TPozycjonowanieController::UstawMenu()
 
 void TPozycjonowanieController::WykresPozycjonowanieWyswietlanieTytul(int c, int n)
 {
+    Q_EMIT chartDateShown(ChartTitleDate(m_form));
     Q_EMIT chartTitleShown(c, n);
 }
 
@@ -179,6 +181,7 @@ void TPozycjonowanieController::WykresPozycjonowanieUsunPunktPunkt(int c, int p,
 void TPozycjonowanieController::WykresPozycjonowanieWyswietl(bool automatyczny)
 {
     TMainForm& f = m_form;
+    Q_EMIT chartDateShown(ChartTitleDate(f));
     Q_EMIT chartRedrawn(f.Cykl, automatyczny, f.PozycjonowanieWykres_Y_Min_Auto, f.PozycjonowanieWykres_Y_Max_Auto);
     // The transverse profiles of the last run, levelled for a 3D test, stay
     // in the window's means as the redraw always left them.

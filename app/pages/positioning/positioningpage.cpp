@@ -75,6 +75,7 @@ void TPositioningPage::connectHead()
     connect(c, &TPozycjonowanieController::chartPointRemoved, v, &TPozycjonowanieView::removeChartPoint);
     connect(c, &TPozycjonowanieController::chartRedrawn, v, &TPozycjonowanieView::redrawCharts);
     connect(c, &TPozycjonowanieController::chartTitleShown, v, &TPozycjonowanieView::showChartTitle);
+    connect(c, &TPozycjonowanieController::chartDateShown, v, &TPozycjonowanieView::setChartDate);
     connect(c, &TPozycjonowanieController::chartAxesShown, v, &TPozycjonowanieView::showChartAxes);
     connect(c, &TPozycjonowanieController::gridWidthsSet, v, &TPozycjonowanieView::setGridWidths);
     // The digits the controller starts with (set before the connections).

@@ -644,6 +644,11 @@ void TPozycjonowanieView::showChartTitle(int c, int n)
     m_wykresy.showTitle(c, n);
 }
 
+void TPozycjonowanieView::setChartDate(const QString& data)
+{
+    m_wykresy.setTitleDate(data);
+}
+
 void TPozycjonowanieView::showChartAxes()
 {
     m_wykresy.showAxes();

@@ -93,6 +93,7 @@ public Q_SLOTS:
     void removeChartPoint(int p, zyl::TKierunek_Pomiar k);
     void redrawCharts(const zyl::TCykl& cykl, bool automatyczny, bool yMinAuto, bool yMaxAuto);
     void showChartTitle(int c, int n);
+    void setChartDate(const QString& data);
     void showChartAxes();
     void setGridWidths(int szerokoscScrollbar);
 

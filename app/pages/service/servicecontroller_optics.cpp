@@ -78,7 +78,7 @@ TServiceOpticsController::TServiceOpticsController(TServiceController& service, 
         };
     if (!m_hooks.message)
         m_hooks.message = [](const QString& text) {
-            QMessageBox::information(QApplication::activeWindow(), QString(), text);
+            QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ZYL Software"), text);
         };
     m_optics = std::make_unique<TAckTransfer>(m_hooks.link, m_hooks.clock, m_hooks.options);
 

@@ -2,12 +2,12 @@
 
 #include "app/pages/straightness/straightnesscontroller.h"
 
+#include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/pagefiles.h"
 #include "app/pages/linear/linearcontroller.h"
-#include "core/datetext.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -112,9 +112,8 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
 
     const QString baza = DynamicStraightness.load() ? L("InfoWykDynProst", "Dynamic straightness")
                                                     : L("InfoWykProst", "Straightness");
-    const QString data = TodayShortDateText();
-    d.tytulPionowy = m3d ? QString(baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis") + QStringLiteral(" - ") + data)
-                         : QString(baza + QStringLiteral(" - ") + data);
+    const QString data = ChartTitleDate(m_form);
+    d.tytulPionowy = TitleWithDate(m3d ? QString(baza + QStringLiteral(" - ") + L("InfoOsPion", "Vertical axis")) : baza, data);
     d.tytulPoziomy = baza + QStringLiteral(" - ") + L("InfoOsPoziom", "Horizontal axis");
     d.osPionowaY = (pitch ? L("InfoPitch2", "Angle") : L("InfoBlad", "Error")) + QStringLiteral(" [") + unitText(ou)
                    + QStringLiteral("]");
