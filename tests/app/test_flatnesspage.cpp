@@ -179,6 +179,25 @@ struct Fixture {
         form->Is_Zapisane = false;
     }
 
+    // What the page shows of a map: the heights of its lines evaluated and
+    // levelled as straightness runs, the heights of the levelled map and
+    // its elevation (mm).
+    std::vector<double> wartosciMapy() const
+    {
+        std::vector<double> v;
+        const TCykl& p = form->Prostoliniowosc;
+        for (int i = 0; i < 6 && i < p.Count(); ++i)
+            for (const TP& t : p[i].Punkt)
+                v.push_back(t.Xa);
+        const TCykl& m = c().levelling().mapa;
+        for (int i = 0; i < 6 && i < m.Count(); ++i)
+            for (const TP& t : m[i].Punkt)
+                v.push_back(t.Xa);
+        if (c().figures())
+            v.push_back(c().figures()->elewacja);
+        return v;
+    }
+
     // A straightness file of the 3D method with `runs` runs of a line
     // rising `nachylenie` (mm/mm) vertically and `poziomo` horizontally.
     QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2, const TDane_Maszyna& dane = {},
@@ -466,6 +485,139 @@ private Q_SLOTS:
         QVERIFY(fx.c().MapaPlaskosciZapisDanych(drugi));
         QVERIFY(OdczytDaneCykl(runs, drugi, nullptr, komentarz));
         QVERIFY(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")));
+    }
+
+    // A map reopens with the optics type and sign its lines are evaluated
+    // with, whatever the page was set to since: the lines, the levelled map
+    // and the elevation shown are those shown before saving. Its comment
+    // line stays as peers read it.
+    void aMapFileKeepsItsOpticsAndSign()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        const struct {
+            const char* co;
+            int typ;
+            int znak;
+            const char* dane;
+        } przypadki[] = {
+            {"QV1 lines", 1, 1, "F11"},
+            {"QV1 lines, minus sign", 1, -1, "F10"},
+            {"right VX2 lines, minus sign", 3, -1, "F30"},
+            {"left VX2 lines", 2, 1, "F21"},
+            {"automatic optics", 0, 1, "F01"},
+        };
+        for (const auto& k : przypadki) {
+            fx.uklad(_mapa_siatka, 3, 3);
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            fx.siatka3x3();
+            fx.form->MapaPlaskosciTypKorekty = k.typ;
+            ProstoliniowoscZnakKorekrty.store(k.znak);
+            fx.c().MapaPlaskosciStart(false);
+            QVERIFY2(fx.c().figures(), k.co);
+            const std::vector<double> przed = fx.wartosciMapy();
+            const QString elewacja = w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel")->text();
+            const QString plik = fx.path("optyka.dt5");
+            QVERIFY2(fx.c().MapaPlaskosciZapisDanych(plik), k.co);
+
+            TCykl runs;
+            TDane_Maszyna naglowek;
+            QString komentarz;
+            QVERIFY(OdczytDaneCykl(runs, plik, &naglowek, komentarz));
+            QCOMPARE(naglowek.Dane, QString::fromLatin1(k.dane));
+            QCOMPARE(komentarz.trimmed(), QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 30.00"));
+
+            // A new map and the other sign on the page, then the file.
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            ProstoliniowoscZnakKorekrty.store(-k.znak);
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(plik), k.co);
+            QCOMPARE(fx.form->MapaPlaskosciTypKorekty, k.typ);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), k.znak);
+            QVERIFY2(fx.c().figures(), k.co);
+            const std::vector<double> po = fx.wartosciMapy();
+            QCOMPARE(po.size(), przed.size());
+            for (std::size_t i = 0; i < po.size(); ++i)
+                QVERIFY2(std::abs(po[i] - przed[i]) < 1e-12,
+                         qPrintable(QStringLiteral("%1, value %2: %3 mm saved, %4 mm reopened")
+                                        .arg(QLatin1String(k.co))
+                                        .arg(i)
+                                        .arg(przed[i], 0, 'g', 15)
+                                        .arg(po[i], 0, 'g', 15)));
+            QCOMPARE(w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel")->text(), elewacja);
+        }
+    }
+
+    // A map file written before the map kept its optics opens as it always
+    // did: right VX2 lines with the sign the page has, whatever the header
+    // field holds over from the measurement before it (a straightness
+    // file's code of QV1 optics included). A map code that does not parse
+    // is refused and the map on screen stays.
+    void anOlderMapFileOpensAsRightVX2Lines()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        ProstoliniowoscZnakKorekrty.store(-1);
+        fx.c().MapaPlaskosciStart(false);
+        // As the page evaluates these lines with the right VX2 and the minus sign.
+        QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 3);
+        const std::vector<double> vx2 = fx.wartosciMapy();
+        const QString plik = fx.path("nowy.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        TCykl runs;
+        TDane_Maszyna naglowek;
+        QString komentarz;
+        QVERIFY(OdczytDaneCykl(runs, plik, &naglowek, komentarz));
+
+        const struct {
+            const char* dane;
+            bool czyta;
+        } przypadki[] = {
+            {"", true},
+            {"0", true},
+            {"1", true},
+            {"111;50.85;", true},  // a QV1 straightness file's
+            {"130;30.00;", true},
+            {"3", true},
+            {"F", false},
+            {"F41", false},
+            {"F12", false},
+            {"F1", false},
+            {"F311", false},
+        };
+        for (const auto& k : przypadki) {
+            const QString stary = fx.path("stary.dt5");
+            TDane_Maszyna h = naglowek;
+            h.Dane = QString::fromLatin1(k.dane);
+            QVERIFY(ZapisDaneCykl(runs, stary, komentarz, h, RunLayout{TCaptureMode::none, false}));
+
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            fx.siatka3x3();
+            fx.form->Cykl[4].Punkt[2].Xa = 7.0;
+            fx.form->MapaPlaskosciTypKorekty = 1;
+            fx.c().MapaPlaskosciStart(false);
+            fx.msg.asked.clear();
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(stary) == k.czyta, k.dane);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+            if (!k.czyta) {
+                QCOMPARE(fx.msg.asked.size(), 1);
+                QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("The file names optics %1 that are not known.")
+                                                           .arg(QLatin1String(k.dane))),
+                         qPrintable(fx.msg.asked[0].text));
+                QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 7.0);
+                QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 1);
+                continue;
+            }
+            QVERIFY2(fx.msg.asked.isEmpty(), k.dane);
+            QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 3);
+            QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+            const std::vector<double> po = fx.wartosciMapy();
+            QCOMPARE(po.size(), vx2.size());
+            for (std::size_t i = 0; i < po.size(); ++i)
+                QVERIFY2(std::abs(po[i] - vx2[i]) < 1e-12, k.dane);
+        }
     }
 
     // A map file's layout is the text its comment block stores, whatever
