@@ -179,6 +179,31 @@ struct Fixture {
         form->Is_Zapisane = false;
     }
 
+    // The eight lines of an envelope over 1200 x 900 mm, 300 mm apart, on a
+    // surface a few micrometres high.
+    void koperta()
+    {
+        const double A = 1200.0, B = 900.0, krok = 300.0;
+        const double D = std::hypot(A, B);
+        auto h = [](double x, double z) { return 0.004 * std::sin(x / 400.0) + 0.003 * std::cos(z / 300.0); };
+        auto linia = [&](double dlugosc, const std::function<double(double)>& f) {
+            TPunkt p;
+            for (int i = 0; krok * i <= dlugosc + 1e-9; ++i)
+                p.Add({krok * i, f(krok * i), 0.0});
+            return p;
+        };
+        TCykl& c = form->Cykl;
+        c[0].Punkt = linia(A, [&](double x) { return h(x, 0); });
+        c[1].Punkt = linia(D, [&](double t) { return h(t * A / D, t * B / D); });
+        c[2].Punkt = linia(B, [&](double z) { return h(0, z); });
+        c[3].Punkt = linia(D, [&](double t) { return h(t * A / D, B - t * B / D); });
+        c[4].Punkt = linia(A, [&](double x) { return h(x, B); });
+        c[5].Punkt = linia(B, [&](double z) { return h(A, z); });
+        c[6].Punkt = linia(A, [&](double x) { return h(x, B / 2); });
+        c[7].Punkt = linia(B, [&](double z) { return h(A / 2, z); });
+        form->Is_Zapisane = false;
+    }
+
     // What the page shows of a map: the heights of its lines evaluated and
     // levelled as straightness runs, the heights of the levelled map and
     // its elevation (mm).
@@ -186,15 +211,18 @@ struct Fixture {
     {
         std::vector<double> v;
         const TCykl& p = form->Prostoliniowosc;
-        for (int i = 0; i < 6 && i < p.Count(); ++i)
+        for (int i = 0; i < 8 && i < p.Count(); ++i)
             for (const TP& t : p[i].Punkt)
                 v.push_back(t.Xa);
         const TCykl& m = c().levelling().mapa;
-        for (int i = 0; i < 6 && i < m.Count(); ++i)
+        for (int i = 0; i < 8 && i < m.Count(); ++i)
             for (const TP& t : m[i].Punkt)
                 v.push_back(t.Xa);
-        if (c().figures())
-            v.push_back(c().figures()->elewacja);
+        if (const auto& f = c().figures()) {
+            v.push_back(f->elewacja);
+            if (f->minimumZone)
+                v.push_back(*f->minimumZone);
+        }
         return v;
     }
 
@@ -489,28 +517,36 @@ private Q_SLOTS:
 
     // A map reopens with the optics type and sign its lines are evaluated
     // with, whatever the page was set to since: the lines, the levelled map
-    // and the elevation shown are those shown before saving. Its comment
-    // line stays as peers read it.
+    // and the elevation (an envelope's error) shown are those shown before
+    // saving. Its comment line stays as peers read it.
     void aMapFileKeepsItsOpticsAndSign()
     {
         Fixture fx;
         fx.globals.keep(ProstoliniowoscZnakKorekrty);
         const struct {
             const char* co;
+            TMapa_Plaskosci_Metoda metoda;
             int typ;
             int znak;
             const char* dane;
         } przypadki[] = {
-            {"QV1 lines", 1, 1, "F11"},
-            {"QV1 lines, minus sign", 1, -1, "F10"},
-            {"right VX2 lines, minus sign", 3, -1, "F30"},
-            {"left VX2 lines", 2, 1, "F21"},
-            {"automatic optics", 0, 1, "F01"},
+            {"QV1 lines", _mapa_siatka, 1, 1, "F11"},
+            {"QV1 lines, minus sign", _mapa_siatka, 1, -1, "F10"},
+            {"right VX2 lines, minus sign", _mapa_siatka, 3, -1, "F30"},
+            {"left VX2 lines", _mapa_siatka, 2, 1, "F21"},
+            {"automatic optics", _mapa_siatka, 0, 1, "F01"},
+            // The envelope levels the lines' true values: its error shown
+            // depends on the optics.
+            {"an envelope of QV1 lines", _mapa_koperta, 1, 1, "F11"},
+            {"an envelope of right VX2 lines, minus sign", _mapa_koperta, 3, -1, "F30"},
         };
         for (const auto& k : przypadki) {
-            fx.uklad(_mapa_siatka, 3, 3);
+            fx.uklad(k.metoda, 3, 3);
             fx.c().MenuMapaPlaskosciBitBtnClick();
-            fx.siatka3x3();
+            if (k.metoda == _mapa_siatka)
+                fx.siatka3x3();
+            else
+                fx.koperta();
             fx.form->MapaPlaskosciTypKorekty = k.typ;
             ProstoliniowoscZnakKorekrty.store(k.znak);
             fx.c().MapaPlaskosciStart(false);
@@ -525,7 +561,8 @@ private Q_SLOTS:
             QString komentarz;
             QVERIFY(OdczytDaneCykl(runs, plik, &naglowek, komentarz));
             QCOMPARE(naglowek.Dane, QString::fromLatin1(k.dane));
-            QCOMPARE(komentarz.trimmed(), QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 30.00"));
+            QCOMPARE(komentarz.trimmed(),
+                     QStringLiteral("methode: %1; axis number (h/v): 3 / 3; AOC: 30.00").arg(int(k.metoda)));
 
             // A new map and the other sign on the page, then the file.
             fx.c().MenuMapaPlaskosciBitBtnClick();
