@@ -1789,6 +1789,61 @@ private Q_SLOTS:
         QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
     }
 
+    // A line of a map saved on the straightness page is stored with the
+    // optics the map's lines are evaluated with, whatever the page's optics
+    // were set to since (the level puts the QV1 down): opened into that
+    // line again it is taken, and reads as before.
+    void aMapLineSavedKeepsTheMapsOptics()
+    {
+        Fixture fx;
+        fx.linesOnTheStraightnessPage();
+        TMainForm& f = *fx.form;
+        auto* prost = f.pageOf<TStraightnessPage>();
+        QVERIFY(prost);
+        const struct {
+            const char* co;
+            int mapy;
+            int strony;
+        } przypadki[] = {
+            {"QV1 lines, the page on the right VX2", 1, 3},
+            {"right VX2 lines, the page on the QV1", 3, 1},
+        };
+        for (const auto& k : przypadki) {
+            fx.uklad(_mapa_koperta, 3, 3);
+            fx.form->Wsp_Optyki_Katowej = 30.0;
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            ProstoliniowoscZnakKorekrty.store(1);
+            for (int l = 0; l < 8; ++l) {
+                TPunkt& p = f.Cykl[l].Punkt;
+                for (int i = 0; i < 5; ++i)
+                    p.Add({100.0 * i, 0.0001 * (l + 1) * i * (4 - i) + 0.00002 * i, 0.0});
+            }
+            f.ProstoliniowoscNrPunktu.Assign(f.Cykl);
+            f.MapaPlaskosciTypKorekty = k.mapy;
+            fx.c().MapaPlaskosciStart(false);
+            TCykl przed;
+            przed.Assign(f.Prostoliniowosc);
+            w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton2")->click();
+            w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+            ProstoliniowoscTypKorekty.store(k.strony);
+
+            const QString plik = fx.path("linia.dt4");
+            QVERIFY2(prost->controller().SaveDataFile(plik), k.co);
+            TStraightnessFileContent tresc;
+            QVERIFY(ProstoliniowoscOdczytPlik(plik, 30.0, tresc));
+            QCOMPARE(tresc.dane.typKorekty.value_or(-1), k.mapy);
+
+            fx.msg.asked.clear();
+            fx.dialogi.path = plik;
+            QVERIFY2(f.Pliki().OtworzMenuItemClick(nullptr), k.co);
+            QVERIFY2(fx.msg.asked.isEmpty(), qPrintable(fx.msg.asked.isEmpty() ? QString() : fx.msg.asked[0].text));
+            QCOMPARE(f.MapaPlaskosciTypKorekty, k.mapy);
+            fx.c().MapaPlaskosciStart(false);
+            for (int i = 0; i < 5; ++i)
+                QVERIFY2(std::abs(f.Prostoliniowosc[2].Punkt[i].Xa - przed[2].Punkt[i].Xa) < 1e-12, k.co);
+        }
+    }
+
     // A map line opened from a QV1 file reads as the straightness page
     // reads that file (the mean of its runs, levelled by its end points):
     // the map applies no VX2 true-value correction to it.
