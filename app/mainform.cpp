@@ -459,7 +459,7 @@ void TMainForm::RestartOknaPomiarowego()
 
 QString TMainForm::settingsFile() const
 {
-    return SettingsPath.isEmpty() ? SettingsFilePath() : SettingsPath;
+    return SettingsFilePath(SettingsPath);
 }
 
 namespace {

@@ -212,7 +212,7 @@ void TSplashScreen::FormShow()
 
     // The settings are read later with the main window; the language is
     // needed now.
-    const QString sciezka = m_settingsPath.isEmpty() ? SettingsFilePath() : m_settingsPath;
+    const QString sciezka = SettingsFilePath(m_settingsPath);
     {
         TIniDocument doc;
         if (!sciezka.isEmpty())

@@ -7,6 +7,7 @@
 #include "link/sendtable.h"
 #include "link/status.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
@@ -379,15 +380,18 @@ void TWidgetUnitCaptions::setEdit(const QString& name, const TEditSettings& e)
     if (!ed)
         return;
     if (e.precision)
-        ed->SetPrecision(*e.precision);
+        SetPrecisionKeepingStoredValue(ed, *e.precision);
     if (e.increment)
         ed->SetIncrement(*e.increment);
     if (e.min)
         ed->SetMinValue(*e.min);
     if (e.max)
         ed->SetMaxValue(*e.max);
+    // The value as converted, kept whole behind its rounded text: an edit
+    // read untouched gives it back, so that converting back lands on the
+    // stored value rather than beside it.
     if (e.value)
-        ed->SetValue(*e.value);
+        ShowStoredValue(ed, *e.value, *e.value);
 }
 
 void TWidgetUnitCaptions::setEnabled(const QString& name, bool enabled)

@@ -161,7 +161,11 @@ TP& TPunkt::Add() { return m_points.emplace_back(); }
 
 TP& TPunkt::Add(const TP& p) { return m_points.emplace_back(p); }
 
-void TPunkt::Assign(const TPunkt& source) { m_points = source.m_points; }
+void TPunkt::Assign(const TPunkt& source)
+{
+    m_points = source.m_points;
+    m_stored = source.m_stored;
+}
 
 TP& TPunkt::operator[](int i)
 {

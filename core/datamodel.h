@@ -29,6 +29,7 @@
 #include <memory>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zyl {
@@ -85,8 +86,21 @@ public:
     TP& operator[](int i);
     const TP& operator[](int i) const;
     void Delete(int i);
-    void Clear() { m_points.clear(); }
+    void Clear()
+    {
+        m_points.clear();
+        m_stored.clear();
+    }
     void Reserve(int n);
+
+    // The points as the file they were read from stored them, before their
+    // values were scaled into the program's unit (core/filescale.h); empty
+    // for points not read so. Copies carry it along; a save takes a stored
+    // value back only where the point still reads as it, so edits need not
+    // touch it.
+    const std::vector<TP>& StoredForm() const { return m_stored; }
+    void SetStoredForm(std::vector<TP> stored) { m_stored = std::move(stored); }
+    std::vector<TP> TakeStoredForm() { return std::exchange(m_stored, {}); }
 
     const TP* data() const { return m_points.data(); }
     std::vector<TP>::iterator begin() { return m_points.begin(); }
@@ -110,10 +124,12 @@ public:
     void SaveToTxt(QStringList& lines) const;
     void SaveToTxt(QStringList& lines, QChar decimalSep) const;
 
-    bool operator==(const TPunkt&) const = default;
+    // The points alone: how a file stored them is no part of their value.
+    bool operator==(const TPunkt& other) const { return m_points == other.m_points; }
 
 private:
     std::vector<TP> m_points;
+    std::vector<TP> m_stored;
 };
 
 // Whether runs carry their transverse passes, and what a run without them

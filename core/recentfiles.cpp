@@ -1,8 +1,6 @@
 #include "core/recentfiles.h"
 
 #include "core/inidoc.h"
-#include "core/language.h"
-#include "core/savefile.h"
 
 #include <QtCore/QDir>
 
@@ -128,32 +126,6 @@ void TRecentFiles::Save(TIniDocument& doc) const
             const auto kind = static_cast<TRecentKind>(k);
             doc.WriteString(section(), RecentFileKey(kind, entry), List(kind).At(entry));
         }
-}
-
-bool TRecentFiles::LoadFromFile(const QString& iniPath, QString* why)
-{
-    TIniDocument doc;
-    const TIniLoadResult r = doc.LoadCheckedFromFile(iniPath);
-    Load(doc);
-    if (r == TIniLoadResult::Failed && why)
-        *why = LoadFailureText(doc);
-    return r != TIniLoadResult::Failed;
-}
-
-bool TRecentFiles::SaveToFile(const QString& iniPath, QString* why) const
-{
-    TIniDocument doc;
-    if (doc.LoadCheckedFromFile(iniPath) == TIniLoadResult::Failed) {
-        if (why)
-            *why = LoadFailureText(doc);
-        return false;
-    }
-    Save(doc);
-    if (doc.SaveToFile(iniPath))
-        return true;
-    if (why)
-        *why = LastSaveError();
-    return false;
 }
 
 } // namespace zyl

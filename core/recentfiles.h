@@ -81,16 +81,9 @@ public:
     // Writes entries 0..3 of every kind (52 keys); other keys are untouched.
     void Save(TIniDocument& doc) const;
 
-    // The settings file: a missing file gives empty lists. False when the
-    // file exists but cannot be read, or its text is no ini text (the lists
-    // are then empty); `why` then gets the reason to show.
-    bool LoadFromFile(const QString& iniPath, QString* why = nullptr);
-    // Loads the current file (so its other sections survive), writes the
-    // lists and saves atomically, creating the folder when missing. False on
-    // any failure; the file on disk is then as it was. A file that exists
-    // but cannot be read, or whose text is no ini text, is left alone (its
-    // other keys would be lost); `why` then gets the reason to show.
-    bool SaveToFile(const QString& iniPath, QString* why = nullptr) const;
+    // The file itself is read and written with the settings, in one read at
+    // the start and one write at the close (LoadSettingsFileAtStart,
+    // SaveSettingsFile in core/settings.h).
 
     void Clear();
 

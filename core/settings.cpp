@@ -300,8 +300,10 @@ double ReadDoubleCheck(const TIniDocument& doc, const QString& section, const QS
     return v;
 }
 
-QString SettingsFilePath()
+QString SettingsFilePath(const QString& sciezka)
 {
+    if (!sciezka.isEmpty())
+        return sciezka;
     const QString folder = TAppDataHelper::programDataFolder();
     if (folder.isEmpty())
         return QString();
@@ -310,7 +312,7 @@ QString SettingsFilePath()
 
 bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
 {
-    const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
+    const QString path = SettingsFilePath(sciezka);
     TIniDocument doc;
     bool ok = true;
     if (!path.isEmpty() && doc.LoadCheckedFromFile(path) == TIniLoadResult::Failed) {
@@ -325,7 +327,7 @@ bool OdczytajUstawieniaRejestr(const QString& sciezka, QString* why)
 TUnreadFile LoadSettingsFileAtStart(TIniDocument& doc, const QString& sciezka)
 {
     TUnreadFile file;
-    file.path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
+    file.path = SettingsFilePath(sciezka);
     if (file.path.isEmpty() || doc.LoadCheckedFromFile(file.path) != TIniLoadResult::Failed)
         return file;
     file.reason = LoadFailureText(doc);
@@ -366,7 +368,7 @@ bool ZapiszUstawieniaRejestr(const QString& sciezka, QString* why)
 
 bool SaveSettingsFile(const QString& sciezka, bool settings, const TRecentFiles* lists, QString* why)
 {
-    const QString path = sciezka.isEmpty() ? SettingsFilePath() : sciezka;
+    const QString path = SettingsFilePath(sciezka);
     if (path.isEmpty())
         return false;
 

@@ -355,9 +355,10 @@ double ReadDoubleCheck(const TIniDocument& doc, const QString& section, const QS
 
 // ---------------------------------------------------------------- the file
 
-// <app data>/ZYL_Software/ZYL_Software.ini; empty when there is no app-data
-// folder.
-QString SettingsFilePath();
+// The settings file to use: `sciezka` when one is given (tests, a second
+// window), else <app data>/ZYL_Software/ZYL_Software.ini; empty when neither
+// is given nor there is an app-data folder.
+QString SettingsFilePath(const QString& sciezka = QString());
 
 // Reads every key and applies it at once (missing keys take their defaults),
 // then runs UstawJednostki and, when the target source is the point list,

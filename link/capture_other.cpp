@@ -130,16 +130,22 @@ void TStraightnessCapture::HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanP
     s.Zdalne_Zaliczenie.store(false);
 }
 
+TStraightnessCapture::TTickStart TStraightnessCapture::TakeHeldTrigger(TMeasurementState& s, bool pointTakesTrigger)
+{
+    const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
+    if (stanPrzed == _pomiar_reset)
+        m_triggerHeld = false;
+    else if (stanPrzed == Stan6 && pointTakesTrigger && std::exchange(m_triggerHeld, false))
+        s.Zdalne_Zaliczenie.store(true);
+    return {stanPrzed, s.Zdalne_Zaliczenie.load()};
+}
+
 void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s)
 {
     const int c = m_capturePage.Cykl_Wyswietlany();
     int& n = s.Numer_Punktu;
-    const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
-    if (stanPrzed == _pomiar_reset)
-        m_triggerHeld = false;
-    else if (stanPrzed == Stan6 && n > 0 && std::exchange(m_triggerHeld, false))
-        s.Zdalne_Zaliczenie.store(true);
-    const bool wyzwolony = s.Zdalne_Zaliczenie.load();
+    // The reference point is taken by itself: a trigger held then is point 1's.
+    const auto [stanPrzed, wyzwolony] = TakeHeldTrigger(s, n > 0);
     const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
@@ -339,12 +345,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     // steps and the display shows where the next point is due.
     if (measurement3DWithInterferometer.load() && !Is_Sygnal_Ok())
         Flaga_Przerwanej_Wiazki_Prost_3D.store(true);
-    const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
-    if (stanPrzed == _pomiar_reset)
-        m_triggerHeld = false;
-    else if (stanPrzed == Stan6 && std::exchange(m_triggerHeld, false))
-        s.Zdalne_Zaliczenie.store(true);
-    const bool wyzwolony = s.Zdalne_Zaliczenie.load();
+    const auto [stanPrzed, wyzwolony] = TakeHeldTrigger(s, true);
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;

@@ -128,6 +128,17 @@ private:
     // button is on screen then, and a press dropped there would give the
     // next press the point meant for this place.
     void HoldTrigger(TMeasurementState& s, TPomiar_Akcja stanPrzed, bool wyzwolony, bool reczne);
+    // The tick's start, HoldTrigger's other half: a run starting drops a
+    // trigger held from before; one held for the point now due is handed to
+    // it, unless `pointTakesTrigger` is false (a point the run takes by
+    // itself, which leaves the trigger held for the next). The state the tick
+    // starts in and whether a trigger is there are what HoldTrigger needs at
+    // its end.
+    struct TTickStart {
+        TPomiar_Akcja stanPrzed;
+        bool wyzwolony;
+    };
+    TTickStart TakeHeldTrigger(TMeasurementState& s, bool pointTakesTrigger);
 
     IStraightnessCaptureView& m_capturePage;
     TCaptureCommon m_common;

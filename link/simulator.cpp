@@ -93,15 +93,16 @@ void TSymulator::OrAfterBurstLocked(std::function<void()> f)
 
 namespace {
 
-// Cuts start, target, command and data into 16-byte entries.
+// Cuts the start byte, byte 1, the command and the data into 16-byte
+// entries.
 template <class Push>
-void cutBlock(std::uint8_t start, std::uint8_t cel, std::uint8_t rozkaz, std::span<const std::uint8_t> dane,
+void cutBlock(std::uint8_t start, std::uint8_t bajt1, std::uint8_t rozkaz, std::span<const std::uint8_t> dane,
               Push push)
 {
     std::vector<std::uint8_t> blok;
     blok.reserve(dane.size() + 3);
     blok.push_back(start);
-    blok.push_back(cel);
+    blok.push_back(bajt1);
     blok.push_back(rozkaz);
     blok.insert(blok.end(), dane.begin(), dane.end());
     for (std::size_t pos = 0; pos < blok.size(); pos += TSymulator::FrameSize) {
@@ -170,7 +171,7 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
         case 73: {  // status word and level
             const std::uint16_t f = m_state->HeadFlags.load();
             QueueLocked(cel, rozkaz,
-                        span({0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(f >> 8), std::uint8_t(f & 0xFF), 0xFF}));
+                        span({0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(f >> 8), std::uint8_t(f & 0xFF), SignalLevel}));
             return;
         }
         case 79:
@@ -341,7 +342,7 @@ void TSymulator::QueueSingleLocked(std::int64_t wartosc)
         p[std::size_t(i)] = std::uint8_t(std::uint64_t(wartosc) >> (8 * (6 - i)));
     p[9] = std::uint8_t(f >> 8);
     p[10] = std::uint8_t(f & 0xFF);
-    p[11] = 0xFF;
+    p[11] = SignalLevel;
     QueueLocked(kSYS, 21, p);
 }
 
@@ -538,7 +539,9 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
         if (m_cursorPos + naBlok <= MaxCursor) {
             const std::array<std::uint8_t, DynamicBlockLen - 3> blok =
                 DynamicBlockData(m_state->HeadFlags.load(), probki);
-            cutBlock(0xAB, kSYS, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
+            // A block has no target byte: a head's blocks carry the signal
+            // level in byte 1, and the frame reader takes it from there.
+            cutBlock(0xAB, SignalLevel, 23, blok, [this](const TSimFrame& r) { PushLocked(r); });
         } else {
             ++m_lostBlocks;
         }

@@ -113,6 +113,11 @@ public:
     static constexpr std::uint8_t XYStream = 0x10;       // beam position every 300 passes
     static constexpr std::uint8_t DynamicStream = 0x40;  // ten dynamic blocks every pass
 
+    // The signal level every frame of the simulated head carries: the status
+    // reply, the single samples and the dynamic blocks alike, so a page's
+    // level bar reads the same whichever of them came last.
+    static constexpr std::uint8_t SignalLevel = 0xFF;
+
     static constexpr int BeamPasses = 300;
     // The single samples' intervals: 100 distances a second (the decoder's
     // velocity reference of the continuous tests counts on that rate), 25

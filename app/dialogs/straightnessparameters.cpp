@@ -14,6 +14,7 @@
 #include "core/units.h"
 #include "link/signalthread.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 #include "ui/controls/widgetutil.h"
 #include "ui/dialogs/smalldialogs.h"
 #include "ui/localize.h"
@@ -321,19 +322,22 @@ TStraightnessParametersForm::TStraightnessParametersForm(TMainForm& form, TStrai
         // A tenth of an inch is too coarse for a base length or a position.
         for (TOldRealSpinEdit* e : {StartPositionRealSpinEdit, EndPositionRealSpinEdit, BaseLengthRealSpinEdit})
             e->SetPrecision(3);
+        // The range in inches before the lengths are shown: a tenth of a
+        // millimetre must not meet a minimum of a tenth of an inch.
+        BaseLengthRealSpinEdit->SetMinValue(fromMm(0.1));
         BaseLengthRealSpinEdit->SetMaxValue(fromMm(kBaseLengthMax));
         for (TOldRealSpinEdit* e : {StartPositionRealSpinEdit, EndPositionRealSpinEdit}) {
             e->SetMinValue(fromMm(-kPositionMax));
             e->SetMaxValue(fromMm(kPositionMax));
         }
     }
-    StartPositionRealSpinEdit->SetValue(fromMm(StraightnessDistanceCoordinate.StartPosition));
-    EndPositionRealSpinEdit->SetValue(fromMm(StraightnessDistanceCoordinate.EndPosition));
-    BaseLengthRealSpinEdit->SetValue(fromMm(m_form.Dlugosc_Podstawka));
+    showMm(StartPositionRealSpinEdit, StraightnessDistanceCoordinate.StartPosition);
+    showMm(EndPositionRealSpinEdit, StraightnessDistanceCoordinate.EndPosition);
+    showMm(BaseLengthRealSpinEdit, m_form.Dlugosc_Podstawka);
 
     QAction* automatyczne = m_form.menuItem(QString::fromLatin1(kCaptureItems[0]));
     if (automatyczne && automatyczne->isChecked()) {
-        BaseLengthTrackBar->setValue(int(std::trunc(m_form.Dlugosc_Podstawka)));
+        BaseLengthTrackBar->setValue(sliderMm(m_form.Dlugosc_Podstawka));
         FeedRateRealSpinEdit->SetMaxValue(10000.0);
         FeedRateRealSpinEdit->SetValue(m_form.Predkosc_Posuwu);
         BaseLengthRealSpinEdit->SetMinValue(fromMm(std::ceil(m_form.Predkosc_Posuwu / 60.0)));
@@ -417,10 +421,7 @@ void TStraightnessParametersForm::PointCaptureRadioGroupClick(int item)
         return;
     StraightnessPointCaptureMethod = static_cast<TStraightnessPointCaptureMethod>(item);
     if (StraightnessPointCaptureMethod == _spcm_automatic) {
-        // The edit shows inches to 0.001: a whole millimetre reads back up
-        // to half of that below itself, which truncation alone would lose.
-        const double tolerance = m_inches ? Dyst_inch_mm(0.0005) : 0.0;
-        BaseLengthTrackBar->setValue(int(std::trunc(toMm(BaseLengthRealSpinEdit->Value()) + tolerance)));
+        BaseLengthTrackBar->setValue(sliderMm(mmOf(BaseLengthRealSpinEdit)));
         FeedRateRealSpinEdit->SetMaxValue(10000.0);
         FeedRateRealSpinEdit->SetValue(m_form.Predkosc_Posuwu);
         BaseLengthRealSpinEdit->SetMinValue(fromMm(std::ceil(m_form.Predkosc_Posuwu / 60.0)));
@@ -451,7 +452,7 @@ void TStraightnessParametersForm::BaseLengthTrackBarChange()
 {
     const int v = BaseLengthTrackBar->value();
     BaseLengthValueLabel->setText(QString::number(v));
-    BaseLengthRealSpinEdit->SetValue(fromMm(v));
+    showMm(BaseLengthRealSpinEdit, v);
 }
 
 // ---------------------------------------------------------------- layouts
@@ -754,12 +755,30 @@ double TStraightnessParametersForm::toMm(double v) const { return m_inches ? Dys
 
 double TStraightnessParametersForm::fromMm(double v) const { return m_inches ? Dyst_mm_inch(v) : v; }
 
+void TStraightnessParametersForm::showMm(TOldRealSpinEdit* e, double mm) { ShowStoredValue(e, mm, fromMm(mm)); }
+
+double TStraightnessParametersForm::mmOf(TOldRealSpinEdit* e) const
+{
+    return StoredValueOf(e, [this](double v) { return toMm(v); });
+}
+
+int TStraightnessParametersForm::sliderMm(double mm) const
+{
+    // A base length shown to the edit's last digit may lie up to half of it
+    // below the whole millimetre it shows (a whole millimetre typed in
+    // inches, a length kept from such a reading): that millimetre is meant,
+    // not the one under it.
+    const double halfDigit = 0.5 * std::pow(10.0, -BaseLengthRealSpinEdit->Precision());
+    return int(std::trunc(mm + toMm(halfDigit)));
+}
+
 void TStraightnessParametersForm::writeSettings()
 {
     auto wartosc = [](TOldRealSpinEdit* e) { return e->CheckValue(e->Value()); };
-    const double start = toMm(wartosc(StartPositionRealSpinEdit));
-    const double koniec = toMm(wartosc(EndPositionRealSpinEdit));
-    const double baza = toMm(wartosc(BaseLengthRealSpinEdit));
+    // A number left as the dialog showed it keeps its millimetres exactly.
+    const double start = mmOf(StartPositionRealSpinEdit);
+    const double koniec = mmOf(EndPositionRealSpinEdit);
+    const double baza = mmOf(BaseLengthRealSpinEdit);
     TSettingsValues& s = ProgramSettings();
 
     StraightnessDistanceCoordinate.StartPosition = start;

@@ -171,6 +171,12 @@ private:
     bool shown(const QWidget* w) const;
     double toMm(double v) const;
     double fromMm(double v) const;
+    // Fills `e` with millimetres in the dialog's unit; reads them back, the
+    // very millimetres filled while the text is untouched.
+    void showMm(TOldRealSpinEdit* e, double mm);
+    double mmOf(TOldRealSpinEdit* e) const;
+    // The slider's whole millimetre for a base length of `mm`.
+    int sliderMm(double mm) const;
     void writeSettings();
 
     TMainForm& m_form;

@@ -1,6 +1,7 @@
 #include "measure/dynamic/dpfiles.h"
 
 #include "core/container.h"
+#include "core/filescale.h"
 #include "core/lestream.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
@@ -237,13 +238,15 @@ bool DP3DLoadFile(const QString& path, TDP3DRawData& data, TDPConfig& config,
 
 TCykl DP3DStraightnessRuns(const TDPData& xs, const TDPData& ys)
 {
-    // The profiles are in micrometres, a straightness run in millimetres.
-    constexpr double kMicrometresPerMm = 1000.0;
+    // The profiles are in micrometres, as a straightness file stores them,
+    // and a straightness run is in millimetres: the run keeps the profiles'
+    // own values to be written.
     TCykl runs;
     TPunkt& run = runs.Add().Punkt;
     run.Reserve(xs.Count());
     for (int i = 0; i < xs.Count(); ++i)
-        run.Add({xs[i].X, xs[i].Y / kMicrometresPerMm, i < ys.Count() ? ys[i].Y / kMicrometresPerMm : 0.0});
+        run.Add({xs[i].X, xs[i].Y, i < ys.Count() ? ys[i].Y : 0.0});
+    PassFromFile(run, TFileScale{kStraightnessFileScale, false});
     return runs;
 }
 

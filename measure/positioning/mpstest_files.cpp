@@ -4,6 +4,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/log.h"
 
+#include "core/filescale.h"
 #include "core/inidoc.h"
 #include "core/lestream.h"
 #include "core/readrefusal.h"
@@ -36,21 +37,10 @@ QString withoutExtension(const QString& fileName)
     return dot <= 0 ? fileName : fileName.left(dot);
 }
 
-// Main deviations of every run, by `f`; the transverse lists stay as they are.
-template <class F>
-void forEachMainPoint(TCykl& runs, F&& f)
-{
-    for (int r = 0; r < runs.Count(); ++r)
-        for (TP& p : runs[r].Punkt)
-            f(p);
-}
-
-// A value of a file in micrometres, in millimetres. A marker stays the
-// marker whether its writer scaled it or not.
-double fromFile(double um)
-{
-    return IsMeasured(um) ? Dyst_um_mm(um) : kNotMeasuredYet;
-}
+// The main deviations of an axis file are micrometres (the transverse lists
+// are in millimetres). A marker stays the marker whether its writer scaled
+// it or not.
+constexpr TFileScale kAxisFileScale = kThousandthsKeepingMarker;
 
 // The axis file a line of the index names: the path itself when it is a
 // file, otherwise (an index written on another system) the file of that name
@@ -181,10 +171,7 @@ bool MpsZapisz(const TCykl& x, const TCykl& y, const TCykl& z, const QString& in
         std::vector<TSavePart> parts;
         for (std::size_t a = 0; a < 3; ++a) {
             inFile[a].Assign(*axes[a]);
-            forEachMainPoint(inFile[a], [](TP& p) {
-                p.Xa = Dyst_mm_um(p.Xa);
-                p.Xr = Dyst_mm_um(p.Xr);
-            });
+            MainPassesToFile(inFile[a], kAxisFileScale);
             parts.push_back({paths[a], [&runs = inFile[a], &header](QIODevice& d) {
                                  WriteCycleStream(d, runs, header, QString(), kAxisLayout);
                                  return true;
@@ -228,15 +215,13 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
                 RefuseFileRead(path, QStringLiteral("the first run holds no point"));
                 return std::nullopt;
             }
-            forEachMainPoint(runs, [](TP& p) {
-                p.Xa = fromFile(p.Xa);
-                p.Xr = fromFile(p.Xr);
-            });
+            MainPassesFromFile(runs, kAxisFileScale);
             if (!st.straightness) {
                 // No transverse lists in the file: the reader filled them with
                 // the main deviations, which are no transverse deviations.
                 for (int r = 0; r < runs.Count(); ++r) {
                     runs[r].Punkt_X.Assign(runs[r].Punkt);
+                    runs[r].Punkt_X.SetStoredForm({});
                     for (TP& p : runs[r].Punkt_X)
                         p.Xa = p.Xr = 0.0;
                     runs[r].Punkt_Y.Assign(runs[r].Punkt_X);

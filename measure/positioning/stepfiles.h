@@ -40,6 +40,7 @@
 // Main thread only.
 
 #include "core/datamodel.h"
+#include "core/filescale.h"
 #include "core/machinedata.h"
 #include "core/recentfiles.h"
 #include "core/units.h"
@@ -58,8 +59,9 @@ namespace zyl {
 // Size of the comment block; the most a reader takes of it is 1 + 100.
 inline constexpr int kCommentBlockSize = 256;
 inline constexpr int kCommentReadLength = 100;
-// The stored deviations of a positioning file are thousandths of the base unit.
-inline constexpr double kPositioningFileScale = 1000.0;
+// The stored deviations of a positioning file are thousandths of the base
+// unit; its not-measured marker 1e15 reads as 1e12 by that same scale.
+inline constexpr TFileScale kPositioningFileScale = kThousandths;
 
 // The program state a cycle file is read under and which reading it sets.
 struct TStepFileState {

@@ -5,6 +5,7 @@
 #include "measure/positioning/pointstore.h"
 #include "measure/positioning/positioningtext.h"
 
+#include "core/filescale.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -25,14 +26,6 @@ namespace {
 
 const QString kTab = QStringLiteral("\t");
 const QString kMissing = QStringLiteral("--");
-
-template <class F>
-void forEachPoint(TCykl& runs, F&& f)
-{
-    for (int i = 0; i < runs.Count(); ++i)
-        for (TP& p : runs[i].Punkt)
-            f(p);
-}
 
 // A value in the unit with the unit's decimals and the given separator; the
 // mark of a value not measured is "--".
@@ -190,10 +183,7 @@ TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores
         ShowReadError();
         return result;
     }
-    forEachPoint(read, [](TP& p) {
-        p.Xa /= kPositioningFileScale;
-        p.Xr /= kPositioningFileScale;
-    });
+    MainPassesFromFile(read, kPositioningFileScale);
 
     if (dodajCykle && stores.Cykl.Count() > 0) {
         // The runs join the measurement on screen, which keeps its layout and
@@ -269,10 +259,7 @@ bool zapiszBinarnie(TPositioningFileStores& stores, const QString& fileName,
     // Files always hold the measured sign, whatever the report shows.
     if (stores.IsReversedErrorSign)
         ReverseErrorSign(copy);
-    forEachPoint(copy, [](TP& p) {
-        p.Xa *= kPositioningFileScale;
-        p.Xr *= kPositioningFileScale;
-    });
+    MainPassesToFile(copy, kPositioningFileScale);
 
     QString dane = state.straightness ? QStringLiteral("1") : QStringLiteral("0");
     if (state.rotary)

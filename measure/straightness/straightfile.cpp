@@ -1,5 +1,6 @@
 #include "measure/straightness/straightfile.h"
 
+#include "core/filescale.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -71,6 +72,8 @@ std::optional<double> coefficientFrom(const QString& dane)
 }
 
 RunLayout straightnessLayout() { return {TCaptureMode::straightness, false}; }
+
+constexpr TFileScale kStraightnessValues{kStraightnessFileScale, false};
 
 } // namespace
 
@@ -154,11 +157,7 @@ bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const
     // The reader keeps runs of two points or more and refuses a file without one.
     if (!HasStraightnessProfile(runs))
         return RefuseSave(fileName, L("ErrZapisBezProfilu", "There is nothing to save: no run holds two points."));
-    for (int i = 0; i < runs.Count(); ++i)
-        for (TP& p : runs[i].Punkt) {
-            p.Xa *= kStraightnessFileScale;
-            p.Xr *= kStraightnessFileScale;
-        }
+    MainPassesToFile(runs, kStraightnessValues);
     TDane_Maszyna header = daneMaszyna;
     header.Dane = ProstoliniowoscDaneTekst(info);
     return ZapisDaneCykl(runs, fileName, QStringLiteral(" "), header, straightnessLayout());
@@ -190,9 +189,8 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
         if (src.Count() < 2)
             continue;
         TPunkt& dst = r.runs.Add().Punkt;
-        dst.Reserve(src.Count());
-        for (const TP& p : src)
-            dst.Add({p.Dystans, p.Xa / kStraightnessFileScale, p.Xr / kStraightnessFileScale});
+        dst.Assign(src);
+        PassFromFile(dst, kStraightnessValues);
     }
     if (r.runs.Count() == 0)
         return RefuseFileRead(fileName, L("ErrPlikBezProfilu", "The file holds no run of two points or more."));

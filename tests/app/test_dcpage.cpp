@@ -33,8 +33,7 @@
 #include "ui/controls/realspinedit.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdfpicture.h"
@@ -68,11 +67,7 @@ struct TFrame {
     bool operator==(const TFrame&) const = default;
 };
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TDCPage* page = nullptr;
     QList<TMsgAnswer> odpowiedzi; // answers in order; then Yes
     QList<TFrame> ramki;
@@ -82,43 +77,34 @@ struct Fixture {
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
         globals.keepThrough(decimalSeparator, setDecimalSeparator);
         setDecimalSeparator(QLatin1Char('.'));
         msg.answer = [this](const TScriptedMessenger::Asked&) {
             return odpowiedzi.isEmpty() ? TMsgAnswer::Yes : odpowiedzi.takeFirst();
         };
-        setMessenger(&msg);
         TMainFormHooks h = testsupport::quietHooks();
         h.sendFrame = [this](int c, int r, int dh, int dl) {
             ramki << TFrame{c, r, dh, dl};
             return true;
         };
-        form = std::make_unique<TMainForm>(h);
+        openForm(h);
         page = form->pageOf<TDCPage>();
-        form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TDCPageHooks ph;
-        ph.signalOn = [] { return true; };
-        ph.weatherReset = [] {};
-        ph.weatherFinish = [] {};
-        ph.weatherOn = [] { return true; };
-        ph.zeroing = [] {};
         ph.pause = [](int) {};
         ph.menu = [this] { ++menu; };
         ph.mayLeave = [this] {
             ++leaveAsked;
             return mayLeave;
         };
+        testsupport::quietMeasurementHooks(ph);
         page->setHooks(ph);
     }
     ~Fixture()
     {
-        form.reset();
+        closeForm();
         headState().Read_Flaga = 0;
-        setMessenger(nullptr);
     }
     TDCController& c() const { return page->controller(); }
 

@@ -27,6 +27,7 @@
 #include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
+#include "ui/controls/realspinedit.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -263,6 +264,8 @@ private Q_SLOTS:
     void menuKeepsItsSlotThroughTheRun();
     void liveDistanceIsTheLargeReading_data();
     void liveDistanceIsTheLargeReading();
+    void pointsPassedThroughKeepTheirValue_data();
+    void pointsPassedThroughKeepTheirValue();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -1457,6 +1460,42 @@ void TestDPPages::liveDistanceIsTheLargeReading()
     QVERIFY2(d.LastFontSize() * 2 >= d.height(), qPrintable(QString::number(d.LastFontSize())));
     QVERIFY(zolte > 100);
     f.c().DPStartButtonClick();  // Stop
+}
+
+// The start and end points show to the display's decimals; passing through
+// an edit without a change keeps the point as it was, also after a change of
+// decimals, and a changed point is taken as shown.
+void TestDPPages::pointsPassedThroughKeepTheirValue_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::pointsPassedThroughKeepTheirValue()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    f.c().DPBitBtnClick();
+    const double start = 12.3456789;
+    const double end = 300.0 / 7.0;
+    f.c().ShowPathPoints(start, end);
+    auto& first = testsupport::child<TOldRealSpinEdit>(*f.page, qPrintable(Fixture::namePrefix(kind) + QStringLiteral("FirstPointOldRealSpinEdit")));
+    auto& last = testsupport::child<TOldRealSpinEdit>(*f.page, qPrintable(Fixture::namePrefix(kind) + QStringLiteral("LastPointOldRealSpinEdit")));
+    QVERIFY2(first.text() != QString::number(start, 'f', 7), qPrintable(first.text()));
+    for (int krok = 0; krok < 2; ++krok) {
+        Q_EMIT first.Exit();
+        Q_EMIT last.Exit();
+        QVERIFY2(f.c().config().Axis1().StartPoint == start,
+                 qPrintable(QString::number(f.c().config().Axis1().StartPoint, 'g', 17)));
+        QVERIFY2(f.c().config().Axis1().EndPoint == end,
+                 qPrintable(QString::number(f.c().config().Axis1().EndPoint, 'g', 17)));
+        f.c().DPDisplayDigitsStep(false);
+    }
+    first.SetValue(5.0);
+    Q_EMIT first.Exit();
+    QCOMPARE(f.c().config().Axis1().StartPoint, 5.0);
+    QVERIFY(f.c().config().Axis1().EndPoint == end);
 }
 
 #include "test_dppages.moc"

@@ -22,9 +22,7 @@
 #include "measure/dynamic/velocitystats.h"
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
@@ -46,23 +44,16 @@ using namespace zyl;
 
 namespace {
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TDynamicPage* page = nullptr;
     TMeasurementState s;
-    QList<QList<int>> ramki;
     bool usb = true;
     int menu = 0, optyka = 0;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         ProgramSettings() = TSettingsValues{};
         globals.set(Is_System, true);
-        globals.set(Is_Pomiar_Start, false);
         globals.set(Dystans_Unit, _mm);
         globals.set(Predkosc_Unit, _mm_s);
         globals.set(Przyspieszenie_Unit, _m_s);
@@ -74,37 +65,21 @@ struct Fixture {
         globals.set(OldDynamicMartwyCzas, 0.0);
         globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        TMainFormHooks h = testsupport::quietHooks();
-        h.sendFrame = [this](int c, int r, int dh, int dl) {
-            ramki.append({c, r, dh, dl});
-            return true;
-        };
-        form = std::make_unique<TMainForm>(h);
-        form->Pliki().setDialogs(&dialogi);
+        openFormRecordingFrames();
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         page = form->pageOf<TDynamicPage>();
         TDynamicPageHooks p;
-        p.signalOn = [] { return true; };
-        p.signalOff = [] {};
-        p.zeroing = [] {};
-        p.weatherOn = [] {};
-        p.weatherReset = [] {};
-        p.weatherFinish = [] {};
         p.menu = [this] { ++menu; };
-        p.wait = [](int) {};
         p.usbLink = [this] { return usb; };
         p.angularOptics = [this] { ++optyka; return true; };
+        testsupport::quietMeasurementHooks(p);
         if (page)
             page->setHooks(p);
     }
     ~Fixture()
     {
-        if (form)
-            form->Pliki().setDialogs(nullptr);
-        form.reset();
-        setMessenger(nullptr);
+        closeForm();
         headState().Read_Flaga = 0;
         dynamicHandOver().reset();
     }

@@ -25,9 +25,8 @@
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
-#include "tests/support/fakefiledialogs.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
@@ -52,20 +51,14 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TFftPage* page = nullptr;
     int signalOn = 0, signalOff = 0;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         ProgramSettings() = TSettingsValues{};
         globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
         globals.set(Is_cyrkulacja, false);
         globals.set(Dystans_Unit, _mm);
         globals.set(Predkosc_Unit, _mm_s);
@@ -73,21 +66,14 @@ struct Fixture {
         globals.set(activePageMeasurementIndex, TPage::Menu);
         Typ_Polaczenie.store(_brak_polaczenia);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setDialogs(&dialogs);
+        openForm();
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         page = form->pageOf<TFftPage>();
         if (page) {
             TFftPageHooks h;
             h.signalOn = [this] { ++signalOn; return true; };
             h.signalOff = [this] { ++signalOff; };
-            h.zeroing = [] {};
-            h.weatherOn = [] {};
-            h.weatherReset = [] {};
-            h.weatherFinish = [] {};
-            h.wait = [](int) {};
-            h.menu = [] {};
+            testsupport::quietMeasurementHooks(h);
             page->setHooks(h);
         }
     }
@@ -105,8 +91,7 @@ struct Fixture {
     }
     ~Fixture()
     {
-        form.reset();
-        setMessenger(nullptr);
+        closeForm();
         Typ_Polaczenie.store(_brak_polaczenia);
     }
     TFftController& c() { return page->controller(); }
@@ -474,12 +459,12 @@ void TestFftPage::savedCheckReturnsTheSavesResult()
     fx.form->Is_Zapisane = false;
     // Yes, and the save dialog cancelled: the data are kept.
     fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-    fx.dialogs.path.clear();
+    fx.dialogi.path.clear();
     QVERIFY(!fx.page->SavedCheck());
     // Yes, and the file written: the check passes.
-    fx.dialogs.path = dir.filePath(QStringLiteral("tak.dt7"));
+    fx.dialogi.path = dir.filePath(QStringLiteral("tak.dt7"));
     QVERIFY(fx.page->SavedCheck());
-    QVERIFY(QFile::exists(fx.dialogs.path));
+    QVERIFY(QFile::exists(fx.dialogi.path));
     QVERIFY(fx.form->Is_Zapisane);
     // Cancel keeps it; No lets it go.
     fx.form->Is_Zapisane = false;

@@ -6,7 +6,9 @@
 // that name keeps its bytes.
 
 #include "core/datamodel.h"
+#include "core/filescale.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/machinedata.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
@@ -33,7 +35,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <bit>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace zyl;
@@ -318,12 +323,14 @@ std::vector<TRoundTrip> roundTrips()
                  [](const QString& p) {
                      TRecentFiles r;
                      r.List(TRecentKind::DC).Add(QStringLiteral("/data/circle.dt13"));
-                     return r.SaveToFile(p);
+                     return SaveSettingsFile(p, false, &r);
                  },
                  [](const QString& p) {
-                     TRecentFiles r;
-                     if (!r.LoadFromFile(p))
+                     TIniDocument doc;
+                     if (LoadSettingsFileAtStart(doc, p).failed())
                          return QStringLiteral("not read");
+                     TRecentFiles r;
+                     r.Load(doc);
                      return r.List(TRecentKind::DC).At(0) == u"/data/circle.dt13" ? QString()
                                                                                  : QStringLiteral("the entry differs");
                  }});
@@ -415,6 +422,283 @@ std::vector<TRefusal> refusals()
         {"detector EEPROM without a byte", "detector.txt",
          [](const QString& p) { return TEeprom2D::SaveToFile(p, {}); }},
     };
+}
+
+
+// ---------------------------------------------------------------- opened and saved again
+
+// Deviations as another writer stores them (an older version of the
+// program, a peer), in micrometres: any double, among them ones near the top
+// of a binade, which a division by 1000 and a product do not give back.
+std::vector<double> storedMicrometres()
+{
+    std::vector<double> v = {100.0, 1000.0 / 3.0, 1e-4, 0.1, 1.0 / 3.0, 1e-7, 63.882822122559446,
+                             -0.9855498567978174, 31.82050717668332, 15.79708726341677};
+    std::mt19937_64 gen(4104);
+    std::uniform_real_distribution<double> um(-80.0, 80.0);
+    while (v.size() < 66)
+        v.push_back(um(gen));
+    return v;
+}
+
+// Deviations as a measurement holds them, in millimetres.
+std::vector<double> measuredMillimetres()
+{
+    std::vector<double> v = {0.1, 1.0 / 3.0, 1e-7, -2.0 / 3.0, 0.0012, 0.008785714285714286, -0.07028571428571428};
+    std::mt19937_64 gen(4105);
+    std::uniform_real_distribution<double> mm(-0.08, 0.08);
+    while (v.size() < 66)
+        v.push_back(mm(gen));
+    return v;
+}
+
+// How many of the stored values a plain division and product change.
+int plainDrift(const std::vector<double>& stored)
+{
+    int n = 0;
+    for (double s : stored)
+        if (std::bit_cast<quint64>(s / 1000.0 * 1000.0) != std::bit_cast<quint64>(s))
+            ++n;
+    return n;
+}
+
+// Runs of `points` points whose deviations take the values in turn; the
+// transverse lists, kept in base units, take them too.
+TCykl runsOf(const std::vector<double>& values, int runs, int points, bool transverse = false)
+{
+    TCykl c;
+    std::size_t k = 0;
+    const auto next = [&] { return values[k++ % values.size()]; };
+    for (int r = 0; r < runs; ++r) {
+        TC& run = c.Add();
+        for (int i = 0; i < points; ++i) {
+            const double d = 25.0 * i + 1.0 / 3.0;
+            run.Punkt.Add({d, next(), next()});
+            if (transverse) {
+                run.Punkt_X.Add({d, next(), next()});
+                run.Punkt_Y.Add({d, next(), next()});
+            }
+        }
+    }
+    return c;
+}
+
+// Machine data with every field filled, as a registered header is.
+TDane_Maszyna fullMachine(const QString& dane)
+{
+    TDane_Maszyna m;
+    m.Wersja = QString::fromLatin1(kMachineDataTagV3);
+    m.Dane = dane;
+    m.Nazwa = QStringLiteral("Mill 7");
+    m.Nr_Seryjny = QStringLiteral("SN 0.1");
+    m.Operator = QStringLiteral("Ann");
+    m.Firma = QStringLiteral("Works");
+    m.Data = QStringLiteral("17-12-2026 10:00:00");
+    m.Os = QStringLiteral("Y");
+    m.Temperatura_Powietrza = QStringLiteral("20.1");
+    m.Temperatura_Materialu = QStringLiteral("20.2");
+    m.Wilgotnosc = QStringLiteral("45");
+    m.Cisnienie = QStringLiteral("1013");
+    m.Temperatura_Odniesienia = QStringLiteral("20.0");
+    m.Informacje[0] = QStringLiteral("note");
+    return m;
+}
+
+struct TOpenSave {
+    const char* name;
+    const char* fileName;
+    // Writes the file as it is found.
+    std::function<bool(const QString& path)> make;
+    // Opens `from` as its page does and saves it as `to`.
+    std::function<bool(const QString& from, const QString& to)> openAndSave;
+    // The files to compare besides the one named (the axis files of an index).
+    std::function<QStringList(const QString& path)> parts = [](const QString& p) { return QStringList{p}; };
+};
+
+// A positioning file of micrometres as another writer stores it.
+TOpenSave storedPositioning(const char* name, const char* fileName, bool rotary, bool straightness)
+{
+    QString dane = straightness ? QStringLiteral("1") : QStringLiteral("0");
+    if (rotary)
+        dane += u'1';
+    return {name, fileName,
+            [=](const QString& p) {
+                return ZapisDaneCykl(runsOf(storedMicrometres(), 3, 11, straightness), p, QString(), fullMachine(dane),
+                                     RunLayout{TCaptureMode::positioning, straightness});
+            },
+            [=](const QString& from, const QString& to) {
+                // The header's Dane turns the transverse lists on.
+                TPositioningStores s;
+                TStepFileState state = positioningState(rotary);
+                return PozycjonowanieOdczytDanych(s.refs, from, false, state).przyjeto()
+                       && state.straightness == straightness
+                       && PozycjonowanieZapisDanych(s.refs, to, false, {}, state);
+            }};
+}
+
+bool reopenPositioning(const QString& from, const QString& to, bool rotary)
+{
+    TPositioningStores s;
+    TStepFileState state = positioningState(rotary);
+    return PozycjonowanieOdczytDanych(s.refs, from, false, state).przyjeto()
+           && PozycjonowanieZapisDanych(s.refs, to, false, {}, state);
+}
+
+bool reopenMps(const QString& from, const QString& to)
+{
+    const std::optional<TMpsReadResult> r = MpsOdczytaj(from);
+    return r && MpsZapisz(r->axes[0], r->axes[1], r->axes[2], to, r->daneMaszyna);
+}
+
+bool reopenStraightness(const QString& from, const QString& to)
+{
+    TStraightnessFileContent c;
+    if (!ProstoliniowoscOdczytPlik(from, 30.0, c))
+        return false;
+    TStraightnessFileInfo info;
+    info.metoda = c.dane.metoda.value_or(_prost_katowa);
+    info.withInterferometer = c.dane.withInterferometer.value_or(true);
+    info.typKorekty = c.dane.typKorekty.value_or(0);
+    info.znakKorekty = c.dane.znakKorekty.value_or(1);
+    info.katUnit = c.dane.katUnit.value_or(_asec);
+    info.wspOptyki = c.dane.wspOptyki;
+    TDane_Maszyna registered;
+    DaneMaszynaDodaj(registered, c.header);
+    return ProstoliniowoscZapiszPlik(to, c.runs, registered, info);
+}
+
+// A continuous test's file as its page saves it at a fixed moment.
+const QDateTime kSavedAt(QDate(2026, 12, 17), QTime(10, 0, 0));
+
+template <class Data, class Config, class Image, class Load>
+std::function<bool(const QString&, const QString&)> reopenContinuous(Image image, Load load)
+{
+    return [image, load](const QString& from, const QString& to) {
+        Data d;
+        Config c;
+        TDane_Maszyna m;
+        return load(from, d, c, m) && SaveFileWhole(to, image(d, c, m, kSavedAt)).ok;
+    };
+}
+
+TDP3DRawData continuousRecord()
+{
+    TDP3DRawData d;
+    const std::vector<double> v = storedMicrometres();
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        d.DPRawData.Add(v[i] / 7.0);
+        d.XYRawData.Add(v[i] / 3.0, v[i + 1]);
+    }
+    return d;
+}
+
+TDPData profile(std::size_t from)
+{
+    TDPData p;
+    const std::vector<double> v = storedMicrometres();
+    for (std::size_t i = 0; i < 20; ++i)
+        p.Add(12.5 * double(i), v[(from + i) % v.size()]);
+    return p;
+}
+
+std::vector<TOpenSave> openSaves()
+{
+    std::vector<TOpenSave> t;
+    t.push_back(storedPositioning("positioning 1D, micrometres of another writer", "a.dt2", false, false));
+    t.push_back(storedPositioning("positioning with straightness, micrometres of another writer", "a.dt2", false, true));
+    t.push_back(storedPositioning("rotary positioning, thousandths of another writer", "a.dt11", true, false));
+    for (const bool rotary : {false, true})
+        t.push_back({rotary ? "rotary positioning saved by its page" : "positioning saved by its page",
+                     rotary ? "a.dt11" : "a.dt2",
+                     [rotary](const QString& p) {
+                         TPositioningStores s;
+                         s.Cykl = runsOf(measuredMillimetres(), 3, 11);
+                         s.dane = fullMachine(QString());
+                         return PozycjonowanieZapisDanych(s.refs, p, false, {}, positioningState(rotary));
+                     },
+                     [rotary](const QString& from, const QString& to) { return reopenPositioning(from, to, rotary); }});
+    const auto mpsParts = [](const QString& p) {
+        const auto axes = MpsAxisPaths(p);
+        return QStringList{axes[0], axes[1], axes[2]};
+    };
+    t.push_back({"multi-axis positioning saved by its page", "a.dt9",
+                 [](const QString& p) {
+                     const TCykl x = runsOf(measuredMillimetres(), 2, 11, true);
+                     return MpsZapisz(x, x, x, p, fullMachine(QStringLiteral("1")));
+                 },
+                 reopenMps, mpsParts});
+    t.push_back({"multi-axis positioning, micrometres of another writer", "a.dt9",
+                 [](const QString& p) {
+                     const TCykl x = runsOf(measuredMillimetres(), 2, 11, true);
+                     if (!MpsZapisz(x, x, x, p, fullMachine(QStringLiteral("1"))))
+                         return false;
+                     for (const QString& axis : MpsAxisPaths(p))
+                         if (!ZapisDaneCykl(runsOf(storedMicrometres(), 2, 11, true), axis, QString(),
+                                            fullMachine(QStringLiteral("1")),
+                                            RunLayout{TCaptureMode::multiAxisPositioning, true}))
+                             return false;
+                     return true;
+                 },
+                 reopenMps, mpsParts});
+    t.push_back({"straightness saved by its page", "a.dt4",
+                 [](const QString& p) {
+                     TStraightnessFileInfo info;
+                     info.metoda = _prost_katowa;
+                     info.wspOptyki = 50.85;
+                     return ProstoliniowoscZapiszPlik(p, runsOf(measuredMillimetres(), 3, 11), fullMachine(QString()), info);
+                 },
+                 reopenStraightness});
+    t.push_back({"straightness, micrometres of another writer", "a.dt4",
+                 [](const QString& p) {
+                     TStraightnessFileInfo info;
+                     info.metoda = _prost_3d;
+                     return ZapisDaneCykl(runsOf(storedMicrometres(), 3, 11), p, QStringLiteral(" "),
+                                          fullMachine(ProstoliniowoscDaneTekst(info)),
+                                          RunLayout{TCaptureMode::straightness, false});
+                 },
+                 reopenStraightness});
+    t.push_back({"straightness beside a continuous positioning 3D file", "a_3d.dt4",
+                 [](const QString& p) { return DP3DStraightnessFileSave(p, profile(0), profile(7), fullMachine(QString())); },
+                 reopenStraightness});
+    t.push_back({"vibration", "a.dt7",
+                 [](const QString& p) { return ZapisDanePunkt(runsOf(storedMicrometres(), 1, 40)[0].Punkt, p, fullMachine(QString())); },
+                 [](const QString& from, const QString& to) {
+                     TPunkt read;
+                     TDane_Maszyna d;
+                     return OdczytDanePunkt(read, from, &d) && ZapisDanePunkt(read, to, d);
+                 }});
+    t.push_back({"dynamic", "a.dt10",
+                 [](const QString& p) {
+                     TDane_Maszyna m = fullMachine(QString());
+                     return DynamicSaveFile(p, runsOf(storedMicrometres(), 1, 40), m, 5000, true);
+                 },
+                 [](const QString& from, const QString& to) {
+                     TDynamicFileRecord r;
+                     return DynamicLoadFile(from, r) && DynamicSaveFile(to, r.cykl, r.dane, r.sampleRate, r.usb);
+                 }});
+    t.push_back({"velocity", "a.dt3",
+                 [](const QString& p) { return VelocitySaveFile(p, runsOf(storedMicrometres(), 1, 40), fullMachine(QString())); },
+                 [](const QString& from, const QString& to) {
+                     TCykl c;
+                     TDane_Maszyna d;
+                     return VelocityLoadFile(from, c, d) && VelocitySaveFile(to, c, d);
+                 }});
+    t.push_back({"continuous positioning", "a.dt12",
+                 [](const QString& p) {
+                     return SaveFileWhole(p, DPFileImage(continuousRecord().DPRawData, TDPConfig{}, fullMachine(QString()), kSavedAt)).ok;
+                 },
+                 reopenContinuous<TDPRawData, TDPConfig>(DPFileImage, DPLoadFile)});
+    t.push_back({"circular test", "a.dt13",
+                 [](const QString& p) {
+                     return SaveFileWhole(p, DCFileImage(continuousRecord(), TDCConfig{}, fullMachine(QString()), kSavedAt)).ok;
+                 },
+                 reopenContinuous<TDP3DRawData, TDCConfig>(DCFileImage, DCLoadFile)});
+    t.push_back({"continuous positioning 3D", "a.dt14",
+                 [](const QString& p) {
+                     return SaveFileWhole(p, DP3DFileImage(continuousRecord(), TDPConfig{}, fullMachine(QString()), kSavedAt)).ok;
+                 },
+                 reopenContinuous<TDP3DRawData, TDPConfig>(DP3DFileImage, DP3DLoadFile)});
+    return t;
 }
 
 QByteArray contents(const QString& path)
@@ -540,6 +824,76 @@ private Q_SLOTS:
             QVERIFY2(why.isEmpty() || why == u"not read",
                      qPrintable(QStringLiteral("cut at %1 of %2 bytes: %3").arg(len).arg(full.size()).arg(why)));
         }
+    }
+
+    // A file opened and saved again under a new name, nothing changed, has
+    // the bytes it had: files the pages wrote and files of another writer
+    // whose micrometres a plain division by 1000 and product would change.
+    void anOpenedFileSavedAgainKeepsItsBytes_data()
+    {
+        QTest::addColumn<int>("row");
+        const auto all = openSaves();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << int(i);
+    }
+    void anOpenedFileSavedAgainKeepsItsBytes()
+    {
+        // The fixtures hold values a plain conversion changes.
+        QVERIFY(plainDrift(storedMicrometres()) >= 2);
+
+        QFETCH(int, row);
+        const TOpenSave c = openSaves()[std::size_t(row)];
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("again")));
+        const QString first = dir.filePath(QString::fromLatin1(c.fileName));
+        const QString again = dir.filePath(QStringLiteral("again/") + QString::fromLatin1(c.fileName));
+        SetLastSaveError(QString());
+        QVERIFY2(c.make(first), qPrintable(LastSaveError()));
+        QVERIFY2(c.openAndSave(first, again), qPrintable(LastSaveError()));
+        const QStringList before = c.parts(first);
+        const QStringList after = c.parts(again);
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const QByteArray was = contents(before[i]);
+            const QByteArray is = contents(after[i]);
+            QVERIFY(!was.isEmpty());
+            qsizetype at = 0;
+            while (at < std::min(was.size(), is.size()) && was[at] == is[at])
+                ++at;
+            QVERIFY2(was == is, qPrintable(QStringLiteral("%1: %2 bytes, saved again %3, first difference at %4")
+                                               .arg(before[i]).arg(was.size()).arg(is.size()).arg(at)));
+        }
+        QCOMPARE(m_msg.asked.size(), 0);
+    }
+
+    // The straightness file beside a continuous 3D run holds the profile's
+    // micrometres themselves, and opens as the profile in millimetres.
+    void theStraightnessBesideA3DRunHoldsTheProfilesMicrometres()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a_3d.dt4"));
+        const TDPData xs = profile(0);
+        const TDPData ys = profile(7);
+        QVERIFY(DP3DStraightnessFileSave(path, xs, ys, machine()));
+        TCykl runs;
+        QString comment;
+        TStepFileState state;
+        state.mode = TCaptureMode::straightness;
+        QVERIFY(OdczytDaneCykl(runs, path, nullptr, comment, state));
+        QCOMPARE(runs.Count(), 1);
+        QCOMPARE(runs[0].Punkt.Count(), xs.Count());
+        int mismatches = 0;
+        for (int i = 0; i < xs.Count(); ++i) {
+            const TP& p = runs[0].Punkt[i];
+            mismatches += std::bit_cast<quint64>(p.Xa) != std::bit_cast<quint64>(xs[i].Y);
+            mismatches += std::bit_cast<quint64>(p.Xr) != std::bit_cast<quint64>(ys[i].Y);
+        }
+        QCOMPARE(mismatches, 0);
+
+        TStraightnessFileContent c;
+        QVERIFY(ProstoliniowoscOdczytPlik(path, 30.0, c));
+        for (int i = 0; i < xs.Count(); ++i)
+            QCOMPARE(c.runs[0].Punkt[i].Xa, xs[i].Y / 1000.0);
     }
 
     // A disk that fills part way through a save: the system took the first

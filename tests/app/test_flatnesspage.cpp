@@ -30,9 +30,7 @@
 #include "platform/chart/chart.h"
 #include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
@@ -83,20 +81,14 @@ T* w(QObject* p, const char* nazwa)
     return &testsupport::child<T>(*p, nazwa);
 }
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TFlatnessPage* page = nullptr;
     QList<int> zmierzone;  // lines handed to the straightness page
     QTemporaryDir dir;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
         globals.keep(typ_pomiaru_rownoleglosc);
         globals.keep(wspOptykiQV1ZPomiaru);
         globals.keep(Dystans_Unit);
@@ -105,10 +97,8 @@ struct Fixture {
         setDecimalSeparator(QLatin1Char('.'));
         Dystans_Unit.store(_mm);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Yes; };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        openForm();
         page = form->pageOf<TFlatnessPage>();
-        form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         TFlatnessPageHooks h;
         h.measureLine = [this](int item) { zmierzone << form->Cykl_Wyswietlany * 10 + item; };
@@ -131,11 +121,9 @@ struct Fixture {
         h.straightnessMethodChoice = [](bool) {};
         page->setHooks(h);
     }
-    ~Fixture()
-    {
-        form.reset();
-        setMessenger(nullptr);
-    }
+
+    // The window's hooks and answers use the members above.
+    ~Fixture() { closeForm(); }
 
     TFlatnessController& c() const { return page->controller(); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -654,6 +642,65 @@ private Q_SLOTS:
             QCOMPARE(po.size(), vx2.size());
             for (std::size_t i = 0; i < po.size(); ++i)
                 QVERIFY2(std::abs(po[i] - vx2[i]) < 1e-12, k.dane);
+        }
+    }
+
+    // A map file opened and saved again keeps its bytes: one the page wrote,
+    // and one of another writer whose micrometres a plain division by 1000
+    // and product would change (-0.9855... and 63.88... among them).
+    void aMapFileOpenedAndSavedAgainKeepsItsBytes()
+    {
+        Fixture fx;
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.form->Wsp_Optyki_Katowej = 50.85;
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        fx.form->Cykl[0].Punkt[1].Xa = 0.1;
+        fx.form->Cykl[1].Punkt[2].Xa = 1.0 / 3.0;
+        fx.form->Cykl[2].Punkt[0].Xr = 1e-7;
+        // Machine data as a header read from a file leaves them: opening
+        // shows an empty field as "--", which a save then writes.
+        TDane_Maszyna maszyna;
+        maszyna.Nazwa = QStringLiteral("Mill 7");
+        DaneMaszynaDodaj(fx.form->Dane_Maszyna, maszyna);
+        const QString pageFile = fx.path("strona.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(pageFile));
+
+        // The same map as another writer stores it.
+        TCykl runs;
+        TDane_Maszyna naglowek;
+        QString komentarz;
+        TStepFileState stan;
+        QVERIFY(OdczytDaneCykl(runs, pageFile, &naglowek, komentarz, stan, TCommentBlock::Required));
+        const double um[] = {-0.9855498567978174, 63.882822122559446, 31.82050717668332, 15.79708726341677,
+                             1.0 / 3.0, 0.1, 1e-7, -7.987654321};
+        int drift = 0;
+        for (double v : um)
+            drift += v / 1000.0 * 1000.0 != v;
+        QVERIFY(drift >= 2);
+        int k = 0;
+        for (int r = 0; r < runs.Count(); ++r)
+            for (TP& p : runs[r].Punkt) {
+                p.Xa = um[k++ % 8];
+                p.Xr = um[k++ % 8];
+            }
+        const QString otherFile = fx.path("inny.dt5");
+        QVERIFY(ZapisDaneCykl(runs, otherFile, komentarz, naglowek, RunLayout{TCaptureMode::none, false}));
+
+        for (const QString& plik : {pageFile, otherFile}) {
+            QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
+            const QString znowu = plik + QStringLiteral(".znowu.dt5");
+            QVERIFY(fx.c().MapaPlaskosciZapisDanych(znowu));
+            QFile a(plik);
+            QFile b(znowu);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray was = a.readAll();
+            const QByteArray is = b.readAll();
+            qsizetype at = 0;
+            while (at < std::min(was.size(), is.size()) && was[at] == is[at])
+                ++at;
+            QVERIFY2(was == is, qPrintable(QStringLiteral("%1: %2 bytes, saved again %3, first difference at %4")
+                                               .arg(plik).arg(was.size()).arg(is.size()).arg(at)));
         }
     }
 

@@ -1118,6 +1118,49 @@ private Q_SLOTS:
         QVERIFY(fx.rec.find(Frame(176, 205, 2, 7500)) < 0);
     }
 
+    // A manual pressure or temperature shown in another unit and taken over
+    // untouched (its box ticked, Enter in the edit) keeps the value kept:
+    // the head and the settings get no rounding of it.
+    void manualWeatherTakenUntouchedKeepsItsValue_data()
+    {
+        QTest::addColumn<int>("cisnienie");
+        QTest::addColumn<int>("temperatura");
+        QTest::addColumn<double>("hPa");
+        QTest::addColumn<double>("stC");
+        QTest::newRow("hPa, C") << int(_hPa) << int(_stC) << 1013.25 << 20.125;
+        QTest::newRow("mmHg, F") << int(_mmHg) << int(_stF) << 1013.25 << 20.125;
+        QTest::newRow("inHg, F") << int(_inHg) << int(_stF) << 987.6543 << 21.3333;
+    }
+
+    void manualWeatherTakenUntouchedKeepsItsValue()
+    {
+        QFETCH(int, cisnienie);
+        QFETCH(int, temperatura);
+        QFETCH(double, hPa);
+        QFETCH(double, stC);
+        Cisnienie_Unit = TCisnienie_Unit(cisnienie);
+        Temperatura_Unit = TTemperatura_Unit(temperatura);
+        Fixture fx;
+        TLinearPage& p = *fx.page;
+        ProgramSettings().Def_Cisnienie = hPa;
+        ProgramSettings().Def_Temperatura_Powietrza = stC;
+        WeatherSwitchesFromSettings(ProgramSettings());
+        fx.form->UstawJednostki();
+        auto blisko = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); };
+        for (const char* pole : {"Cisnienie", "TemperaturaPowietrza"}) {
+            const QString nazwa = QString::fromLatin1(pole);
+            QTest::mouseClick(ctl<QCheckBox>(p, qPrintable(QStringLiteral("LinioweWi%1CheckBox").arg(nazwa))),
+                              Qt::LeftButton);
+            QTest::keyClick(ctl<TOldRealSpinEdit>(p, qPrintable(QStringLiteral("LinioweWi%1RealSpinEdit").arg(nazwa))),
+                            Qt::Key_Return);
+        }
+        QVERIFY2(blisko(ProgramSettings().Def_Cisnienie, hPa),
+                 qPrintable(QString::number(ProgramSettings().Def_Cisnienie, 'g', 17)));
+        QVERIFY2(blisko(ProgramSettings().Def_Temperatura_Powietrza, stC),
+                 qPrintable(QString::number(ProgramSettings().Def_Temperatura_Powietrza, 'g', 17)));
+        QVERIFY(blisko(WeatherSwitchesSlot.get().Def_Cisnienie, hPa));
+    }
+
     void manualTemperaturesInFahrenheit()
     {
         Temperatura_Unit = _stF;

@@ -10,9 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QTemporaryDir>
@@ -25,27 +23,13 @@ using namespace zyl;
 
 namespace {
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
-
+struct Fixture : testsupport::TFormFixture {
     Fixture()
     {
-        globals.keep(ProgramSettings());
-        globals.set(Is_Pomiar_Start, false);
         globals.set(typ_pomiaru_rownoleglosc, _brak);
         globals.set(activePageMeasurementIndex, TPage::Menu);
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setDialogs(&dialogi);
+        openForm();
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
-    }
-    ~Fixture()
-    {
-        form.reset();
-        setMessenger(nullptr);
     }
 
     // A measurement read from a file: one run of three points, saved.

@@ -28,9 +28,8 @@
 #include "platform/report/reportpaint.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/fakecaptureservices.h"
-#include "tests/support/fakefiledialogs.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdfpicture.h"
 #include "tests/support/pdftext.h"
@@ -94,19 +93,13 @@ T* w(QObject* p, const char* nazwa)
     return &testsupport::child<T>(*p, nazwa);
 }
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TMPSPage* page = nullptr;
     QList<TMsgAnswer> odpowiedzi;  // answers in order; then Yes
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         globals.set(Is_System, false);
-        globals.set(Is_Pomiar_Start, false);
         globals.set(Is_Rotary_Pomiar, false);
         globals.set(measurement3DWithInterferometer, true);
         globals.set(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc, false);
@@ -116,10 +109,8 @@ struct Fixture {
         msg.answer = [this](const TScriptedMessenger::Asked&) {
             return odpowiedzi.isEmpty() ? TMsgAnswer::Yes : odpowiedzi.takeFirst();
         };
-        setMessenger(&msg);
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        openForm();
         page = form->pageOf<TMPSPage>();
-        form->Pliki().setDialogs(&dialogi);
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
 
         // The pages that lead here, with nothing leaving the window.
@@ -148,11 +139,9 @@ struct Fixture {
         // The MPS page fills the hooks left empty again.
         page->AfterPagesCreated();
     }
-    ~Fixture()
-    {
-        form.reset();
-        setMessenger(nullptr);
-    }
+
+    // The window's hooks and answers use the members above.
+    ~Fixture() { closeForm(); }
 
     TPositioningPage& pozycjonowanie() const { return *form->pageOf<TPositioningPage>(); }
     TLinearPage& liniowa() const { return *form->pageOf<TLinearPage>(); }

@@ -1048,6 +1048,89 @@ private Q_SLOTS:
         QVERIFY(std::fabs(ProgramSettings().Dystans_Punkt_Startowy_Wyswietlacz - 10.25) < 1e-12);
     }
 
+    // The start and second points kept in millimetres and shown in the
+    // distance unit come back exactly when the operator leaves them alone:
+    // the run measures from them and leaving the page keeps them, opening
+    // after opening, also across a change of digits and of unit. A point
+    // typed is taken as shown.
+    void untouchedStartPointsKeepTheirMillimetres_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("mm");
+        const std::pair<const char*, int> jednostki[] = {{"mm", _mm}, {"inch", _inch}, {"mils", _mils}};
+        for (const auto& [nazwa, unit] : jednostki)
+            for (double mm : {100.0, 300.0, 37.0, 0.1, 12.345678})
+                QTest::addRow("%s, %g mm", nazwa, mm) << unit << mm;
+    }
+
+    void untouchedStartPointsKeepTheirMillimetres()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, mm);
+        Dystans_Unit = TDystans_Unit(unit);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.cele({0.0, 10.0, 20.0});
+        ProgramSettings().Dystans_Punkt_Startowy_Pozycjonowanie = mm;
+        ProgramSettings().Dystans_Punkt_Startowy2_Pozycjonowanie = 3.0 * mm;
+        auto& start = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
+        auto& drugi = child<TOldRealSpinEdit>(*fx.page, "PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit");
+        auto exact = [](double got, double want) {
+            return got == want ? QString() : QString::number(got, 'g', 17) + QStringLiteral(" != ")
+                                                 + QString::number(want, 'g', 17);
+        };
+        auto sprawdz = [&](const QString& kiedy) {
+            const auto [a, b] = UstawWartoscResult.get();
+            for (const auto& [got, want] :
+                 {std::pair{a, mm}, std::pair{b, 3.0 * mm}, std::pair{Dystans_Punkt_Startowy.load(), mm},
+                  std::pair{ProgramSettings().Dystans_Punkt_Startowy_Pozycjonowanie, mm},
+                  std::pair{ProgramSettings().Dystans_Punkt_Startowy2_Pozycjonowanie, 3.0 * mm}})
+                QVERIFY2(exact(got, want).isEmpty(), qPrintable(kiedy + QStringLiteral(": ") + exact(got, want)));
+        };
+        for (int otwarcie = 1; otwarcie <= 3; ++otwarcie) {
+            fx.form->ChangeMeasurementPage(TPage::Menu);
+            fx.page->MenuPozycjonowanieBitBtnClick();
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
+            if (otwarcie == 2) {
+                // Another count of digits shows the same points anew.
+                fx.page->controller().PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(+1);
+                fx.page->controller().PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(-1);
+                fx.page->controller().PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(-1);
+            }
+            Q_EMIT start.Exit();
+            fx.page->PozycjonowaniePomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+            fx.page->controller().PozycjonowaniePomiarMenuButtonClick();
+            sprawdz(QStringLiteral("opening %1").arg(otwarcie));
+        }
+
+        // Millimetres shown in inches and back, or the other way.
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        Dystans_Unit = unit == _mm ? _inch : _mm;
+        fx.form->UstawJednostki();
+        Dystans_Unit = TDystans_Unit(unit);
+        fx.form->UstawJednostki();
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->controller().PozycjonowaniePomiarMenuButtonClick();
+        sprawdz(QStringLiteral("after a change of unit"));
+
+        // Changed: the point shown is the point taken.
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        drugi.SetValue(7.0);
+        Q_EMIT drugi.Exit();
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.page->controller().PozycjonowaniePomiarMenuButtonClick();
+        const double wpisany = unit == _mm ? 7.0 : Dyst_inch_mm(7.0);
+        QCOMPARE(drugi.text(), QString::number(7.0, 'f', drugi.Precision()));
+        QVERIFY2(exact(ProgramSettings().Dystans_Punkt_Startowy2_Pozycjonowanie, wpisany).isEmpty(),
+                 qPrintable(exact(ProgramSettings().Dystans_Punkt_Startowy2_Pozycjonowanie, wpisany)));
+        QVERIFY(exact(ProgramSettings().Dystans_Punkt_Startowy_Pozycjonowanie, mm).isEmpty());
+    }
+
     // Stop takes every prompt of the approach off the display, the
     // overtravel prompt too.
     // Tab walks every control of the page in turn and comes back to where

@@ -17,6 +17,7 @@
 #include "app/reports/reportvalues.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/machinelimits.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
@@ -24,6 +25,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/positioning/resulttable.h"
+#include "measure/positioning/stepfiles.h"
 #include "measure/positioning/statistics.h"
 #include "platform/chart/chart.h"
 #include "ui/controls/extstringgrid.h"
@@ -1089,6 +1091,56 @@ private Q_SLOTS:
         ProgramSettings().ReverseError = true;
         f.raport(_ISO_1997, 1);
         QCOMPARE(f.wierszeSiatki(), wiersze);
+    }
+
+    // A file opened on the page, browsed and reported with the opposite
+    // sign shown, and saved again under a new name holds the bytes it had,
+    // also where its micrometres would not survive a division by 1000 and a
+    // product (-0.98554... and 63.8828... among them).
+    void aFileOpenedReportedAndSavedAgainKeepsItsBytes()
+    {
+        QTemporaryDir dir;
+        Fixture f(2);
+        const double um[] = {-0.9855498567978174, 63.882822122559446, 31.82050717668332, 15.79708726341677,
+                             0.1, 1.0 / 3.0, 1e-7, -7.987654321, 1e15};
+        int drift = 0;
+        for (double v : um)
+            drift += v / 1000.0 * 1000.0 != v;
+        QVERIFY(drift >= 2);
+        TCykl runs;
+        runs.Assign(f.form->Cykl);
+        int k = 0;
+        for (int c = 0; c < runs.Count(); ++c)
+            for (TP& p : runs[c].Punkt) {
+                p.Xa = um[k++ % 8];
+                p.Xr = um[k++ % 9];
+            }
+        // A header as reading registers it: no empty field to show as "--".
+        TDane_Maszyna naglowek;
+        naglowek.Nazwa = QStringLiteral("Mill 7");
+        DaneMaszynaDodaj(naglowek, naglowek);
+        naglowek.Dane = QStringLiteral("0");
+        const QString plik = dir.filePath(QStringLiteral("peer.dt2"));
+        QVERIFY(ZapisDaneCykl(runs, plik, QString(), naglowek, RunLayout{TCaptureMode::positioning, false}));
+
+        QVERIFY(f.page->OdczytDanych(plik, false));
+        ProgramSettings().ReverseError = true;
+        f.raport(_ISO_1997, 1);
+        f.page->PozycjonowanieRaportPrzegladaniePierwszySpeedButtonClick();
+        const QString znowu = dir.filePath(QStringLiteral("again.dt2"));
+        QVERIFY(f.page->SaveDataFile(znowu));
+        ProgramSettings().ReverseError = false;
+
+        QFile a(plik);
+        QFile b(znowu);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray was = a.readAll();
+        const QByteArray is = b.readAll();
+        qsizetype at = 0;
+        while (at < std::min(was.size(), is.size()) && was[at] == is[at])
+            ++at;
+        QVERIFY2(was == is, qPrintable(QStringLiteral("%1 bytes, saved again %2, first difference at %3")
+                                           .arg(was.size()).arg(is.size()).arg(at)));
     }
 
     // "&Dodaj" with a file: the file's runs join those on screen through the

@@ -673,6 +673,107 @@ private Q_SLOTS:
                  qPrintable(QString::number(w.form->Dlugosc_Podstawka, 'f', 4)));
     }
 
+    // Start, end and base length shown in the dialog's unit and accepted
+    // untouched come back as the very millimetres they were, however often
+    // the dialog is opened and accepted; one the operator types is taken as
+    // typed.
+    void untouchedLengthsKeepTheirMillimetres_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("mm");
+        const std::pair<const char*, int> jednostki[] = {{"mm", _mm}, {"inch", _inch}, {"mils", _mils}};
+        for (const auto& [nazwa, unit] : jednostki)
+            for (double mm : {100.0, 300.0, 37.0, 0.1, 12.345})
+                QTest::addRow("%s, %g mm", nazwa, mm) << unit << mm;
+    }
+
+    void untouchedLengthsKeepTheirMillimetres()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, mm);
+        Dystans_Unit = TDystans_Unit(unit);
+        StraightnessDistanceCoordinate = {-mm, 3.0 * mm, mm};
+        Window w;
+        w.tickCapture("ReczneZaliczenieMenuItem");
+        w.form->Dlugosc_Podstawka = mm;
+        auto exact = [](double got, double want) {
+            return got == want ? QString() : QString::number(got, 'g', 17) + QStringLiteral(" != ")
+                                                 + QString::number(want, 'g', 17);
+        };
+        for (int otwarcie = 1; otwarcie <= 3; ++otwarcie) {
+            TStraightnessParametersForm f(*w.form);
+            f.Prepare(kStraightnessDialogWollaston);
+            f.ApplyImageClick();
+            QVERIFY(!f.goToMenu());
+            for (const auto& [got, want] : {std::pair{StraightnessDistanceCoordinate.StartPosition, -mm},
+                                            std::pair{StraightnessDistanceCoordinate.EndPosition, 3.0 * mm},
+                                            std::pair{w.form->Dlugosc_Podstawka, mm},
+                                            std::pair{StraightnessDistanceCoordinate.Interval, mm},
+                                            std::pair{Dystans_Punkt_Startowy.load(), -mm}})
+                QVERIFY2(exact(got, want).isEmpty(), qPrintable(QStringLiteral("opening %1: ").arg(otwarcie)
+                                                               + exact(got, want)));
+        }
+
+        // Typed over the same text the value is the one shown.
+        TStraightnessParametersForm f(*w.form);
+        f.Prepare(kStraightnessDialogWollaston);
+        TOldRealSpinEdit* e = f.BaseLengthRealSpinEdit;
+        const QString shown = e->text();
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QStringLiteral("7"));
+        f.ApplyImageClick();
+        QVERIFY(!f.goToMenu());
+        const double typed = f.Inches() ? Dyst_inch_mm(7.0) : 7.0;
+        QVERIFY2(exact(w.form->Dlugosc_Podstawka, typed).isEmpty(), qPrintable(shown));
+    }
+
+    // Automatic capture: the slider stands on the whole millimetre the edit
+    // shows, also for a length kept a hair below it, and accepting untouched
+    // keeps the base length exactly, opening after opening.
+    void automaticCaptureSliderKeepsTheBaseLength_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("stored");  // kept before the dialog opens
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<double>("kept");    // after each acceptance
+        const std::pair<const char*, int> jednostki[] = {{"mm", _mm}, {"inch", _inch}, {"mils", _mils}};
+        for (const auto& [nazwa, unit] : jednostki) {
+            QTest::addRow("%s, 100 mm", nazwa) << unit << 100.0 << 100 << 100.0;
+            QTest::addRow("%s, 37 mm", nazwa) << unit << 37.0 << 37 << 37.0;
+            QTest::addRow("%s, 150 mm", nazwa) << unit << 150.0 << 150 << 150.0;
+            // Kept from an earlier reading of 3.937 inch.
+            QTest::addRow("%s, 99.9998 mm", nazwa) << unit << Dyst_inch_mm(3.937) << 100 << 100.0;
+        }
+    }
+
+    void automaticCaptureSliderKeepsTheBaseLength()
+    {
+        QFETCH(int, unit);
+        QFETCH(double, stored);
+        QFETCH(int, slider);
+        QFETCH(double, kept);
+        Dystans_Unit = TDystans_Unit(unit);
+        StraightnessDistanceCoordinate = {0.0, 300.0, stored};
+        Window w;
+        w.tickCapture("AutomatyczneZaliczenieMenuItem");
+        w.form->Dlugosc_Podstawka = stored;
+        w.form->Predkosc_Posuwu = 1000;
+        for (int otwarcie = 1; otwarcie <= 3; ++otwarcie) {
+            TStraightnessParametersForm f(*w.form);
+            f.Prepare(kStraightnessDialogWollaston);
+            QCOMPARE(f.BaseLengthTrackBar->value(), slider);
+            // The capture radio clicked again puts the slider on the same place.
+            f.PointCaptureRadioGroupClick(_spcm_automatic);
+            QCOMPARE(f.BaseLengthTrackBar->value(), slider);
+            f.ApplyImageClick();
+            QVERIFY(!f.goToMenu());
+            QVERIFY2(w.form->Dlugosc_Podstawka == kept,
+                     qPrintable(QStringLiteral("opening %1: %2").arg(otwarcie).arg(w.form->Dlugosc_Podstawka, 0, 'g', 17)));
+            QVERIFY(StraightnessDistanceCoordinate.EndPosition == 300.0);
+        }
+    }
+
     // Every number of the dialog keeps to its range: a number typed beyond
     // it is brought to its end with a note, the first click on the tick is
     // held so that the note is seen, the next one takes the value in range.

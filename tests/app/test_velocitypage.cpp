@@ -21,9 +21,7 @@
 #include "link/status.h"
 #include "measure/dynamic/velocitystats.h"
 #include "ui/controls/display.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
+#include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 #include "platform/chart/chart.h"
@@ -47,55 +45,34 @@ using namespace zyl;
 
 namespace {
 
-struct Fixture {
-    testsupport::TGlobalState globals;
-    TScriptedMessenger msg;
-    testsupport::TFakeFileDialogs dialogi;
-    std::unique_ptr<TMainForm> form;
+struct Fixture : testsupport::TFormFixture {
     TVelocityPage* page = nullptr;
     TMeasurementState s;
-    QList<QList<int>> ramki;
     int signalOn = 0, signalOff = 0, menu = 0;
 
     Fixture()
     {
-        globals.keep(ProgramSettings());
         ProgramSettings() = TSettingsValues{};
         globals.set(Is_System, true);
-        globals.set(Is_Pomiar_Start, false);
         globals.set(Predkosc_Unit, _mm_s);
         globals.set(Typ_Pomiar, _dystans);
         globals.set(activePageMeasurementIndex, TPage::Menu);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        setMessenger(&msg);
         msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
-        TMainFormHooks h = testsupport::quietHooks();
-        h.sendFrame = [this](int c, int r, int dh, int dl) {
-            ramki.append({c, r, dh, dl});
-            return true;
-        };
-        form = std::make_unique<TMainForm>(h);
-        form->Pliki().setDialogs(&dialogi);
+        openFormRecordingFrames();
         form->Pliki().setMachineData([](TDane_Maszyna&) {});
         page = form->pageOf<TVelocityPage>();
         TVelocityPageHooks p;
         p.signalOn = [this] { ++signalOn; return true; };
         p.signalOff = [this] { ++signalOff; };
-        p.zeroing = [] {};
-        p.weatherOn = [] {};
-        p.weatherReset = [] {};
-        p.weatherFinish = [] {};
         p.menu = [this] { ++menu; };
-        p.wait = [](int) {};
+        testsupport::quietMeasurementHooks(p);
         if (page)
             page->setHooks(p);
     }
     ~Fixture()
     {
-        if (form)
-            form->Pliki().setDialogs(nullptr);
-        form.reset();
-        setMessenger(nullptr);
+        closeForm();
         headState().Read_Flaga = 0;
     }
     TVelocityController& c() { return page->controller(); }

@@ -1,7 +1,9 @@
 #include "core/inidoc.h"
 #include "core/recentfiles.h"
+#include "core/settings.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,22 @@ QStringList four(const QString& a = {}, const QString& b = {}, const QString& c 
                  const QString& d = {})
 {
     return {a, b, c, d};
+}
+
+// The lists as the start reads them: the settings file read once, the lists
+// taken from it. False when the file could not be read.
+bool readAtStart(TRecentFiles& lists, const QString& ini)
+{
+    TIniDocument doc;
+    const bool read = !LoadSettingsFileAtStart(doc, ini).failed();
+    lists.Load(doc);
+    return read;
+}
+
+// The lists as the close writes them, with no settings (as in simulation).
+bool writeAtClose(const TRecentFiles& lists, const QString& ini)
+{
+    return SaveSettingsFile(ini, false, &lists);
 }
 } // namespace
 
@@ -61,7 +79,8 @@ TEST(RecentFiles, KeysSpelledAsTheSettingsFileHasThem)
                                   "DC", "DP3D"}));
 }
 
-// The lists go through the settings file; what else the file holds survives.
+// The lists go through the settings file as the start reads it and the close
+// writes it; what else the file holds survives.
 TEST(RecentFiles, PersistInTheSettingsFile)
 {
     QTemporaryDir tmp;
@@ -71,10 +90,10 @@ TEST(RecentFiles, PersistInTheSettingsFile)
     // No file at all: thirteen lists of four empty entries; writing them
     // gives 52 keys with empty values.
     TRecentFiles none;
-    EXPECT_TRUE(none.LoadFromFile(ini));
+    EXPECT_TRUE(readAtStart(none, ini));
     for (int k = 0; k < kRecentKindCount; ++k)
         EXPECT_EQ(none.List(static_cast<TRecentKind>(k)).Entries(), four());
-    ASSERT_TRUE(none.SaveToFile(ini));
+    ASSERT_TRUE(writeAtClose(none, ini));
     {
         TIniDocument doc(ini);
         const auto values = doc.ReadSectionValues("Files");
@@ -92,14 +111,14 @@ TEST(RecentFiles, PersistInTheSettingsFile)
     }
     const QString odd = QStringLiteral("/home/u/Pomiary \u0141\u00F3d\u017A/o\u015B X.dt2");
     TRecentFiles lists;
-    ASSERT_TRUE(lists.LoadFromFile(ini));
+    ASSERT_TRUE(readAtStart(lists, ini));
     lists.List(TRecentKind::Positioning).Add("/data/p1.dt2");
     lists.List(TRecentKind::Positioning).Add(odd);
     lists.List(TRecentKind::DP3D).Add("/data/dp3d.dt14");
-    ASSERT_TRUE(lists.SaveToFile(ini));
+    ASSERT_TRUE(writeAtClose(lists, ini));
 
     TRecentFiles back;
-    ASSERT_TRUE(back.LoadFromFile(ini));
+    ASSERT_TRUE(readAtStart(back, ini));
     EXPECT_EQ(back.List(TRecentKind::Positioning).Entries(), four(odd, "/data/p1.dt2"));
     EXPECT_EQ(back.List(TRecentKind::DP3D).Entries(), four("/data/dp3d.dt14"));
     EXPECT_EQ(back.List(TRecentKind::Velocity).Entries(), four());
@@ -112,6 +131,7 @@ TEST(RecentFiles, PersistInTheSettingsFile)
     // A settings path that cannot be read is not overwritten.
     const QString dirPath = tmp.filePath("adir");
     ASSERT_TRUE(QDir().mkpath(dirPath));
-    EXPECT_FALSE(back.SaveToFile(dirPath));
-    EXPECT_FALSE(back.LoadFromFile(dirPath));
+    EXPECT_FALSE(writeAtClose(back, dirPath));
+    EXPECT_FALSE(readAtStart(back, dirPath));
+    EXPECT_TRUE(QFileInfo(dirPath).isDir());
 }

@@ -817,7 +817,11 @@ TEST_F(Settings, DefaultPathIsInsideTheProgramDataFolder)
     const QString folder = TAppDataHelper::programDataFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(SettingsFilePath(), folder + QStringLiteral("/ZYL_Software.ini"));
+    EXPECT_EQ(SettingsFilePath(QString()), SettingsFilePath());
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/ZYL_Software")));
+    // A path given is the one used, whatever the program's own is.
+    const QString given = QStringLiteral("/elsewhere/other.ini");
+    EXPECT_EQ(SettingsFilePath(given), given);
 }
 
 // ---------------------------------------------------------------- a file the start cannot read
@@ -911,7 +915,6 @@ TEST_F(Settings, ADamagedFileLeftInPlaceIsNotWrittenOver)
     EXPECT_FALSE(why.isEmpty());
     TRecentFiles lists;
     lists.List(TRecentKind::DP).Add(QStringLiteral("/new.dtdp"));
-    EXPECT_FALSE(lists.SaveToFile(p));
     EXPECT_FALSE(SaveSettingsFile(p, false, &lists));
     EXPECT_FALSE(SaveSettingsFile(p, true, &lists));
     QFile f(p);

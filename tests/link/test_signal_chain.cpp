@@ -27,6 +27,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace zyl;
@@ -449,7 +450,8 @@ protected:
         std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
         const std::int64_t n = sym.read(buf.data(), std::int64_t(buf.size()));
         for (std::int64_t p = 0; status && p + 4 < n; p += TSymulator::FrameSize) {
-            if (buf[std::size_t(p)] == 0xAB && buf[std::size_t(p + 1)] == 176 && buf[std::size_t(p + 2)] == 23) {
+            if (buf[std::size_t(p)] == 0xAB && buf[std::size_t(p + 1)] == TSymulator::SignalLevel
+                && buf[std::size_t(p + 2)] == 23) {
                 buf[std::size_t(p + 3)] = std::uint8_t(*status >> 8);
                 buf[std::size_t(p + 4)] = std::uint8_t(*status & 0xFF);
             }
@@ -558,37 +560,59 @@ TEST_F(DynamicChain, AnOverheatOrNoSignalInTheBlocksEndsTheRun)
 // The velocity page's record with the simulator as the head: 25 samples a
 // second, each the axis' speed, so the page's time (sample i at i / 25 s)
 // and the distance it integrates are the axis' own. The axis travels 60 mm
-// at the feed limit (1.2 s), then stands.
-TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTravel)
+// at the feed limit (1.2 s), then stands. Every velocity the head sent is in
+// the record once, in order, whether the signal thread wakes with each read
+// that brought a frame or only every fifth sample (a loaded machine: the
+// reader decodes five of the head's frames before the thread takes any).
+namespace {
+
+struct VelocityRecordCase {
+    const char* name;
+    std::int64_t passEveryMs;  // 0: a pass after each read that brought a frame
+};
+
+class VelocityRecord : public SignalChain, public ::testing::WithParamInterface<VelocityRecordCase> {};
+
+} // namespace
+
+TEST_P(VelocityRecord, KeepsTheHeadsTimeTheAxisTravelAndEverySample)
 {
     VelocitySeries strona;
     stronaPredkosci(strona);
     polecenie(176, 52);  // velocity samples on
     TOdczytSygnaluThread t(env);
-    // Each pass as the loop would run it once a sample has come.
-    auto sekundy = [&](std::int64_t ms) {
+    std::size_t odczyty = 0;  // velocity frames the reader decoded
+    // `coIle` 0: a pass as the loop would run it once a frame has come.
+    auto przebieg = [&](std::int64_t ms, std::int64_t coIle) {
         const std::int64_t koniec = zegar.nowMs() + ms;
+        std::int64_t doPrzejscia = coIle;
         while (zegar.nowMs() < koniec) {
+            const std::uint64_t przed = headState().Read_Sygnal_Pomiarowy.seq();
             sym.DataPass(zegar);
             std::uint8_t buf[4096];
             std::int64_t n;
-            bool probka = false;
+            bool ramka = false;
             while ((n = sym.read(buf, sizeof buf)) > 0) {
                 asm_.OdczytDanych(buf, n);
-                probka = true;
+                ramka = true;
             }
-            if (probka)
+            odczyty += headState().Read_Sygnal_Pomiarowy.seq() - przed;
+            if (coIle == 0 ? ramka : --doPrzejscia == 0) {
                 t.RunPass(true);
+                doPrzejscia = coIle;
+            }
         }
     };
-    sekundy(200);  // the start phases
+    przebieg(200, GetParam().passEveryMs == 0 ? 0 : 1);  // the start phases
     ASSERT_FALSE(strona.punkty.empty());
     const std::size_t przed = strona.punkty.size();
-    const std::int64_t t0 = zegar.nowMs();
+    odczyty = 0;
     sym.state().SymulowanyDystans = 60 * 10000000LL;
-    sekundy(3000);
+    przebieg(3000, GetParam().passEveryMs);
+    t.RunPass(true);
     const std::size_t n = strona.punkty.size() - przed;
-    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0) << "from " << t0 << " ms";
+    EXPECT_EQ(n, odczyty) << "every sample the head sent";
+    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0);
     // The page's time axis and its trapezoid distance: 60 mm in 1.2 s.
     double droga = 0.0;
     int przyGranicy = 0;
@@ -602,61 +626,17 @@ TEST_F(SignalChain, AVelocityRecordOfTheSimulatorKeepsTheHeadsTimeAndTheAxisTrav
     EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
     EXPECT_GE(przyGranicy, 1200 / TSymulator::VelocitySampleMs - 2);
     EXPECT_NEAR(strona.punkty.back(), 0.0, 1e-9);
-    setCaptureStep(6, nullptr);
-}
-
-// The same record when the signal thread wakes only every fifth sample (a
-// loaded machine: the reader decodes five of the head's frames before the
-// thread takes any): every velocity the head sent is in the record, in
-// order, and the record still integrates to the axis' travel.
-TEST_F(SignalChain, AVelocityRecordKeepsEverySampleWhenSeveralComeInOneRead)
-{
-    VelocitySeries strona;
-    setCaptureStep(6, std::make_shared<TVelocityCapture>(strona));
-    activePageMeasurementIndex.store(6);
-    activeCaptureMode.store(TCaptureMode::none);
-    Typ_Pomiar.store(_predkosc);
-    sym.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
-    polecenie(176, 52);
-    TOdczytSygnaluThread t(env);
-    std::size_t odczyty = 0;  // velocity frames the reader decoded
-    auto przebieg = [&](std::int64_t ms, std::int64_t coIle) {
-        const std::int64_t koniec = zegar.nowMs() + ms;
-        std::int64_t doPrzejscia = coIle;
-        while (zegar.nowMs() < koniec) {
-            const std::uint64_t przed = headState().Read_Sygnal_Pomiarowy.seq();
-            sym.DataPass(zegar);
-            std::uint8_t buf[4096];
-            std::int64_t n;
-            while ((n = sym.read(buf, sizeof buf)) > 0)
-                asm_.OdczytDanych(buf, n);
-            odczyty += headState().Read_Sygnal_Pomiarowy.seq() - przed;
-            if (--doPrzejscia == 0) {
-                t.RunPass(true);
-                doPrzejscia = coIle;
-            }
-        }
-    };
-    przebieg(200, 1);  // the start phases, a pass every millisecond
-    ASSERT_FALSE(strona.punkty.empty());
-    const std::size_t przed = strona.punkty.size();
-    odczyty = 0;
-    sym.state().SymulowanyDystans = 60 * 10000000LL;
-    przebieg(3000, 5 * TSymulator::VelocitySampleMs);
-    t.RunPass(true);
-    const std::size_t n = strona.punkty.size() - przed;
-    EXPECT_EQ(n, odczyty) << "every sample the head sent";
-    EXPECT_NEAR(double(n), 3000.0 / TSymulator::VelocitySampleMs, 1.0);
-    double droga = 0.0;
-    for (std::size_t i = przed; i < strona.punkty.size(); ++i)
-        droga += strona.punkty[i] / 25.0;
-    EXPECT_NEAR(droga, 60.0, 50.0 / 25.0);
     // One stroke: up to the feed limit, along it, down to rest, never back.
     const auto szczyt = std::max_element(strona.punkty.begin() + std::ptrdiff_t(przed), strona.punkty.end());
     EXPECT_TRUE(std::is_sorted(strona.punkty.begin() + std::ptrdiff_t(przed), szczyt));
     EXPECT_TRUE(std::is_sorted(szczyt, strona.punkty.end(), std::greater<>()));
     setCaptureStep(6, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalChain, VelocityRecord,
+                         ::testing::Values(VelocityRecordCase{"PassWithEachRead", 0},
+                                           VelocityRecordCase{"PassEveryFifthSample", 5 * TSymulator::VelocitySampleMs}),
+                         [](const ::testing::TestParamInfo<VelocityRecordCase>& i) { return std::string(i.param.name); });
 
 namespace {
 
@@ -724,4 +704,71 @@ TEST_F(DynamicChain, AContinuousRunOfTheSimulatorEndsFiveSecondsAfterTheStrokeNo
         EXPECT_NEAR(predkosci[i], 3000.0, 1.0) << i;
     EXPECT_NEAR(predkosci.back(), 0.0, 1e-6);
     setCaptureStep(16, nullptr);
+}
+
+namespace {
+
+// The levels the thread gives the level bar of the page on screen.
+struct LevelBar final : ISignalWindow {
+    std::vector<std::int32_t> shown;
+    void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t) override { shown.push_back(poziom); }
+};
+
+} // namespace
+
+// Whatever streams a page's run switches the head to, the bar is given the
+// level the head sends: a dynamic block carries it in byte 1 as a single
+// sample does in byte 14. A block read for a level from any other byte put
+// the bars of the DP and dynamic pages at the bottom of their range during a
+// run, flickering with the single samples' level.
+TEST_F(SignalChain, TheLevelBarGetsTheHeadsLevelWhateverStreamsARunUses)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> commands;
+        int passesPerRound;  // simulator passes between two of the thread's
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"distance samples (positioning, straightness, circularity, DP 3D)", {50}, 30, false},
+        {"velocity samples (velocity)", {52}, 90, false},
+        {"distance samples and dynamic blocks (DP, dynamic)", {50, 174}, 1, true},
+        {"dynamic blocks alone", {174}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSymulator s;
+        s.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+        THeadDecoders dekoder;
+        TFrameAssembler odbior{&dekoder, nullptr};
+        dynamicHandOver().reset();
+        for (std::uint8_t r : c.commands) {
+            const auto f = BuildFrame(176, r, 0, 0);
+            s.write(f.data(), std::int64_t(f.size()));
+        }
+        LevelBar bar;
+        TSignalThreadEnvironment e = env;
+        e.okno = &bar;
+        TOdczytSygnaluThread t(e);
+        int blocksRead = 0;
+        constexpr int kRounds = 8;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int k = 0; k < c.passesPerRound; ++k)
+                s.DataPass(zegar);
+            std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
+            const std::int64_t n = s.read(buf.data(), std::int64_t(buf.size()));
+            ASSERT_GT(n, 0) << round;
+            for (std::int64_t p = 0; p < n; p += TSymulator::FrameSize)
+                blocksRead += buf[std::size_t(p)] == 0xAB;
+            odbior.OdczytDanych(buf.data(), n);
+            t.RunPass(true);
+        }
+        EXPECT_EQ(blocksRead > 0, c.blocks);
+        // The first pass resets the thread, the second sees the head ready;
+        // each one after gives the bar a level at least.
+        ASSERT_GE(bar.shown.size(), std::size_t(kRounds - 2));
+        for (std::size_t i = 0; i < bar.shown.size(); ++i)
+            ASSERT_EQ(bar.shown[i], TSymulator::SignalLevel) << "level " << i << " of " << bar.shown.size();
+        dynamicHandOver().reset();
+    }
 }

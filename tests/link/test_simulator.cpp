@@ -541,8 +541,9 @@ std::vector<std::int64_t> packedRun(const std::uint8_t* blok)
 
 } // namespace
 
-// Ten blocks, one every 40 ms, each carrying the head's status word as the
-// window sets it and forty samples at the simulated distance. With the single
+// Ten blocks, one every 40 ms, each carrying the head's signal level, its
+// status word as the window sets it and forty samples at the simulated
+// distance. With the single
 // samples on, they go on between the blocks at their own rate, four to a
 // block, each in its millisecond: the pages' velocity keeps up with the axis
 // during the burst.
@@ -595,7 +596,9 @@ TEST(SimulatorData, DynamicBurstCarriesTheHeadsStatusAndDistance)
             ASSERT_LE(pos + 128, q.size());
             const std::uint8_t* b = q.data() + pos;
             EXPECT_EQ(b[0], 0xAB);
-            EXPECT_EQ(b[1], 176);
+            // Byte 1 of a block is the head's signal level, the one its
+            // single samples and status replies carry.
+            EXPECT_EQ(b[1], 0xFF);
             EXPECT_EQ(b[2], 23);
             EXPECT_EQ((b[3] << 8) | b[4], c.flagi);
             // The axis as it stands, with a head's jitter at rest.

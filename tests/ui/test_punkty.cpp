@@ -821,6 +821,43 @@ private Q_SLOTS:
             QVERIFY(qAbs(dystanse(f.Punkty)[i] - zastosowane[i]) < 1e-9);
     }
 
+    // The generator shows the list's ends and step rounded to its decimals
+    // in the display unit; computing untouched spreads the points over the
+    // list's own millimetres, not over those roundings.
+    void untouchedGeneratorKeepsTheListsMillimetres_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("odstep");
+        for (const auto& [nazwa, unit] : {std::pair{"mm", int(_mm)}, std::pair{"inch", int(_inch)},
+                                          std::pair{"mils", int(_mils)}})
+            for (bool odstep : {false, true})
+                QTest::addRow("%s, %s", nazwa, odstep ? "by step" : "by count") << unit << odstep;
+    }
+
+    void untouchedGeneratorKeepsTheListsMillimetres()
+    {
+        QFETCH(int, unit);
+        QFETCH(bool, odstep);
+        Dystans_Unit = TDystans_Unit(unit);
+        const double krok = 300.0 / 7.0;
+        std::vector<double> lista8;
+        host.punkty = TPunkt{};
+        for (int i = 0; i < 8; ++i) {
+            lista8.push_back(i * krok);
+            host.punkty.Add().Dystans = i * krok;
+        }
+        TPunktyForm& f = open();
+        QRadioButton* r = odstep ? f.ParametryOdstepRadioButton : f.ParametryLiczbaPunktowRadioButton;
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+        QTest::mouseClick(f.ParametryObliczButton, Qt::LeftButton);
+        QCOMPARE(errors(), QStringList());
+        const std::vector<double> d = dystanse(f.Punkty);
+        QCOMPARE(d.size(), lista8.size());
+        for (std::size_t i = 0; i < d.size(); ++i)
+            QVERIFY2(std::fabs(d[i] - lista8[i]) < 1e-9,
+                     qPrintable(QStringLiteral("%1: %2 for %3").arg(i).arg(d[i], 0, 'g', 12).arg(lista8[i], 0, 'g', 12)));
+    }
+
     void applyWithOnePointGivesSecondZero()
     {
         host.punkty = lista({12.5});

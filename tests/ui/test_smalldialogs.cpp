@@ -450,6 +450,55 @@ private Q_SLOTS:
         ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
     }
 
+    // A base length or a target value shown in the distance unit and
+    // accepted as shown comes back as the very value it was, opening after
+    // opening; a value typed over it is taken as typed.
+    void untouchedValueComesBackExactly_data()
+    {
+        QTest::addColumn<bool>("target");  // the target value dialog, else the base length
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<double>("value");
+        const std::pair<const char*, int> jednostki[] = {{"mm", _mm}, {"inch", _inch}, {"mils", _mils}};
+        for (bool target : {false, true})
+            for (const auto& [nazwa, unit] : jednostki)
+                for (double v : {100.0, 300.0, 37.0, 0.1, 12.34567})
+                    QTest::addRow("%s, %s, %g", target ? "target" : "base", nazwa, v) << target << unit << v;
+    }
+    void untouchedValueComesBackExactly()
+    {
+        QFETCH(bool, target);
+        QFETCH(int, unit);
+        QFETCH(double, value);
+        Dystans_Unit.store(static_cast<TDystans_Unit>(unit));
+        host.dlugosc = value;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        // Opens the dialog on `v`, types `typed` unless empty, accepts.
+        auto otworz = [&](double v, const QString& typed) {
+            gdyOtwarte([&] {
+                QDialog* d = target ? static_cast<QDialog*>(PodajZadanaForm()) : DlugoscPodstawkaForm();
+                QVERIFY(d);
+                auto* e = d->findChild<TCustomRealSpinEdit*>(QStringLiteral("WartoscRealSpinEdit"));
+                QVERIFY(e);
+                if (!typed.isEmpty())
+                    wpisz(e, typed);
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ZastosujButton")), Qt::LeftButton);
+            });
+            if (target)
+                return PodajZadanaOn(v);
+            host.dlugosc = v;
+            DlugoscPodstawkaOn();
+            return host.dlugosc;
+        };
+        double v = value;
+        for (int otwarcie = 1; otwarcie <= 3; ++otwarcie) {
+            v = otworz(v, QString());
+            QVERIFY2(v == value, qPrintable(QStringLiteral("opening %1: %2").arg(otwarcie).arg(v, 0, 'g', 17)));
+        }
+        const double wpisane = otworz(value, QStringLiteral("7"));
+        QCOMPARE(wpisane, unit == _mm ? 7.0 : Dyst_inch_mm(7.0));
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+    }
+
     void baseLengthRanges_data()
     {
         QTest::addColumn<int>("unit");

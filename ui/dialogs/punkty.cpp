@@ -1,4 +1,5 @@
 #include "ui/dialogs/punkty.h"
+#include "ui/controls/storedvalue.h"
 #include "ui/log.h"
 
 #include "core/global.h"
@@ -166,6 +167,12 @@ TOldRealSpinEdit* edycja(QWidget* parent, const char* name)
 
 IPointsDialogHost* pointsDialogHost() { return g_host; }
 void setPointsDialogHost(IPointsDialogHost* host) { g_host = host; }
+
+void IPositioningStartPoint::SetStartPointsInBase(double start, double drugi, int unit)
+{
+    const auto u = static_cast<TDystans_Unit>(unit);
+    SetStartPoints(DystToDystUnit(u, start), DystToDystUnit(u, drugi));
+}
 
 IPositioningStartPoint* positioningStartPoint() { return g_start; }
 void setPositioningStartPoint(IPositioningStartPoint* hook) { g_start = hook; }
@@ -354,11 +361,15 @@ void TPunktyForm::ShowListInParameters()
     const int n = Punkty.Count();
     const double start = DystToDystUnit(m_unit, Punkty[0].Dystans);
     const double koniec = DystToDystUnit(m_unit, Punkty[n - 1].Dystans);
-    ParametryPunktStartowyRealSpinEdit->SetValue(start);
-    ParametryPunktKoncowyRealSpinEdit->SetValue(koniec);
-    ParametryDystansRealSpinEdit->SetValue(koniec - start);
-    if (n > 1)
-        ParametryOdstepRealSpinEdit->SetValue(std::fabs(koniec - start) / (n - 1));
+    // Kept whole behind their rounded texts: computing untouched spreads
+    // the points over the list's own ends, not over their roundings.
+    ShowStoredValue(ParametryPunktStartowyRealSpinEdit, start, start);
+    ShowStoredValue(ParametryPunktKoncowyRealSpinEdit, koniec, koniec);
+    ShowStoredValue(ParametryDystansRealSpinEdit, koniec - start, koniec - start);
+    if (n > 1) {
+        const double odstep = std::fabs(koniec - start) / (n - 1);
+        ShowStoredValue(ParametryOdstepRealSpinEdit, odstep, odstep);
+    }
     ParametryLiczbaPunktowRealSpinEdit->SetValue(n);
 }
 
@@ -519,10 +530,10 @@ void TPunktyForm::ParametryObliczButtonClick()
 {
     ApplyCellChanges();
     TPointListParameters p;
-    p.Start = ParametryPunktStartowyRealSpinEdit->Value();
-    p.Dystans = ParametryDystansRealSpinEdit->Value();
-    p.LastPosition = ParametryPunktKoncowyRealSpinEdit->Value();
-    p.Odstep = ParametryOdstepRealSpinEdit->Value();
+    p.Start = StoredValueOf(ParametryPunktStartowyRealSpinEdit, {});
+    p.Dystans = StoredValueOf(ParametryDystansRealSpinEdit, {});
+    p.LastPosition = StoredValueOf(ParametryPunktKoncowyRealSpinEdit, {});
+    p.Odstep = StoredValueOf(ParametryOdstepRealSpinEdit, {});
     const double n = ParametryLiczbaPunktowRealSpinEdit->Value();
     p.PointCount = static_cast<int>(std::clamp(std::round(n), double(kMinPointCount),
                                                   double(kMaxPointCount)));
@@ -643,9 +654,8 @@ void TPunktyForm::ZastosujButtonClick()
     }
     m_host.Punkty().Assign(Punkty);
     if (IPositioningStartPoint* start = positioningStartPoint()) {
-        const double pierwszy = DystToDystUnit(m_unit, Punkty[0].Dystans);
-        const double drugi = Punkty.Count() > 1 ? DystToDystUnit(m_unit, Punkty[1].Dystans) : 0.0;
-        start->SetStartPoints(pierwszy, drugi);
+        const double drugi = Punkty.Count() > 1 ? Punkty[1].Dystans : 0.0;
+        start->SetStartPointsInBase(Punkty[0].Dystans, drugi, m_unit);
         start->PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
     }
     accept();

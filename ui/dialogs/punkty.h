@@ -52,6 +52,10 @@ public:
     // Values (display unit) for PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit
     // and PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit.
     virtual void SetStartPoints(double start, double drugi) = 0;
+    // The same from base units (mm, arcseconds) in `unit`, the page's display
+    // unit: a page that keeps them gives them back exactly while its edits
+    // are untouched.
+    virtual void SetStartPointsInBase(double start, double drugi, int unit);
     // The page's handler of a changed start point: takes the start position
     // from its edit (PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange).
     virtual void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() = 0;

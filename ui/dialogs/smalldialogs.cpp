@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 #include "ui/localize.h"
 
 #include <QtCore/QCoreApplication>
@@ -140,13 +141,14 @@ double TPodajZadanaForm::UstawWartosc(double wartosc)
 {
     ISmallDialogsHost& host = smallDialogsHost();
     const auto u = static_cast<TDystans_Unit>(m_unit);
-    WartoscRealSpinEdit->SetValue(DystToDystUnit(u, host.PozKorygujWyswietlanie(wartosc)));
+    // Accepted as shown, the value comes back exactly as it came.
+    ShowStoredValue(WartoscRealSpinEdit, wartosc, DystToDystUnit(u, host.PozKorygujWyswietlanie(wartosc)));
     CentreOnScreen(this);
     WartoscRealSpinEdit->setFocus();
     if (exec() != QDialog::Accepted)
         return wartosc;
-    const double v = WartoscRealSpinEdit->CheckValue(WartoscRealSpinEdit->Value());
-    return host.PozKorygujWyswietlanie(DystUnitToDyst(u, v));
+    return StoredValueOf(WartoscRealSpinEdit,
+                         [&host, u](double v) { return host.PozKorygujWyswietlanie(DystUnitToDyst(u, v)); });
 }
 
 QPointer<TPodajZadanaForm>& PodajZadanaForm()
@@ -483,12 +485,12 @@ bool DlugoscPodstawkaOn()
     const bool ok = UruchomOkno(DlugoscPodstawkaForm(), false, [](TDlugoscPodstawkaForm& f) {
         double& dlugosc = smallDialogsHost().Dlugosc_Podstawka();
         const auto u = static_cast<TDystans_Unit>(f.Unit());
-        f.WartoscRealSpinEdit->SetValue(DystToDystUnit(u, dlugosc));
+        // Accepted as shown, the length keeps its millimetres exactly.
+        ShowStoredValue(f.WartoscRealSpinEdit, dlugosc, DystToDystUnit(u, dlugosc));
         CentreOnScreen(&f);
         double wynik = dlugosc;
         if (f.exec() == QDialog::Accepted) {
-            TOldRealSpinEdit* e = f.WartoscRealSpinEdit;
-            wynik = DystUnitToDyst(u, e->CheckValue(e->Value()));
+            wynik = StoredValueOf(f.WartoscRealSpinEdit, [u](double v) { return DystUnitToDyst(u, v); });
             // The run steps by the base length last entered, here or in the
             // parameters dialog, so the points agree with the status bar.
             UstawDlugoscPodstawki(wynik);

@@ -12,6 +12,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/speedgauge.h"
+#include "ui/controls/storedvalue.h"
 #include "ui/controls/widgetutil.h"
 #include "ui/controls/progressbar.h"
 
@@ -334,8 +335,8 @@ QWidget* TDPView::buildMeasurementTab()
     };
     m_first = point(name("DPFirstPointOldRealSpinEdit", "DP3DFirstPointOldRealSpinEdit"), L("InfoPunktStart", "Start point") + QStringLiteral(" [mm]"));
     m_last = point(name("DPLastPointOldRealSpinEdit", "DP3DLastPointOldRealSpinEdit"), L("InfoPunktKoniec", "End point") + QStringLiteral(" [mm]"));
-    connect(m_first, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT firstPointLeft(m_first->Value()); });
-    connect(m_last, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT lastPointLeft(m_last->Value()); });
+    connect(m_first, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT firstPointLeft(StoredValueOf(m_first, {})); });
+    connect(m_last, &TCustomRealSpinEdit::Exit, this, [this] { Q_EMIT lastPointLeft(StoredValueOf(m_last, {})); });
     m_hint = new QLabel(tab);
     m_hint->setObjectName(name("DPBalloonHint", "DP3DBalloonHint"));
     m_hint->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #888; padding: 4px; }"));
@@ -654,15 +655,16 @@ void TDPView::clearServiceChart()
 
 void TDPView::showPoints(double start, double end)
 {
-    m_first->SetValue(start);
-    m_last->SetValue(end);
+    // Leaving an edit untouched hands back the point as kept, not its rounding.
+    ShowStoredValue(m_first, start, start);
+    ShowStoredValue(m_last, end, end);
 }
 
 void TDPView::showDigits(int digits)
 {
     m_display->SetPrecision(digits);
-    m_first->SetPrecision(digits);
-    m_last->SetPrecision(digits);
+    SetPrecisionKeepingStoredValue(m_first, digits);
+    SetPrecisionKeepingStoredValue(m_last, digits);
     QSignalBlocker b(m_digits);
     m_digits->setValue(digits);
 }

@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/pagefiles.h"
+#include "core/filescale.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -27,14 +28,8 @@ namespace zyl {
 
 namespace {
 
-void scale(TCykl& c, double k)
-{
-    for (int i = 0; i < c.Count(); ++i)
-        for (TP& p : c[i].Punkt) {
-            p.Xa *= k;
-            p.Xr *= k;
-        }
-}
+// The lines' values are stored in thousandths of the base unit.
+constexpr TFileScale kLineValues = kThousandths;
 
 // The lines are never positioning runs, whatever page is on screen.
 constexpr RunLayout kMapLayout{TCaptureMode::none, false};
@@ -116,7 +111,7 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
 
     f.DodajPlikDoListy(*RecentList(), nazwa_plik);
     m_plikMapy = nazwa_plik;
-    scale(runs, 1.0 / 1000.0);
+    MainPassesFromFile(runs, kLineValues);
     PadFlatnessMapRuns(runs);
     ReleaseSquareness();
     f.Is_Zapisane = true;
@@ -157,7 +152,7 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
     try {
         TCykl kopia;
         kopia.Assign(f.Cykl);
-        scale(kopia, 1000.0);
+        MainPassesToFile(kopia, kLineValues);
         const TFlatnessMapLayout u = layout();
         // The coefficient the lines were measured with, not today's setting.
         const double wsp = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej;

@@ -7,6 +7,7 @@
 #include "ui/controls/display.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QVariant>
@@ -99,7 +100,7 @@ QLabel* TLinearView::wartosc(TWeatherField f) const
 
 double TLinearView::weather(TWeatherField f) const
 {
-    return edycja(f)->Value();
+    return StoredValueOf(edycja(f), {});
 }
 
 int TLinearView::quantityIndex() const { return LiniowePomiarTypComboBox->currentIndex(); }

@@ -219,9 +219,7 @@ void TPozycjonowanieController::MirrorPoints()
 void TPozycjonowanieController::ReadStartPoints()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = startPoints();
-    const double s0 = DystUnitToDyst(u, start);
-    const double s1 = DystUnitToDyst(u, drugi);
+    const auto [s0, s1] = startPointsInBase(u);
     m_punktyTestu = std::pair{s0, s1};
     UstawWartoscResult.set({s0, s1});
     Dystans_Punkt_Startowy.store(s0);
@@ -385,7 +383,7 @@ void TPozycjonowanieController::UstawPomiarRotary(bool rotary)
     ShowUnitCaptions();
     // The remembered points are kept in base units.
     const TDystans_Unit pu = TypDystansUnit(_typ_dystans);
-    SetStartPoints(DystToDystUnit(pu, start), DystToDystUnit(pu, drugi));
+    SetStartPointsInBase(start, drugi, pu);
 
     PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange();
     setEnabledState(TPositioningControl::TypeCombo, !rotary);
@@ -611,9 +609,7 @@ void TPozycjonowanieController::PozycjonowanieCyklNowyButtonClick()
         return;
     const bool rotary = Is_Rotary_Pomiar.load();
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = startPoints();
-    const double s0 = DystUnitToDyst(u, start);
-    const double s1 = DystUnitToDyst(u, drugi);
+    const auto [s0, s1] = startPointsInBase(u);
     TSettingsValues& ust = ProgramSettings();
     (rotary ? ust.Dystans_Punkt_Startowy_Rotary : ust.Dystans_Punkt_Startowy_Pozycjonowanie) = s0;
     (rotary ? ust.Dystans_Punkt_Startowy2_Rotary : ust.Dystans_Punkt_Startowy2_Pozycjonowanie) = s1;
@@ -774,9 +770,7 @@ void TPozycjonowanieController::backToMenu()
         return;
     zakonczTrwajacy();
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    const auto [start, drugi] = startPoints();
-    const double s0 = DystUnitToDyst(u, start);
-    const double s1 = DystUnitToDyst(u, drugi);
+    const auto [s0, s1] = startPointsInBase(u);
     TSettingsValues& ust = ProgramSettings();
     if (Is_Rotary_Pomiar.load()) {
         Is_Rotary_Pomiar.store(false);

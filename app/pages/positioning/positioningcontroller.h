@@ -227,6 +227,7 @@ public:
 
     // ------------------------------------------------ IPositioningStartPoint
     void SetStartPoints(double start, double drugi) override;
+    void SetStartPointsInBase(double start, double drugi, int unit) override;
     void PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange() override;
 
     // ------------------------------------------------ IPositioningCaptureView (the capture)
@@ -277,6 +278,10 @@ public:
     bool is3D() const { return m_typ3D; }
     // The start and second point as the edits hold them (display unit).
     std::pair<double, double> startPoints() const;
+    // The same in base units (mm, arcseconds) from the display unit `u`: a
+    // point still as it was set from base units is that very value, not its
+    // display rounded and converted back.
+    std::pair<double, double> startPointsInBase(TDystans_Unit u) const;
     // The points the running test measures from (base units), none before
     // the first Start.
     std::optional<std::pair<double, double>> testStartPoints() const { return m_punktyTestu; }
@@ -366,6 +371,8 @@ private:
     std::pair<double, double> m_punkty{0.0, 100.0};
     // The unit the two edits hold their points in (none yet: unknown).
     std::optional<TDystans_Unit> m_jednostkaPunktow;
+    // The base values m_punkty were shown from, when they came from them.
+    std::optional<std::pair<double, double>> m_punktyBazowe;
     // The start and second point the test started with, in base units:
     // every run of the test measures from them.
     std::optional<std::pair<double, double>> m_punktyTestu;

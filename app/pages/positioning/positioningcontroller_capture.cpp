@@ -93,15 +93,37 @@ TLinearPage* liniowa(TMainForm& f)
 void TPozycjonowanieController::SetStartPoints(double start, double drugi)
 {
     m_punkty = {start, drugi};
+    m_punktyBazowe.reset();
     m_jednostkaPunktow = TypDystansUnit(_typ_dystans);
     Q_EMIT startPointsShown(start, drugi);
+}
+
+void TPozycjonowanieController::SetStartPointsInBase(double start, double drugi, int unit)
+{
+    const auto u = static_cast<TDystans_Unit>(unit);
+    SetStartPoints(DystToDystUnit(u, start), DystToDystUnit(u, drugi));
+    m_jednostkaPunktow = u;
+    m_punktyBazowe = std::pair{start, drugi};
+}
+
+std::pair<double, double> TPozycjonowanieController::startPointsInBase(TDystans_Unit u) const
+{
+    const auto [start, drugi] = startPoints();
+    // The edits give back the very value shown while untouched; rounded to
+    // their decimals and converted back it would lie beside the base value.
+    const bool znane = m_punktyBazowe && m_jednostkaPunktow == u;
+    auto baza = [&](double v, double pokazany, double bazowy) {
+        return znane && v == pokazany ? bazowy : DystUnitToDyst(u, v);
+    };
+    if (!znane)
+        return {DystUnitToDyst(u, start), DystUnitToDyst(u, drugi)};
+    return {baza(start, m_punkty.first, m_punktyBazowe->first), baza(drugi, m_punkty.second, m_punktyBazowe->second)};
 }
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange()
 {
     // This page's own start point: the live display keeps its own.
-    const double v = startPoints().first;
-    Dystans_Punkt_Startowy.store(DystUnitToDyst(TypDystansUnit(_typ_dystans), v));
+    Dystans_Punkt_Startowy.store(startPointsInBase(TypDystansUnit(_typ_dystans)).first);
 }
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaCyfryUpDownChangingEx(int kierunek)

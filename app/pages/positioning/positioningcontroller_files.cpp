@@ -102,8 +102,8 @@ void TPozycjonowanieController::UstawJednostki()
         m_jednostkaPunktow = u;
         return;
     }
-    const auto [start, drugi] = startPoints();
-    SetStartPoints(DystToDystUnit(u, DystUnitToDyst(stara, start)), DystToDystUnit(u, DystUnitToDyst(stara, drugi)));
+    const auto [start, drugi] = startPointsInBase(stara);
+    SetStartPointsInBase(start, drugi, u);
 }
 
 void TPozycjonowanieController::takeDigitSelector(int cyfry, int maksimum)

@@ -83,12 +83,10 @@ void TPositioningReportPage::wypelnijShell()
         if (!pomiar)
             return;
         const TDystans_Unit jednostka = TypDystansUnit(_typ_dystans, rotary);
-        const auto [start, drugi] = pomiar->controller().startPoints();
+        const auto [start, drugi] = pomiar->controller().startPointsInBase(jednostka);
         TSettingsValues& u = ProgramSettings();
-        (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) =
-            DystUnitToDyst(jednostka, start);
-        (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) =
-            DystUnitToDyst(jednostka, drugi);
+        (rotary ? u.Dystans_Punkt_Startowy_Rotary : u.Dystans_Punkt_Startowy_Pozycjonowanie) = start;
+        (rotary ? u.Dystans_Punkt_Startowy2_Rotary : u.Dystans_Punkt_Startowy2_Pozycjonowanie) = drugi;
     };
     // The positioning page's 1D/3D selector.
     s.measurementType3D = [&f](bool jest3D) {

@@ -17,6 +17,7 @@
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/storedvalue.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
@@ -390,7 +391,7 @@ void TPozycjonowanieView::setPictureDrawer(std::function<void(QLabel*, const QSt
 
 std::pair<double, double> TPozycjonowanieView::startPoints() const
 {
-    return {m_start->Value(), m_drugi->Value()};
+    return {StoredValueOf(m_start, {}), StoredValueOf(m_drugi, {})};
 }
 
 int TPozycjonowanieView::digitsTag() const
@@ -515,15 +516,16 @@ void TPozycjonowanieView::showDigits(int cyfry)
     m_cyfry->setProperty("Tag", cyfry);
     m_mierzona->SetPrecision(cyfry);
     m_zadana->SetPrecision(cyfry);
-    m_start->SetPrecision(cyfry);
-    m_drugi->SetPrecision(cyfry);
+    SetPrecisionKeepingStoredValue(m_start, cyfry);
+    SetPrecisionKeepingStoredValue(m_drugi, cyfry);
     m_wykresy.setDigits(cyfry);
 }
 
 void TPozycjonowanieView::showStartPoints(double start, double drugi)
 {
-    m_start->SetValue(start);
-    m_drugi->SetValue(drugi);
+    // Read back untouched, they give these very values, not their rounding.
+    ShowStoredValue(m_start, start, start);
+    ShowStoredValue(m_drugi, drugi, drugi);
 }
 
 void TPozycjonowanieView::showSign(bool plus)
