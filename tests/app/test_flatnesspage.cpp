@@ -575,8 +575,9 @@ private Q_SLOTS:
     // A map file written before the map kept its optics opens as it always
     // did: right VX2 lines with the sign the page has, whatever the header
     // field holds over from the measurement before it (a straightness
-    // file's code of QV1 optics included). A map code that does not parse
-    // is refused and the map on screen stays.
+    // file's code of QV1 optics included); saved again it keeps those
+    // optics by name. A map code that does not parse is refused and the map
+    // on screen stays.
     void anOlderMapFileOpensAsRightVX2Lines()
     {
         Fixture fx;
@@ -642,6 +643,16 @@ private Q_SLOTS:
             QCOMPARE(po.size(), vx2.size());
             for (std::size_t i = 0; i < po.size(); ++i)
                 QVERIFY2(std::abs(po[i] - vx2[i]) < 1e-12, k.dane);
+            // Saved again, it names the optics it was shown with; only that
+            // header field differs from what it held.
+            const QString znowu = fx.path("znowu.dt5");
+            QVERIFY(fx.c().MapaPlaskosciZapisDanych(znowu));
+            TCykl runsZnowu;
+            TDane_Maszyna naglowekZnowu;
+            QString komentarzZnowu;
+            QVERIFY(OdczytDaneCykl(runsZnowu, znowu, &naglowekZnowu, komentarzZnowu));
+            QCOMPARE(naglowekZnowu.Dane, QStringLiteral("F30"));
+            QCOMPARE(komentarzZnowu, komentarz);
         }
     }
 
