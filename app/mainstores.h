@@ -39,8 +39,9 @@ struct TMainStores {
     bool Prostoliniowosc_Mapa_Plaskosci = false;
     bool Is_Mapa_Plaskosci = false;
     // The optics type (ProstoliniowoscTypKorekty) all lines of the flatness
-    // map are evaluated with: its first measured line's. A map file keeps
-    // no type, so a map read from one has the right VX2 its lines always had.
+    // map are evaluated with: its first measured line's. A map file keeps it
+    // with the sign; one written before it did opens with the right VX2 its
+    // lines always had.
     std::int32_t MapaPlaskosciTypKorekty = 3;
     bool Is_MPS = false;
     std::int32_t MikroSekunda_Licznik = 0;

@@ -511,15 +511,28 @@ void TStraightnessParametersForm::applyLayout()
         return;
     }
     if (m_typ == kStraightnessDialogFlatnessLine) {
-        // A map line is measured with the right VX2 only; the capture panels
-        // follow the capture method here too.
+        // The map's method is fixed: no type list. The level measures a map's
+        // line as it measures any angular run.
+        if (IsTiltorConnected.load()) {
+            applyAngularLayout();
+            TopPanel->setVisible(false);
+            return;
+        }
         TopPanel->setVisible(false);
         PointCaptureRadioGroup->setVisible(true);
         LaserHeadImage->setVisible(false);
+        SelectOpticsConfLabel->setVisible(true);
+        OpticsConfigPanel->setVisible(true);
+        StartEndPositionPanel->setVisible(true);
         showCapturePanels(automatic, !automatic);
-        QV1SpeedButton->setVisible(false);
-        LeftVX2SpeedButton->setVisible(false);
-        RightVX2SpeedButton->setChecked(true);
+        const std::vector<int> oferowane = mapLineOptics();
+        for (int typ : {1, 2, 3})
+            m_optics->button(typ)->setVisible(std::find(oferowane.begin(), oferowane.end(), typ) != oferowane.end());
+        // The optics the page is set to when offered, else the first offered;
+        // laid out again (another capture method), the operator's choice.
+        const int typ = m_liniaOptykaWybrana ? OpticsDown() : ProstoliniowoscTypKorekty.load();
+        pressOptics(std::find(oferowane.begin(), oferowane.end(), typ) != oferowane.end() ? typ : oferowane.front());
+        m_liniaOptykaWybrana = true;
         return;
     }
     switch (MeasurmentTypeComboBox->currentIndex()) {
@@ -543,6 +556,20 @@ void TStraightnessParametersForm::applyLayout()
     default:
         break;
     }
+}
+
+std::vector<int> TStraightnessParametersForm::mapLineOptics() const
+{
+    // All lines of a map share one optics: once another line is measured,
+    // only the map's own (0, automatic, is measured on the right VX2).
+    const TCykl& c = m_form.Cykl;
+    for (int i = 0; i < c.Count(); ++i)
+        if (i != m_form.Cykl_Wyswietlany && !c[i].Punkt.isEmpty()) {
+            const int mapy = m_form.MapaPlaskosciTypKorekty;
+            return {mapy >= 1 && mapy <= 3 ? mapy : 3};
+        }
+    // The first line gives the map its optics: the right VX2 or a QV1.
+    return {3, 1};
 }
 
 void TStraightnessParametersForm::pressOptics(int typKorekty)
@@ -604,9 +631,14 @@ bool TStraightnessParametersForm::RequirementsMet()
     case kStraightnessDialogDynamic:
         ok = OpticsDown() != 0;
         break;
-    case kStraightnessDialogFlatnessLine:
-        ok = positionsDiffer() && OpticsDown() == 3;
+    case kStraightnessDialogFlatnessLine: {
+        // With the level no optics are chosen: it is a QV1.
+        const std::vector<int> oferowane = mapLineOptics();
+        ok = positionsDiffer()
+             && (!shown(OpticsConfigPanel)
+                 || std::find(oferowane.begin(), oferowane.end(), OpticsDown()) != oferowane.end());
         break;
+    }
     case kStraightnessDialogWollaston:
         ok = positionsDiffer() && OpticsDown() != 0;
         break;

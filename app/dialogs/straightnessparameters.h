@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -155,6 +156,9 @@ private:
     void showCapturePanels(bool automatic, bool baseLength);
     void setPanels(bool typeList, bool capture, bool laser, bool opticsShown, bool startEnd);
     void pressOptics(int typKorekty);
+    // The optics a line of the flatness map may be measured with, the one
+    // pressed first leading.
+    std::vector<int> mapLineOptics() const;
     void sizeDialog();
     void showSignCalibrationStatus();
     void startBlink();
@@ -185,6 +189,8 @@ private:
     bool m_blinkRed = false;
     // Requirements met with an optics choice made: the prompt goes plain.
     bool m_ready = false;
+    // A flatness line's optics were pressed once: a new layout keeps them.
+    bool m_liniaOptykaWybrana = false;
 };
 
 // Creates the dialog for `typPomiaru`, beeps, shows it modally and frees it;

@@ -58,6 +58,33 @@ TFlatnessMapHeader ParseFlatnessMapHeader(const QString& comment, double configu
     return h;
 }
 
+namespace {
+
+constexpr QChar kMapOpticsTag = u'F';
+
+} // namespace
+
+QString FormatFlatnessMapOptics(const TFlatnessMapOptics& optics)
+{
+    const int typ = optics.typKorekty >= 0 && optics.typKorekty <= 3 ? optics.typKorekty : 3;
+    return QString(kMapOpticsTag) + QChar(u'0' + typ) + (optics.znakKorekty < 0 ? u'0' : u'1');
+}
+
+TFlatnessMapOpticsRead ParseFlatnessMapOptics(const QString& dane, TFlatnessMapOptics& out)
+{
+    if (!dane.startsWith(kMapOpticsTag))
+        return TFlatnessMapOpticsRead::Absent;
+    if (dane.size() != 3)
+        return TFlatnessMapOpticsRead::Invalid;
+    const QChar typ = dane.at(1);
+    const QChar znak = dane.at(2);
+    if (typ < u'0' || typ > u'3' || (znak != u'0' && znak != u'1'))
+        return TFlatnessMapOpticsRead::Invalid;
+    out.typKorekty = typ.unicode() - u'0';
+    out.znakKorekty = znak == u'0' ? -1 : 1;
+    return TFlatnessMapOpticsRead::Read;
+}
+
 void PadFlatnessMapRuns(TCykl& Cykl)
 {
     while (Cykl.Count() < kFlatnessStoreLines)

@@ -33,6 +33,31 @@ struct TFlatnessMapHeader {
 
 TFlatnessMapHeader ParseFlatnessMapHeader(const QString& comment, double configuredWspOptyki);
 
+// The optics a flatness map's lines were measured with besides the
+// coefficient of the comment line: its optics type (ProstoliniowoscTypKorekty:
+// 0 automatic, 1 QV1, 2 left VX2, 3 right VX2) and its sign
+// (ProstoliniowoscZnakKorekrty). A map file keeps them in the header field
+// Dane as "F", the type digit and the sign digit ("0" minus, "1" plus), e.g.
+// "F11" for QV1 lines measured with the plus sign. The letter tells the code
+// from the digit codes other measurement files put there (a straightness
+// file's "13...", a positioning file's "0"), which older map files may carry
+// over from the measurement before them; readers of the comment line and of
+// the positioning flag leave such a Dane alone.
+struct TFlatnessMapOptics {
+    int typKorekty = 3;
+    int znakKorekty = 1;
+};
+
+QString FormatFlatnessMapOptics(const TFlatnessMapOptics& optics);
+
+enum class TFlatnessMapOpticsRead {
+    Absent,   // no map code: a file written before the optics were kept
+    Read,
+    Invalid,  // a map code that does not parse
+};
+
+TFlatnessMapOpticsRead ParseFlatnessMapOptics(const QString& dane, TFlatnessMapOptics& out);
+
 // A map file may hold fewer runs than the store; the missing lines are
 // appended empty so that every line index of a pattern exists.
 void PadFlatnessMapRuns(TCykl& Cykl);

@@ -167,6 +167,53 @@ struct Fixture : testsupport::TFormFixture {
         form->Is_Zapisane = false;
     }
 
+    // The eight lines of an envelope over 1200 x 900 mm, 300 mm apart, on a
+    // surface a few micrometres high.
+    void koperta()
+    {
+        const double A = 1200.0, B = 900.0, krok = 300.0;
+        const double D = std::hypot(A, B);
+        auto h = [](double x, double z) { return 0.004 * std::sin(x / 400.0) + 0.003 * std::cos(z / 300.0); };
+        auto linia = [&](double dlugosc, const std::function<double(double)>& f) {
+            TPunkt p;
+            for (int i = 0; krok * i <= dlugosc + 1e-9; ++i)
+                p.Add({krok * i, f(krok * i), 0.0});
+            return p;
+        };
+        TCykl& c = form->Cykl;
+        c[0].Punkt = linia(A, [&](double x) { return h(x, 0); });
+        c[1].Punkt = linia(D, [&](double t) { return h(t * A / D, t * B / D); });
+        c[2].Punkt = linia(B, [&](double z) { return h(0, z); });
+        c[3].Punkt = linia(D, [&](double t) { return h(t * A / D, B - t * B / D); });
+        c[4].Punkt = linia(A, [&](double x) { return h(x, B); });
+        c[5].Punkt = linia(B, [&](double z) { return h(A, z); });
+        c[6].Punkt = linia(A, [&](double x) { return h(x, B / 2); });
+        c[7].Punkt = linia(B, [&](double z) { return h(A / 2, z); });
+        form->Is_Zapisane = false;
+    }
+
+    // What the page shows of a map: the heights of its lines evaluated and
+    // levelled as straightness runs, the heights of the levelled map and
+    // its elevation (mm).
+    std::vector<double> wartosciMapy() const
+    {
+        std::vector<double> v;
+        const TCykl& p = form->Prostoliniowosc;
+        for (int i = 0; i < 8 && i < p.Count(); ++i)
+            for (const TP& t : p[i].Punkt)
+                v.push_back(t.Xa);
+        const TCykl& m = c().levelling().mapa;
+        for (int i = 0; i < 8 && i < m.Count(); ++i)
+            for (const TP& t : m[i].Punkt)
+                v.push_back(t.Xa);
+        if (const auto& f = c().figures()) {
+            v.push_back(f->elewacja);
+            if (f->minimumZone)
+                v.push_back(*f->minimumZone);
+        }
+        return v;
+    }
+
     // A straightness file of the 3D method with `runs` runs of a line
     // rising `nachylenie` (mm/mm) vertically and `poziomo` horizontally.
     QString plikOsi(const char* name, double nachylenie, double poziomo, int runs = 2, const TDane_Maszyna& dane = {},
@@ -454,6 +501,159 @@ private Q_SLOTS:
         QVERIFY(fx.c().MapaPlaskosciZapisDanych(drugi));
         QVERIFY(OdczytDaneCykl(runs, drugi, nullptr, komentarz));
         QVERIFY(komentarz.trimmed().endsWith(QStringLiteral("AOC: 50.85")));
+    }
+
+    // A map reopens with the optics type and sign its lines are evaluated
+    // with, whatever the page was set to since: the lines, the levelled map
+    // and the elevation (an envelope's error) shown are those shown before
+    // saving. Its comment line stays as peers read it.
+    void aMapFileKeepsItsOpticsAndSign()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        const struct {
+            const char* co;
+            TMapa_Plaskosci_Metoda metoda;
+            int typ;
+            int znak;
+            const char* dane;
+        } przypadki[] = {
+            {"QV1 lines", _mapa_siatka, 1, 1, "F11"},
+            {"QV1 lines, minus sign", _mapa_siatka, 1, -1, "F10"},
+            {"right VX2 lines, minus sign", _mapa_siatka, 3, -1, "F30"},
+            {"left VX2 lines", _mapa_siatka, 2, 1, "F21"},
+            {"automatic optics", _mapa_siatka, 0, 1, "F01"},
+            // The envelope levels the lines' true values: its error shown
+            // depends on the optics.
+            {"an envelope of QV1 lines", _mapa_koperta, 1, 1, "F11"},
+            {"an envelope of right VX2 lines, minus sign", _mapa_koperta, 3, -1, "F30"},
+        };
+        for (const auto& k : przypadki) {
+            fx.uklad(k.metoda, 3, 3);
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            if (k.metoda == _mapa_siatka)
+                fx.siatka3x3();
+            else
+                fx.koperta();
+            fx.form->MapaPlaskosciTypKorekty = k.typ;
+            ProstoliniowoscZnakKorekrty.store(k.znak);
+            fx.c().MapaPlaskosciStart(false);
+            QVERIFY2(fx.c().figures(), k.co);
+            const std::vector<double> przed = fx.wartosciMapy();
+            const QString elewacja = w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel")->text();
+            const QString plik = fx.path("optyka.dt5");
+            QVERIFY2(fx.c().MapaPlaskosciZapisDanych(plik), k.co);
+
+            TCykl runs;
+            TDane_Maszyna naglowek;
+            QString komentarz;
+            QVERIFY(OdczytDaneCykl(runs, plik, &naglowek, komentarz));
+            QCOMPARE(naglowek.Dane, QString::fromLatin1(k.dane));
+            QCOMPARE(komentarz.trimmed(),
+                     QStringLiteral("methode: %1; axis number (h/v): 3 / 3; AOC: 30.00").arg(int(k.metoda)));
+
+            // A new map and the other sign on the page, then the file.
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            ProstoliniowoscZnakKorekrty.store(-k.znak);
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(plik), k.co);
+            QCOMPARE(fx.form->MapaPlaskosciTypKorekty, k.typ);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), k.znak);
+            QVERIFY2(fx.c().figures(), k.co);
+            const std::vector<double> po = fx.wartosciMapy();
+            QCOMPARE(po.size(), przed.size());
+            for (std::size_t i = 0; i < po.size(); ++i)
+                QVERIFY2(std::abs(po[i] - przed[i]) < 1e-12,
+                         qPrintable(QStringLiteral("%1, value %2: %3 mm saved, %4 mm reopened")
+                                        .arg(QLatin1String(k.co))
+                                        .arg(i)
+                                        .arg(przed[i], 0, 'g', 15)
+                                        .arg(po[i], 0, 'g', 15)));
+            QCOMPARE(w<QLabel>(fx.page, "MapaPlaskosciElewacjaLabel")->text(), elewacja);
+        }
+    }
+
+    // A map file written before the map kept its optics opens as it always
+    // did: right VX2 lines with the sign the page has, whatever the header
+    // field holds over from the measurement before it (a straightness
+    // file's code of QV1 optics included); saved again it keeps those
+    // optics by name. A map code that does not parse is refused and the map
+    // on screen stays.
+    void anOlderMapFileOpensAsRightVX2Lines()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        fx.uklad(_mapa_siatka, 3, 3);
+        fx.c().MenuMapaPlaskosciBitBtnClick();
+        fx.siatka3x3();
+        ProstoliniowoscZnakKorekrty.store(-1);
+        fx.c().MapaPlaskosciStart(false);
+        // As the page evaluates these lines with the right VX2 and the minus sign.
+        QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 3);
+        const std::vector<double> vx2 = fx.wartosciMapy();
+        const QString plik = fx.path("nowy.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
+        TCykl runs;
+        TDane_Maszyna naglowek;
+        QString komentarz;
+        QVERIFY(OdczytDaneCykl(runs, plik, &naglowek, komentarz));
+
+        const struct {
+            const char* dane;
+            bool czyta;
+        } przypadki[] = {
+            {"", true},
+            {"0", true},
+            {"1", true},
+            {"111;50.85;", true},  // a QV1 straightness file's
+            {"130;30.00;", true},
+            {"3", true},
+            {"F", false},
+            {"F41", false},
+            {"F12", false},
+            {"F1", false},
+            {"F311", false},
+        };
+        for (const auto& k : przypadki) {
+            const QString stary = fx.path("stary.dt5");
+            TDane_Maszyna h = naglowek;
+            h.Dane = QString::fromLatin1(k.dane);
+            QVERIFY(ZapisDaneCykl(runs, stary, komentarz, h, RunLayout{TCaptureMode::none, false}));
+
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            fx.siatka3x3();
+            fx.form->Cykl[4].Punkt[2].Xa = 7.0;
+            fx.form->MapaPlaskosciTypKorekty = 1;
+            fx.c().MapaPlaskosciStart(false);
+            fx.msg.asked.clear();
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(stary) == k.czyta, k.dane);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+            if (!k.czyta) {
+                QCOMPARE(fx.msg.asked.size(), 1);
+                QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("The file names optics %1 that are not known.")
+                                                           .arg(QLatin1String(k.dane))),
+                         qPrintable(fx.msg.asked[0].text));
+                QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 7.0);
+                QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 1);
+                continue;
+            }
+            QVERIFY2(fx.msg.asked.isEmpty(), k.dane);
+            QCOMPARE(fx.form->MapaPlaskosciTypKorekty, 3);
+            QCOMPARE(fx.form->Cykl[4].Punkt[2].Xa, 8.0);
+            const std::vector<double> po = fx.wartosciMapy();
+            QCOMPARE(po.size(), vx2.size());
+            for (std::size_t i = 0; i < po.size(); ++i)
+                QVERIFY2(std::abs(po[i] - vx2[i]) < 1e-12, k.dane);
+            // Saved again, it names the optics it was shown with; only that
+            // header field differs from what it held.
+            const QString znowu = fx.path("znowu.dt5");
+            QVERIFY(fx.c().MapaPlaskosciZapisDanych(znowu));
+            TCykl runsZnowu;
+            TDane_Maszyna naglowekZnowu;
+            QString komentarzZnowu;
+            QVERIFY(OdczytDaneCykl(runsZnowu, znowu, &naglowekZnowu, komentarzZnowu));
+            QCOMPARE(naglowekZnowu.Dane, QStringLiteral("F30"));
+            QCOMPARE(komentarzZnowu, komentarz);
+        }
     }
 
     // A map file opened and saved again keeps its bytes: one the page wrote,
@@ -1645,6 +1845,61 @@ private Q_SLOTS:
         QVERIFY(!Is_Pomiar_Start.load());
         QCOMPARE(f.Cykl[0].Punkt.Count(), 5);
         QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
+    }
+
+    // A line of a map saved on the straightness page is stored with the
+    // optics the map's lines are evaluated with, whatever the page's optics
+    // were set to since (the level puts the QV1 down): opened into that
+    // line again it is taken, and reads as before.
+    void aMapLineSavedKeepsTheMapsOptics()
+    {
+        Fixture fx;
+        fx.linesOnTheStraightnessPage();
+        TMainForm& f = *fx.form;
+        auto* prost = f.pageOf<TStraightnessPage>();
+        QVERIFY(prost);
+        const struct {
+            const char* co;
+            int mapy;
+            int strony;
+        } przypadki[] = {
+            {"QV1 lines, the page on the right VX2", 1, 3},
+            {"right VX2 lines, the page on the QV1", 3, 1},
+        };
+        for (const auto& k : przypadki) {
+            fx.uklad(_mapa_koperta, 3, 3);
+            fx.form->Wsp_Optyki_Katowej = 30.0;
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            ProstoliniowoscZnakKorekrty.store(1);
+            for (int l = 0; l < 8; ++l) {
+                TPunkt& p = f.Cykl[l].Punkt;
+                for (int i = 0; i < 5; ++i)
+                    p.Add({100.0 * i, 0.0001 * (l + 1) * i * (4 - i) + 0.00002 * i, 0.0});
+            }
+            f.ProstoliniowoscNrPunktu.Assign(f.Cykl);
+            f.MapaPlaskosciTypKorekty = k.mapy;
+            fx.c().MapaPlaskosciStart(false);
+            TCykl przed;
+            przed.Assign(f.Prostoliniowosc);
+            w<QRadioButton>(fx.page, "MapaPlaskosciParametryMapaRadioButton2")->click();
+            w<QPushButton>(fx.page, "MapaPlaskosciPomiarButton")->click();
+            ProstoliniowoscTypKorekty.store(k.strony);
+
+            const QString plik = fx.path("linia.dt4");
+            QVERIFY2(prost->controller().SaveDataFile(plik), k.co);
+            TStraightnessFileContent tresc;
+            QVERIFY(ProstoliniowoscOdczytPlik(plik, 30.0, tresc));
+            QCOMPARE(tresc.dane.typKorekty.value_or(-1), k.mapy);
+
+            fx.msg.asked.clear();
+            fx.dialogi.path = plik;
+            QVERIFY2(f.Pliki().OtworzMenuItemClick(nullptr), k.co);
+            QVERIFY2(fx.msg.asked.isEmpty(), qPrintable(fx.msg.asked.isEmpty() ? QString() : fx.msg.asked[0].text));
+            QCOMPARE(f.MapaPlaskosciTypKorekty, k.mapy);
+            fx.c().MapaPlaskosciStart(false);
+            for (int i = 0; i < 5; ++i)
+                QVERIFY2(std::abs(f.Prostoliniowosc[2].Punkt[i].Xa - przed[2].Punkt[i].Xa) < 1e-12, k.co);
+        }
     }
 
     // A map line opened from a QV1 file reads as the straightness page

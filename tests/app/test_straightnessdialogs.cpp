@@ -1044,16 +1044,89 @@ private Q_SLOTS:
         QVERIFY(checked(*w.form, "ReczneZaliczenieMenuItem"));
     }
 
-    void flatnessLineOffersTheRightVX2Only()
+    // A line of a flatness map is measured with the map's optics: the first
+    // line of a map on the right VX2 (centred, the window 550 high) or a
+    // QV1, a later line with the optics of the map's measured lines only,
+    // and with the electronic level linked as a QV1 without a choice. The
+    // map's method is fixed: never a type list.
+    void flatnessLineOffersTheMapsOptics_data()
     {
+        QTest::addColumn<bool>("otherLine");  // the map holds another measured line
+        QTest::addColumn<int>("mapOptics");
+        QTest::addColumn<int>("pageOptics");
+        QTest::addColumn<bool>("level");
+        QTest::addColumn<QList<int>>("offered");  // buttons shown
+        QTest::addColumn<int>("down");
+        QTest::addColumn<int>("accepted");        // optics type after the tick
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("new map") << false << 3 << 3 << false << QList<int>{1, 3} << 3 << 3 << false;
+        QTest::newRow("new map, the page on the QV1") << false << 3 << 1 << false << QList<int>{1, 3} << 1 << 1 << true;
+        QTest::newRow("new map, the page on the left VX2") << false << 3 << 2 << false << QList<int>{1, 3} << 3 << 3 << false;
+        QTest::newRow("a QV1 map") << true << 1 << 3 << false << QList<int>{1} << 1 << 1 << true;
+        QTest::newRow("a right VX2 map") << true << 3 << 1 << false << QList<int>{3} << 3 << 3 << false;
+        QTest::newRow("a left VX2 map") << true << 2 << 3 << false << QList<int>{2} << 2 << 2 << false;
+        QTest::newRow("new map, the level") << false << 3 << 3 << true << QList<int>{} << 0 << 1 << true;
+        QTest::newRow("a QV1 map, the level") << true << 1 << 3 << true << QList<int>{} << 0 << 1 << true;
+    }
+
+    void flatnessLineOffersTheMapsOptics()
+    {
+        QFETCH(bool, otherLine);
+        QFETCH(int, mapOptics);
+        QFETCH(int, pageOptics);
+        QFETCH(bool, level);
+        QFETCH(QList<int>, offered);
+        QFETCH(int, down);
+        QFETCH(int, accepted);
+        QFETCH(bool, ok);
+        IsTiltorConnected = level;
+        ProstoliniowoscTypKorekty = pageOptics;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
         Window w;
-        TStraightnessParametersForm f(*w.form);
-        f.Prepare(kStraightnessDialogFlatnessLine);
-        QVERIFY(!f.QV1SpeedButton->isVisibleTo(&f));
-        QVERIFY(!f.LeftVX2SpeedButton->isVisibleTo(&f));
-        QVERIFY(f.RightVX2SpeedButton->isVisibleTo(&f));
-        QVERIFY(f.RightVX2SpeedButton->isChecked());
-        QCOMPARE(f.height(), std::max(550, f.minimumSizeHint().height()));
+        w.tickCapture("CzasoweZaliczenieMenuItem");
+        TMainForm& m = *w.form;
+        m.Prostoliniowosc_Mapa_Plaskosci = true;
+        while (m.Cykl.Count() < 3)
+            m.Cykl.Add();
+        m.Cykl_Wyswietlany = 1;
+        m.Cykl[1].Punkt.Add({0.0, 0.0, 0.0});  // the line measured again
+        if (otherLine)
+            m.Cykl[2].Punkt.Add({0.0, 0.0, 0.0});
+        m.MapaPlaskosciTypKorekty = mapOptics;
+        StraightnessDistanceCoordinate = {0.0, 300.0, 0.0};
+        TStraightnessParametersHooks h;
+        h.beep = [] {};
+        h.exec = [&](TStraightnessParametersForm& f) {
+            [&] {
+                QVERIFY(!f.TopPanel->isVisibleTo(&f));
+                QCOMPARE(f.OpticsConfigPanel->isVisibleTo(&f), !level);
+                QCOMPARE(f.PointCaptureRadioGroup->isVisibleTo(&f), !level);
+                QList<int> pokazane;
+                const std::pair<int, QToolButton*> przyciski[] = {
+                    {1, f.QV1SpeedButton}, {2, f.LeftVX2SpeedButton}, {3, f.RightVX2SpeedButton}};
+                for (const auto& [typ, b] : przyciski)
+                    if (b->isVisibleTo(&f))
+                        pokazane << typ;
+                if (!level)
+                    QCOMPARE(pokazane, offered);
+                QCOMPARE(level ? 0 : f.OpticsDown(), down);
+                QVERIFY(f.RequirementsMet());
+                if (!level && !otherLine && down == 3)
+                    QCOMPARE(f.height(), std::max(550, f.minimumSizeHint().height()));
+                // Another capture method keeps the optics pressed.
+                if (!level) {
+                    RadioGroupButtons(f.PointCaptureRadioGroup)[0]->click();
+                    QCOMPARE(f.OpticsDown(), down);
+                }
+            }();
+            f.ApplyImageClick();
+            return f.result();
+        };
+        QCOMPARE(AngularOpticsOn(m, kStraightnessDialogFlatnessLine, h), ok);
+        QCOMPARE(ProstoliniowoscTypKorekty.load(), accepted);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_katowa);
+        if (level)
+            QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);  // manual
     }
 
     void dynamicTypeWritesTheOpticsOnly()

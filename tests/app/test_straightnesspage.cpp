@@ -459,6 +459,40 @@ private Q_SLOTS:
         QVERIFY(plus.isChecked());
     }
 
+    // The optics set-up of a map's line asks in the flatness line's dialog,
+    // with the electronic level linked too (the dialog then takes the
+    // level's set-up): a line of a map keeps the map's method, which the
+    // angular dialog's type list could change. Plain runs ask in the
+    // angular one.
+    void opticsSetUpOfAMapLineKeepsTheMapsMethod()
+    {
+        Fixture fx;
+        fx.globals.keep(IsTiltorConnected);
+        fx.globals.keep(ProstoliniowoscTypKorekty);
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+        const struct {
+            bool mapa;
+            bool poziomica;
+            int typ;
+        } przypadki[] = {
+            {true, false, kStraightnessDialogFlatnessLine},
+            {true, true, kStraightnessDialogFlatnessLine},
+            {false, false, kStraightnessDialogAngular},
+            {false, true, kStraightnessDialogAngular},
+        };
+        for (const auto& k : przypadki) {
+            fx.form->Prostoliniowosc_Mapa_Plaskosci = k.mapa;
+            IsTiltorConnected.store(k.poziomica);
+            fx.dialogTyp = -1;
+            fx.c->ProstoliniowoscUstawTypKorekty();
+            QCOMPARE(fx.dialogTyp, k.typ);
+            // The level is a QV1 mount.
+            if (k.poziomica)
+                QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
+        }
+        fx.form->Prostoliniowosc_Mapa_Plaskosci = false;
+    }
+
     // The optics configuration button opens the parameters dialog in set-up
     // and is disabled in the browse view; the sign calibration button is
     // the angular methods' and shows the calibration's state picture.

@@ -72,3 +72,48 @@ TEST(FlatnessMapHeader, ShortFilesArePaddedToTheStore)
     EXPECT_EQ(c[0].Punkt.Count(), 1);
     EXPECT_TRUE(c[99].Punkt.isEmpty());
 }
+
+// The optics code every type and sign reads back as written; a header field
+// of any other file (or empty) names no map optics and leaves the map as
+// older files open; a map code out of its digits is invalid.
+TEST(FlatnessMapOptics, CodeReadsBackAndIsToldFromOtherFilesCodes)
+{
+    for (int typ = 0; typ <= 3; ++typ) {
+        for (int znak : {-1, 1}) {
+            const QString dane = FormatFlatnessMapOptics({typ, znak});
+            TFlatnessMapOptics back{-7, 0};
+            ASSERT_EQ(ParseFlatnessMapOptics(dane, back), TFlatnessMapOpticsRead::Read) << dane.toStdString();
+            EXPECT_EQ(back.typKorekty, typ) << dane.toStdString();
+            EXPECT_EQ(back.znakKorekty, znak) << dane.toStdString();
+        }
+    }
+    EXPECT_EQ(FormatFlatnessMapOptics({1, 1}), QStringLiteral("F11"));
+    EXPECT_EQ(FormatFlatnessMapOptics({3, -1}), QStringLiteral("F30"));
+
+    struct Case {
+        const char* dane;
+        TFlatnessMapOpticsRead read;
+    };
+    const Case cases[] = {
+        {"", TFlatnessMapOpticsRead::Absent},
+        {"0", TFlatnessMapOpticsRead::Absent},
+        {"02", TFlatnessMapOpticsRead::Absent},
+        {"111;30.00;", TFlatnessMapOpticsRead::Absent},
+        {"4011;30.00;", TFlatnessMapOpticsRead::Absent},
+        {"f11", TFlatnessMapOpticsRead::Absent},
+        {"F", TFlatnessMapOpticsRead::Invalid},
+        {"F1", TFlatnessMapOpticsRead::Invalid},
+        {"F41", TFlatnessMapOpticsRead::Invalid},
+        {"F12", TFlatnessMapOpticsRead::Invalid},
+        {"F1-", TFlatnessMapOpticsRead::Invalid},
+        {"F111", TFlatnessMapOpticsRead::Invalid},
+        {"F11;30.00;", TFlatnessMapOpticsRead::Invalid},
+    };
+    for (const Case& k : cases) {
+        TFlatnessMapOptics o{2, -1};
+        EXPECT_EQ(ParseFlatnessMapOptics(QString::fromLatin1(k.dane), o), k.read) << k.dane;
+        // Nothing read, nothing changed.
+        EXPECT_EQ(o.typKorekty, 2) << k.dane;
+        EXPECT_EQ(o.znakKorekty, -1) << k.dane;
+    }
+}

@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "core/savefile.h"
+#include "core/textformat.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/flatnessmapheader.h"
 
@@ -55,6 +56,12 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     TCykl runs;
     TDane_Maszyna naglowek;
     TFlatnessMapHeader h;
+    // Only a flatness map's lines are angular ones: the other modes' files
+    // carry no optics of theirs.
+    const bool mapa = typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc;
+    // A file written before the map kept its optics: its lines were always
+    // evaluated as right VX2 ones, with the sign the page has.
+    TFlatnessMapOptics optyka{3, ProstoliniowoscZnakKorekrty.load()};
     bool ok = false;
     try {
         QString komentarz;
@@ -65,6 +72,13 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
         ok = OdczytDaneCykl(runs, nazwa_plik, &naglowek, komentarz, stan, TCommentBlock::Required);
         if (ok) {
             h = ParseFlatnessMapHeader(komentarz, f.Wsp_Optyki_Katowej);
+            if (mapa && ParseFlatnessMapOptics(naglowek.Dane, optyka) == TFlatnessMapOpticsRead::Invalid) {
+                // Guessing the optics would show the map with other values
+                // than those it was saved with.
+                qCWarning(zylAppFiles) << "flatness file" << nazwa_plik << "names no optics it knows:" << naglowek.Dane;
+                ok = RefuseFileRead(nazwa_plik, FormatTextV(L("ErrMapaOptykaPlik", "The file names optics %s that are not known."),
+                                                             naglowek.Dane));
+            }
         } else {
             runs.Clear();
             naglowek = TDane_Maszyna{};
@@ -108,8 +122,9 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     s.Mapa_Plaskosci_Liczba_Poziomych = h.H;
     s.Mapa_Plaskosci_Liczba_Pionowych = h.V;
     wspOptykiQV1ZPomiaru = h.wspOptyki;
-    // The file keeps no optics type: its lines are taken as right VX2 ones.
-    f.MapaPlaskosciTypKorekty = 3;
+    f.MapaPlaskosciTypKorekty = mapa ? optyka.typKorekty : 3;
+    if (mapa)
+        ProstoliniowoscZnakKorekrty.store(optyka.znakKorekty);
     f.Prostoliniowosc.Clear();
     for (int i = 0; i < f.Cykl.Count(); ++i)
         f.Prostoliniowosc.Add();
@@ -142,7 +157,12 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
         // The coefficient the lines were measured with, not today's setting.
         const double wsp = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej;
         const QString komentarz = FormatFlatnessMapHeader(u.metoda, u.H, u.V, wsp);
-        ok = ZapisDaneCykl(kopia, nazwa_plik, komentarz, f.Dane_Maszyna, kMapLayout);
+        TDane_Maszyna naglowek = f.Dane_Maszyna;
+        // The optics type and sign the lines are evaluated with go along:
+        // the map reopens with the values it shows now.
+        if (typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc)
+            naglowek.Dane = FormatFlatnessMapOptics({f.MapaPlaskosciTypKorekty, ProstoliniowoscZnakKorekrty.load()});
+        ok = ZapisDaneCykl(kopia, nazwa_plik, komentarz, naglowek, kMapLayout);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "writing a flatness file", e);
         ok = false;

@@ -698,9 +698,9 @@ void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
     switch (ProgramSettings().Prostoliniowosc_Metoda) {
     case _prost_katowa:
     case _prost_pitch:
-        // The level measures a line of a map as any angular run: it is a QV1.
-        typ = m_form.Prostoliniowosc_Mapa_Plaskosci && !IsTiltorConnected.load() ? kStraightnessDialogFlatnessLine
-                                                                                  : kStraightnessDialogAngular;
+        // A line of a map keeps the map's method: its dialog has no type
+        // list, and takes the level's set-up (a QV1) when the level is linked.
+        typ = m_form.Prostoliniowosc_Mapa_Plaskosci ? kStraightnessDialogFlatnessLine : kStraightnessDialogAngular;
         break;
     case _prost_wollaston: typ = kStraightnessDialogWollaston; break;
     case _prost_3d:

@@ -422,7 +422,9 @@ TStraightnessFileInfo TProstoliniowoscController::fileInfo() const
     TStraightnessFileInfo i;
     i.metoda = Method();
     i.withInterferometer = measurement3DWithInterferometer.load();
-    i.typKorekty = ProstoliniowoscTypKorekty.load();
+    // A line of a map is stored with the optics it is evaluated with, as
+    // the map's other lines are, whatever the page was set to since.
+    i.typKorekty = trueValueOptions().typKorekty;
     i.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     i.katUnit = Kat_Unit.load();
     i.wspOptyki = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : m_form.Wsp_Optyki_Katowej;
