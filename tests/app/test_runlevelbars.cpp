@@ -188,6 +188,9 @@ private Q_SLOTS:
                                  << TStart([](TMainForm& f) {
                                         auto& c = controllerOf<TDynamicPage>(f);
                                         c.DynamicBitBtnClick(true);
+                                        // Long enough to outlast the rounds: the run
+                                        // records from its zeroing on.
+                                        c.DynamicCzasPomiaruChange(10);
                                         c.DynamicPomiarStartButtonClick();
                                     })
                                  << 1 << true;
