@@ -27,6 +27,7 @@
 #include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
+#include "ui/controls/speedgauge.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -263,6 +264,8 @@ private Q_SLOTS:
     void menuKeepsItsSlotThroughTheRun();
     void liveDistanceIsTheLargeReading_data();
     void liveDistanceIsTheLargeReading();
+    void speedGaugeAndLabelReadTheSame_data();
+    void speedGaugeAndLabelReadTheSame();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -612,7 +615,9 @@ void TestDPPages::menuAsksBeforeStoppingTheHead()
     f.c().DPStartButtonClick();
     QVERIFY(f.c().running());
     IContinuousCaptureView& v = f.c();
-    v.AddPoint(0.001);
+    // The axis stands, then moves 10 mm: a run worth asking about.
+    for (int i = 0; i < 2000; ++i)
+        v.AddPoint(i < 1000 ? 0.0 : 1e-5 * (i - 1000));
 
     // Declined: nothing reaches the head and the run goes on.
     f.frames.clear();
@@ -1197,6 +1202,20 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
     QVERIFY(!f.c().isEnabled(TDPControl::ReportButton));
     // What was recorded stays for the operator to keep or drop.
     QCOMPARE(f.c().distances().isEmpty(), recorded == u"none");
+
+    // New asks to save only a recording of a move: one that never moved is,
+    // as the notice says, nothing, and New starts afresh without a question.
+    const bool ask = recorded == u"moved";
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+    f.msg.asked.clear();
+    f.c().DPNewMeasurementButtonClick();
+    QCOMPARE(f.msg.asked.size(), ask ? 1 : 0);
+    if (ask)
+        QCOMPARE(f.msg.asked[0].text, L("InfoPomNieZap"));
+    QCOMPARE(f.c().distances().isEmpty(), !ask);
+    QCOMPARE(f.c().isShown(TDPControl::MenuPanel), !ask);
+    // The window's close asks the same.
+    QCOMPARE(f.page->SavedCheck(), !ask);
 }
 
 // The notice is drawn on the pass chart: centred, whole, the top of its
@@ -1457,6 +1476,64 @@ void TestDPPages::liveDistanceIsTheLargeReading()
     QVERIFY2(d.LastFontSize() * 2 >= d.height(), qPrintable(QString::number(d.LastFontSize())));
     QVERIFY(zolte > 100);
     f.c().DPStartButtonClick();  // Stop
+}
+
+void TestDPPages::speedGaugeAndLabelReadTheSame_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+void TestDPPages::speedGaugeAndLabelReadTheSame()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    QVERIFY(f.readyAt(QSize(1280, 800)));
+    const QString prefix = f.namePrefix(kind);
+    auto& gauge = testsupport::child<TSpeedGauge>(*f.page, qPrintable(prefix + QStringLiteral("VelocityGaugeSeries")));
+    auto* label = f.page->findChild<QLabel*>(prefix + QStringLiteral("VelocityLabel"));
+    QCOMPARE(label != nullptr, kind == TDPKind::DP);
+    TMeasuredValue w;
+    w.strona = kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP;
+    const double metresPerMmMin = 1.0 / DystToDystUnit(_mm_min, 1.0);
+    auto feed = [&](double mmMin) {
+        w.DPDistanceValue = w.DPOldDistanceValue + mmMin * metresPerMmMin;
+        f.c().WyswietlanieWartoscPomiarowa(w);
+    };
+    auto agree = [&](const QString& text) {
+        QCOMPARE(gauge.readingText(), text);
+        if (label)
+            QCOMPARE(label->text(), text);
+    };
+
+    // The axis already moves when Start is pressed: the gauge opens on the
+    // speed the label shows, not on an old one.
+    feed(1500.0);
+    QVERIFY(gauge.isHidden());
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    QVERIFY(!gauge.isHidden());
+    agree(QStringLiteral("1500 mm/min"));
+
+    struct {
+        double mmMin;
+        const char* text;
+        double needle;
+    } cases[] = {{1234.4, "1234 mm/min", 1234.4},
+                 {2999.6, "3000 mm/min", 2999.6},
+                 // Past the scale's end the needle stops there and the number
+                 // still tells the speed; the reading itself stops at 3100.
+                 {3050.0, "3050 mm/min", 3000.0},
+                 {5000.0, "3100 mm/min", 3000.0},
+                 {0.0, "0 mm/min", 0.0}};
+    for (const auto& c : cases) {
+        feed(c.mmMin);
+        agree(QString::fromLatin1(c.text));
+        QCOMPARE(gauge.value(), c.needle);
+    }
+    f.c().DPStartButtonClick();  // Stop
+    QVERIFY(gauge.isHidden());
 }
 
 #include "test_dppages.moc"

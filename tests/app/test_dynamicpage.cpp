@@ -220,6 +220,57 @@ private Q_SLOTS:
         }
     }
 
+    // However a run ends (Stop, the record full, the signal thread's stop
+    // and the page's restart), the record's view shows the parameters it
+    // was taken with, greyed, and New gives them back for the next run
+    // without leaving the page.
+    void parametersComeBackForTheNextRun()
+    {
+        enum class End { StopButton, RecordFull, SignalThread };
+        for (End konc : {End::StopButton, End::RecordFull, End::SignalThread}) {
+            Fixture fx;
+            auto& grupa = testsupport::child<QGroupBox>(*fx.page, "DynamicParametryGroupBox");
+            auto& radio = testsupport::child<QGroupBox>(*fx.page, "DynamicParametryWyswietlaniaRadioGroup");
+            fx.c().DynamicBitBtnClick(true);
+            fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+            QVERIFY(grupa.isEnabled() && radio.isEnabled());
+            if (konc == End::RecordFull) {
+                fx.record(std::vector<double>(130, 0.0));
+            } else {
+                fx.c().DynamicPomiarStartButtonClick();
+                QVERIFY(Is_Pomiar_Start.load());
+                QVERIFY(!grupa.isEnabled() && !radio.isEnabled());
+                fx.form->Cykl[0].Punkt.Add(TP{0.001, 0, 0});
+                if (konc == End::SignalThread) {
+                    Is_Pomiar_Start.store(false);
+                    fx.c().Restart();
+                } else {
+                    fx.c().DynamicPomiarStartButtonClick();
+                }
+            }
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY(fx.c().browsing());
+            QVERIFY(!grupa.isEnabled());
+            QVERIFY(radio.isEnabled());
+            QVERIFY(!fx.c().isShown(TDynamicControl::MeasurePanel));
+
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+            fx.c().DynamicNowyPomiarButtonClick();
+            QCOMPARE(fx.msg.asked.size(), 1);  // the record was not saved
+            QVERIFY(!fx.c().browsing());
+            QVERIFY(fx.c().isShown(TDynamicControl::MeasurePanel));
+            QVERIFY(fx.c().isShown(TDynamicControl::StartButton));
+            QVERIFY(grupa.isEnabled() && radio.isEnabled());
+            QCOMPARE(fx.count(), 0);
+            // The next run takes the rate chosen now.
+            fx.c().DynamicSampleRateComboBoxClick(4);
+            fx.c().DynamicPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            QCOMPARE(int(SampleRate.load()), 1000);
+            fx.c().DynamicPomiarStartButtonClick();
+        }
+    }
+
     // A 100 Hz record of 1 s through the capture: it ends itself when full
     // and keeps its length and rate; the velocity chart of 0, 1, 3 mm in that
     // record (100 Hz) shows 100 and 200 mm/s.

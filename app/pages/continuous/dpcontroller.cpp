@@ -531,7 +531,9 @@ void TDPController::ShowPathPoints(double start, double end)
 bool TDPController::IsDPMeasurementSaved()
 {
     TMainForm& f = m_form;
-    const bool dane = is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData);
+    // A recording of an axis that never moved holds no pass and the page
+    // says to measure again: there is nothing to lose, so nothing to ask.
+    const bool dane = (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData)) && recordingMoved();
     if (!dane || f.Is_Zapisane)
         return true;
     return AskToSaveBeforeLeaving(f);
