@@ -229,7 +229,8 @@ private Q_SLOTS:
     void framesOfEnteringAndRunning();
     void equalPointsShowTheHintAndStartNothing_data();
     void equalPointsShowTheHintAndStartNothing();
-    void runCutByTheLinkEndsOnTheRestart();
+    void runCutByTheLinkEndsAsAStop_data();
+    void runCutByTheLinkEndsAsAStop();
     void runGivesPassesMeansBacklashAndReport_data();
     void runGivesPassesMeansBacklashAndReport();
     void reportGridOfTwoPassPairs();
@@ -360,8 +361,20 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     QCOMPARE(hint.count(), 2);
 }
 
-void TestDPPages::runCutByTheLinkEndsOnTheRestart()
+void TestDPPages::runCutByTheLinkEndsAsAStop_data()
 {
+    // What meets the run the link cut first: the status check's own report
+    // to the page, the operator's Stop, or the page's restart when the head
+    // is back.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("status check") << QStringLiteral("status");
+    QTest::newRow("Stop button") << QStringLiteral("stop");
+    QTest::newRow("restart") << QStringLiteral("restart");
+}
+
+void TestDPPages::runCutByTheLinkEndsAsAStop()
+{
+    QFETCH(QString, ending);
     Fixture f(TDPKind::DP);
     f.c().DPBitBtnClick();
     f.points(0, 100);
@@ -369,10 +382,17 @@ void TestDPPages::runCutByTheLinkEndsOnTheRestart()
     QSignalSpy runs(&f.c(), &TDPController::runningChanged);
     IContinuousCaptureView& v = f.c();
     v.AddPoint(0.001);
-    // A signal error: the link clears the run and restarts the page later.
+    // A signal error: the link clears the run.
     Is_Pomiar_Start.store(false);
     f.frames.clear();
-    f.page->Restart();
+    if (ending == u"status")
+        static_cast<TPage*>(f.page)->PokazKomunikatGlowicy(_error_sygnal);
+    else if (ending == u"stop")
+        f.c().DPStartButtonClick();
+    else
+        f.page->Restart();
+    QVERIFY(f.msg.asked.isEmpty());  // never a new run's question
+    QVERIFY(!Is_Pomiar_Start.load());
     QCOMPARE(f.commands(), (QList<int>{175, 50}));
     QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
     QVERIFY(!f.c().isShown(TDPControl::Gauge));

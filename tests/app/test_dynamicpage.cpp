@@ -193,11 +193,13 @@ private Q_SLOTS:
     }
 
     // The signal thread ends a run on a head error: the page still shows
-    // Stop, and Stop (or the page's restart) ends the run and keeps what it
-    // recorded; neither starts a new run over the record.
+    // A run the status check ended (signal, head) ends as a stop by whatever
+    // meets it first: the check's own report to the page, Stop, or the
+    // page's restart; what it recorded stays and no new run starts over it.
     void runEndedByTheSignalThreadIsStoppedNotRestarted()
     {
-        for (bool przezRestart : {false, true}) {
+        enum class End { StatusCheck, StopButton, Restart };
+        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
             Fixture fx;
             fx.c().DynamicBitBtnClick(true);
             fx.c().DynamicSampleRateComboBoxClick(1);
@@ -207,7 +209,9 @@ private Q_SLOTS:
             fx.form->Cykl[0].Punkt.Add(TP{0.002, 0, 0});
             Is_Pomiar_Start.store(false);  // the status check's stop
             fx.ramki.clear();
-            if (przezRestart)
+            if (konc == End::StatusCheck)
+                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
+            else if (konc == End::Restart)
                 fx.c().Restart();
             else
                 fx.c().DynamicPomiarStartButtonClick();

@@ -414,6 +414,14 @@ void TDPController::DPShowResult()
 
 void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
+    if (m_runActive && !Is_Pomiar_Start.load()) {
+        // The status check ended the run (signal, head): the page no longer
+        // waits for a standstill that no sample will show; the run ends here
+        // as a stop ends it.
+        m_hooks.weatherFinish();
+        DPStop();
+        return;
+    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
         return;
