@@ -136,6 +136,7 @@ private Q_SLOTS:
     void tableTakesBothRunsAboutOneCentre();
     void menuButtonOpensThePageAndARunShowsBothCircles();
     void startRefusesACircleWithoutARadius();
+    void runCutByTheStatusCheckEndsAsAStop();
     void shortRecordingShowsCaptionsOnly();
     void menuButtonAsksBeforeItsStopFrames();
     void savedCheckYesReturnsTheSavesResult();
@@ -268,6 +269,52 @@ void TestDCPage::startRefusesACircleWithoutARadius()
         QCOMPARE(fx.msg.asked[0].text, L("DCRadiusErr"));
         QVERIFY(fx.c().IsDCDataOK());  // the recording is still there
         QCOMPARE(fx.c().text(TDCControl::StartButton), L("InfoStartBut"));
+    }
+}
+
+// A run the status check ended (signal, head) while the page still shows
+// Stop: whatever meets it first (the check's own report to the page, Stop,
+// the page's restart when the head is back) ends it as a stop: the head
+// leaves high-rate sampling, the recording is analysed and kept, nothing is
+// asked and no new run starts over it.
+void TestDCPage::runCutByTheStatusCheckEndsAsAStop()
+{
+    enum class End { StatusCheck, StopButton, Restart };
+    for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+        Fixture fx;
+        headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+        fx.globals.set(Is_System, true);
+        fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+        testsupport::child<TOldRealSpinEdit>(*fx.page, "DCRadiusOldRealSpinEdit").setText(QStringLiteral("50.0"));
+        fx.c().DCStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(!fx.c().isShown(TDCControl::ClearButton));
+        fx.record(testsupport::makeDCRecording({}));
+        const int n = fx.c().DCData().DPRawData.Count();
+        Is_Pomiar_Start.store(false);  // the status check's stop
+        fx.ramki.clear();
+        fx.msg.asked.clear();
+        if (konc == End::StatusCheck)
+            static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
+        else if (konc == End::Restart)
+            fx.page->Restart();
+        else
+            fx.c().DCStartButtonClick();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(fx.ramki.contains(TFrame{176, 177, 0, 0}));
+        QVERIFY(!fx.ramki.contains(TFrame{176, 176, 100, 1}));
+        QVERIFY(!fx.c().ringTurning());
+        QCOMPARE(fx.c().text(TDCControl::StartButton), L("InfoStartBut"));
+        QVERIFY(fx.c().isShown(TDCControl::ClearButton));
+        QCOMPARE(fx.c().sheet(), 1);
+        QVERIFY(fx.c().result().values);
+        QCOMPARE(fx.c().DCData().DPRawData.Count(), n);
+        // Over: a later report leaves the result alone.
+        fx.ramki.clear();
+        static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_brakbledu);
+        QVERIFY(fx.ramki.isEmpty());
+        QCOMPARE(fx.c().sheet(), 1);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/chart/chartlegend.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
+#include "ui/controls/speedgauge.h"
 #include "tests/support/dprecording.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
@@ -229,7 +230,8 @@ private Q_SLOTS:
     void framesOfEnteringAndRunning();
     void equalPointsShowTheHintAndStartNothing_data();
     void equalPointsShowTheHintAndStartNothing();
-    void runCutByTheLinkEndsOnTheRestart();
+    void runCutByTheLinkEndsAsAStop_data();
+    void runCutByTheLinkEndsAsAStop();
     void runGivesPassesMeansBacklashAndReport_data();
     void runGivesPassesMeansBacklashAndReport();
     void reportGridOfTwoPassPairs();
@@ -266,6 +268,8 @@ private Q_SLOTS:
     void liveDistanceIsTheLargeReading();
     void pointsPassedThroughKeepTheirValue_data();
     void pointsPassedThroughKeepTheirValue();
+    void speedGaugeAndLabelReadTheSame_data();
+    void speedGaugeAndLabelReadTheSame();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -360,8 +364,20 @@ void TestDPPages::equalPointsShowTheHintAndStartNothing()
     QCOMPARE(hint.count(), 2);
 }
 
-void TestDPPages::runCutByTheLinkEndsOnTheRestart()
+void TestDPPages::runCutByTheLinkEndsAsAStop_data()
 {
+    // What meets the run the link cut first: the status check's own report
+    // to the page, the operator's Stop, or the page's restart when the head
+    // is back.
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("status check") << QStringLiteral("status");
+    QTest::newRow("Stop button") << QStringLiteral("stop");
+    QTest::newRow("restart") << QStringLiteral("restart");
+}
+
+void TestDPPages::runCutByTheLinkEndsAsAStop()
+{
+    QFETCH(QString, ending);
     Fixture f(TDPKind::DP);
     f.c().DPBitBtnClick();
     f.points(0, 100);
@@ -369,10 +385,17 @@ void TestDPPages::runCutByTheLinkEndsOnTheRestart()
     QSignalSpy runs(&f.c(), &TDPController::runningChanged);
     IContinuousCaptureView& v = f.c();
     v.AddPoint(0.001);
-    // A signal error: the link clears the run and restarts the page later.
+    // A signal error: the link clears the run.
     Is_Pomiar_Start.store(false);
     f.frames.clear();
-    f.page->Restart();
+    if (ending == u"status")
+        static_cast<TPage*>(f.page)->PokazKomunikatGlowicy(_error_sygnal);
+    else if (ending == u"stop")
+        f.c().DPStartButtonClick();
+    else
+        f.page->Restart();
+    QVERIFY(f.msg.asked.isEmpty());  // never a new run's question
+    QVERIFY(!Is_Pomiar_Start.load());
     QCOMPARE(f.commands(), (QList<int>{175, 50}));
     QVERIFY(f.c().isShown(TDPControl::PreviewPanel));
     QVERIFY(!f.c().isShown(TDPControl::Gauge));
@@ -615,7 +638,9 @@ void TestDPPages::menuAsksBeforeStoppingTheHead()
     f.c().DPStartButtonClick();
     QVERIFY(f.c().running());
     IContinuousCaptureView& v = f.c();
-    v.AddPoint(0.001);
+    // The axis stands, then moves 10 mm: a run worth asking about.
+    for (int i = 0; i < 2000; ++i)
+        v.AddPoint(i < 1000 ? 0.0 : 1e-5 * (i - 1000));
 
     // Declined: nothing reaches the head and the run goes on.
     f.frames.clear();
@@ -1200,6 +1225,20 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
     QVERIFY(!f.c().isEnabled(TDPControl::ReportButton));
     // What was recorded stays for the operator to keep or drop.
     QCOMPARE(f.c().distances().isEmpty(), recorded == u"none");
+
+    // New asks to save only a recording of a move: one that never moved is,
+    // as the notice says, nothing, and New starts afresh without a question.
+    const bool ask = recorded == u"moved";
+    f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
+    f.msg.asked.clear();
+    f.c().DPNewMeasurementButtonClick();
+    QCOMPARE(f.msg.asked.size(), ask ? 1 : 0);
+    if (ask)
+        QCOMPARE(f.msg.asked[0].text, L("InfoPomNieZap"));
+    QCOMPARE(f.c().distances().isEmpty(), !ask);
+    QCOMPARE(f.c().isShown(TDPControl::MenuPanel), !ask);
+    // The window's close asks the same.
+    QCOMPARE(f.page->SavedCheck(), !ask);
 }
 
 // The notice is drawn on the pass chart: centred, whole, the top of its
@@ -1472,6 +1511,13 @@ void TestDPPages::pointsPassedThroughKeepTheirValue_data()
     QTest::newRow("DP3D") << TDPKind::DP3D;
 }
 
+void TestDPPages::speedGaugeAndLabelReadTheSame_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
 void TestDPPages::pointsPassedThroughKeepTheirValue()
 {
     QFETCH(TDPKind, kind);
@@ -1496,6 +1542,57 @@ void TestDPPages::pointsPassedThroughKeepTheirValue()
     Q_EMIT first.Exit();
     QCOMPARE(f.c().config().Axis1().StartPoint, 5.0);
     QVERIFY(f.c().config().Axis1().EndPoint == end);
+}
+
+void TestDPPages::speedGaugeAndLabelReadTheSame()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    QVERIFY(f.readyAt(QSize(1280, 800)));
+    const QString prefix = f.namePrefix(kind);
+    auto& gauge = testsupport::child<TSpeedGauge>(*f.page, qPrintable(prefix + QStringLiteral("VelocityGaugeSeries")));
+    auto* label = f.page->findChild<QLabel*>(prefix + QStringLiteral("VelocityLabel"));
+    QCOMPARE(label != nullptr, kind == TDPKind::DP);
+    TMeasuredValue w;
+    w.strona = kind == TDPKind::DP3D ? TPage::DP3D : TPage::DP;
+    const double metresPerMmMin = 1.0 / DystToDystUnit(_mm_min, 1.0);
+    auto feed = [&](double mmMin) {
+        w.DPDistanceValue = w.DPOldDistanceValue + mmMin * metresPerMmMin;
+        f.c().WyswietlanieWartoscPomiarowa(w);
+    };
+    auto agree = [&](const QString& text) {
+        QCOMPARE(gauge.readingText(), text);
+        if (label)
+            QCOMPARE(label->text(), text);
+    };
+
+    // The axis already moves when Start is pressed: the gauge opens on the
+    // speed the label shows, not on an old one.
+    feed(1500.0);
+    QVERIFY(gauge.isHidden());
+    f.c().DPStartButtonClick();
+    QVERIFY(f.c().running());
+    QVERIFY(!gauge.isHidden());
+    agree(QStringLiteral("1500 mm/min"));
+
+    struct {
+        double mmMin;
+        const char* text;
+        double needle;
+    } cases[] = {{1234.4, "1234 mm/min", 1234.4},
+                 {2999.6, "3000 mm/min", 2999.6},
+                 // Past the scale's end the needle stops there and the number
+                 // still tells the speed; the reading itself stops at 3100.
+                 {3050.0, "3050 mm/min", 3000.0},
+                 {5000.0, "3100 mm/min", 3000.0},
+                 {0.0, "0 mm/min", 0.0}};
+    for (const auto& c : cases) {
+        feed(c.mmMin);
+        agree(QString::fromLatin1(c.text));
+        QCOMPARE(gauge.value(), c.needle);
+    }
+    f.c().DPStartButtonClick();  // Stop
+    QVERIFY(gauge.isHidden());
 }
 
 #include "test_dppages.moc"

@@ -193,11 +193,13 @@ private Q_SLOTS:
     }
 
     // The signal thread ends a run on a head error: the page still shows
-    // Stop, and Stop (or the page's restart) ends the run and keeps what it
-    // recorded; neither starts a new run over the record.
+    // A run the status check ended (signal, head) ends as a stop by whatever
+    // meets it first: the check's own report to the page, Stop, or the
+    // page's restart; what it recorded stays and no new run starts over it.
     void runEndedByTheSignalThreadIsStoppedNotRestarted()
     {
-        for (bool przezRestart : {false, true}) {
+        enum class End { StatusCheck, StopButton, Restart };
+        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
             Fixture fx;
             fx.c().DynamicBitBtnClick(true);
             fx.c().DynamicSampleRateComboBoxClick(1);
@@ -207,7 +209,9 @@ private Q_SLOTS:
             fx.form->Cykl[0].Punkt.Add(TP{0.002, 0, 0});
             Is_Pomiar_Start.store(false);  // the status check's stop
             fx.ramki.clear();
-            if (przezRestart)
+            if (konc == End::StatusCheck)
+                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
+            else if (konc == End::Restart)
                 fx.c().Restart();
             else
                 fx.c().DynamicPomiarStartButtonClick();
@@ -217,6 +221,57 @@ private Q_SLOTS:
             QCOMPARE(fx.count(), 2);
             QVERIFY(fx.c().browsing());
             QVERIFY(fx.msg.asked.isEmpty());
+        }
+    }
+
+    // However a run ends (Stop, the record full, the signal thread's stop
+    // and the page's restart), the record's view shows the parameters it
+    // was taken with, greyed, and New gives them back for the next run
+    // without leaving the page.
+    void parametersComeBackForTheNextRun()
+    {
+        enum class End { StopButton, RecordFull, SignalThread };
+        for (End konc : {End::StopButton, End::RecordFull, End::SignalThread}) {
+            Fixture fx;
+            auto& grupa = testsupport::child<QGroupBox>(*fx.page, "DynamicParametryGroupBox");
+            auto& radio = testsupport::child<QGroupBox>(*fx.page, "DynamicParametryWyswietlaniaRadioGroup");
+            fx.c().DynamicBitBtnClick(true);
+            fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+            QVERIFY(grupa.isEnabled() && radio.isEnabled());
+            if (konc == End::RecordFull) {
+                fx.record(std::vector<double>(130, 0.0));
+            } else {
+                fx.c().DynamicPomiarStartButtonClick();
+                QVERIFY(Is_Pomiar_Start.load());
+                QVERIFY(!grupa.isEnabled() && !radio.isEnabled());
+                fx.form->Cykl[0].Punkt.Add(TP{0.001, 0, 0});
+                if (konc == End::SignalThread) {
+                    Is_Pomiar_Start.store(false);
+                    fx.c().Restart();
+                } else {
+                    fx.c().DynamicPomiarStartButtonClick();
+                }
+            }
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY(fx.c().browsing());
+            QVERIFY(!grupa.isEnabled());
+            QVERIFY(radio.isEnabled());
+            QVERIFY(!fx.c().isShown(TDynamicControl::MeasurePanel));
+
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+            fx.c().DynamicNowyPomiarButtonClick();
+            QCOMPARE(fx.msg.asked.size(), 1);  // the record was not saved
+            QVERIFY(!fx.c().browsing());
+            QVERIFY(fx.c().isShown(TDynamicControl::MeasurePanel));
+            QVERIFY(fx.c().isShown(TDynamicControl::StartButton));
+            QVERIFY(grupa.isEnabled() && radio.isEnabled());
+            QCOMPARE(fx.count(), 0);
+            // The next run takes the rate chosen now.
+            fx.c().DynamicSampleRateComboBoxClick(4);
+            fx.c().DynamicPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            QCOMPARE(int(SampleRate.load()), 1000);
+            fx.c().DynamicPomiarStartButtonClick();
         }
     }
 

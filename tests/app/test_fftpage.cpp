@@ -143,6 +143,7 @@ private Q_SLOTS:
     void overheatIsSaidWhileARunWaits();
     void aRunSaysWhatItWaitsForUntilItsFirstBlock();
     void aStoppedRunWithoutSamplesSaysWhyBesideNew();
+    void runCutByTheStatusCheckEndsAsAStop();
     void enterStartsNothing();
     void timeAxisChoiceOutlivesStart();
     void statusBarCountsTheBlocksSamplesDuringARun();
@@ -624,6 +625,43 @@ void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
 // A run stopped before any block came leaves empty charts: beside New the
 // page says why (and, on the simulator, that it sends none); a run that took
 // samples shows its charts without a notice, and a new run takes it away.
+// A run the status check ended (signal, head) while the page still shows
+// Stop: whatever meets it first (the check's own report to the page, Stop,
+// the page's restart when the head is back) ends it as a stop, with its
+// samples and without a question; it never starts a new run over the record.
+void TestFftPage::runCutByTheStatusCheckEndsAsAStop()
+{
+    enum class End { StatusCheck, StopButton, Restart };
+    for (bool kolo : {false, true})
+        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+            Fixture fx;
+            fx.openOnReadyHead(kolo, false);
+            fx.c().FFTPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            for (int i = 0; i < 64; ++i)
+                fx.c().PomiarFFTDodajPunkt(i, 1e-6 * std::sin(i / 4.0), 0.0, 0.0);
+            Is_Pomiar_Start.store(false);  // the status check's stop
+            if (konc == End::StatusCheck)
+                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
+            else if (konc == End::Restart)
+                fx.page->Restart();
+            else
+                fx.c().FFTPomiarStartButtonClick();
+            // No save question (the circularity mode may say that the record
+            // holds no reference place: that is the stop's own analysis).
+            for (const TScriptedMessenger::Asked& a : fx.msg.asked)
+                QVERIFY2(a.buttons != TMsgButtons::YesNoCancel, qPrintable(a.text));
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY(fx.c().browsing());
+            QCOMPARE(fx.samples(), 64);
+            QVERIFY(!fx.c().isShown(TFftControl::StartButton));
+            // Over: a later report leaves the record view alone.
+            static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_brakbledu);
+            QVERIFY(fx.c().browsing());
+            QCOMPARE(fx.samples(), 64);
+        }
+}
+
 void TestFftPage::aStoppedRunWithoutSamplesSaysWhyBesideNew()
 {
     struct Case {

@@ -1687,6 +1687,31 @@ private Q_SLOTS:
         QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuPomiarTabSheet"));
     }
 
+    // Stop pressed on a test the status check cut off (before the head's
+    // return restarts the page) ends it as at Stop: the runs stay, nothing
+    // is asked, no new test starts.
+    void stopOnATestCutOffEndsIt()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.cele({0.0, -10.0, -20.0});
+        fx.start(0.0, -10.0);
+        Sygnal s;
+        s.zerowanie();
+        s.najazd(5.0, 10.0, 0.002);
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+        Is_Pomiar_Start = false;  // the status check stops the capture
+        fx.msg.asked.clear();
+        child<QPushButton>(*fx.page, "PozycjonowaniePomiarStartButton").click();
+        QVERIFY(fx.msg.asked.isEmpty());
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(!fx.page->controller().MeasurementRunning());
+        QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
+        QCOMPARE(fx.form->Punkty[2].Dystans, -20.0);  // back in the operator's coordinates
+        QCOMPARE(child<QStackedWidget>(*fx.page, "PozycjonowanieMenuPageControl").currentWidget(), &child<QWidget>(*fx.page, "PozycjonowanieMenuCyklTabSheet"));
+        QVERIFY(child<QPushButton>(*fx.page, "PozycjonowanieCyklPowtorzButton").isEnabled());
+    }
+
     void saveAndReopenGiveTheSameRuns()
     {
         QTemporaryDir dir;

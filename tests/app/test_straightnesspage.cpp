@@ -1371,6 +1371,33 @@ private Q_SLOTS:
         }
     }
 
+    // Stop pressed on a run the status check cut off, before the head's
+    // return restarts the page, ends it as at Stop: the points stay, nothing
+    // is asked, no new run starts over them.
+    void stopOnARunCutOffEndsIt()
+    {
+        for (int cykle : {1, 3}) {
+            Fixture fx;
+            headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
+            ProgramSettings().Prostoliniowosc_Punkt_Liczba_Sprawdzen = 1;
+            Prostoliniowosc_Liczba_Cykl = cykle;
+            fx.c->MenuProstoliniowoscBitBtnClick(false);
+            fx.c->ProstoliniowoscPomiarStartButtonClick();
+            fx.s.Pomiar_Akcja = _pomiar_reset;
+            for (double r : {0.0, 60.0})
+                QVERIFY(fx.accept(r));
+            Is_Pomiar_Start = false;  // the status check ended the run
+            fx.msg.asked.clear();
+            fx.c->ProstoliniowoscPomiarStartButtonClick();
+            QVERIFY(fx.msg.asked.isEmpty());
+            QVERIFY(!Is_Pomiar_Start.load());
+            QCOMPARE(fx.points(), 2);
+            QCOMPARE(fx.c->browsing(), cykle == 1);
+            QCOMPARE(fx.c->isShown(TStraightnessControl::CyclePanel), cykle > 1);
+        }
+    }
+
     // A run stopped before its first point leaves nothing to look at: the
     // page is ready to measure again with Start (the angular reference
     // point taken by itself goes with the run), leaving asks nothing, and

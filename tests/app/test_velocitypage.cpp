@@ -102,6 +102,45 @@ private Q_SLOTS:
     // Menu, Start: the head is prepared, each sample is stored and drawn with
     // the running mean (2, 4, 6 mm/s give 2, 3, 4), Stop leads to the browse
     // view with the parameters of the whole record.
+    // A run the status check ended (signal, head) while the page still
+    // shows Stop: whatever meets it first (the check's own report to the
+    // page, Stop, the page's restart when the head is back) ends it as a
+    // stop, with its samples and without a question; it never starts a new
+    // run over the record.
+    void runCutByTheStatusCheckEndsAsAStop()
+    {
+        enum class End { StatusCheck, StopButton, Restart };
+        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+            Fixture fx;
+            fx.c().MenuPredkoscBitBtnClick();
+            fx.run({2.0, 4.0, 6.0});
+            QVERIFY(Is_Pomiar_Start.load());
+            Is_Pomiar_Start.store(false);  // the status check's stop
+            fx.ramki.clear();
+            if (konc == End::StatusCheck)
+                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
+            else if (konc == End::Restart)
+                fx.c().Restart();
+            else
+                fx.c().PredkoscPomiarStartButtonClick();
+            QVERIFY(fx.msg.asked.isEmpty());
+            QVERIFY(!Is_Pomiar_Start.load());
+            QVERIFY(fx.c().browsing());
+            QCOMPARE(fx.count(), 3);
+            QVERIFY(!fx.c().isShown(TVelocityControl::StartButton));
+            QVERIFY(fx.c().isShown(TVelocityControl::ChartMenu));
+            // Over: a later report or restart leaves the record view alone.
+            static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_brakbledu);
+            QVERIFY(fx.c().browsing());
+            // New asks about the unsaved record, then the page is ready to run.
+            fx.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
+            fx.c().PredkoscCyklNowyButtonClick();
+            QCOMPARE(fx.msg.asked.size(), 1);
+            QVERIFY(fx.c().isShown(TVelocityControl::StartButton));
+            QCOMPARE(fx.count(), 0);
+        }
+    }
+
     void runThroughTheCapture()
     {
         Fixture fx;

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void valueIsClampedToTheScale();
     void rangesColourTheScaleWithTheirGradient();
     void needleFollowsTheValue();
+    void numberTellsTheReadingPastTheScale();
 };
 
 void TestSpeedGauge::valueIsClampedToTheScale()
@@ -71,6 +72,33 @@ void TestSpeedGauge::needleFollowsTheValue()
     const double rad = 225.0 * M_PI / 180.0;
     const QPoint atZero(100 + int(50 * std::cos(rad)), 100 - int(50 * std::sin(rad)));
     QVERIFY(!(img.pixelColor(atZero).red() > 150 && img.pixelColor(atZero).green() < 100));
+}
+
+void TestSpeedGauge::numberTellsTheReadingPastTheScale()
+{
+    TSpeedGauge g;
+    g.setMaximum(3000);
+    g.setUnit(QStringLiteral("mm/min"));
+    struct {
+        double in;
+        const char* text;
+        double needle;
+    } cases[] = {{1500.4, "1500 mm/min", 1500.4},
+                 {3100, "3100 mm/min", 3000},
+                 {-5, "0 mm/min", 0},
+                 {std::numeric_limits<double>::quiet_NaN(), "0 mm/min", 0},
+                 {std::numeric_limits<double>::infinity(), "3000 mm/min", 3000},
+                 {-std::numeric_limits<double>::infinity(), "0 mm/min", 0}};
+    for (auto c : cases) {
+        g.setValue(c.in);
+        QCOMPARE(g.readingText(), QString::fromLatin1(c.text));
+        QCOMPARE(g.value(), c.needle);
+    }
+    // A wider scale lets the needle reach a reading it had to stop short of.
+    g.setValue(3100);
+    g.setMaximum(4000);
+    QCOMPARE(g.value(), 3100.0);
+    QCOMPARE(g.readingText(), QStringLiteral("3100 mm/min"));
 }
 
 QTEST_MAIN(TestSpeedGauge)

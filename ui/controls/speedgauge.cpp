@@ -34,17 +34,25 @@ void TSpeedGauge::setMaximum(double maximum)
     if (!(maximum > 0.0) || !std::isfinite(maximum))
         return;
     m_maximum = maximum;
-    m_value = std::min(m_value, m_maximum);
+    m_value = std::clamp(m_reading, 0.0, m_maximum);
     update();
 }
 
 void TSpeedGauge::setValue(double value)
 {
-    const double v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, m_maximum);
-    if (v == m_value)
+    // No number is shown for an infinite reading: it pins at the scale's end.
+    const double r = std::isnan(value) ? 0.0 : std::isinf(value) ? (value > 0 ? m_maximum : 0.0) : std::max(value, 0.0);
+    const double v = std::clamp(r, 0.0, m_maximum);
+    if (v == m_value && r == m_reading)
         return;
     m_value = v;
+    m_reading = r;
     update();
+}
+
+QString TSpeedGauge::readingText() const
+{
+    return QString::number(m_reading, 'f', 0) + (m_unit.isEmpty() ? QString() : QStringLiteral(" ") + m_unit);
 }
 
 void TSpeedGauge::setCenterColor(const QColor& c)
@@ -152,7 +160,7 @@ void TSpeedGauge::paintEvent(QPaintEvent*)
     p.setPen(Qt::black);
     QFont vf = font();
     vf.setBold(true);
-    const QString text = QString::number(m_value, 'f', 0) + (m_unit.isEmpty() ? QString() : QStringLiteral(" ") + m_unit);
+    const QString text = readingText();
     // Low in the gap between the scale's two ends, shrunk to stay clear of
     // their labels.
     const QRectF valueBox(c.x() - radius * 0.5, c.y() + radius * 0.6, radius, radius * 0.32);

@@ -27,9 +27,14 @@ public:
     // clamped to the new scale.
     void setMaximum(double maximum);
     double maximum() const { return m_maximum; }
-    // Clamped to [0, maximum]; a NaN reads as 0.
+    // The needle's value is clamped to [0, maximum]; a NaN reads as 0. The
+    // number under the needle is the reading itself (not below 0), so a
+    // speed past the scale's end reads as what it is, as beside the gauge.
     void setValue(double value);
     double value() const { return m_value; }
+    double reading() const { return m_reading; }
+    // The number the gauge shows: the reading with no decimals and the unit.
+    QString readingText() const;
     void setCenterColor(const QColor& c);
     QColor centerColor() const { return m_center; }
     void setUnit(const QString& unit);
@@ -55,6 +60,7 @@ protected:
 private:
     double m_maximum = 3000.0;
     double m_value = 0.0;
+    double m_reading = 0.0;
     QColor m_center{61, 146, 214};
     QString m_unit;
     std::vector<TGaugeRange> m_ranges;

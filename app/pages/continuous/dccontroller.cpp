@@ -197,6 +197,7 @@ void TDCController::DCBitBtnClick()
     ClearDCData();
     Q_EMIT chartCleared();
     Is_Pomiar_Start.store(false);
+    m_run = TDCRun::None;
     m_form.Pliki().OpenDialog.FileName.clear();
     setRing(false);
     wyslij(213, 34, 200, 20);
@@ -206,6 +207,13 @@ void TDCController::DCBitBtnClick()
 void TDCController::DCStart()
 {
     TMainForm& f = m_form;
+    if (m_run != TDCRun::None && !Is_Pomiar_Start.load()) {
+        // The status check ended the run and the head's return restarts the
+        // page: the run ends as a stop, the head leaves high-rate sampling
+        // and what was recorded is analysed.
+        DCStop();
+        return;
+    }
     wyslij(176, 50, 0, 0);
     wyslij(176, 88, 0, 0);
     if (f.page(TPage::DC) && activePageMeasurementIndex.load() != TPage::DC)
@@ -272,7 +280,9 @@ void TDCController::DCStart()
 
 void TDCController::DCStartButtonClick()
 {
-    if (Is_Pomiar_Start.load()) {
+    // A run the status check ended still shows Stop: it stops, it never
+    // starts a new run over the recording.
+    if (Is_Pomiar_Start.load() || m_run != TDCRun::None) {
         m_hooks.weatherFinish();
         DCStop();
         return;
@@ -325,6 +335,14 @@ void TDCController::DCStop()
     DCShowResult();
 }
 
+void TDCController::PokazKomunikatGlowicy(TTyp_Komunikat)
+{
+    if (m_run != TDCRun::None && !Is_Pomiar_Start.load()) {
+        m_hooks.weatherFinish();
+        DCStop();
+    }
+}
+
 void TDCController::DCShowResult()
 {
     QString plik = QFileInfo(m_form.Pliki().OpenDialog.FileName).fileName();
@@ -364,7 +382,7 @@ void TDCController::DCMenuButtonClick()
     wyslij(176, 177, 0, 0);
     wyslij(176, 50, 0, 0);
     wyslij(176, 88, 0, 0);
-    const bool przerwany = Is_Pomiar_Start.load();
+    const bool przerwany = Is_Pomiar_Start.load() || m_run != TDCRun::None;
     if (przerwany) {
         Is_Pomiar_Start.store(false);
         setRing(false);

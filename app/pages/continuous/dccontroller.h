@@ -10,6 +10,7 @@
 // step of the signal thread fills the record through TContinuousCaptureStore
 // and ends the run through DCStop. Main thread only.
 
+#include "core/enums.h"
 #include "measure/dynamic/dcspliter.h"
 #include "measure/dynamic/dpconfig.h"
 #include "measure/dynamic/dpdata.h"
@@ -116,6 +117,9 @@ public:
     void DCBitBtnClick();
     void DCStart();
     void DCStartButtonClick();
+    // After every status check of the signal thread: a run the check ended
+    // (signal, head) ends here as a stop ends it.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     void DCStop();
     void DCShowResult();
     void DCShowChart();

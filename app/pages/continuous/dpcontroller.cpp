@@ -414,6 +414,14 @@ void TDPController::DPShowResult()
 
 void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
+    if (m_runActive && !Is_Pomiar_Start.load()) {
+        // The status check ended the run (signal, head): the page no longer
+        // waits for a standstill that no sample will show; the run ends here
+        // as a stop ends it.
+        m_hooks.weatherFinish();
+        DPStop();
+        return;
+    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
         return;
@@ -531,7 +539,9 @@ void TDPController::ShowPathPoints(double start, double end)
 bool TDPController::IsDPMeasurementSaved()
 {
     TMainForm& f = m_form;
-    const bool dane = is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData);
+    // A recording of an axis that never moved holds no pass and the page
+    // says to measure again: there is nothing to lose, so nothing to ask.
+    const bool dane = (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData)) && recordingMoved();
     if (!dane || f.Is_Zapisane)
         return true;
     return AskToSaveBeforeLeaving(f);

@@ -690,10 +690,11 @@ void TDPView::showHint(const QString& text)
 void TDPView::showLiveValue(double position, double speedMmMin, double x, double y)
 {
     m_display->SetValue(position);
-    if (m_gauge->isVisible())
-        m_gauge->setValue(speedMmMin);
+    // The gauge takes every reading, shown or not, so that it never opens on
+    // an old one, and the label reads the gauge's own number.
+    m_gauge->setValue(speedMmMin);
     if (m_speed)
-        m_speed->setText(QString::number(speedMmMin, 'f', 0) + QStringLiteral(" mm/min"));
+        m_speed->setText(m_gauge->readingText());
     if (m_xDisplay) {
         m_xDisplay->SetValue(x);
         m_yDisplay->SetValue(y);

@@ -380,6 +380,13 @@ void TDynamicController::DynamicNowyPomiarButtonClick()
 
 void TDynamicController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
+    if (m_runActive && !Is_Pomiar_Start.load()) {
+        // The status check ended the run (signal, head): it ends here as a
+        // stop ends it, with what it recorded.
+        m_hooks.weatherFinish();
+        DynamicStop();
+        return;
+    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || m_przegladanie)
         return;

@@ -110,6 +110,7 @@ void TFftController::MenuFFTBitBtnClick()
     ++ProgramSettings().Statystyki.FFT;
     PomiarFFTKasuj();
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     m_form.Pliki().OpenDialog.FileName.clear();
     FFTStart();
 }
@@ -118,6 +119,7 @@ void TFftController::CyrkulacjaBitBtnClick()
 {
     PomiarFFTKasuj();
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     m_form.Pliki().OpenDialog.FileName.clear();
     zyl::Is_cyrkulacja.store(true);
     FFTStart();
@@ -162,6 +164,13 @@ void TFftController::FFTStart()
 {
     TMainForm& f = m_form;
     const bool biegnie = Is_Pomiar_Start.load();
+    if (m_runActive && !biegnie) {
+        // The status check ended the run and the head's return restarts the
+        // page: the run ends as a stop, the head leaves block sampling and
+        // what was recorded stays.
+        FFTStop();
+        return;
+    }
     wyslij(176, 50, 0, 1);
     if (f.page(TPage::Fft) && activePageMeasurementIndex.load() != TPage::Fft)
         f.ChangeMeasurementPage(TPage::Fft);
@@ -233,7 +242,9 @@ void TFftController::FFTStart()
 
 void TFftController::FFTPomiarStartButtonClick()
 {
-    if (Is_Pomiar_Start.load()) {
+    // A run the status check ended still shows Stop: it stops, it never
+    // starts a new run over the record.
+    if (Is_Pomiar_Start.load() || m_runActive) {
         m_hooks.weatherFinish();
         FFTStop();
         return;
@@ -243,6 +254,7 @@ void TFftController::FFTPomiarStartButtonClick()
     PomiarFFTKasuj();
     m_hooks.weatherReset();
     Is_Pomiar_Start.store(true);
+    m_runActive = true;
     WykresFFTWyswietl(false, false);
     FFTStart();
 }
@@ -270,6 +282,7 @@ void TFftController::FFTStop()
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     m_czekaNaProbki = false;
     wyslij(176, 67, 0, 0);
     wyslij(176, 50, 0, 0);
@@ -294,6 +307,12 @@ void TFftController::FFTStop()
 
 void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
+    if (m_runActive && !Is_Pomiar_Start.load()) {
+        // The status check ended the run: it ends here as a stop ends it.
+        m_hooks.weatherFinish();
+        FFTStop();
+        return;
+    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !m_measuringSheet || m_przegladanie)
         return;
@@ -342,7 +361,7 @@ void TFftController::FFTCyklMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load()) {
+    if (Is_Pomiar_Start.load() || m_runActive) {
         m_hooks.weatherFinish();
         FFTStop();
     }

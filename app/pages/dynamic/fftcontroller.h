@@ -243,6 +243,9 @@ private:
     bool m_measuringSheet = true;
     bool m_przegrzanie = false;  // the measuring message says the overheat
     bool m_czekaNaProbki = false;  // a run started and no block of it came yet
+    // A run was started and not yet ended by the page: it stays set when the
+    // status check clears Is_Pomiar_Start under it.
+    bool m_runActive = false;
     double m_rate = 1000.0;  // of the record in the store
     int m_barMax = 0;
     QStringList m_czasy;

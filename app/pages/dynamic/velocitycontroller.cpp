@@ -127,6 +127,7 @@ void TVelocityController::MenuPredkoscBitBtnClick()
     Typ_Pomiar.store(_predkosc);
     PomiarPredkoscKasuj();
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     m_form.Pliki().OpenDialog.FileName.clear();
     PredkoscStart();
 }
@@ -145,6 +146,12 @@ void TVelocityController::PredkoscStart()
 {
     TMainForm& f = m_form;
     const bool biegnie = Is_Pomiar_Start.load();
+    if (m_runActive && !biegnie) {
+        // The status check ended the run and the head's return restarts the
+        // page: the run ends as a stop, and what it recorded stays.
+        PredkoscStop();
+        return;
+    }
     m_hooks.signalOn();
     wyslij(52, 0, 1);
     if (f.page(TPage::Velocity) && activePageMeasurementIndex.load() != TPage::Velocity)
@@ -213,7 +220,9 @@ void TVelocityController::PredkoscStart()
 
 void TVelocityController::PredkoscPomiarStartButtonClick()
 {
-    if (Is_Pomiar_Start.load()) {
+    // A run the status check ended still shows Stop: it stops, it never
+    // starts a new run over the record.
+    if (Is_Pomiar_Start.load() || m_runActive) {
         m_hooks.weatherFinish();
         PredkoscStop();
         return;
@@ -223,12 +232,22 @@ void TVelocityController::PredkoscPomiarStartButtonClick()
     PomiarPredkoscKasuj();
     m_hooks.weatherReset();
     Is_Pomiar_Start.store(true);
+    m_runActive = true;
     PredkoscStart();
+}
+
+void TVelocityController::PokazKomunikatGlowicy(TTyp_Komunikat)
+{
+    if (m_runActive && !Is_Pomiar_Start.load()) {
+        m_hooks.weatherFinish();
+        PredkoscStop();
+    }
 }
 
 void TVelocityController::PredkoscStop()
 {
     Is_Pomiar_Start.store(false);
+    m_runActive = false;
     Q_EMIT controlText(TVelocityControl::StartButton, L("InfoStartBut", "Start"));
     DaneMaszynaUstawWarunki(m_form.Dane_Maszyna, MeasurementConditions());
     PredkoscPrzegladanie();
@@ -244,7 +263,7 @@ void TVelocityController::PredkoscCyklMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load()) {
+    if (Is_Pomiar_Start.load() || m_runActive) {
         // A run cut by Menu ends as a stop does, so its samples can be kept.
         m_hooks.weatherFinish();
         PredkoscStop();

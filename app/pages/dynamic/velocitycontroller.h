@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include "core/enums.h"
 #include "core/units.h"
 #include "link/capture_other.h"
 
@@ -94,6 +95,9 @@ public:
     void PredkoscKoniecKonfiguracja(bool reset);
     bool Is_PredkoscZapis_OK();
     void Restart() { PredkoscStart(); }
+    // After every status check of the signal thread: a run the check ended
+    // (signal, head) ends here as a stop ends it.
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     void UstawMenu();
     // The page's status bar: the number of samples of the record.
     void WyswietlanieStatus();
@@ -175,6 +179,9 @@ private:
     std::pair<int, int> m_zakres{-1, -1};
     bool m_osCzasu = false;
     bool m_przegladanie = false;
+    // A run was started and not yet ended by the page: it stays set when the
+    // status check clears Is_Pomiar_Start under it.
+    bool m_runActive = false;
     bool m_yMinAuto = true, m_yMaxAuto = true;
     double m_sredniaBiezaca = 0.0;  // the live running mean (display units)
 };

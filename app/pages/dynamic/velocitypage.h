@@ -36,6 +36,7 @@ public:
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
     void Restart() override { m_controller->Restart(); }
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     bool SavedCheck() override { return m_controller->Is_PredkoscZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }

@@ -530,7 +530,9 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
 
 void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
 {
-    if (Is_Pomiar_Start.load()) {
+    // A test the status check cut off still shows Stop: it ends as at Stop,
+    // it never starts a new test over the runs.
+    if (Is_Pomiar_Start.load() || m_measurementRunning) {
         m_hooks.weatherFinish();
         PozycjonowanieStop(false);
         return;

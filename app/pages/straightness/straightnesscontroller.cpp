@@ -415,7 +415,9 @@ void TProstoliniowoscController::ProstoliniowoscStart()
 void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
 {
     TMainForm& f = m_form;
-    if (Is_Pomiar_Start.load()) {
+    // A run the status check cut off still shows Stop: it ends as at Stop,
+    // it never starts a new run over the points.
+    if (Is_Pomiar_Start.load() || m_runOn) {
         m_hooks.weatherFinish();
         ProstoliniowoscStop();
         return;
