@@ -31,6 +31,7 @@
 #include "platform/report/reportpaint.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
+#include "tests/support/cutrun.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/dcrecording.h"
 #include "tests/support/formfixture.h"
@@ -279,8 +280,7 @@ void TestDCPage::startRefusesACircleWithoutARadius()
 // asked and no new run starts over it.
 void TestDCPage::runCutByTheStatusCheckEndsAsAStop()
 {
-    enum class End { StatusCheck, StopButton, Restart };
-    for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+    for (testsupport::TCutRunEnd konc : testsupport::kCutRunEnds) {
         Fixture fx;
         headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
         fx.globals.set(Is_System, true);
@@ -294,12 +294,7 @@ void TestDCPage::runCutByTheStatusCheckEndsAsAStop()
         Is_Pomiar_Start.store(false);  // the status check's stop
         fx.ramki.clear();
         fx.msg.asked.clear();
-        if (konc == End::StatusCheck)
-            static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
-        else if (konc == End::Restart)
-            fx.page->Restart();
-        else
-            fx.c().DCStartButtonClick();
+        testsupport::meetCutRun(*fx.page, konc, [&] { fx.c().DCStartButtonClick(); });
         QVERIFY(fx.msg.asked.isEmpty());
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.ramki.contains(TFrame{176, 177, 0, 0}));

@@ -22,6 +22,7 @@
 #include "measure/dynamic/velocitystats.h"
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
+#include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -198,8 +199,7 @@ private Q_SLOTS:
     // page's restart; what it recorded stays and no new run starts over it.
     void runEndedByTheSignalThreadIsStoppedNotRestarted()
     {
-        enum class End { StatusCheck, StopButton, Restart };
-        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+        for (testsupport::TCutRunEnd konc : testsupport::kCutRunEnds) {
             Fixture fx;
             fx.c().DynamicBitBtnClick(true);
             fx.c().DynamicSampleRateComboBoxClick(1);
@@ -209,12 +209,7 @@ private Q_SLOTS:
             fx.form->Cykl[0].Punkt.Add(TP{0.002, 0, 0});
             Is_Pomiar_Start.store(false);  // the status check's stop
             fx.ramki.clear();
-            if (konc == End::StatusCheck)
-                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
-            else if (konc == End::Restart)
-                fx.c().Restart();
-            else
-                fx.c().DynamicPomiarStartButtonClick();
+            testsupport::meetCutRun(*fx.page, konc, [&] { fx.c().DynamicPomiarStartButtonClick(); });
             QVERIFY(!Is_Pomiar_Start.load());
             QVERIFY(fx.sent(175, 0, 0));
             QVERIFY(!fx.sent(174, 10, 0));

@@ -25,6 +25,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/polarchart.h"
+#include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/widgetlookup.h"
@@ -631,9 +632,8 @@ void TestFftPage::aRunSaysWhatItWaitsForUntilItsFirstBlock()
 // samples and without a question; it never starts a new run over the record.
 void TestFftPage::runCutByTheStatusCheckEndsAsAStop()
 {
-    enum class End { StatusCheck, StopButton, Restart };
     for (bool kolo : {false, true})
-        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+        for (testsupport::TCutRunEnd konc : testsupport::kCutRunEnds) {
             Fixture fx;
             fx.openOnReadyHead(kolo, false);
             fx.c().FFTPomiarStartButtonClick();
@@ -641,12 +641,7 @@ void TestFftPage::runCutByTheStatusCheckEndsAsAStop()
             for (int i = 0; i < 64; ++i)
                 fx.c().PomiarFFTDodajPunkt(i, 1e-6 * std::sin(i / 4.0), 0.0, 0.0);
             Is_Pomiar_Start.store(false);  // the status check's stop
-            if (konc == End::StatusCheck)
-                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
-            else if (konc == End::Restart)
-                fx.page->Restart();
-            else
-                fx.c().FFTPomiarStartButtonClick();
+            testsupport::meetCutRun(*fx.page, konc, [&] { fx.c().FFTPomiarStartButtonClick(); });
             // No save question (the circularity mode may say that the record
             // holds no reference place: that is the stop's own analysis).
             for (const TScriptedMessenger::Asked& a : fx.msg.asked)

@@ -28,6 +28,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/positioningstores.h"
+#include "tests/support/samebytes.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -857,11 +858,8 @@ private Q_SLOTS:
             const QByteArray was = contents(before[i]);
             const QByteArray is = contents(after[i]);
             QVERIFY(!was.isEmpty());
-            qsizetype at = 0;
-            while (at < std::min(was.size(), is.size()) && was[at] == is[at])
-                ++at;
-            QVERIFY2(was == is, qPrintable(QStringLiteral("%1: %2 bytes, saved again %3, first difference at %4")
-                                               .arg(before[i]).arg(was.size()).arg(is.size()).arg(at)));
+            const QString differs = testsupport::bytesDiffer(was, is);
+            QVERIFY2(differs.isEmpty(), qPrintable(before[i] + QStringLiteral(": ") + differs));
         }
         QCOMPARE(m_msg.asked.size(), 0);
     }

@@ -35,6 +35,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/samebytes.h"
 #include "tests/support/straightnessinfo.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -69,6 +70,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace zyl;
@@ -109,9 +111,9 @@ struct Fixture : testsupport::TFormFixture {
         page->setHooks(h);
         ConnectMenuCommands(*form);
     }
-    // Measure opens the straightness page for a line; the optics globals its
-    // lines change are put back after the test.
-    void linesOnTheStraightnessPage()
+    // Measure opens the straightness page for a line, which is returned; the
+    // optics globals its lines change are put back after the test.
+    TStraightnessPage* linesOnTheStraightnessPage()
     {
         globals.keep(ProstoliniowoscZnakKorekrty);
         globals.keep(ProstoliniowoscTypKorekty);
@@ -120,6 +122,7 @@ struct Fixture : testsupport::TFormFixture {
         h.opticsButton = [](int) {};
         h.straightnessMethodChoice = [](bool) {};
         page->setHooks(h);
+        return form->pageOf<TStraightnessPage>();
     }
 
     // The window's hooks and answers use the members above.
@@ -133,6 +136,17 @@ struct Fixture : testsupport::TFormFixture {
         ProgramSettings().Mapa_Plaskosci_Metoda = m;
         ProgramSettings().Mapa_Plaskosci_Liczba_Poziomych = H;
         ProgramSettings().Mapa_Plaskosci_Liczba_Pionowych = V;
+    }
+
+    // The map of a 3 x 3 grid opened, with the optics coefficient `wsp`
+    // where given, and measured.
+    void zmierzonaSiatka3x3(std::optional<double> wsp = std::nullopt)
+    {
+        uklad(_mapa_siatka, 3, 3);
+        if (wsp)
+            form->Wsp_Optyki_Katowej = *wsp;
+        c().MenuMapaPlaskosciBitBtnClick();
+        siatka3x3();
     }
 
     // The window shown, and the map of a 3 x 3 grid opened on it.
@@ -467,10 +481,7 @@ private Q_SLOTS:
     void flatnessFileRoundTrip()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.form->Wsp_Optyki_Katowej = 50.85;
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3(50.85);
         fx.form->Cykl[0].Punkt[1].Xa = 0.0012;
         // Configured anew after measuring: the map keeps its own.
         fx.form->Wsp_Optyki_Katowej = 30.0;
@@ -582,9 +593,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         fx.globals.keep(ProstoliniowoscZnakKorekrty);
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         ProstoliniowoscZnakKorekrty.store(-1);
         fx.c().MapaPlaskosciStart(false);
         // As the page evaluates these lines with the right VX2 and the minus sign.
@@ -662,10 +671,7 @@ private Q_SLOTS:
     void aMapFileOpenedAndSavedAgainKeepsItsBytes()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.form->Wsp_Optyki_Katowej = 50.85;
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3(50.85);
         fx.form->Cykl[0].Punkt[1].Xa = 0.1;
         fx.form->Cykl[1].Punkt[2].Xa = 1.0 / 3.0;
         fx.form->Cykl[2].Punkt[0].Xr = 1e-7;
@@ -702,16 +708,8 @@ private Q_SLOTS:
             QVERIFY(fx.c().MapaPlaskosciOdczytDanych(plik));
             const QString znowu = plik + QStringLiteral(".znowu.dt5");
             QVERIFY(fx.c().MapaPlaskosciZapisDanych(znowu));
-            QFile a(plik);
-            QFile b(znowu);
-            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-            const QByteArray was = a.readAll();
-            const QByteArray is = b.readAll();
-            qsizetype at = 0;
-            while (at < std::min(was.size(), is.size()) && was[at] == is[at])
-                ++at;
-            QVERIFY2(was == is, qPrintable(QStringLiteral("%1: %2 bytes, saved again %3, first difference at %4")
-                                               .arg(plik).arg(was.size()).arg(is.size()).arg(at)));
+            const QString differs = testsupport::fileBytesDiffer(plik, znowu);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
     }
 
@@ -724,9 +722,7 @@ private Q_SLOTS:
     void aMapFileOpensWithTheLayoutItsCommentStores()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         const QString plik = fx.path("mapa.dt5");
         QVERIFY(fx.c().MapaPlaskosciZapisDanych(plik));
         QFile f(plik);
@@ -791,9 +787,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not a measurement file");
         }
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         fx.c().MapaPlaskosciStart(false);
         QVERIFY(!fx.c().MapaPlaskosciOdczytDanych(zly));
         QCOMPARE(fx.form->Cykl.Count(), kFlatnessStoreLines);
@@ -1048,9 +1042,7 @@ private Q_SLOTS:
         QVERIFY(fx.c().angleText().startsWith(QStringLiteral("90")));
         w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
 
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         const QString mapa = fx.path("mapa.dt5");
         QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
         w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click();
@@ -1214,9 +1206,7 @@ private Q_SLOTS:
     void textExport()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         fx.form->Cykl[2].Punkt.Add({100.0, 0.0, 0.0});
         fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Mill 7");
         fx.c().MapaPlaskosciStart(false);
@@ -1247,9 +1237,7 @@ private Q_SLOTS:
     void previewPrintAndTable()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         fx.c().MapaPlaskosciStart(false);
         QList<bool> raporty;
         TReportSource zrodlo;
@@ -1293,9 +1281,7 @@ private Q_SLOTS:
     void configurationEnd()
     {
         Fixture fx;
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         fx.page->ConfigurationApplied(TConfigurationChange{});
         QVERIFY(fx.c().Is_PomiarMapaPlaskosci_OK());
         QVERIFY(fx.c().figures());
@@ -1350,9 +1336,7 @@ private Q_SLOTS:
     {
         Fixture fx;
         Dystans_Unit.store(_mm);
-        fx.uklad(_mapa_siatka, 3, 3);
-        fx.c().MenuMapaPlaskosciBitBtnClick();
-        fx.siatka3x3();
+        fx.zmierzonaSiatka3x3();
         fx.c().MapaPlaskosciStart(false);
         QVERIFY(fx.c().levelling().ok);
         TFlatnessMapChart& mapa = fx.page->view().chart();
@@ -1685,11 +1669,10 @@ private Q_SLOTS:
     void aLineMeasuredForAMapTakesTheMapsOptics()
     {
         Fixture fx;
-        fx.linesOnTheStraightnessPage();
+        auto* prost = fx.linesOnTheStraightnessPage();
         fx.globals.set(IsTiltorConnected, false);
         TMainForm& f = *fx.form;
         auto* lin = f.pageOf<TLinearPage>();
-        auto* prost = f.pageOf<TStraightnessPage>();
         QVERIFY(lin && prost);
         const bool minusPrzed = LinearMinusSign();
         struct Znak {
@@ -1702,6 +1685,11 @@ private Q_SLOTS:
             for (int i = 0; i < 5; ++i)
                 p.Add({100.0 * i, 0.0001 * (l + 1) * i * (4 - i), 0.0});
             return p;
+        };
+        // Start pressed with no question asked yet.
+        auto startAnew = [&] {
+            fx.msg.asked.clear();
+            prost->ProstoliniowoscPomiarStartButtonClick();
         };
         // The operator's choices for the next run: optics, sign, coefficient.
         auto wybor = [&](int typ, bool minus, double wsp) {
@@ -1777,8 +1765,7 @@ private Q_SLOTS:
         w<QToolButton>(prost, "ProstoliniowoscWyswietlaczZnakPlusSpeedButton")->click();
 
         // The map's own optics: the run starts into that line.
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QVERIFY(fx.msg.asked.isEmpty());
         QVERIFY(Is_Pomiar_Start.load());
         QVERIFY(f.Cykl[1].Punkt.isEmpty());
@@ -1790,8 +1777,7 @@ private Q_SLOTS:
         fx.c().MenuMapaPlaskosciBitBtnClick();
         wybor(3, true, 50.85);
         mierz(0);
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QVERIFY(fx.msg.asked.isEmpty());
         QVERIFY(Is_Pomiar_Start.load());
         QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
@@ -1801,16 +1787,14 @@ private Q_SLOTS:
         wybor(3, false, 50.85);
         mierz(2);
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QCOMPARE(fx.msg.asked.size(), 1);
         QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Sign: + for this measurement, - in the lines of the map")),
                  qPrintable(fx.msg.asked[0].text));
         QVERIFY(!Is_Pomiar_Start.load());
         // The first line measured again alone: its new run sets the optics.
         mierz(0);
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QVERIFY(fx.msg.asked.isEmpty());
         QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
         prost->ProstoliniowoscPomiarStartButtonClick();
@@ -1824,8 +1808,7 @@ private Q_SLOTS:
         mierz(0);
         prost->controller().ProstoliniowoscCyklNowyButtonClick();
         QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QVERIFY(fx.msg.asked.isEmpty());
         QVERIFY(Is_Pomiar_Start.load());
         QCOMPARE(f.MapaPlaskosciTypKorekty, 1);
@@ -1837,8 +1820,7 @@ private Q_SLOTS:
         mierz(2);
         QCOMPARE(ProstoliniowoscTypKorekty.load(), 1);
         wybor(3, false, 30.0);
-        fx.msg.asked.clear();
-        prost->ProstoliniowoscPomiarStartButtonClick();
+        startAnew();
         QCOMPARE(fx.msg.asked.size(), 1);
         QVERIFY2(fx.msg.asked[0].text.contains(QStringLiteral("Optics: VX2 right for this measurement, QV1 in the lines of the map")),
                  qPrintable(fx.msg.asked[0].text));
@@ -1854,10 +1836,9 @@ private Q_SLOTS:
     void aMapLineSavedKeepsTheMapsOptics()
     {
         Fixture fx;
-        fx.linesOnTheStraightnessPage();
-        TMainForm& f = *fx.form;
-        auto* prost = f.pageOf<TStraightnessPage>();
+        auto* prost = fx.linesOnTheStraightnessPage();
         QVERIFY(prost);
+        TMainForm& f = *fx.form;
         const struct {
             const char* co;
             int mapy;
@@ -1908,10 +1889,9 @@ private Q_SLOTS:
     void aQV1LineReadsAsOnTheStraightnessPage()
     {
         Fixture fx;
-        fx.linesOnTheStraightnessPage();
-        TMainForm& f = *fx.form;
-        auto* prost = f.pageOf<TStraightnessPage>();
+        auto* prost = fx.linesOnTheStraightnessPage();
         QVERIFY(prost);
+        TMainForm& f = *fx.form;
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 0;  // end points
         f.Wsp_Optyki_Katowej = 30.0;
         f.Dlugosc_Podstawka = 100.0;

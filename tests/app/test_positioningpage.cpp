@@ -250,6 +250,18 @@ struct Fixture {
         page->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
     }
+    // A linear test of two runs on the targets 0, -10 and -20 started, and
+    // its first two points taken by the signal returned.
+    std::unique_ptr<Sygnal> dwaPunktyZmierzone()
+    {
+        konfiguruj(_poz_liniowa, 2, false);
+        cele({0.0, -10.0, -20.0});
+        start(0.0, -10.0);
+        auto s = std::make_unique<Sygnal>();
+        s->zerowanie();
+        s->najazd(5.0, 10.0, 0.002);
+        return s;
+    }
     // A run started and stopped with nothing measured: the page between
     // runs, ready to be given kept runs of the test's own making.
     bool stoppedEmpty()
@@ -1663,12 +1675,7 @@ private Q_SLOTS:
     void restartAfterASignalErrorKeepsTheRuns()
     {
         Fixture fx;
-        fx.konfiguruj(_poz_liniowa, 2, false);
-        fx.cele({0.0, -10.0, -20.0});
-        fx.start(0.0, -10.0);
-        Sygnal s;
-        s.zerowanie();
-        s.najazd(5.0, 10.0, 0.002);
+        const std::unique_ptr<Sygnal> s = fx.dwaPunktyZmierzone();
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         // The status check stops the capture, then restarts the page.
         Is_Pomiar_Start = false;
@@ -1693,12 +1700,7 @@ private Q_SLOTS:
     void stopOnATestCutOffEndsIt()
     {
         Fixture fx;
-        fx.konfiguruj(_poz_liniowa, 2, false);
-        fx.cele({0.0, -10.0, -20.0});
-        fx.start(0.0, -10.0);
-        Sygnal s;
-        s.zerowanie();
-        s.najazd(5.0, 10.0, 0.002);
+        const std::unique_ptr<Sygnal> s = fx.dwaPunktyZmierzone();
         QCOMPARE(fx.form->Cykl[0].Punkt.Count(), 2);
         Is_Pomiar_Start = false;  // the status check stops the capture
         fx.msg.asked.clear();

@@ -36,6 +36,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
 #include "tests/support/reportpdf.h"
+#include "tests/support/samebytes.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
 
@@ -1131,16 +1132,8 @@ private Q_SLOTS:
         QVERIFY(f.page->SaveDataFile(znowu));
         ProgramSettings().ReverseError = false;
 
-        QFile a(plik);
-        QFile b(znowu);
-        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        const QByteArray was = a.readAll();
-        const QByteArray is = b.readAll();
-        qsizetype at = 0;
-        while (at < std::min(was.size(), is.size()) && was[at] == is[at])
-            ++at;
-        QVERIFY2(was == is, qPrintable(QStringLiteral("%1 bytes, saved again %2, first difference at %3")
-                                           .arg(was.size()).arg(is.size()).arg(at)));
+        const QString differs = testsupport::fileBytesDiffer(plik, znowu);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
     }
 
     // "&Dodaj" with a file: the file's runs join those on screen through the

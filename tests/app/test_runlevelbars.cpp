@@ -35,8 +35,8 @@
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "tests/support/globalstate.h"
-#include "tests/support/headstatekeeper.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/signalthreadwindow.h"
 #include "ui/controls/progressbar.h"
 
 #include <QtCore/QStandardPaths>
@@ -68,18 +68,7 @@ struct TSimulatedHeadWindow {
 
     TSimulatedHeadWindow()
     {
-        testsupport::keepHeadState(globals);
-        globals.keep(Is_System);
-        globals.keep(Is_Polaczenie);
-        globals.keep(Is_Pomiar_Start);
-        globals.keep(old_stabilizacja);
-        globals.keep(mod_test);
-        globals.keep(activePageMeasurementIndex);
-        globals.keep(activeCaptureMode);
-        globals.keep(Typ_Pomiar);
-        globals.keep(Typ_Komunikat);
-        globals.keep(Dystans_Punkt_Startowy);
-        globals.keep(UstawWartoscResult);
+        testsupport::keepSignalThreadState(globals);
         globals.keep(Zakres_Wskaznik_Min);
         globals.keep(Zakres_Wskaznik_Max);
         globals.keep(ProgramSettings());
@@ -100,14 +89,7 @@ struct TSimulatedHeadWindow {
         };
         form = std::make_unique<TMainForm>(h);
         InstallProgramLinks(*form);
-        TSignalThreadEnvironment env = linkContext().signalEnvironment;
-        env.naGlowny = {};
-        env.wyslij = [](int, int, int, int) {};
-        env.sampleEvent = &noSamples;
-        env.czekanieMs = 600000;
-        setSignalThreadEnvironment(env);
-        if (OdczytSygnaluOn())
-            thread = OdczytSygnaluThread();
+        thread = testsupport::startHandingThread(noSamples);
     }
     ~TSimulatedHeadWindow()
     {

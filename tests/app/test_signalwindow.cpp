@@ -25,8 +25,8 @@
 #include "link/status.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/globalstate.h"
-#include "tests/support/headstatekeeper.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/signalthreadwindow.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/display.h"
 #include "ui/controls/progressbar.h"
@@ -60,35 +60,17 @@ struct TLinkedWindow {
 
     TLinkedWindow()
     {
-        testsupport::keepHeadState(globals);
-        globals.keep(Is_System);
-        globals.keep(Is_Polaczenie);
-        globals.keep(Is_Pomiar_Start);
+        testsupport::keepSignalThreadState(globals);
         globals.keep(measurement3DWithInterferometer);
-        globals.keep(activePageMeasurementIndex);
-        globals.keep(activeCaptureMode);
-        globals.keep(Typ_Pomiar);
-        globals.keep(Typ_Komunikat);
         globals.keep(Wollaston_Unit);
-        globals.keep(Dystans_Punkt_Startowy);
-        globals.keep(UstawWartoscResult);
         globals.keep(ProgramSettings());
-        globals.keep(old_stabilizacja);
-        globals.keep(mod_test);
         Is_System.store(true);
         Is_Polaczenie.store(true);
         Is_Pomiar_Start.store(false);
         InstallProgramLinks(form);
         // The program's thread, with its window: each sample is handled at
         // once where it is handed over, and its own loop only waits.
-        TSignalThreadEnvironment env = linkContext().signalEnvironment;
-        env.naGlowny = {};
-        env.wyslij = [](int, int, int, int) {};
-        env.sampleEvent = &noSamples;
-        env.czekanieMs = 600000;
-        setSignalThreadEnvironment(env);
-        if (OdczytSygnaluOn())
-            thread = OdczytSygnaluThread();
+        thread = testsupport::startHandingThread(noSamples);
     }
     ~TLinkedWindow()
     {

@@ -58,6 +58,13 @@ struct Window {
         form = std::make_unique<TMainForm>(h);
     }
     void tickCapture(const char* name) { form->menuItem(QString::fromLatin1(name))->setChecked(true); }
+    // Automatic capture chosen, with the base length and feed its dialog opens with.
+    void automaticCapture(double baseLength, int feed)
+    {
+        tickCapture("AutomatyczneZaliczenieMenuItem");
+        form->Dlugosc_Podstawka = baseLength;
+        form->Predkosc_Posuwu = feed;
+    }
 };
 
 bool checked(const TMainForm& f, const char* name) { return f.menuItem(QString::fromLatin1(name))->isChecked(); }
@@ -660,9 +667,7 @@ private Q_SLOTS:
         Dystans_Unit = TDystans_Unit(unit);
         StraightnessDistanceCoordinate = {0.0, 254.0, baza};
         Window w;
-        w.tickCapture("AutomatyczneZaliczenieMenuItem");
-        w.form->Dlugosc_Podstawka = baza;
-        w.form->Predkosc_Posuwu = 1000;
+        w.automaticCapture(baza, 1000);
         TStraightnessParametersForm f(*w.form);
         f.Prepare(kStraightnessDialogWollaston);
         f.PointCaptureRadioGroupClick(_spcm_automatic);
@@ -756,9 +761,7 @@ private Q_SLOTS:
         Dystans_Unit = TDystans_Unit(unit);
         StraightnessDistanceCoordinate = {0.0, 300.0, stored};
         Window w;
-        w.tickCapture("AutomatyczneZaliczenieMenuItem");
-        w.form->Dlugosc_Podstawka = stored;
-        w.form->Predkosc_Posuwu = 1000;
+        w.automaticCapture(stored, 1000);
         for (int otwarcie = 1; otwarcie <= 3; ++otwarcie) {
             TStraightnessParametersForm f(*w.form);
             f.Prepare(kStraightnessDialogWollaston);
@@ -998,9 +1001,7 @@ private Q_SLOTS:
     void automaticCaptureBaseLengthFollowsTheFeed()
     {
         Window w;
-        w.tickCapture("AutomatyczneZaliczenieMenuItem");
-        w.form->Predkosc_Posuwu = 1000;
-        w.form->Dlugosc_Podstawka = 500.0;
+        w.automaticCapture(500.0, 1000);
         TStraightnessParametersForm f(*w.form);
         f.Prepare(kStraightnessDialogAngular);
         QCOMPARE(f.BaseLengthTrackBar->minimum(), 17);

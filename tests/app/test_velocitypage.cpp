@@ -21,6 +21,7 @@
 #include "link/status.h"
 #include "measure/dynamic/velocitystats.h"
 #include "ui/controls/display.h"
+#include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -109,20 +110,14 @@ private Q_SLOTS:
     // run over the record.
     void runCutByTheStatusCheckEndsAsAStop()
     {
-        enum class End { StatusCheck, StopButton, Restart };
-        for (End konc : {End::StatusCheck, End::StopButton, End::Restart}) {
+        for (testsupport::TCutRunEnd konc : testsupport::kCutRunEnds) {
             Fixture fx;
             fx.c().MenuPredkoscBitBtnClick();
             fx.run({2.0, 4.0, 6.0});
             QVERIFY(Is_Pomiar_Start.load());
             Is_Pomiar_Start.store(false);  // the status check's stop
             fx.ramki.clear();
-            if (konc == End::StatusCheck)
-                static_cast<TPage*>(fx.page)->PokazKomunikatGlowicy(_error_sygnal);
-            else if (konc == End::Restart)
-                fx.c().Restart();
-            else
-                fx.c().PredkoscPomiarStartButtonClick();
+            testsupport::meetCutRun(*fx.page, konc, [&] { fx.c().PredkoscPomiarStartButtonClick(); });
             QVERIFY(fx.msg.asked.isEmpty());
             QVERIFY(!Is_Pomiar_Start.load());
             QVERIFY(fx.c().browsing());

@@ -958,6 +958,21 @@ struct TCiaglyFake : IContinuousCaptureView {
     void Stop() override { ++stop; }
 };
 
+// A continuous capture of `test` on a fake page, with empty dynamic buffers
+// before and after it.
+struct CiaglyRun {
+    DynamicReset rs;
+    TCiaglyFake strona;
+    TFakeClock zegar;
+    TWspolneRejestr r;
+    TContinuousCapture k;
+    TMeasurementState s;
+    explicit CiaglyRun(TContinuousTestKind test, std::int64_t startMs = 1000)
+        : zegar(startMs), k(test, strona, r.wspolne(&zegar))
+    {
+    }
+};
+
 TEST(CaptureCiagly, PassesSamplesOnByKind)
 {
     struct Case {
@@ -967,19 +982,14 @@ TEST(CaptureCiagly, PassesSamplesOnByKind)
     };
     for (const Case c : {Case{TContinuousTestKind::DP, 1e-10, false}, Case{TContinuousTestKind::DC, 0.5e-10, true},
                          Case{TContinuousTestKind::DP3D, 1e-10, true}}) {
-        DynamicReset rs;
-        TCiaglyFake strona;
-        TFakeClock zegar;
-        TWspolneRejestr r;
-        TContinuousCapture k(c.test, strona, r.wspolne(&zegar));
-        TMeasurementState s;
-        krok(k, s);
-        EXPECT_EQ(strona.clear, 1);
+        CiaglyRun u(c.test);
+        krok(u.k, u.s);
+        EXPECT_EQ(u.strona.clear, 1);
         zapiszDynamic(10, 12, true);
-        krok(k, s);
-        ASSERT_EQ(strona.punkty.size(), 12u);
-        EXPECT_NEAR(strona.punkty[2], 12 * c.skala, 1e-20);
-        EXPECT_EQ(strona.xy.size(), c.xy ? 12u : 0u);
+        krok(u.k, u.s);
+        ASSERT_EQ(u.strona.punkty.size(), 12u);
+        EXPECT_NEAR(u.strona.punkty[2], 12 * c.skala, 1e-20);
+        EXPECT_EQ(u.strona.xy.size(), c.xy ? 12u : 0u);
         if (c.test == TContinuousTestKind::DP3D) {
             EXPECT_DOUBLE_EQ(DP3DX.load(), 10.0);
             EXPECT_DOUBLE_EQ(DP3DY.load(), -10.0);
@@ -1012,26 +1022,22 @@ TEST(CaptureRecordingStart, SamplesStoredSinceTheRunsZeroingAreItsFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DynamicReset rs;
-        TCiaglyFake strona;
-        TFakeClock zegar;
-        TWspolneRejestr r;
-        TContinuousCapture k(c.test, strona, r.wspolne(&zegar));
-        TMeasurementState s;
+        CiaglyRun u(c.test);
         zapiszDynamic(500, 7, true);  // before the run
         if (c.zerowanie)
             headState().Zerowanie();
         zapiszDynamic(0, 8, true);  // after its zeroing, before its first tick
-        krok(k, s);
+        krok(u.k, u.s);
         zapiszDynamic(8, 12, true);
-        krok(k, s);
+        krok(u.k, u.s);
         const int od = c.zerowanie ? 0 : 8;
-        ASSERT_EQ(strona.punkty.size(), std::size_t(20 - od));
+        ASSERT_EQ(u.strona.punkty.size(), std::size_t(20 - od));
         for (int i = od; i < 20; ++i)
-            EXPECT_NEAR(strona.punkty[std::size_t(i - od)], i * c.skala, 1e-20) << i;
-        ASSERT_EQ(strona.xy.size(), c.xy ? std::size_t(20 - od) : 0u);
-        if (c.xy)
-            EXPECT_DOUBLE_EQ(strona.xy.front().first, double(od));
+            EXPECT_NEAR(u.strona.punkty[std::size_t(i - od)], i * c.skala, 1e-20) << i;
+        ASSERT_EQ(u.strona.xy.size(), c.xy ? std::size_t(20 - od) : 0u);
+        if (c.xy) {
+            EXPECT_DOUBLE_EQ(u.strona.xy.front().first, double(od));
+        }
     }
 
     // The dynamic recording and the spectrum alike.
@@ -1084,13 +1090,8 @@ TEST(CaptureCiagly, ContinuousTestsSkipFramesWithoutTransverseValues)
     // read-out shows a measured point.
     for (const TContinuousTestKind test : {TContinuousTestKind::DC, TContinuousTestKind::DP3D}) {
         SCOPED_TRACE(int(test));
-        DynamicReset rs;
-        TCiaglyFake strona;
-        TFakeClock zegar;
-        TWspolneRejestr r;
-        TContinuousCapture k(test, strona, r.wspolne(&zegar));
-        TMeasurementState s;
-        krok(k, s);
+        CiaglyRun u(test);
+        krok(u.k, u.s);
         DP3DX.store(-1.0);
         DP3DY.store(-1.0);
         const std::int64_t v = 1;
@@ -1099,11 +1100,11 @@ TEST(CaptureCiagly, ContinuousTestsSkipFramesWithoutTransverseValues)
         for (int rep = 0; rep < 2; ++rep)
             for (const TDynamic3DSample* xy : slots)
                 dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, xy, true);
-        krok(k, s);
-        EXPECT_EQ(strona.punkty.size(), 12u) << "every distance sample is kept";
+        krok(u.k, u.s);
+        EXPECT_EQ(u.strona.punkty.size(), 12u) << "every distance sample is kept";
         const std::vector<std::pair<double, double>> want = {{5.0, 6.0}, {7.0, 8.0}, {9.0, 1.0},
                                                              {5.0, 6.0}, {7.0, 8.0}, {9.0, 1.0}};
-        EXPECT_EQ(strona.xy, want);
+        EXPECT_EQ(u.strona.xy, want);
         if (test == TContinuousTestKind::DP3D) {
             EXPECT_DOUBLE_EQ(DP3DX.load(), 5.0);
             EXPECT_DOUBLE_EQ(DP3DY.load(), 6.0);
@@ -1113,8 +1114,8 @@ TEST(CaptureCiagly, ContinuousTestsSkipFramesWithoutTransverseValues)
         // the read-out at the last measured one.
         for (int n = 0; n < 12; ++n)
             dynamicHandOver().append(std::span<const std::int64_t>(&v, 1), 1, nullptr, true);
-        krok(k, s);
-        EXPECT_EQ(strona.xy.size(), want.size());
+        krok(u.k, u.s);
+        EXPECT_EQ(u.strona.xy.size(), want.size());
         if (test == TContinuousTestKind::DP3D) {
             EXPECT_DOUBLE_EQ(DP3DX.load(), 5.0);
             EXPECT_DOUBLE_EQ(DP3DY.load(), 6.0);
@@ -1124,30 +1125,25 @@ TEST(CaptureCiagly, ContinuousTestsSkipFramesWithoutTransverseValues)
 
 TEST(CaptureCiagly, EndsOnlyAfterMovementFollowedByFiveSecondsOfStandstill)
 {
-    DynamicReset rs;
-    TCiaglyFake strona;
-    TFakeClock zegar(100000);
-    TWspolneRejestr r;
-    TContinuousCapture k(TContinuousTestKind::DP, strona, r.wspolne(&zegar));
-    TMeasurementState s;
-    krok(k, s);
+    CiaglyRun u(TContinuousTestKind::DP, 100000);
+    krok(u.k, u.s);
     for (int i = 0; i < 100; ++i) {  // 20 s without movement
-        zegar.advance(200);
-        krok(k, s);
+        u.zegar.advance(200);
+        krok(u.k, u.s);
     }
-    EXPECT_EQ(strona.stop, 0);
+    EXPECT_EQ(u.strona.stop, 0);
     // 1 mm between readings: 60 mm/min.
-    s.Sygnal_Pomiarowy.DPDistanceValue = 11.0;
-    s.Sygnal_Pomiarowy.DPOldDistanceValue = 10.0;
-    krok(k, s);
-    s.Sygnal_Pomiarowy.DPDistanceValue = 11.1;
-    s.Sygnal_Pomiarowy.DPOldDistanceValue = 11.0;  // 6 mm/min: standstill
-    zegar.advance(5000);
-    krok(k, s);
-    EXPECT_EQ(strona.stop, 0);
-    zegar.advance(1);
-    krok(k, s);
-    EXPECT_EQ(strona.stop, 1);
+    u.s.Sygnal_Pomiarowy.DPDistanceValue = 11.0;
+    u.s.Sygnal_Pomiarowy.DPOldDistanceValue = 10.0;
+    krok(u.k, u.s);
+    u.s.Sygnal_Pomiarowy.DPDistanceValue = 11.1;
+    u.s.Sygnal_Pomiarowy.DPOldDistanceValue = 11.0;  // 6 mm/min: standstill
+    u.zegar.advance(5000);
+    krok(u.k, u.s);
+    EXPECT_EQ(u.strona.stop, 0);
+    u.zegar.advance(1);
+    krok(u.k, u.s);
+    EXPECT_EQ(u.strona.stop, 1);
 }
 
 } // namespace

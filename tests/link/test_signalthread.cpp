@@ -13,6 +13,7 @@
 #include "../support/logcapture.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/headstatekeeper.h"
+#include "tests/support/signalthreadwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -180,22 +181,14 @@ protected:
     void SetUp() override
     {
         // Everything set here or by the thread goes back after the test.
-        testsupport::keepHeadState(globals);
-        for (auto* v : {&Is_System, &Is_Polaczenie, &Is_Pomiar_Start, &Analiza_Danych, &measurement3DWithInterferometer,
-                        &IsTiltorMeasurement, &Is_Rotary_Pomiar, &Is_Rotary_Kalibracja})
+        testsupport::keepSignalThreadState(globals);
+        for (auto* v : {&Analiza_Danych, &measurement3DWithInterferometer, &IsTiltorMeasurement, &Is_Rotary_Pomiar,
+                        &Is_Rotary_Kalibracja})
             globals.keep(*v);
-        globals.keep(activePageMeasurementIndex);
-        globals.keep(activeCaptureMode);
-        globals.keep(Typ_Pomiar);
-        globals.keep(Typ_Komunikat);
-        globals.keep(Dystans_Punkt_Startowy);
-        globals.keep(UstawWartoscResult);
         globals.keep(DPDisplaySign);
         globals.keep(TiltorAngleInSek);
         globals.keep(DP3DX);
         globals.keep(DP3DY);
-        globals.keep(old_stabilizacja);
-        globals.keep(mod_test);
         Is_System.store(true);
         Is_Polaczenie.store(true);
         naStronie(3, TCaptureMode::positioning);
