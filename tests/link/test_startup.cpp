@@ -158,6 +158,12 @@ public:
     std::int64_t read(std::uint8_t* buf, std::int64_t maxLen) override
     {
         const std::int64_t n = m_inner.read(buf, maxLen);
+        // A read of nothing is a check of the line (the start-up makes one
+        // at every wait step), not the reader coming back for more: counted,
+        // it would call the line quiet while the reader still assembles the
+        // bytes it took.
+        if (maxLen <= 0)
+            return n;
         std::lock_guard lk(m_mx);
         ++m_reads;
         if (n > 0)
