@@ -401,15 +401,8 @@ QString JoinFileNameParts(std::initializer_list<QString> parts)
 
 QString MachineFileNamePart(const TDane_Maszyna& record)
 {
-    QString out;
-    for (const QString* f : {&record.Nazwa, &record.Nr_Seryjny, &record.Os}) {
-        if (notGiven(*f))
-            continue;
-        if (!out.isEmpty())
-            out += QLatin1Char('_');
-        out += RemoveSpecChar(f->trimmed());
-    }
-    return out;
+    const auto part = [](const QString& f) { return notGiven(f) ? QString() : RemoveSpecChar(f.trimmed()); };
+    return JoinFileNameParts({part(record.Nazwa), part(record.Nr_Seryjny), part(record.Os)});
 }
 
 QString MachineDataDateText(const TDane_Maszyna& record)

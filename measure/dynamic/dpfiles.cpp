@@ -246,7 +246,7 @@ TCykl DP3DStraightnessRuns(const TDPData& xs, const TDPData& ys)
     run.Reserve(xs.Count());
     for (int i = 0; i < xs.Count(); ++i)
         run.Add({xs[i].X, xs[i].Y, i < ys.Count() ? ys[i].Y : 0.0});
-    PassFromFile(run, TFileScale{kStraightnessFileScale, false});
+    PassFromFile(run, kStraightnessValues);
     return runs;
 }
 

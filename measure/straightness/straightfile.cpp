@@ -1,6 +1,5 @@
 #include "measure/straightness/straightfile.h"
 
-#include "core/filescale.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -72,8 +71,6 @@ std::optional<double> coefficientFrom(const QString& dane)
 }
 
 RunLayout straightnessLayout() { return {TCaptureMode::straightness, false}; }
-
-constexpr TFileScale kStraightnessValues{kStraightnessFileScale, false};
 
 } // namespace
 

@@ -23,6 +23,7 @@
 
 #include "core/datamodel.h"
 #include "core/enums.h"
+#include "core/filescale.h"
 #include "core/machinedata.h"
 #include "core/units.h"
 
@@ -35,6 +36,8 @@ namespace zyl {
 
 // Stored values of Xa and Xr are thousandths of the base unit.
 inline constexpr double kStraightnessFileScale = 1000.0;
+// The same scale for the passes read from or written to such a file.
+inline constexpr TFileScale kStraightnessValues{kStraightnessFileScale, false};
 
 // What Dane says about the measurement.
 struct TStraightnessFileInfo {
