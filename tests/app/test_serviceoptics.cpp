@@ -59,7 +59,9 @@ struct TFixture {
     std::unique_ptr<TServiceController> service;
     std::unique_ptr<TServiceOpticsController> c;
 
-    TFixture()
+    // `ownAnswers`: the test answers the page's questions and records its
+    // messages; otherwise the page keeps its own, the program's messenger.
+    explicit TFixture(bool ownAnswers = true)
     {
         TServicePageHooks h;
         h.sendFrame = [this](int a, int b, int d1, int d2) {
@@ -71,11 +73,13 @@ struct TFixture {
         eeprom = std::make_shared<TEeprom2D>(head.link(), head.clock);
         TServiceOpticsHooks o;
         o.dialogs = dialogs;
-        o.message = [this](const QString& t) { messages.push_back(t); };
-        o.confirm = [this](const QString& caption, const QString& t) {
-            confirms.push_back(caption + u'|' + t);
-            return confirmAnswer;
-        };
+        if (ownAnswers) {
+            o.message = [this](const QString& t) { messages.push_back(t); };
+            o.confirm = [this](const QString& caption, const QString& t) {
+                confirms.push_back(caption + u'|' + t);
+                return confirmAnswer;
+            };
+        }
         o.eeprom = eeprom;
         o.link = head.link();
         o.clock = head.clock;
@@ -379,6 +383,39 @@ private Q_SLOTS:
         QVERIFY(!x.c->opticsTransferRunning());
         QVERIFY(x.headFrames().empty());
         QVERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaKalibracjaUstawButton")));
+    }
+
+    // Without answers of its own the page asks and tells through the
+    // program's messenger: a warning with Ok and Cancel, Cancel sending
+    // nothing; a message with no caption of its own.
+    void ownQuestionsGoThroughTheMessenger()
+    {
+        TScriptedMessenger msg;
+        setMessenger(&msg);
+        {
+            TFixture x(false);
+            QList<TMsgAnswer> answers{TMsgAnswer::Cancel, TMsgAnswer::Ok};
+            msg.answer = [&answers](const TScriptedMessenger::Asked&) { return answers.takeFirst(); };
+            x.click("SerwisNewXYUnlockButton");
+            QVERIFY(x.frames.empty());
+            x.click("SerwisNewXYUnlockButton");
+            QCOMPARE(x.frames, (std::vector<Frame>{{TargetDSP, 148, TServiceOpticsController::kUnlockCode, 0}}));
+            QCOMPARE(msg.asked.size(), 2);
+            for (const TScriptedMessenger::Asked& a : msg.asked) {
+                QCOMPARE(a.kind, TMsgKind::Warning);
+                QCOMPARE(a.buttons, TMsgButtons::OkCancel);
+                QCOMPARE(a.text, L("OptykaUnlockFlash", "Unlocking will erase flash!"));
+            }
+            msg.asked.clear();
+            msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Ok; };
+            x.type("SerwisXYZOptykaAdresEdit", QStringLiteral("3"));
+            x.click("SerwisXYZOptykaKalibracjaUstawButton");
+            QCOMPARE(msg.asked.size(), 1);
+            QCOMPARE(msg.asked[0].kind, TMsgKind::Information);
+            QVERIFY(msg.asked[0].caption.isEmpty());
+            QCOMPARE(msg.asked[0].text, QStringLiteral("niepoprawne dane wejsciowe"));
+        }
+        setMessenger(nullptr);
     }
 
     void eepromButtonsAskForTheFileAndRefuseABadOne()

@@ -34,6 +34,10 @@ constexpr TFileScale kLineValues = kThousandths;
 // The lines are never positioning runs, whatever page is on screen.
 constexpr RunLayout kMapLayout{TCaptureMode::none, false};
 
+// Only a flatness map's lines are angular ones: the frame modes' files carry
+// no optics of theirs.
+bool linesCarryOptics() { return typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc; }
+
 } // namespace
 
 TRecentFileList* TFlatnessController::RecentList()
@@ -56,9 +60,7 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
     TCykl runs;
     TDane_Maszyna naglowek;
     TFlatnessMapHeader h;
-    // Only a flatness map's lines are angular ones: the other modes' files
-    // carry no optics of theirs.
-    const bool mapa = typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc;
+    const bool mapa = linesCarryOptics();
     // A file written before the map kept its optics: its lines were always
     // evaluated as right VX2 ones, with the sign the page has.
     TFlatnessMapOptics optyka{3, ProstoliniowoscZnakKorekrty.load()};
@@ -160,7 +162,7 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
         TDane_Maszyna naglowek = f.Dane_Maszyna;
         // The optics type and sign the lines are evaluated with go along:
         // the map reopens with the values it shows now.
-        if (typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc)
+        if (linesCarryOptics())
             naglowek.Dane = FormatFlatnessMapOptics({f.MapaPlaskosciTypKorekty, ProstoliniowoscZnakKorekrty.load()});
         ok = ZapisDaneCykl(kopia, nazwa_plik, komentarz, naglowek, kMapLayout);
     } catch (const std::exception& e) {

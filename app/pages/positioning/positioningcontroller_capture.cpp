@@ -109,14 +109,11 @@ void TPozycjonowanieController::SetStartPointsInBase(double start, double drugi,
 std::pair<double, double> TPozycjonowanieController::startPointsInBase(TDystans_Unit u) const
 {
     const auto [start, drugi] = startPoints();
+    if (!m_punktyBazowe || m_jednostkaPunktow != u)
+        return {DystUnitToDyst(u, start), DystUnitToDyst(u, drugi)};
     // The edits give back the very value shown while untouched; rounded to
     // their decimals and converted back it would lie beside the base value.
-    const bool znane = m_punktyBazowe && m_jednostkaPunktow == u;
-    auto baza = [&](double v, double pokazany, double bazowy) {
-        return znane && v == pokazany ? bazowy : DystUnitToDyst(u, v);
-    };
-    if (!znane)
-        return {DystUnitToDyst(u, start), DystUnitToDyst(u, drugi)};
+    auto baza = [u](double v, double pokazany, double bazowy) { return v == pokazany ? bazowy : DystUnitToDyst(u, v); };
     return {baza(start, m_punkty.first, m_punktyBazowe->first), baza(drugi, m_punkty.second, m_punktyBazowe->second)};
 }
 

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/log.h"
+#include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/savefile.h"
 #include "core/mainthread.h"
@@ -15,7 +16,6 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 
 #include <bit>
 #include <cmath>
@@ -71,14 +71,15 @@ TServiceOpticsController::TServiceOpticsController(TServiceController& service, 
 {
     if (!m_hooks.today)
         m_hooks.today = [] { return QDate::currentDate(); };
+    // Through the program's messenger: its boxes carry the program's title
+    // when no caption is given, and stand above the window asking.
     if (!m_hooks.confirm)
         m_hooks.confirm = [](const QString& caption, const QString& text) {
-            return QMessageBox::warning(QApplication::activeWindow(), caption, text,
-                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+            return messenger().ask(TMsgKind::Warning, caption, text, TMsgButtons::OkCancel) == TMsgAnswer::Ok;
         };
     if (!m_hooks.message)
         m_hooks.message = [](const QString& text) {
-            QMessageBox::information(QApplication::activeWindow(), QStringLiteral("ZYL Software"), text);
+            messenger().ask(TMsgKind::Information, QString(), text, TMsgButtons::Ok);
         };
     m_optics = std::make_unique<TAckTransfer>(m_hooks.link, m_hooks.clock, m_hooks.options);
 
