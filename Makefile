@@ -3,6 +3,8 @@
 #   make test  install what is missing, build and run every test
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# ON turns the project's compiler warnings into errors (CI builds so).
+WERROR ?= OFF
 
 # ccache hits across clones in other folders need paths relative to the source.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -17,7 +19,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZYL_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

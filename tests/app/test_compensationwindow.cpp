@@ -102,7 +102,7 @@ bool sameCurve(const TPunkt& a, const TPunkt& b)
 struct DPPasses {
     std::function<double(int)> forward;
     std::function<double(int)> backward;
-    std::optional<std::pair<double, double>> transverse;
+    std::optional<std::pair<double, double>> transverse = std::nullopt;
     double offset = 0.0;
     double backlash = 0.0;
 };

@@ -156,7 +156,7 @@ private Q_SLOTS:
                 ++walk.waited;
                 walk.failOnError(start.msg);
                 testsupport::PlayMoves(walk, moves, at, Done, 1500,
-                                       [&] { return QStringLiteral("; points ") + QString::number(points()); });
+                                       [&]() -> QString { return QStringLiteral("; points ") + QString::number(points()); });
                 walk.endOnFailure(form, Done);
             });
             rc = testsupport::RunProgramLoop(driver, 240000);

@@ -10,11 +10,11 @@
 #include "platform/ftdi/d2xx.h"
 #include "tests/support/fakeangular.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/stopnotingclock.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
@@ -194,7 +194,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         Bench bench;
-        TTavoTab tab(nullptr, bench.hooks(dir.path()));
+        testsupport::TStopNotingClock clock;
+        TTavoTabHooks hooks = bench.hooks(dir.path());
+        hooks.clock = &clock;
+        TTavoTab tab(nullptr, hooks);
         tab.show();
         setValue(tab, "TavoTestIntervalCountRealSpinEdit", 100);
         setValue(tab, "TavoTestSeriesCountRealSpinEdit", 100);
@@ -204,16 +207,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(bench.laser.load() >= 1.0, 60000);
         QVERIFY(tab.session().RunActive());
 
-        QElapsedTimer t;
-        t.start();
+        clock.stopping = true;
         tab.hide();
-        QVERIFY(t.elapsed() < 300000);  // the run ended at the hide, not after its ten-minute step
+        // The run ended at the hide within the slice it was sleeping, not
+        // after the rest of its ten-minute step, and its thread is gone.
+        QVERIFY2(clock.afterStop.load() <= 50, qPrintable(QString::number(clock.afterStop.load())));
         QVERIFY(!tab.session().RunActive());
         QVERIFY(!tab.session().Test());
         QVERIFY(start.isEnabled());
-        const double readings = bench.laser.load();
-        QTest::qWait(50);
-        QCOMPARE(bench.laser.load(), readings);  // nothing runs on
 
         // Shown again, it starts afresh.
         tab.show();

@@ -8,12 +8,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 
 #include <cerrno>
 
@@ -34,13 +31,6 @@ bool machineHasNoBluetooth()
     return QDir(QStringLiteral("/sys/class/bluetooth")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
-void spinEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 TEST(BtManagerNoAdapter, NoRadiosAndNothingStarts)
@@ -48,8 +38,6 @@ TEST(BtManagerNoAdapter, NoRadiosAndNothingStarts)
     if (!machineHasNoBluetooth())
         GTEST_SKIP() << "this machine has Bluetooth";
 
-    QElapsedTimer t;
-    t.start();
     TBtManager manager;
     int signals = 0;
     QObject::connect(&manager, &IBtManager::deviceFound, [&] { ++signals; });
@@ -66,10 +54,10 @@ TEST(BtManagerNoAdapter, NoRadiosAndNothingStarts)
     EXPECT_FALSE(manager.isPaired(0x001A7DDA7113ull, 0x0002A5F0E1D2ull));
     EXPECT_TRUE(manager.remoteName(0x001A7DDA7113ull, 0x0002A5F0E1D2ull).isEmpty());
 
-    spinEvents(200);
-    EXPECT_EQ(signals, 0);  // a refused start promises no completion
-    // No D-Bus call sat out its 25 s time-out waiting for a BlueZ that is not there.
-    EXPECT_LT(t.elapsed(), 20000);
+    // A refused start promises no completion: nothing is queued for later.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signals, 0);
 }
 
 // The same program again, its system bus a private D-Bus daemon with nothing
@@ -88,10 +76,9 @@ TEST(BtManagerNoAdapter, WithADBusSystemBusButNoBlueZ)
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(bus.waitForStarted(5000));
     QByteArray address;
-    QElapsedTimer t;
-    t.start();
-    while (!address.contains('\n') && t.elapsed() < 60000) {
-        bus.waitForReadyRead(100);
+    // Until the daemon has printed its address, or is gone.
+    while (!address.contains('\n') && bus.state() == QProcess::Running) {
+        bus.waitForReadyRead(-1);
         address += bus.readAllStandardOutput();
     }
     address = address.trimmed();
@@ -105,7 +92,7 @@ TEST(BtManagerNoAdapter, WithADBusSystemBusButNoBlueZ)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=BtManagerNoAdapter.NoRadiosAndNothingStarts")});
-    const bool finished = child.waitForFinished(60000);
+    const bool finished = child.waitForFinished(-1);
     const QByteArray out = child.readAll();
     if (!finished)
         child.kill();

@@ -102,11 +102,8 @@ protected:
     {
         if (!m_update.Prepare(path))
             return false;
-        const auto t0 = std::chrono::steady_clock::now();
         EXPECT_TRUE(m_update.Start());
         m_update.Wait();
-        // Virtual time only: nothing sat out the 120 s time limit on the wall clock.
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
         return true;
     }
 

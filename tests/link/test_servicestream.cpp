@@ -144,8 +144,9 @@ TEST(ServiceStream, ARecordingOnADeviceThatRefusesWritesEndsWithTheLinesWrittenA
         if (!folder.available())
             GTEST_SKIP() << folder.why().toStdString();
         // A full device: no old file whose room the recording could take.
-        if (c.end == End::Open)
+        if (c.end == End::Open) {
             ASSERT_TRUE(folder.put(QStringLiteral("rec.txt"), kOld));
+        }
         ASSERT_TRUE(folder.refuse());
 
         SetLastSaveError(QString());

@@ -403,7 +403,7 @@ TEST_F(StartupTest, SimulatedHeadFillsIdentityVersionsAndCalibration)
     EXPECT_TRUE(replyLog().fed());      // put in front of the plain decoders
     EXPECT_FALSE(LoadProgramThread());  // cleared when it ended
     // No item waited out its reply for a second send.
-    for (const Klucz k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
+    for (const Klucz& k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
                           Klucz{173, 15}, Klucz{173, 17}, Klucz{173, 18}, Klucz{173, 21}, Klucz{176, 79}})
         EXPECT_EQ(link->owed(k), 1) << k.first << "/" << k.second;
 

@@ -160,7 +160,7 @@ TEST_F(StartupPtyTest, HandshakeOverTtyReadsEveryItem)
     EXPECT_EQ(uruchom(), TStartupResult::SystemOk);
     EXPECT_TRUE(Is_System.load());
     // Each item answered to its first send.
-    for (const Klucz k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
+    for (const Klucz& k : {Klucz{176, 56}, Klucz{176, 83}, Klucz{173, 44}, Klucz{173, 46}, Klucz{213, 3},
                           Klucz{173, 15}, Klucz{173, 17}, Klucz{173, 18}, Klucz{173, 21}, Klucz{176, 79}})
         EXPECT_EQ(sent(k), 1) << k.first << "/" << k.second;
     EXPECT_EQ(head.badFrameCount(), 0);

@@ -570,8 +570,9 @@ TEST(DPSpliterRecording, RestAndReturnDifferencesSameToTheCountAreAnalysed)
         // Rest positions in whole counts: what the plan put in, to a count.
         constexpr double kCount = 1e-7;
         expectInjectedRest(s, sp, 2 * kCount);
-        if (sp.asymmetry == 0.0)
+        if (sp.asymmetry == 0.0) {
             EXPECT_LE(std::fabs(s.BacklashStartPosition() - s.BacklashStopPosition()), kCount);
+        }
         EXPECT_NEAR(s.Feedrate(), sp.feedMmMin, sp.feedMmMin * 1e-4);
         const TDPData& fwd = s.AvgDataForward();
         ASSERT_GE(fwd.Count(), 200);

@@ -539,8 +539,9 @@ TEST_F(StepFiles, DamagedCycleFilesOfEveryKindAreReadAsWrittenOrRefused)
             }
             // A value changed in place keeps the rest of the file where its
             // writer put it.
-            if (rest.size() == full.size() - runsEnd && at != runsEnd)
+            if (rest.size() == full.size() - runsEnd && at != runsEnd) {
                 EXPECT_EQ(got->first.comment, k.comment);
+            }
         }
         // Only a value changed in place can be read: no check sum tells it.
         EXPECT_LT(taken, full.size() / 2);

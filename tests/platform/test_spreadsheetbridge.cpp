@@ -6,7 +6,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -114,14 +113,24 @@ private Q_SLOTS:
 
     void refusedOpenIsAStartFailureOnce()
     {
+        // The refusal and the answer to the row queued behind it come in one
+        // write, so both lines are there when the first is read.
+        const QString code = QStringLiteral(
+            "import sys, json\n"
+            "sys.stdin.readline()\n"
+            "sys.stdin.readline()\n"
+            "sys.stdout.write(json.dumps({'ok': False, 'error': 'no office'}) + '\\n' +\n"
+            "                 json.dumps({'ok': True}) + '\\n')\n"
+            "sys.stdout.flush()\n"
+            "sys.stdin.read()\n");
         TSpreadsheetBridge b;
-        b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': False, 'error': 'no office'})"), -1));
+        b.setProgram(kPython, {QStringLiteral("-c"), code});
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QSignalSpy opened(&b, &TSpreadsheetBridge::opened);
         QVERIFY(b.start(openArgs()));
         QVERIFY(b.writeCells(oneRow(1)));  // queued until the answer comes
         QVERIFY(failed.wait(60000));
-        QTest::qWait(200);
+        QCOMPARE(b.state(), TSpreadsheetBridge::TState::Failed);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
@@ -140,31 +149,49 @@ private Q_SLOTS:
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
     }
 
-    void helperDyingMidExportIsReportedOnceAndNothingBlocks()
+    void helperDyingMidExportIsReportedOnce()
     {
         TSpreadsheetBridge b;
         b.setProgram(kPython, fakeHelper(QStringLiteral("json.dumps({'ok': True})"), 3));
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
         QVERIFY(b.waitReady(60000));
-        QElapsedTimer t;
-        t.start();
+        // Each row waits for its answer or the failure: the helper answers
+        // three and dies on the fourth.
         int accepted = 0;
-        for (int nr = 1; nr <= 20; ++nr) {
+        for (int nr = 1; nr <= 20 && failed.isEmpty(); ++nr) {
             if (b.writeCells(oneRow(nr)))
                 ++accepted;
-            QTest::qWait(20);
+            QTRY_VERIFY_WITH_TIMEOUT(b.pendingReplies() == 0 || !failed.isEmpty(), 60000);
         }
-        QVERIFY(failed.count() == 1 || failed.wait(60000));
-        // Writing never waits on the helper (a write that did would sit out
-        // the 30 s a blocked pipe is given, or the helper's answer).
-        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
-        QTest::qWait(300);
+        QCOMPARE(accepted, 4);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Write);
-        QVERIFY(accepted >= 4 && accepted < 20);
         QVERIFY(!b.writeCells(oneRow(21)));
         QVERIFY(b.lastError().contains(QStringLiteral("code 3")));
+        QCOMPARE(failed.count(), 1);
+    }
+
+    void writingNeverWaitsForTheHelpersAnswer()
+    {
+        // A helper that takes rows and never answers them: every write is
+        // still accepted at once, each left waiting for its answer.
+        const QString code = QStringLiteral(
+            "import sys, json\n"
+            "for line in sys.stdin:\n"
+            "    if json.loads(line)['op'] == 'open':\n"
+            "        print(json.dumps({'ok': True}), flush=True)\n");
+        TSpreadsheetBridge b;
+        b.setProgram(kPython, {QStringLiteral("-c"), code});
+        QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
+        QVERIFY(b.start(openArgs()));
+        QVERIFY(b.waitReady(60000));
+        for (int nr = 1; nr <= 20; ++nr) {
+            QVERIFY(b.writeCells(oneRow(nr)));
+            QCOMPARE(b.pendingReplies(), nr);
+        }
+        QVERIFY(failed.isEmpty());
+        b.stop(true);
     }
 
     void errorReplyToARowIsAWriteFailure()
@@ -173,9 +200,14 @@ private Q_SLOTS:
         const QString code = QStringLiteral(
             "import sys, json\n"
             "for line in sys.stdin:\n"
-            "    op = json.loads(line)['op']\n"
-            "    ok = op == 'open'\n"
-            "    print(json.dumps({'ok': ok, 'error': 'DisposedException'}), flush=True)\n");
+            "    if json.loads(line)['op'] == 'open':\n"
+            "        print(json.dumps({'ok': True}), flush=True)\n"
+            "        continue\n"
+            "    sys.stdin.readline()\n"
+            "    bad = json.dumps({'ok': False, 'error': 'DisposedException'})\n"
+            "    sys.stdout.write(bad + '\\n' + bad + '\\n')\n"
+            "    sys.stdout.flush()\n"
+            "    sys.stdin.read()\n");
         TSpreadsheetBridge b;
         b.setProgram(kPython, {QStringLiteral("-c"), code});
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
@@ -183,9 +215,10 @@ private Q_SLOTS:
         QVERIFY(b.waitReady(60000));
         QVERIFY(b.writeCells(oneRow(1)));
         QVERIFY(b.writeCells(oneRow(2)));
+        // Both error answers came in one write: the second is not a second failure.
         QVERIFY(failed.wait(60000));
-        QTest::qWait(200);
         QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Write);
         QVERIFY(b.lastError().contains(QStringLiteral("DisposedException")));
     }
 
@@ -381,10 +414,10 @@ private Q_SLOTS:
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         TSpreadsheetOpen o = openArgs();
         o.timeoutMs = 1;  // the driver's own limit is this plus a margin
-        QElapsedTimer t;
-        t.start();
         QVERIFY(b.start(o));
-        QVERIFY(t.elapsed() < 5000);  // it did not wait for the open's time-out
+        // Start did not wait for the open's time-out: the open is still pending.
+        QCOMPARE(b.state(), TSpreadsheetBridge::TState::Opening);
+        QVERIFY(failed.isEmpty());
         QVERIFY(failed.wait(60000));
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);

@@ -255,8 +255,9 @@ TEST_F(Capture, ALogOnADeviceThatRefusesWritesIsGivenUpAndSaysWhyOnce)
         if (!folder.available())
             GTEST_SKIP() << folder.why().toStdString();
         // A full device: no old log whose room the new one could take.
-        if (k.atStart)
+        if (k.atStart) {
             ASSERT_TRUE(folder.put(QStringLiteral("log.txt"), kOldLog));
+        }
         ASSERT_TRUE(folder.refuse());
         c.setLogPath(folder.path(QStringLiteral("log.txt")));
 

@@ -10,6 +10,7 @@
 #include "link/clock.h"
 #include "platform/ftdi/d2xx.h"
 #include "tests/support/fakeangular.h"
+#include "tests/support/stopnotingclock.h"
 
 #include <gtest/gtest.h>
 
@@ -505,15 +506,17 @@ TEST(TavoSession, HidingMidRunJoinsTheRunBeforeFreeingTheTest)
         s.Delay = 60000;  // a real-time step far longer than the test
         TTavoRunDisplay d;
         d.finished = [&] { ++finished; };
-        ASSERT_TRUE(session.StartRun(s, bench.devices(nullptr), d));
-        EXPECT_FALSE(session.StartRun(s, bench.devices(nullptr), d));  // one at a time
+        testsupport::TStopNotingClock clock;
+        ASSERT_TRUE(session.StartRun(s, bench.devices(&clock), d));
+        EXPECT_FALSE(session.StartRun(s, bench.devices(&clock), d));  // one at a time
         ASSERT_TRUE(waitUntil([&] { return bench.laserCalls.load() >= 1; }, 60000));
         EXPECT_TRUE(session.RunActive());
 
-        const auto t0 = std::chrono::steady_clock::now();
+        clock.stopping = true;
         session.Close();
-        // The run ended at the close, not after its 60 s step.
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+        // The run ended at the close within the slice it was sleeping, not
+        // after the rest of its 60 s step.
+        EXPECT_LE(clock.afterStop.load(), 50);
         EXPECT_EQ(session.Test(), nullptr);
         EXPECT_FALSE(session.RunActive());
         EXPECT_EQ(finished.load(), 1);
