@@ -20,8 +20,9 @@ namespace {
 
 // How often the windows are put right again while a window manager
 // settles their frames (a manager that will not have it keeps its way),
-// and for how long after a placement a window moved elsewhere was moved by
-// the manager rather than by the operator.
+// and for how long after the manager last moved, sized or framed a window
+// a window moved elsewhere was moved by the manager rather than by the
+// operator.
 constexpr int kCorrections = 6;
 constexpr int kSettlingMs = 1500;
 
@@ -84,8 +85,10 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
         case QEvent::Resize:
         case QEvent::WindowActivate:
             // Framed by the manager: its frame is known now.
-            if (m_placed)
+            if (m_placed) {
+                managerBusy();
                 settleLater();
+            }
             break;
         default:
             break;
@@ -147,8 +150,10 @@ bool TSimulatorPlacement::eventFilter(QObject* o, QEvent* e)
     case QEvent::Move:
     case QEvent::WindowStateChange:
     case QEvent::WindowActivate:
-        if (m_placed)
+        if (m_placed) {
+            managerBusy();
             settleLater();
+        }
         break;
     default:
         break;
@@ -210,6 +215,16 @@ void TSimulatorPlacement::startSettling()
 {
     m_corrections = kCorrections;
     m_settling.setRemainingTime(kSettlingMs);
+}
+
+// The settling time counts from the manager's last word, not from the
+// placement: a manager slowed down (a loaded machine) may frame a window
+// later than that time after the placement, and its frame must still be
+// put right.
+void TSimulatorPlacement::managerBusy()
+{
+    if (settling())
+        m_settling.setRemainingTime(kSettlingMs);
 }
 
 void TSimulatorPlacement::placeSimulator(QRect frame)

@@ -33,10 +33,11 @@
 //   window manager maximises it within the width held; restored by the
 //   operator (m_restoredFrom) the simulator stays put till the manager has
 //   moved and sized the main window back;
-// - settling (settling()): for a short time after the program placed a
-//   window, up to a few corrections put a frame the manager laid elsewhere
-//   right, and a move meanwhile is the manager's; afterwards a move of the
-//   simulator is the operator's;
+// - settling (settling()): after the program placed a window, till the
+//   manager has left both windows alone for a short time, up to a few
+//   corrections put a frame the manager laid elsewhere right, and a move
+//   meanwhile is the manager's; afterwards a move of the simulator is the
+//   operator's;
 // - moved by the operator: the simulator stays where it was put and the
 //   main window is no longer held;
 // - over the main window: a screen too narrow for both minimums;
@@ -94,6 +95,7 @@ private:
     std::optional<TToolWindowRoom> room(QRect screen) const;
     bool movedByOperator() const;
     void startSettling();
+    void managerBusy();
     void placeSimulator(QRect frame);
     void giveRoom(const TToolWindowRoom& r);
     void fitOwner();

@@ -32,6 +32,10 @@ using namespace zyl;
 
 namespace {
 
+// Each wait is for the state itself; on a loaded machine (the sanitizers,
+// busy cores) the toolkit and the late frames may take a long while.
+constexpr int kPatienceMs = 60000;
+
 // Three screens side by side, one of each size; the toolkit itself reports
 // no frames, the manager below gives them.
 const QRect kScreens[] = {QRect(0, 0, 1280, 800), QRect(1280, 0, 1366, 768), QRect(2646, 0, 1920, 1080)};
@@ -60,10 +64,12 @@ QString describe(const QRect& r)
 // operator's restore gives it back the place it had before.
 class TLateFrames final : public QObject {
 public:
-    TLateFrames()
+    // `lateMs`: how long after a window's show or state change the manager
+    // gets to it.
+    explicit TLateFrames(int lateMs = 40)
     {
         m_timer.setSingleShot(true);
-        m_timer.setInterval(40);
+        m_timer.setInterval(lateMs);
         connect(&m_timer, &QTimer::timeout, this, [this] { frameNext(); });
         // The manager hears of changed size hints a little later.
         m_hints.setInterval(25);
@@ -280,7 +286,7 @@ struct TLinkedWindows {
     TSimulatorPlacement* placement = nullptr;
     TLateFrames ramki;
 
-    TLinkedWindows()
+    explicit TLinkedWindows(int lateMs = 40) : ramki(lateMs)
     {
         InstallProgramLinks(form);
         sym = form.findChild<TSymulatorForm*>(QStringLiteral("SymulatorForm"));
@@ -318,22 +324,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<int>("path");
+        QTest::addColumn<int>("lateMs");
         const char* const nazwy[] = {"1280x800", "1366x768", "1920x1080"};
         for (int s = 0; s < 3; ++s) {
-            QTest::addRow("%s, from the splash", nazwy[s]) << s << int(Path::Splash);
-            QTest::addRow("%s, from Configuration", nazwy[s]) << s << int(Path::Configuration);
+            QTest::addRow("%s, from the splash", nazwy[s]) << s << int(Path::Splash) << 40;
+            QTest::addRow("%s, from Configuration", nazwy[s]) << s << int(Path::Configuration) << 40;
         }
+        // A manager slowed down (a loaded machine) frames each window later
+        // than the placement's settling time after it was placed.
+        QTest::addRow("1280x800, from the splash, a slow manager") << 0 << int(Path::Splash) << 2000;
+        QTest::addRow("1366x768, from Configuration, a slow manager") << 1 << int(Path::Configuration) << 2000;
     }
     void framesWholeAndNothingCovered()
     {
         QFETCH(int, screen);
         QFETCH(int, path);
+        QFETCH(int, lateMs);
         const QRect ekran = kScreens[screen];
         TSettingsValues& u = ProgramSettings();
         const TSettingsValues zapisane = u;
         auto przywroc = qScopeGuard([&] { u = zapisane; });
 
-        TLinkedWindows okna;
+        TLinkedWindows okna(lateMs);
         QVERIFY(okna.sym && okna.placement);
         TMainForm& form = okna.form;
         TSymulatorForm* sym = okna.sym;
@@ -354,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.screen()->geometry(), ekran);
         if (Path(path) == Path::Configuration) {
-            QTRY_VERIFY(ramki.framed(form));
+            QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
             // As the simulator shows its window when a connect starts it.
             sym->show();
             sym->raise();
@@ -390,7 +402,7 @@ private Q_SLOTS:
             return {};
         };
 
-        QTRY_VERIFY2(ulozone(), qPrintable(opis()));
+        QTRY_VERIFY2_WITH_TIMEOUT(ulozone(), qPrintable(opis()), kPatienceMs);
         QCOMPARE(ramki.frame(form).height(), ekran.height());
         QString pod = nicPodSymulatorem();
         QVERIFY2(pod.isEmpty(), qPrintable(pod));
@@ -427,13 +439,13 @@ private Q_SLOTS:
                                           && m.height() == ekran.height()
                                     : m == czesc;
             };
-            QTRY_VERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
-                         qPrintable(jak + QStringLiteral(": ") + opis()));
+            QTRY_VERIFY2_WITH_TIMEOUT(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
+                         qPrintable(jak + QStringLiteral(": ") + opis()), kPatienceMs);
             QVERIFY2(elsewhere.isEmpty(),
                      qPrintable(jak + QStringLiteral(": the simulator went to ")
                                 + elsewhere.join(QStringLiteral("; "))));
             // Still so once the manager has done with both windows.
-            QTRY_VERIFY(ramki.idle());
+            QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kPatienceMs);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             QVERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
@@ -449,8 +461,8 @@ private Q_SLOTS:
         // The simulator ends (a head connected): the main window is
         // maximised again, as the operator had it, over the whole screen.
         sym->hide();
-        QTRY_VERIFY2(form.isMaximized() && ramki.framed(form) && ramki.frame(form).width() == ekran.width(),
-                     qPrintable(opis()));
+        QTRY_VERIFY2_WITH_TIMEOUT(form.isMaximized() && ramki.framed(form) && ramki.frame(form).width() == ekran.width(),
+                     qPrintable(opis()), kPatienceMs);
         QVERIFY(!placement->lentLayout());
     }
 
@@ -469,7 +481,7 @@ private Q_SLOTS:
         form.setGeometry(QRect(ekran.topLeft() + QPoint(100, 100), form.minimumSize()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(ramki.framed(form));
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
         sym->show();
         auto opis = [&] {
             return QStringLiteral("simulator %1, main window %2%3")
@@ -480,17 +492,17 @@ private Q_SLOTS:
             return ramki.framed(*sym) && ramki.framed(form) && ramki.idle() && ekran.contains(ramki.frame(*sym))
                    && ekran.contains(ramki.frame(form)) && !ramki.frame(*sym).intersects(ramki.frame(form));
         };
-        QTRY_VERIFY2(obok(), qPrintable(opis()));
+        QTRY_VERIFY2_WITH_TIMEOUT(obok(), qPrintable(opis()), kPatienceMs);
         const QRect wlasne = form.geometry();
 
         ramki.maximise(form);
-        QTRY_VERIFY2(obok() && form.isMaximized() && ramki.frame(form).left() == ekran.left()
+        QTRY_VERIFY2_WITH_TIMEOUT(obok() && form.isMaximized() && ramki.frame(form).left() == ekran.left()
                          && ramki.frame(form).right() + 1 == ramki.frame(*sym).left()
                          && ramki.frame(*sym).right() == ekran.right(),
-                     qPrintable(opis()));
+                     qPrintable(opis()), kPatienceMs);
 
         ramki.restore(form);
-        QTRY_VERIFY2(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()));
+        QTRY_VERIFY2_WITH_TIMEOUT(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()), kPatienceMs);
     }
 
     // A simulator the operator has put elsewhere stays there, and the main
@@ -512,20 +524,20 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // Room made and the placement done with it.
-        QTRY_VERIFY(ramki.framed(form) && ramki.framed(*sym) && ramki.idle() && !form.isMaximized()
-                    && !placement->settling());
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form) && ramki.framed(*sym) && ramki.idle() && !form.isMaximized()
+                    && !placement->settling(), kPatienceMs);
 
         const QPoint gdzie = ekran.topLeft() + QPoint(300, 200);
         sym->move(gdzie);
-        QTRY_VERIFY(ramki.idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kPatienceMs);
         QCoreApplication::processEvents();
         QCOMPARE(sym->pos(), gdzie);
 
         ramki.maximise(form);
-        QTRY_VERIFY2(form.isMaximized() && ramki.framed(form) && ramki.idle()
+        QTRY_VERIFY2_WITH_TIMEOUT(form.isMaximized() && ramki.framed(form) && ramki.idle()
                          && ramki.frame(form) == ekran && sym->pos() == gdzie,
                      qPrintable(QStringLiteral("simulator %1, main window %2")
-                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))));
+                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))), kPatienceMs);
     }
 
     // A main window the operator sized himself gets that size back when
@@ -545,14 +557,14 @@ private Q_SLOTS:
         form.setGeometry(QRect(ekran.topLeft() + QPoint(20, 30), wlasny));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(ramki.framed(form));
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
         sym->show();
-        QTRY_VERIFY(ramki.framed(*sym));
-        QTRY_VERIFY(!ramki.frame(*sym).intersects(ramki.frame(form)) && ekran.contains(ramki.frame(form)));
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(*sym), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ramki.frame(*sym).intersects(ramki.frame(form)) && ekran.contains(ramki.frame(form)), kPatienceMs);
         QVERIFY(form.size() != wlasny);
 
         sym->hide();
-        QTRY_COMPARE(form.size(), wlasny);
+        QTRY_COMPARE_WITH_TIMEOUT(form.size(), wlasny, kPatienceMs);
         QVERIFY(!form.isMaximized());
         QVERIFY(ekran.contains(ramki.frame(form)));
     }
