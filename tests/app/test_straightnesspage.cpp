@@ -7,6 +7,7 @@
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/config/radiogroup.h"
+#include "ui/controls/realspinedit.h"
 #include "app/mainform.h"
 #include "app/unitcaptions.h"
 #include "app/pages/linear/linearcontroller.h"
@@ -2290,7 +2291,7 @@ private Q_SLOTS:
                 QCOMPARE(*w, QStringLiteral("--"));
             QCOMPARE(d.Temperatura_Odniesienia, TempToStr(Temperatura_Unit.load(), 20.0));
             const QString tytul = p.controller().chartData().tytulPionowy;
-            QVERIFY2(!tytul.contains(QStringLiteral("2026")), qPrintable(tytul));
+            QVERIFY2(!tytul.contains(QStringLiteral("2026/12/01")), qPrintable(tytul));
             QVERIFY2(tytul.endsWith(ShortDateText(kiedy.date())), qPrintable(tytul));
         }
         f.Prostoliniowosc_Mapa_Plaskosci = false;
