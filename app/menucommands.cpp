@@ -6,6 +6,7 @@
 #include "app/compensation/straightnesscompensation.h"
 #include "app/dialogs/onoffprogram.h"
 #include "app/dialogs/straightnessoptics.h"
+#include "app/dialogs/straightnessparameters.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/shell/menupage.h"
@@ -314,36 +315,59 @@ void TMenuCommands::ApplyClearApproach()
     ActiveConfiguration().setClearApproach(kasuj);
 }
 
+namespace {
+
+enum : int { kAcceptAutomatic = 0, kAcceptTimed = 1, kAcceptManual = 2 };
+
+} // namespace
+
+IPageCommands* TMenuCommands::straightnessShown() const
+{
+    if (activePageMeasurementIndex.load() != TPage::Straightness)
+        return nullptr;
+    return dynamic_cast<IPageCommands*>(m_form.page(TPage::Straightness));
+}
+
+void TMenuCommands::chooseAcceptance(int metoda, bool positioning)
+{
+    zaznacz(QString::fromLatin1(kAcceptanceMenuItems[std::size_t(metoda)]));
+    ZaliczeniePunktuOn();
+    // A straightness pick must not become the positioning configuration's,
+    // which the positioning page ticks again on its next entry.
+    if (IPageCommands* s = positioning ? nullptr : straightnessShown()) {
+        s->AcceptanceChosen(metoda);
+    } else if (metoda == kAcceptAutomatic) {
+        positioningSigns(zaznaczone(QStringLiteral("KasujNajazdMenuItem")));
+        ActiveConfiguration().setPointAcceptance(1);
+    } else if (metoda == kAcceptManual) {
+        positioningSigns(true);
+        ActiveConfiguration().setPointAcceptance(0);
+    }
+    displayStatus();
+}
+
 void TMenuCommands::AutomatyczneZaliczenieMenuItemClick()
 {
-    zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
-    ZaliczeniePunktuOn();
-    positioningSigns(zaznaczone(QStringLiteral("KasujNajazdMenuItem")));
-    ActiveConfiguration().setPointAcceptance(1);
-    displayStatus();
+    chooseAcceptance(kAcceptAutomatic, false);
 }
 
 void TMenuCommands::KonfiguracjaAZPMenuItemClick()
 {
     zaznacz(QStringLiteral("AutomatyczneZaliczenieMenuItem"));
+    if (IPageCommands* s = straightnessShown())
+        s->AcceptanceChosen(kAcceptAutomatic);
     if (IPageCommands* s = strona({TPage::Straightness, TPage::Straightness3D, TPage::StraightnessTable}))
         s->ProstoliniowoscUstawTypKorekty();
 }
 
 void TMenuCommands::CzasoweZaliczenieMenuItemClick()
 {
-    zaznacz(QStringLiteral("CzasoweZaliczenieMenuItem"));
-    ZaliczeniePunktuOn();
-    displayStatus();
+    chooseAcceptance(kAcceptTimed, false);
 }
 
 void TMenuCommands::ReczneZaliczenieMenuItemClick()
 {
-    zaznacz(QStringLiteral("ReczneZaliczenieMenuItem"));
-    ZaliczeniePunktuOn();
-    positioningSigns(true);
-    ActiveConfiguration().setPointAcceptance(0);
-    displayStatus();
+    chooseAcceptance(kAcceptManual, false);
 }
 
 void TMenuCommands::PunktyAutomatycznieMenuItemClick()
@@ -857,10 +881,10 @@ void TMenuCommands::run(TPositioningMenuItem i)
 {
     switch (i) {
     case TPositioningMenuItem::ManualAccept:
-        ReczneZaliczenieMenuItemClick();
+        chooseAcceptance(kAcceptManual, true);
         break;
     case TPositioningMenuItem::AutomaticAccept:
-        AutomatyczneZaliczenieMenuItemClick();
+        chooseAcceptance(kAcceptAutomatic, true);
         break;
     case TPositioningMenuItem::PointsFromList:
         PunktyListaMenuItemClick(false);

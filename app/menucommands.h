@@ -123,6 +123,9 @@ public:
         (void)przycisk;
         (void)postepCzasu;
     }
+    // Straightness: the operator ticked an acceptance item of the Measurement
+    // menu (0 automatic, 1 timed, 2 manual); the page keeps it as its own.
+    virtual void AcceptanceChosen(int metoda) { (void)metoda; }
     // View menu: the values table (velocity), the time chart (vibration),
     // the pictogram tab instead of the measurement tab (continuous pages).
     virtual void TabelaWartosci(bool widoczna) { (void)widoczna; }
@@ -401,6 +404,12 @@ private:
     std::vector<IPageCommands*> strony(std::initializer_list<TPage::Id> numery) const;
     void positioningSigns(bool dostepne) const;
     void displayStatus() const;
+    // An acceptance item ticked (0 automatic, 1 timed, 2 manual): it is the
+    // straightness page's own while that page is shown, otherwise the
+    // positioning configuration's. `positioning`: set from that
+    // configuration, whatever page is shown.
+    void chooseAcceptance(int metoda, bool positioning);
+    IPageCommands* straightnessShown() const;
 
     TMainForm& m_form;
     TMenuCommandHooks m_hooks;

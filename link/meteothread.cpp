@@ -145,6 +145,14 @@ TMeasurementConditions MeasurementConditions()
     return w;
 }
 
+TMeasurementConditions ConditionsNotFollowed()
+{
+    TMeasurementConditions w;
+    w.Temperatura_Odniesienia = Temperatura_Odniesienia.load();
+    w.AirMeasured = w.MaterialMeasured = w.HumidityMeasured = w.PressureMeasured = false;
+    return w;
+}
+
 void PublishWeather(TWeatherPublished& p, const TWeatherResult& w, bool pomiar)
 {
     p.Temperatura_Powietrza = w.Temperatura_Powietrza;

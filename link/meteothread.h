@@ -119,6 +119,10 @@ bool SkyvaneTempOn();
 // The extremes of the run and the reference temperature, as the machine
 // data of a finished measurement takes them.
 TMeasurementConditions MeasurementConditions();
+// A measurement brought in from elsewhere (another device's text): the
+// weather station did not follow it, so no weather of the last run goes
+// with it; only the reference temperature set now.
+TMeasurementConditions ConditionsNotFollowed();
 
 // ---------------------------------------------------------------- window state
 

@@ -48,8 +48,7 @@ constexpr double kBaseLengthMax = 99999.0;
 // A run's start and end lie within 100 m either way of the zero.
 constexpr double kPositionMax = 100000.0;
 
-const char* const kCaptureItems[] = {"AutomatyczneZaliczenieMenuItem", "CzasoweZaliczenieMenuItem",
-                                     "ReczneZaliczenieMenuItem"};
+const auto& kCaptureItems = kAcceptanceMenuItems;
 
 // Text of a position edit as a number; 0 when it is not one. Either decimal
 // separator is taken.
@@ -805,8 +804,9 @@ void TStraightnessParametersForm::writeSettings()
     ProstoliniowoscMetodaZaliczaniaPunktow = StraightnessPointCaptureMethod == _spcm_manual          ? 2
                                              : StraightnessPointCaptureMethod == _spcm_time_interval ? 1
                                                                                                      : 0;
-    if (StraightnessPointCaptureMethod == _spcm_automatic)
-        DynamicStraightness.store(true);
+    // Only points taken at the feed rate are dynamic straightness: manual or
+    // timed capture chosen there makes the page plain straightness again.
+    DynamicStraightness.store(StraightnessPointCaptureMethod == _spcm_automatic);
 
     const int item = MeasurmentTypeComboBox->currentIndex();
     if (item >= 0) {

@@ -19,6 +19,7 @@
 
 #include <QtWidgets/QDialog>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -53,6 +54,11 @@ enum TStraightnessDialogType : int {
     kStraightnessDialog3D = 4,        // with the interferometer
     kStraightnessDialog3DAbs = 5,     // without it
 };
+
+// The Measurement menu's acceptance items by the straightness acceptance
+// (ProstoliniowoscMetodaZaliczaniaPunktow): 0 automatic, 1 timed, 2 manual.
+inline constexpr std::array<const char*, 3> kAcceptanceMenuItems{
+    "AutomatyczneZaliczenieMenuItem", "CzasoweZaliczenieMenuItem", "ReczneZaliczenieMenuItem"};
 
 // Items of the measurement type list (the page's method list has the same).
 enum TStraightnessTypeItem : int { kTypeAngular = 0, kTypeWollaston = 1, kType3D = 2, kTypePitch = 3, kType3DAbs = 4 };

@@ -85,6 +85,7 @@ public:
     void WykresPredkoscWyswietl(bool z) override { log << QStringLiteral("Predkosc %1").arg(z); }
     void ProstoliniowoscTabelaPomiarStart() override { log << QStringLiteral("ProstTabela"); }
     void ProstoliniowoscUstawTypKorekty() override { log << QStringLiteral("TypKorekty"); }
+    void AcceptanceChosen(int metoda) override { log << QStringLiteral("Zaliczenie %1").arg(metoda); }
     void ProstoliniowoscPrzegladanie() override { log << QStringLiteral("ProstPrzegladanie"); }
     void WykresProstoliniowoscWyswietl(int c, bool z) override
     {
@@ -337,12 +338,39 @@ private Q_SLOTS:
         QVERIFY(!o.a("AutomatyczneZaliczenieMenuItem")->isChecked());
         QCOMPARE(KonfRotary->ZaliczaniePunktow(), 1);
 
-        // The configuration sub-item checks automatic acceptance and reaches
-        // the straightness page's optics set-up.
+        // The configuration sub-item checks automatic acceptance, the
+        // straightness page's own, and reaches that page's optics set-up.
         TStronaTestowa* p = o.strona(TPage::Straightness);
         o.cmd->KonfiguracjaAZPMenuItemClick();
         QVERIFY(o.a("AutomatyczneZaliczenieMenuItem")->isChecked());
-        QCOMPARE(p->log, QStringList{QStringLiteral("TypKorekty")});
+        QCOMPARE(p->log, (QStringList{QStringLiteral("Zaliczenie 0"), QStringLiteral("TypKorekty")}));
+    }
+
+    // On the straightness page an acceptance item is that page's own: the
+    // page takes it and the positioning configuration keeps its choice; a
+    // positioning configuration loaded meanwhile reaches only the menu.
+    void acceptanceOnTheStraightnessPageIsItsOwn()
+    {
+        InWindow o;
+        KonfPoz->setPointAcceptance(1);
+        TStronaTestowa* p = o.strona(TPage::Straightness);
+        o.klik("ReczneZaliczenieMenuItem");
+        o.klik("CzasoweZaliczenieMenuItem");
+        QVERIFY(o.a("CzasoweZaliczenieMenuItem")->isChecked());
+        QCOMPARE(p->log, (QStringList{QStringLiteral("Zaliczenie 2"), QStringLiteral("Zaliczenie 1")}));
+        QCOMPARE(KonfPoz->ZaliczaniePunktow(), 1);
+
+        TPozycjonowanieKonfiguracja k = TPozycjonowanieKonfiguracja::liniowa();
+        k.setPointAcceptance(0);
+        k.ZaladujDoZmiennychGlobalnych(false);
+        QVERIFY(o.a("ReczneZaliczenieMenuItem")->isChecked());
+        QCOMPARE(p->log.size(), 2);
+
+        // On the positioning page the configuration takes it.
+        QVERIFY(o.pozycjonowanie());
+        o.klik("ReczneZaliczenieMenuItem");
+        QCOMPARE(KonfPoz->ZaliczaniePunktow(), 0);
+        QCOMPARE(p->log.size(), 2);
     }
 
     void targetSourceGroupOpensTheListOnlyFromTheMenu()

@@ -6,6 +6,8 @@
 
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
+#include "app/config/radiogroup.h"
+#include "ui/controls/realspinedit.h"
 #include "app/mainform.h"
 #include "app/unitcaptions.h"
 #include "app/pages/linear/linearcontroller.h"
@@ -24,7 +26,10 @@
 #include "app/pages/straightness/straightnessview.h"
 #include "app/pages/straightness/straightnessviewparts.h"
 #include "ui/controls/display.h"
+#include "core/datetext.h"
 #include "core/global.h"
+#include "core/machinedata.h"
+#include "core/material.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
 #include "core/messenger.h"
@@ -2070,6 +2075,227 @@ private Q_SLOTS:
         QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
         fx.c->ProstoliniowoscPomiarStartButtonClick();
         QVERIFY(!fx.c->countdownRunning());
+    }
+
+    // The Measurement menu and the parameters dialog show the straightness
+    // page's own acceptance whatever another page left ticked; automatic
+    // acceptance outside dynamic straightness turns manual; the title says
+    // dynamic straightness only for it. A line of a map is prepared so too.
+    void acceptanceOnEntryIsThePagesOwn_data()
+    {
+        QTest::addColumn<QString>("ticked");   // left by the page before
+        QTest::addColumn<int>("setting");      // the page's acceptance before
+        QTest::addColumn<bool>("dynamic");
+        QTest::addColumn<bool>("line");        // a line of a flatness map
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("tickedAfter");
+        QTest::addColumn<int>("capture");      // the dialog's preselection
+        QTest::newRow("automatic ticked, plain straightness")
+            << "AutomatyczneZaliczenieMenuItem" << 0 << false << false << 2 << "ReczneZaliczenieMenuItem" << int(_spcm_manual);
+        QTest::newRow("positioning's automatic, timed straightness")
+            << "AutomatyczneZaliczenieMenuItem" << 1 << false << false << 1 << "CzasoweZaliczenieMenuItem"
+            << int(_spcm_time_interval);
+        QTest::newRow("manual ticked, timed straightness")
+            << "ReczneZaliczenieMenuItem" << 1 << false << false << 1 << "CzasoweZaliczenieMenuItem" << int(_spcm_time_interval);
+        QTest::newRow("dynamic straightness")
+            << "ReczneZaliczenieMenuItem" << 0 << true << false << 0 << "AutomatyczneZaliczenieMenuItem" << int(_spcm_automatic);
+        QTest::newRow("map line, positioning's automatic")
+            << "AutomatyczneZaliczenieMenuItem" << 1 << false << true << 1 << "CzasoweZaliczenieMenuItem"
+            << int(_spcm_time_interval);
+        QTest::newRow("map line, automatic left over")
+            << "AutomatyczneZaliczenieMenuItem" << 0 << false << true << 2 << "ReczneZaliczenieMenuItem" << int(_spcm_manual);
+    }
+
+    void acceptanceOnEntryIsThePagesOwn()
+    {
+        QFETCH(QString, ticked);
+        QFETCH(int, setting);
+        QFETCH(bool, dynamic);
+        QFETCH(bool, line);
+        QFETCH(int, after);
+        QFETCH(QString, tickedAfter);
+        QFETCH(int, capture);
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        TStraightnessPage& p = fx.onPage();
+        f.menuItem(ticked)->setChecked(true);
+        ProstoliniowoscMetodaZaliczaniaPunktow = setting;
+        DynamicStraightness = dynamic;
+        if (line) {
+            f.Prostoliniowosc_Mapa_Plaskosci = true;
+            p.controller().ProstoliniowoscMenu(false);
+        } else {
+            p.controller().MenuProstoliniowoscBitBtnClick();
+        }
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, after);
+        QVERIFY(f.menuItem(tickedAfter)->isChecked());
+        QCOMPARE(f.windowTitle().contains(QStringLiteral("Dynamic straightness")), dynamic);
+        TStraightnessParametersForm d(f);
+        d.Prepare(line ? kStraightnessDialogFlatnessLine : kStraightnessDialogAngular);
+        QCOMPARE(int(d.StraightnessPointCaptureMethod), capture);
+        QCOMPARE(RadioGroupIndex(d.PointCaptureRadioGroup), capture);
+        f.Prostoliniowosc_Mapa_Plaskosci = false;
+    }
+
+    // Manual capture chosen in the parameters of dynamic straightness makes
+    // the page plain straightness: title and chart say so, automatic
+    // acceptance is no longer offered and the next entry offers manual.
+    void manualCaptureEndsDynamicStraightness()
+    {
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        TStraightnessPage& p = fx.onPage();
+        TProstoliniowoscController& c = p.controller();
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        DynamicStraightness = true;
+        c.MenuProstoliniowoscBitBtnClick(false);
+        QVERIFY(f.windowTitle().contains(QStringLiteral("Dynamic straightness")));
+        QVERIFY(f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->isEnabled());
+
+        TStraightnessParametersHooks h;
+        h.typeListChanged = [&c](int item) { c.ProstoliniowoscParmetryWyborComboBoxChange(item); };
+        {
+            TStraightnessParametersForm d(f, h);
+            d.Prepare(kStraightnessDialogWollaston);
+            QCOMPARE(int(d.StraightnessPointCaptureMethod), int(_spcm_automatic));
+            RadioGroupButtons(d.PointCaptureRadioGroup)[_spcm_manual]->click();
+            d.StartPositionRealSpinEdit->SetValue(0.0);
+            d.EndPositionRealSpinEdit->SetValue(300.0);
+            d.ApplyImageClick();
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(!DynamicStraightness.load());
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        QVERIFY(f.menuItem(QStringLiteral("ReczneZaliczenieMenuItem"))->isChecked());
+        QVERIFY2(!f.windowTitle().contains(QStringLiteral("Dynamic")), qPrintable(f.windowTitle()));
+        QVERIFY(f.windowTitle().contains(QStringLiteral("Straightness")));
+        QVERIFY(!c.chartData().tytulPionowy.contains(QStringLiteral("Dynamic")));
+        QVERIFY(!f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->isEnabled());
+
+        c.MenuProstoliniowoscBitBtnClick(false);
+        TStraightnessParametersForm d(f);
+        d.Prepare(kStraightnessDialogWollaston);
+        QCOMPARE(int(d.StraightnessPointCaptureMethod), int(_spcm_manual));
+    }
+
+    // An acceptance ticked in the Measurement menu on the straightness page
+    // is that page's: timed or manual ends dynamic straightness there, and the
+    // positioning configuration keeps its own. The main menu page ends any
+    // dynamic straightness a flatness line left.
+    void acceptancePickedInTheMenuIsThePages()
+    {
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        TStraightnessPage& p = fx.onPage();
+        const int pozycjonowanie = ActiveConfiguration().ZaliczaniePunktow();
+        ActiveConfiguration().setPointAcceptance(1);
+        ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        DynamicStraightness = true;
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(activePageMeasurementIndex.load(), int(TPage::Straightness));
+        for (const auto& [item, metoda] : {std::pair{"CzasoweZaliczenieMenuItem", 1}, {"ReczneZaliczenieMenuItem", 2}}) {
+            QAction* a = f.menuItem(QString::fromLatin1(item));
+            QVERIFY(a->isEnabled());
+            a->trigger();
+            QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, metoda);
+            QVERIFY(!DynamicStraightness.load());
+            QVERIFY2(!f.windowTitle().contains(QStringLiteral("Dynamic")), qPrintable(f.windowTitle()));
+            QCOMPARE(ActiveConfiguration().ZaliczaniePunktow(), 1);
+        }
+        f.menuItem(QStringLiteral("AutomatyczneZaliczenieMenuItem"))->setChecked(true);
+        p.controller().MenuProstoliniowoscBitBtnClick(false);
+        QCOMPARE(ProstoliniowoscMetodaZaliczaniaPunktow, 2);
+        QVERIFY(f.menuItem(QStringLiteral("ReczneZaliczenieMenuItem"))->isChecked());
+
+        DynamicStraightness = true;
+        f.ChangeMeasurementPage(TPage::Menu);
+        QVERIFY(!DynamicStraightness.load());
+        ActiveConfiguration().setPointAcceptance(pozycjonowanie);
+    }
+
+    // A run read from another device's text is dated by its import: the
+    // record another measurement left (a positioning file's date and
+    // weather) goes, in plain straightness and in a 3D line of a map alike;
+    // the machine stays. A refused text leaves the record alone.
+    void anImportedTextRunCarriesItsOwnDate_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("straightness") << false << QByteArray("1.0;2.0\n3.0;4.0\n") << true;
+        QTest::newRow("straightness, bad last line") << false << QByteArray("1.0;2.0\nx\n") << true;
+        QTest::newRow("straightness, no reading") << false << QByteArray("x\n") << false;
+        QTest::newRow("3D line of a squareness") << true << QByteArray("1.0;2.0\n3.0;4.0\n") << true;
+    }
+
+    void anImportedTextRunCarriesItsOwnDate()
+    {
+        QFETCH(bool, line);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, taken);
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        fx.globals.keep(Temperatura_Odniesienia);
+        Temperatura_Odniesienia = 20.0;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString tekst = dir.filePath(QStringLiteral("device.txt"));
+        {
+            QFile t(tekst);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write(text);
+        }
+        testsupport::TFakeFileDialogs dialogi;
+        dialogi.path = tekst;
+        f.Pliki().setDialogs(&dialogi);
+        TStraightnessPage& p = fx.onPage();
+        if (line) {
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+            typ_pomiaru_rownoleglosc = _prostopadlosc;
+            f.Prostoliniowosc_Mapa_Plaskosci = true;
+            f.Is_Mapa_Plaskosci = true;
+            TStraightnessStores s{f.Cykl, f.Prostoliniowosc, f.ProstoliniowoscNrPunktu};
+            PomiarMapaPlaskosciKasuj(s, -1);
+            f.Cykl_Wyswietlany = 0;
+            f.ChangeMeasurementPage(TPage::Straightness);
+        } else {
+            p.MenuProstoliniowoscBitBtnClick();
+        }
+        // What a positioning file opened before left in the record.
+        TDane_Maszyna plikPozycjonowania;
+        plikPozycjonowania.Nazwa = QStringLiteral("machine of the positioning file");
+        plikPozycjonowania.Data = QStringLiteral("2026/12/01 10:15:00");
+        plikPozycjonowania.Wilgotnosc = QStringLiteral("45.0 %");
+        plikPozycjonowania.Cisnienie = QStringLiteral("1001.0 hPa");
+        plikPozycjonowania.Temperatura_Powietrza = QStringLiteral("22.10 \u00B0C");
+        plikPozycjonowania.Temperatura_Materialu = QStringLiteral("22.40 \u00B0C");
+        plikPozycjonowania.Temperatura_Odniesienia = QStringLiteral("21.00 \u00B0C");
+        f.Dane_Maszyna = plikPozycjonowania;
+
+        const QDate przed = QDate::currentDate();
+        QCOMPARE(f.Pliki().OtworzMenuItemClick(nullptr), taken && !text.contains('x'));
+        const QDate po = QDate::currentDate();
+        const TDane_Maszyna& d = f.Dane_Maszyna;
+        QCOMPARE(d.Nazwa, plikPozycjonowania.Nazwa);
+        if (!taken) {
+            QCOMPARE(d, plikPozycjonowania);
+            f.Prostoliniowosc_Mapa_Plaskosci = false;
+            f.Is_Mapa_Plaskosci = false;
+            return;
+        }
+        const QDateTime kiedy = MachineDataDateTime(d.Data);
+        QVERIFY2(kiedy.isValid() && kiedy.date() >= przed && kiedy.date() <= po, qPrintable(d.Data));
+        if (!line) {
+            // Nothing of the import's weather was followed here.
+            for (const QString* w : {&d.Wilgotnosc, &d.Cisnienie, &d.Temperatura_Powietrza, &d.Temperatura_Materialu})
+                QCOMPARE(*w, QStringLiteral("--"));
+            QCOMPARE(d.Temperatura_Odniesienia, TempToStr(Temperatura_Unit.load(), 20.0));
+            const QString tytul = p.controller().chartData().tytulPionowy;
+            QVERIFY2(!tytul.contains(QStringLiteral("2026/12/01")), qPrintable(tytul));
+            QVERIFY2(tytul.endsWith(ShortDateText(kiedy.date())), qPrintable(tytul));
+        }
+        f.Prostoliniowosc_Mapa_Plaskosci = false;
+        f.Is_Mapa_Plaskosci = false;
     }
 
     // Long measurements leave out the marks of every run but keep the run

@@ -129,6 +129,10 @@ void TMenuPage::Shown()
                      + QStringLiteral(" - ")
                      + WyswietlString(QStringLiteral("CapMenuGlow"), QStringLiteral("Main menu")));
     f.MenuItemsOff();
+    // Dynamic straightness lasts while its page does: a flatness line taken
+    // at the feed rate must not make the next plain straightness dynamic.
+    // The menu's own button sets it again.
+    DynamicStraightness.store(false);
     SetVersion();
     MenuPanelResize();
     // Averaging of the 3D transverse values and the head's reading mode.

@@ -233,6 +233,7 @@ void TProstoliniowoscController::wejscie(bool odUzytkownika, bool pitch)
     // Without the level the method is chosen in the parameters dialog.
     setEnabledState(TStraightnessControl::MethodCombo, IsTiltorConnected.load());
     m_przegladanie = false;
+    showAcceptance();
     ProstoliniowoscMenu(false);
     if (!pitch) {
         // Which angular optics is mounted is asked before the first angular
@@ -243,6 +244,34 @@ void TProstoliniowoscController::wejscie(bool odUzytkownika, bool pitch)
     }
     if (odUzytkownika)
         ProstoliniowoscUstawTypKorekty();
+}
+
+void TProstoliniowoscController::showAcceptance()
+{
+    // Automatic acceptance belongs to dynamic straightness only.
+    int& metoda = ProstoliniowoscMetodaZaliczaniaPunktow;
+    if (metoda < 0 || metoda > 2 || (metoda == 0 && !DynamicStraightness.load()))
+        metoda = 2;
+    // The Measurement menu and the parameters dialog show this page's
+    // acceptance, not the one another page left ticked.
+    if (QAction* a = m_form.menuItem(QString::fromLatin1(kAcceptanceMenuItems[std::size_t(metoda)]))) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+}
+
+void TProstoliniowoscController::AcceptanceChosen(int metoda)
+{
+    if (metoda < 0 || metoda > 2)
+        return;
+    ProstoliniowoscMetodaZaliczaniaPunktow = metoda;
+    // Points taken by hand or by time are no dynamic straightness.
+    if (metoda != 0)
+        DynamicStraightness.store(false);
+    showAcceptance();
+    showWindowTitle();
+    WykresProstoliniowoscWyswietl(m_form.Cykl_Wyswietlany, true);
+    m_form.UstawMenu();
 }
 
 TTyp_Pomiar StraightnessReadingType(TProstoliniowosc_Metoda m)
@@ -305,9 +334,7 @@ void TProstoliniowoscController::ProstoliniowoscStart()
     PunktY0 = 0;
     PunktY1 = -1;
     m_strzalka1 = m_strzalka2 = -1;
-    // Automatic acceptance belongs to dynamic straightness only.
-    if (!DynamicStraightness.load() && ProstoliniowoscMetodaZaliczaniaPunktow == 0)
-        ProstoliniowoscMetodaZaliczaniaPunktow = 2;
+    showAcceptance();
     Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
     setShown(TStraightnessControl::OpticsPanel, metoda == _prost_katowa || metoda == _prost_pitch);
     setEnabledState(TStraightnessControl::OpticsPanel, true);
@@ -606,6 +633,15 @@ void TProstoliniowoscController::ProstoliniowoscCyklNowyButtonClick()
     } else if (m == _prost_3d && !measurement3DWithInterferometer.load()) {
         m_hooks.parametersDialog(kStraightnessDialog3DAbs);
     }
+    afterParameters();
+}
+
+void TProstoliniowoscController::afterParameters()
+{
+    // The dialog may have made the line dynamic or plain: a line of a map is
+    // not entered anew, so its title and menu are shown again here.
+    showWindowTitle();
+    m_form.UstawMenu();
 }
 
 void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
@@ -710,6 +746,7 @@ void TProstoliniowoscController::ProstoliniowoscUstawTypKorekty()
         break;
     }
     m_hooks.parametersDialog(typ);
+    afterParameters();
     // Read after the dialog: the level may have been linked or lost meanwhile.
     const TProstoliniowosc_Metoda m = Method();
     if (IsTiltorConnected.load() && (m == _prost_katowa || m == _prost_pitch)) {

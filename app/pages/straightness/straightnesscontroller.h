@@ -231,6 +231,9 @@ public:
     void Enter();
     // The page's menu items: files, machine data, acceptance, view, help.
     void UstawMenu();
+    // The operator ticked an acceptance item of the Measurement menu on this
+    // page (0 automatic, 1 timed, 2 manual): the page's own acceptance.
+    void AcceptanceChosen(int metoda);
     bool Is_ProstoliniowoscZapis_OK(bool menu);
     // The timed acceptance of dynamic straightness: one tick of the 100 ms
     // start countdown, one tick of the acceptance timer.
@@ -449,6 +452,11 @@ private:
     void afterFileWritten();
     void showBrowseButtons();
     void showWindowTitle();
+    // The page's acceptance on the Measurement menu's items; automatic
+    // outside dynamic straightness turns manual.
+    void showAcceptance();
+    // After the parameters dialog: the title and menus of what it set.
+    void afterParameters();
     void restoreBaseLength();
     bool zaznaczone(const char* pozycja) const;
     TStraightnessStores stores();

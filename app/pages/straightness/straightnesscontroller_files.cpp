@@ -10,12 +10,14 @@
 #include "app/pages/linear/linearcontroller.h"
 #include "core/global.h"
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/textformat.h"
 #include "core/units.h"
+#include "link/meteothread.h"
 #include "core/savefile.h"
 #include "measure/straightness/flatnessmap.h"
 #include "measure/straightness/straightfile.h"
@@ -580,6 +582,10 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         if (tekst)
             w.runs = std::move(imp.runs);
         const bool wzieta = OdczytDanychLinia(path, tekst ? _prost_3d : w.dane.metoda.value_or(Method()), w);
+        // A text line is measured now, as a line the page takes: the map
+        // dates it so, with the weather its live lines gathered.
+        if (wzieta && tekst)
+            DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
         if (wzieta && tekst && !imp.ok)
             ShowError(L("ErrBladOdczPlikDane", "Error reading the data file"));
         return wzieta && (!tekst || imp.ok);
@@ -603,6 +609,9 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
             f.Prostoliniowosc.Add();
         CopyRunsInto(f.Cykl, f.ProstoliniowoscNrPunktu);
         Prostoliniowosc_Liczba_Cykl = std::max(1, f.Cykl.Count());
+        // The text holds no date or conditions: the run is dated by its
+        // import, never by the file the record came from before.
+        DaneMaszynaUstawWarunki(f.Dane_Maszyna, ConditionsNotFollowed());
         f.Is_Zapisane = true;
         ok = imp.ok;
         if (!ok)

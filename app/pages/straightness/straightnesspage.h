@@ -87,6 +87,7 @@ public:
 
     // ------------------------------------------------ IPageCommands
     void ProstoliniowoscUstawTypKorekty() override;
+    void AcceptanceChosen(int metoda) override { m_controller->AcceptanceChosen(metoda); }
     void ProstoliniowoscPrzegladanie() override;
     void WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoom) override;
     void MeasureMapLine(int methodItem) override { m_controller->MeasureMapLine(methodItem); }
