@@ -790,9 +790,13 @@ void TPozycjonowanieController::backToMenu()
         }
         return;
     }
-    if (!Is_Pomiar_OK() || !Is_PozycjonowanieZapis_OK())
+    if (!Is_Pomiar_OK())
         return;
+    // The run ends first: the question then covers every run measured, and
+    // a run kept on Cancel shows as after Stop.
     zakonczTrwajacy();
+    if (!Is_PozycjonowanieZapis_OK())
+        return;
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     const auto [s0, s1] = startPointsInBase(u);
     TSettingsValues& ust = ProgramSettings();
