@@ -124,7 +124,8 @@ private Q_SLOTS:
             cyfry = cyfry || (a[0].value<TPositioningControl>() == TPositioningControl::DigitsSelector && !a[1].toBool());
         QVERIFY(cyfry);
 
-        // Stop: the cycle panel, and Enter no longer starts.
+        // Stop after a point: the cycle panel, and Enter no longer starts.
+        fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
         fx.c->PozycjonowaniePomiarStartButtonClick();
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.c->showsCyclePanel());
@@ -146,8 +147,10 @@ private Q_SLOTS:
             std::pair<double, double> punkty{5.0, 25.0};
             fx.c->setStartPointSource([&punkty] { return punkty; });
             fx.c->PozycjonowaniePomiarStartButtonClick();
+            fx.form->Cykl[0].Punkt.Add().Dystans = 5.0;
             fx.c->PozycjonowaniePomiarStartButtonClick();  // Stop
             QVERIFY2(fx.c->showsCyclePanel(), k.przycisk);
+            fx.form->Is_Zapisane = true;  // Repeat asks nothing of a saved run
             punkty = {7.0, -30.0};
             UstawWartoscResult.set({99.0, 0.0});
             Dystans_Punkt_Startowy = 99.0;
@@ -206,6 +209,7 @@ private Q_SLOTS:
         QCOMPARE(fx.form->Dane_Maszyna.Data, zmierzono);
         QVERIFY(fx.form->Is_Zapisane);
         fx.c->PozycjonowaniePomiarStartButtonClick();
+        fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;
         fx.c->PozycjonowaniePomiarStartButtonClick();  // Stop ends the run
         QVERIFY(fx.form->Dane_Maszyna.Data != zmierzono);
         QVERIFY(!fx.form->Dane_Maszyna.Data.isEmpty());

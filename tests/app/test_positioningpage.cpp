@@ -262,11 +262,13 @@ struct Fixture {
         s->najazd(5.0, 10.0, 0.002);
         return s;
     }
-    // A run started and stopped with nothing measured: the page between
-    // runs, ready to be given kept runs of the test's own making.
+    // A run started, a point taken and stopped, its runs then emptied: the
+    // page between runs, ready to be given kept runs of the test's own
+    // making (a run that took no point leaves no cycle panel).
     bool stoppedEmpty()
     {
         page->PozycjonowaniePomiarStartButtonClick();
+        form->Cykl[0].Punkt.Add().Dystans = 0.0;
         page->controller().PozycjonowanieStop(false);
         if (!page->controller().showsCyclePanel())
             return false;
@@ -1023,6 +1025,7 @@ private Q_SLOTS:
         QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{0.0, 20.0}));
         QCOMPARE(linStart.Value(), 10.25);
 
+        fx.form->Cykl[0].Punkt.Add().Dystans = 0.0;  // the run took a point
         fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(fx.page->controller().showsCyclePanel());
@@ -1035,7 +1038,7 @@ private Q_SLOTS:
         QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
         QCOMPARE(UstawWartoscResult.get(), (std::array<double, 2>{0.0, 20.0}));
         fx.page->PozycjonowaniePomiarStartButtonClick();
-        QCOMPARE(fx.form->Cykl.Count(), 2);
+        QCOMPARE(fx.form->Cykl.Count(), 1);  // the second run took no point: no cycle
         QCOMPARE(Dystans_Punkt_Startowy.load(), 0.0);
         QCOMPARE(linStart.Value(), 10.25);
 

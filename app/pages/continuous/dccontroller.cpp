@@ -121,7 +121,10 @@ QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, in
            L("InfoDCNagranieZachowane", "The recording is kept: File > Save stores it, Start measures again.");
 }
 
-TDCController::TDCController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+TDCController::TDCController(TMainForm& form, QObject* parent)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return IsDCDataOK(); }})
 {
     qRegisterMetaType<TDCControl>();
     qRegisterMetaType<TDCResultView>();
@@ -196,7 +199,7 @@ void TDCController::DCBitBtnClick()
     ++ProgramSettings().Statystyki.DC;
     ClearDCData();
     Q_EMIT chartCleared();
-    Is_Pomiar_Start.store(false);
+    m_pageRun.drop();
     m_run = TDCRun::None;
     m_form.Pliki().OpenDialog.FileName.clear();
     setRing(false);
@@ -207,13 +210,11 @@ void TDCController::DCBitBtnClick()
 void TDCController::DCStart()
 {
     TMainForm& f = m_form;
-    if (m_run != TDCRun::None && !Is_Pomiar_Start.load()) {
-        // The status check ended the run and the head's return restarts the
-        // page: the run ends as a stop, the head leaves high-rate sampling
-        // and what was recorded is analysed.
-        DCStop();
+    // The status check ended the run and the head's return restarts the
+    // page: the run ends as a stop, the head leaves high-rate sampling and
+    // what was recorded is analysed.
+    if (m_pageRun.restarted())
         return;
-    }
     wyslij(176, 50, 0, 0);
     wyslij(176, 88, 0, 0);
     if (f.page(TPage::DC) && activePageMeasurementIndex.load() != TPage::DC)
@@ -250,6 +251,7 @@ void TDCController::DCStart()
             if (Is_Pomiar_Start.load()) {
                 setText(TDCControl::StartButton, L("InfoStopBut", "Stop"));
                 setShown(TDCControl::ClearButton, false);
+                m_pageRun.begin();
                 f.Is_Zapisane = false;
                 setRing(true);
                 // The ring alone does not say that the run waits for the machine.
@@ -282,11 +284,8 @@ void TDCController::DCStartButtonClick()
 {
     // A run the status check ended still shows Stop: it stops, it never
     // starts a new run over the recording.
-    if (Is_Pomiar_Start.load() || m_run != TDCRun::None) {
-        m_hooks.weatherFinish();
-        DCStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     // The circle's radius sets the analysis: a test without one measures
     // nothing the operator could use.
     if (const std::optional<TPathRefusal> r = CheckDCRadius(m_radius)) {
@@ -304,9 +303,15 @@ void TDCController::DCStartButtonClick()
 
 void TDCController::DCStop()
 {
+    // The capture's end of a run; without one, the result as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped();
+}
+
+void TDCController::runStopped()
+{
     TMainForm& f = m_form;
     const TDCRun run = std::exchange(m_run, TDCRun::None);
-    Is_Pomiar_Start.store(false);
     setRing(false);
     wyslij(176, 177, 0, 0);
     wyslij(176, 50, 0, 0);
@@ -337,10 +342,7 @@ void TDCController::DCStop()
 
 void TDCController::PokazKomunikatGlowicy(TTyp_Komunikat)
 {
-    if (m_run != TDCRun::None && !Is_Pomiar_Start.load()) {
-        m_hooks.weatherFinish();
-        DCStop();
-    }
+    m_pageRun.statusChecked();
 }
 
 void TDCController::DCShowResult()
@@ -379,26 +381,16 @@ void TDCController::DCMenuButtonClick()
     if (!m_hooks.mayLeave())
         return;
     wyslij(213, 34, 20, Usrednianie3D.load());
-    wyslij(176, 177, 0, 0);
-    wyslij(176, 50, 0, 0);
-    wyslij(176, 88, 0, 0);
-    const bool przerwany = Is_Pomiar_Start.load() || m_run != TDCRun::None;
-    if (przerwany) {
-        Is_Pomiar_Start.store(false);
-        setRing(false);
-        m_run = TDCRun::None;
-        setShown(TDCControl::StatusLabel, false);
+    // A run left ends as a stop ends it: what it recorded is analysed and
+    // shown, and stays when it is kept below.
+    if (!m_pageRun.end(TRunEnd::Leaving)) {
+        wyslij(176, 177, 0, 0);
+        wyslij(176, 50, 0, 0);
+        wyslij(176, 88, 0, 0);
     }
     // The recording is not dropped unsaved.
-    if (!IsDCMeasurementSaved()) {
-        if (przerwany) {
-            setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
-            setShown(TDCControl::ClearButton, true);
-            m_form.UstawMenu();
-            DCShowResult();
-        }
+    if (!IsDCMeasurementSaved())
         return;
-    }
     Q_EMIT chartCleared();
     ClearDCData();
     if (m_hooks.menu)
@@ -426,9 +418,7 @@ void TDCController::DCClearValueButtonClick() { Zerowanie(); }
 
 bool TDCController::IsDCMeasurementSaved()
 {
-    if (!IsDCDataOK() || m_form.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(m_form);
+    return m_pageRun.mayDrop(IsDCDataOK());
 }
 
 void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)

@@ -10,6 +10,7 @@
 // step of the signal thread fills the record through TContinuousCaptureStore
 // and ends the run through DCStop. Main thread only.
 
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "measure/dynamic/dcspliter.h"
 #include "measure/dynamic/dpconfig.h"
@@ -165,9 +166,13 @@ private:
     void showSheet(int s);
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
+    // The page's own end of a run: the head leaves high-rate sampling, the
+    // conditions, the result or why there is none.
+    void runStopped();
 
     TMainForm& m_form;
     TDCPageHooks m_hooks;
+    TPageRun m_pageRun;  // begins once the head takes the run
     TDP3DRawData m_data;
     TDCConfig m_config;
     TDCSpliter m_spliter;
@@ -177,7 +182,7 @@ private:
     std::array<bool, std::size_t(TDCControl::Count)> m_shown{};
     std::array<QString, std::size_t(TDCControl::Count)> m_texts{};
     bool m_ring = false;
-    TDCRun m_run = TDCRun::None;
+    TDCRun m_run = TDCRun::None;  // what the run on does: waits for the machine, records
     int m_sheet = 0;
     double m_radius = 100.0;
     QStringList m_groupNames;

@@ -55,7 +55,7 @@ bool TDCController::OdczytDanych(const QString& path)
         ShowReadError();
         return false;
     }
-    Is_Pomiar_Start.store(false);
+    m_pageRun.drop();
     setRing(false);
     f.Is_Zapisane = true;
     f.DodajPlikDoListy(f.Lista_Pliki_DC, path);

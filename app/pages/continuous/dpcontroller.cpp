@@ -54,7 +54,11 @@ TContinuousTestAxis ContinuousTestAxis(bool dp3d)
 }
 
 TDPController::TDPController(TMainForm& form, TDPKind kind, QObject* parent)
-    : QObject(parent), m_form(form), m_kind(kind)
+    : QObject(parent),
+      m_form(form),
+      m_kind(kind),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(true); },
+                       [this] { return is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData); }})
 {
     qRegisterMetaType<TDPControl>();
     qRegisterMetaType<TDPTab>();
@@ -257,7 +261,7 @@ void TDPController::DPBitBtnClick()
         ++ProgramSettings().Statystyki.DP;
     clearStore();
     clearCharts();
-    Is_Pomiar_Start.store(false);
+    m_pageRun.drop();
     m_form.Pliki().OpenDialog.FileName.clear();
     if (is3D()) {
         // The transverse channel samples faster while the page is open.
@@ -272,14 +276,12 @@ void TDPController::DPBitBtnClick()
 void TDPController::DPStart()
 {
     TMainForm& f = m_form;
-    const bool biegnie = Is_Pomiar_Start.load();
-    if (m_runActive && !biegnie) {
-        // The link cut the run (signal or head error) and restarts the page:
-        // end it like a stop, so the head leaves high-rate sampling and what
-        // was recorded is analysed.
-        DPStop();
+    // The link cut the run (signal or head error) and restarts the page: it
+    // ends as a stop, so the head leaves high-rate sampling and what was
+    // recorded is analysed.
+    if (m_pageRun.restarted())
         return;
-    }
+    const bool biegnie = Is_Pomiar_Start.load();
     send(176, 50, 0, 0);
     if (is3D())
         send(176, 88, 0, 0);
@@ -331,9 +333,9 @@ void TDPController::DPStart()
         if (biegnie) {
             setText(TDPControl::StartButton, L("InfoStopBut", "Stop"));
             setShown(TDPControl::ZeroButton, false);
+            m_pageRun.begin();
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
-            m_runActive = true;
             m_simulatorRun = simulatorSendsNoSamples(is3D());
             // Nothing on the chart says that the run waits for the machine.
             m_run = TDPRun::WaitingForMotion;
@@ -364,11 +366,8 @@ void TDPController::DPStart()
 
 void TDPController::DPStartButtonClick()
 {
-    if (running() || m_runActive) {
-        m_hooks.weatherFinish();
-        DPStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     const TDPAxisConfig& a = m_config.Axis1();
     if (!dptol::differ(a.StartPoint, a.EndPoint)) {
         // The continuous test's own words: it has no base length to enter.
@@ -388,9 +387,14 @@ void TDPController::DPStartButtonClick()
 
 void TDPController::DPStop()
 {
+    // The capture's end of a run; without one, the result as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped(false);
+}
+
+void TDPController::runStopped(bool byl)
+{
     TMainForm& f = m_form;
-    const bool byl = Is_Pomiar_Start.exchange(false) || m_runActive;
-    m_runActive = false;
     m_run = TDPRun::None;
     stopFrames();
     setText(TDPControl::StartButton, L("InfoStartBut", "Start"));
@@ -414,14 +418,11 @@ void TDPController::DPShowResult()
 
 void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    if (m_runActive && !Is_Pomiar_Start.load()) {
-        // The status check ended the run (signal, head): the page no longer
-        // waits for a standstill that no sample will show; the run ends here
-        // as a stop ends it.
-        m_hooks.weatherFinish();
-        DPStop();
+    // The status check ended the run (signal, head): the page no longer
+    // waits for a standstill that no sample will show; the run ends here as
+    // a stop ends it.
+    if (m_pageRun.statusChecked())
         return;
-    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
         return;
@@ -452,17 +453,14 @@ void TDPController::showWindowTitle(const QString& tail)
 void TDPController::DPMenuButtonClick()
 {
     // Asked before anything reaches the head: a "No" leaves the run going.
-    const bool biegnie = running() || m_runActive;
+    const bool biegnie = running() || m_pageRun.active();
     if (biegnie && !m_hooks.mayLeave())
         return;
     if (is3D())
         send(213, 34, 20, int(Usrednianie3D.load()));
-    if (biegnie) {
-        m_hooks.weatherFinish();
-        DPStop();  // the run cut short is analysed and may be saved below
-    } else if (is3D()) {
+    // The run cut short is analysed and may be saved below.
+    if (!m_pageRun.end(TRunEnd::Leaving) && is3D())
         stopFrames();
-    }
     if (!IsDPMeasurementSaved())
         return;
     clearCharts();
@@ -538,13 +536,10 @@ void TDPController::ShowPathPoints(double start, double end)
 
 bool TDPController::IsDPMeasurementSaved()
 {
-    TMainForm& f = m_form;
     // A recording of an axis that never moved holds no pass and the page
     // says to measure again: there is nothing to lose, so nothing to ask.
     const bool dane = (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData)) && recordingMoved();
-    if (!dane || f.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(f);
+    return m_pageRun.mayDrop(dane);
 }
 
 // ---------------------------------------------------------------- capture view

@@ -13,6 +13,7 @@
 // outside is in TDPPageHooks. Main thread only.
 
 #include "app/page.h"
+#include "app/pages/pagerun.h"
 #include "link/capture_other.h"
 #include "measure/dynamic/dp3danalysis.h"
 #include "measure/dynamic/dpconfig.h"
@@ -320,10 +321,14 @@ private:
     TDPNotice noResultNotice() const;
     // The recorded distances span a micrometre or more.
     bool recordingMoved() const;
+    // The page's own end of a run (`ended`: a run was on): the head leaves
+    // high-rate sampling, the conditions, the result.
+    void runStopped(bool ended);
 
     TMainForm& m_form;
     TDPKind m_kind;
     TDPPageHooks m_hooks;
+    TPageRun m_pageRun;  // begins once the head takes the run
     std::shared_ptr<TContinuousCapture> m_step;
     TDPConfig m_config;
     TDP3DRawData m_store;  // DP: the distance samples only
@@ -332,7 +337,6 @@ private:
     TDP3DSpliter m_spliter3D;
     TDPPassChart m_passChart;
     TDPReport m_report;
-    bool m_runActive = false;  // a run started here and not yet ended by DPStop
     bool m_simulatorRun = false;  // the run on screen was made on the simulator
     TDPRun m_run = TDPRun::None;
     TDPNotice m_notice;

@@ -68,7 +68,10 @@ std::pair<int, int> DynamicVisibleSamples(double od, double do_, bool osCzasu, i
     return {int(lo), int(hi)};
 }
 
-TDynamicController::TDynamicController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+TDynamicController::TDynamicController(TMainForm& form, QObject* parent)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }})
 {
     qRegisterMetaType<TDynamicControl>();
     m_step = std::make_shared<TDynamicCapture>(*this);
@@ -205,7 +208,7 @@ void TDynamicController::DynamicBitBtnClick(bool zMenu)
     ++ProgramSettings().Statystyki.Dynamiczny;
     PomiarDynamicKasuj();
     setShown(TDynamicControl::Parameters2, false);
-    Is_Pomiar_Start.store(false);
+    m_pageRun.drop();
     m_linia = {};
     m_parametry.clear();
     m_form.Pliki().OpenDialog.FileName.clear();
@@ -221,14 +224,12 @@ void TDynamicController::DynamicBitBtnClick(bool zMenu)
 void TDynamicController::DynamicStart()
 {
     TMainForm& f = m_form;
-    const bool biegnie = Is_Pomiar_Start.load();
-    if (m_runActive && !biegnie) {
-        // The signal thread ended the run (a link or head error) and the
-        // page is started again: end it like a stop, so the head leaves
-        // high-rate sampling and what was recorded stays.
-        DynamicStop();
+    // The signal thread ended the run (a link or head error) and the page is
+    // started again: it ends as a stop, so the head leaves high-rate
+    // sampling and what was recorded stays.
+    if (m_pageRun.restarted())
         return;
-    }
+    const bool biegnie = Is_Pomiar_Start.load();
     wyslij(50, 0, 1);
     if (f.page(TPage::Dynamic) && activePageMeasurementIndex.load() != TPage::Dynamic)
         f.ChangeMeasurementPage(TPage::Dynamic);
@@ -314,11 +315,8 @@ void TDynamicController::DynamicPomiarStartButtonClick()
 {
     // A run the signal thread ended still shows Stop: it stops, it never
     // starts a new run over the record.
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        m_hooks.weatherFinish();
-        DynamicStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     if (!Is_DynamicZapis_OK())
         return;
     PomiarDynamicKasuj();
@@ -326,16 +324,20 @@ void TDynamicController::DynamicPomiarStartButtonClick()
     m_rate = DynamicSampleRates()[std::size_t(m_rateIndex)];
     m_usb = m_hooks.usbLink();
     dynamic_typ_polaczenia.store(m_usb);
-    Is_Pomiar_Start.store(true);
-    m_runActive = true;
+    m_pageRun.begin();
     WykresDynamicWyswietlChart(false);
     DynamicStart();
 }
 
 void TDynamicController::DynamicStop()
 {
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
+    // The capture's end of a run; without one, the record view as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped();
+}
+
+void TDynamicController::runStopped()
+{
     m_martwyTimer->stop();
     if (m_martwyCzasStary > 0.0) {
         m_martwyCzas = m_martwyCzasStary;
@@ -353,11 +355,8 @@ void TDynamicController::DynamicPomiarMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        // The run ends as a stop ends it, so what it recorded can be kept.
-        m_hooks.weatherFinish();
-        DynamicStop();
-    }
+    // The run ends as a stop ends it, so what it recorded can be kept.
+    m_pageRun.end(TRunEnd::Leaving);
     if (!Is_DynamicZapis_OK())
         return;
     wyslij(175, 0, 0);
@@ -380,13 +379,10 @@ void TDynamicController::DynamicNowyPomiarButtonClick()
 
 void TDynamicController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    if (m_runActive && !Is_Pomiar_Start.load()) {
-        // The status check ended the run (signal, head): it ends here as a
-        // stop ends it, with what it recorded.
-        m_hooks.weatherFinish();
-        DynamicStop();
+    // The status check ended the run (signal, head): it ends here as a stop
+    // ends it, with what it recorded.
+    if (m_pageRun.statusChecked())
         return;
-    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || m_przegladanie)
         return;
@@ -420,10 +416,7 @@ void TDynamicController::DynamicPrzegladanie()
 
 bool TDynamicController::Is_DynamicZapis_OK()
 {
-    TMainForm& f = m_form;
-    if (sampleCount() < 1 || f.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(f);
+    return m_pageRun.mayDrop(sampleCount() > 0);
 }
 
 void TDynamicController::UstawMenu()

@@ -13,6 +13,7 @@
 //
 // Main thread only.
 
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "link/capture_other.h"
 #include "measure/dynamic/velocitystats.h"
@@ -199,11 +200,15 @@ private:
     bool wyslij(int rozkaz, int h, int l);
     void showRateList(bool usb);
     void showWindowTitle();
+    // The page's own end of a run: the head leaves high-rate sampling, the
+    // conditions, the record view.
+    void runStopped();
     void enableParameters(bool on);
     QString unitText() const;
 
     TMainForm& m_form;
     TDynamicPageHooks m_hooks;
+    TPageRun m_pageRun;
     std::shared_ptr<TDynamicCapture> m_step;
     std::array<bool, std::size_t(TDynamicControl::Count)> m_widoczna{};
     QTimer* m_martwyTimer = nullptr;
@@ -225,7 +230,6 @@ private:
     bool m_osCzasu = true;
     bool m_przegladanie = false;
     bool m_przegrzanie = false;  // the measuring message says the overheat
-    bool m_runActive = false;  // a run started here and not yet ended by DynamicStop
     bool m_yMinAuto = true, m_yMaxAuto = true;
 };
 

@@ -28,7 +28,10 @@
 
 namespace zyl {
 
-TFftController::TFftController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+TFftController::TFftController(TMainForm& form, QObject* parent)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return Is_PomiarFFT_OK(); }})
 {
     qRegisterMetaType<TFftControl>();
     qRegisterMetaType<TFftChartData>();
@@ -109,8 +112,7 @@ void TFftController::MenuFFTBitBtnClick()
 {
     ++ProgramSettings().Statystyki.FFT;
     PomiarFFTKasuj();
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
+    m_pageRun.drop();
     m_form.Pliki().OpenDialog.FileName.clear();
     FFTStart();
 }
@@ -118,8 +120,7 @@ void TFftController::MenuFFTBitBtnClick()
 void TFftController::CyrkulacjaBitBtnClick()
 {
     PomiarFFTKasuj();
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
+    m_pageRun.drop();
     m_form.Pliki().OpenDialog.FileName.clear();
     zyl::Is_cyrkulacja.store(true);
     FFTStart();
@@ -163,14 +164,11 @@ void TFftController::showTimings()
 void TFftController::FFTStart()
 {
     TMainForm& f = m_form;
-    const bool biegnie = Is_Pomiar_Start.load();
-    if (m_runActive && !biegnie) {
-        // The status check ended the run and the head's return restarts the
-        // page: the run ends as a stop, the head leaves block sampling and
-        // what was recorded stays.
-        FFTStop();
+    // A run the status check cut off ends as a stop: the head leaves block
+    // sampling and what was recorded stays.
+    if (m_pageRun.restarted())
         return;
-    }
+    const bool biegnie = Is_Pomiar_Start.load();
     wyslij(176, 50, 0, 1);
     if (f.page(TPage::Fft) && activePageMeasurementIndex.load() != TPage::Fft)
         f.ChangeMeasurementPage(TPage::Fft);
@@ -244,17 +242,13 @@ void TFftController::FFTPomiarStartButtonClick()
 {
     // A run the status check ended still shows Stop: it stops, it never
     // starts a new run over the record.
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        m_hooks.weatherFinish();
-        FFTStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     if (!Is_FFTZapis_OK())
         return;
     PomiarFFTKasuj();
     m_hooks.weatherReset();
-    Is_Pomiar_Start.store(true);
-    m_runActive = true;
+    m_pageRun.begin();
     WykresFFTWyswietl(false, false);
     FFTStart();
 }
@@ -280,9 +274,14 @@ void TFftController::probkiPrzyszly()
 
 void TFftController::FFTStop()
 {
+    // The capture's end of a run; without one, the record view as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped();
+}
+
+void TFftController::runStopped()
+{
     TMainForm& f = m_form;
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
     m_czekaNaProbki = false;
     wyslij(176, 67, 0, 0);
     wyslij(176, 50, 0, 0);
@@ -307,12 +306,9 @@ void TFftController::FFTStop()
 
 void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    if (m_runActive && !Is_Pomiar_Start.load()) {
-        // The status check ended the run: it ends here as a stop ends it.
-        m_hooks.weatherFinish();
-        FFTStop();
+    // The status check ended the run: it ends here as a stop ends it.
+    if (m_pageRun.statusChecked())
         return;
-    }
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !m_measuringSheet || m_przegladanie)
         return;
@@ -361,10 +357,7 @@ void TFftController::FFTCyklMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        m_hooks.weatherFinish();
-        FFTStop();
-    }
+    m_pageRun.end(TRunEnd::Leaving);
     if (!Is_FFTZapis_OK())
         return;
     zyl::Is_cyrkulacja.store(false);
@@ -394,10 +387,7 @@ void TFftController::Restart()
 
 bool TFftController::Is_FFTZapis_OK()
 {
-    TMainForm& f = m_form;
-    if (!Is_PomiarFFT_OK() || f.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(f);
+    return m_pageRun.mayDrop(Is_PomiarFFT_OK());
 }
 
 // ---------------------------------------------------------------- operator choices

@@ -12,6 +12,7 @@
 // its capture, a file the rate of its length. The page draws lengths in its
 // own unit and leaves the operator's unit alone. Main thread only.
 
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "core/units.h"
 #include "link/capture_other.h"
@@ -220,6 +221,9 @@ private:
     void layout();
     void showTimings();
     void showWindowTitle();
+    // The page's own end of a run: the head leaves block sampling, the
+    // conditions, the record view.
+    void runStopped();
     TFftChartData buildChartData(bool oblicz);
     bool zaznaczone(const char* pozycja) const;
     QString quantityAxisTitle() const;
@@ -230,6 +234,7 @@ private:
 
     TMainForm& m_form;
     TFftPageHooks m_hooks;
+    TPageRun m_pageRun;
     std::shared_ptr<TFftCapture> m_step;
     std::array<bool, std::size_t(TFftControl::Count)> m_widoczna{};
     TFftChartData m_wykres;
@@ -243,9 +248,6 @@ private:
     bool m_measuringSheet = true;
     bool m_przegrzanie = false;  // the measuring message says the overheat
     bool m_czekaNaProbki = false;  // a run started and no block of it came yet
-    // A run was started and not yet ended by the page: it stays set when the
-    // status check clears Is_Pomiar_Start under it.
-    bool m_runActive = false;
     double m_rate = 1000.0;  // of the record in the store
     int m_barMax = 0;
     QStringList m_czasy;

@@ -59,7 +59,10 @@ QString VelocityGridText(const std::vector<double>& v, TDystans_Unit unit, int i
     }
 }
 
-TVelocityController::TVelocityController(TMainForm& form, QObject* parent) : QObject(parent), m_form(form)
+TVelocityController::TVelocityController(TMainForm& form, QObject* parent)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }})
 {
     qRegisterMetaType<TVelocityControl>();
     qRegisterMetaType<TVelocityChartData>();
@@ -126,8 +129,7 @@ void TVelocityController::MenuPredkoscBitBtnClick()
     ++ProgramSettings().Statystyki.Predkosc;
     Typ_Pomiar.store(_predkosc);
     PomiarPredkoscKasuj();
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
+    m_pageRun.drop();
     m_form.Pliki().OpenDialog.FileName.clear();
     PredkoscStart();
 }
@@ -145,13 +147,10 @@ void TVelocityController::showWindowTitle()
 void TVelocityController::PredkoscStart()
 {
     TMainForm& f = m_form;
-    const bool biegnie = Is_Pomiar_Start.load();
-    if (m_runActive && !biegnie) {
-        // The status check ended the run and the head's return restarts the
-        // page: the run ends as a stop, and what it recorded stays.
-        PredkoscStop();
+    // A run the status check cut off ends as a stop, with what it recorded.
+    if (m_pageRun.restarted())
         return;
-    }
+    const bool biegnie = Is_Pomiar_Start.load();
     m_hooks.signalOn();
     wyslij(52, 0, 1);
     if (f.page(TPage::Velocity) && activePageMeasurementIndex.load() != TPage::Velocity)
@@ -222,32 +221,30 @@ void TVelocityController::PredkoscPomiarStartButtonClick()
 {
     // A run the status check ended still shows Stop: it stops, it never
     // starts a new run over the record.
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        m_hooks.weatherFinish();
-        PredkoscStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     if (!Is_PredkoscZapis_OK())
         return;
     PomiarPredkoscKasuj();
     m_hooks.weatherReset();
-    Is_Pomiar_Start.store(true);
-    m_runActive = true;
+    m_pageRun.begin();
     PredkoscStart();
 }
 
 void TVelocityController::PokazKomunikatGlowicy(TTyp_Komunikat)
 {
-    if (m_runActive && !Is_Pomiar_Start.load()) {
-        m_hooks.weatherFinish();
-        PredkoscStop();
-    }
+    m_pageRun.statusChecked();
 }
 
 void TVelocityController::PredkoscStop()
 {
-    Is_Pomiar_Start.store(false);
-    m_runActive = false;
+    // The capture's end of a run; without one, the record view as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped();
+}
+
+void TVelocityController::runStopped()
+{
     Q_EMIT controlText(TVelocityControl::StartButton, L("InfoStartBut", "Start"));
     DaneMaszynaUstawWarunki(m_form.Dane_Maszyna, MeasurementConditions());
     PredkoscPrzegladanie();
@@ -263,11 +260,8 @@ void TVelocityController::PredkoscCyklMenuButtonClick()
 {
     if (!Is_Pomiar_OK())
         return;
-    if (Is_Pomiar_Start.load() || m_runActive) {
-        // A run cut by Menu ends as a stop does, so its samples can be kept.
-        m_hooks.weatherFinish();
-        PredkoscStop();
-    }
+    // A run cut by Menu ends as a stop does, so its samples can be kept.
+    m_pageRun.end(TRunEnd::Leaving);
     if (!Is_PredkoscZapis_OK())
         return;
     if (m_hooks.menu)
@@ -304,10 +298,7 @@ void TVelocityController::PredkoscKoniecKonfiguracja(bool reset)
 
 bool TVelocityController::Is_PredkoscZapis_OK()
 {
-    TMainForm& f = m_form;
-    if (sampleCount() < 1 || f.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(f);
+    return m_pageRun.mayDrop(sampleCount() > 0);
 }
 
 void TVelocityController::UstawMenu()

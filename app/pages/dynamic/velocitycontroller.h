@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "core/units.h"
 #include "link/capture_other.h"
@@ -167,9 +168,12 @@ private:
     void PomiarPredkoscKasuj();
     QString title(int n) const;
     void showWindowTitle();
+    // The page's own end of a run: the head's frames, the conditions, the record view.
+    void runStopped();
 
     TMainForm& m_form;
     TVelocityPageHooks m_hooks;
+    TPageRun m_pageRun;
     std::shared_ptr<TVelocityCapture> m_step;
     std::array<bool, std::size_t(TVelocityControl::Count)> m_widoczna{};
     TVelocityChartData m_wykres;
@@ -179,9 +183,6 @@ private:
     std::pair<int, int> m_zakres{-1, -1};
     bool m_osCzasu = false;
     bool m_przegladanie = false;
-    // A run was started and not yet ended by the page: it stays set when the
-    // status check clears Is_Pomiar_Start under it.
-    bool m_runActive = false;
     bool m_yMinAuto = true, m_yMaxAuto = true;
     double m_sredniaBiezaca = 0.0;  // the live running mean (display units)
 };

@@ -96,7 +96,10 @@ QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna)
 // ---------------------------------------------------------------- construction
 
 TPozycjonowanieController::TPozycjonowanieController(TMainForm& form, QObject* parent)
-    : QObject(parent), m_form(form)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { FinishMeasurement(true); },
+                       [this] { return runTookPoint(); }})
 {
     setObjectName(QStringLiteral("PozycjonowanieController"));
     setHooks({});
@@ -322,14 +325,11 @@ void TPozycjonowanieController::MenuPozycjonowanieBitBtnClick()
 
 void TPozycjonowanieController::startAnew(bool typeChoice)
 {
-    if (m_measurementRunning) {
-        // A test cut off without its end: its targets go back first.
-        Is_Pomiar_Start.store(false);
-        FinishMeasurement();
-    }
+    // A test cut off without its end: its targets go back first.
+    m_pageRun.end(TRunEnd::Leaving);
     m_store->PomiarPozycjonowanieKasuj();
     m_punktyTestu.reset();
-    Is_Pomiar_Start.store(false);
+    m_pageRun.drop();
     m_form.Pliki().OpenDialog.FileName.clear();
     if (typeChoice)
         setEnabledState(TPositioningControl::TypeCombo, true);
@@ -532,8 +532,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
 {
     // A test the status check cut off still shows Stop: it ends as at Stop,
     // it never starts a new test over the runs.
-    if (Is_Pomiar_Start.load() || m_measurementRunning) {
-        m_hooks.weatherFinish();
+    if (m_pageRun.running()) {
         PozycjonowanieStop(false);
         return;
     }
@@ -545,8 +544,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
     ReadStartPoints();
     if (zaznaczone("PunktyListaMenuItem"))
         MirrorPoints();
-    Is_Pomiar_Start.store(true);
-    m_measurementRunning = true;
+    m_pageRun.begin();
     setEnabledState(TPositioningControl::DigitsSelector, false);
     m_form.PozycjonowanieRaportWykres_Y_Min_Auto = true;
     m_form.PozycjonowanieRaportWykres_Y_Max_Auto = true;
@@ -581,8 +579,7 @@ void TPozycjonowanieController::PozycjonowanieCyklNastepnyButtonClick(bool przyc
     // are still in the head's coordinates.
     if (przycisk && m_form.Punkty.Count() > 0)
         MirrorPoints();
-    Is_Pomiar_Start.store(true);
-    m_measurementRunning = true;
+    m_pageRun.begin();
     PozycjonowanieStart(false);
     WykresPozycjonowanieWyswietl(true);
 }
@@ -592,14 +589,17 @@ void TPozycjonowanieController::PozycjonowanieCyklPowtorzButtonClick()
     TCykl& cykl = m_form.Cykl;
     // The cycle measured again replaces the last one: its points are asked
     // about first.
-    if (cykl.Count() > 0 && !cykl[cykl.Count() - 1].Punkt.isEmpty() && !Is_PozycjonowanieZapis_OK())
+    const bool mierzony = cykl.Count() > 0 && !cykl[cykl.Count() - 1].Punkt.isEmpty();
+    if (mierzony && !Is_PozycjonowanieZapis_OK())
         return;
     if (cykl.Count() > 0)
         cykl.Delete(cykl.Count() - 1);
+    // The runs differ from any file now, even if the new run takes nothing.
+    if (mierzony)
+        m_form.Is_Zapisane = false;
     cykl.Add();
     ApplyTestStartPoints();
-    Is_Pomiar_Start.store(true);
-    m_measurementRunning = true;
+    m_pageRun.begin();
     MirrorPoints();
     PozycjonowanieStart(false);
     WykresPozycjonowanieWyswietl(true);
@@ -636,16 +636,39 @@ void TPozycjonowanieController::PozycjonowanieStop(bool reset)
         m_stopPending = true;
         return;
     }
-    FinishMeasurement();
+    if (!m_pageRun.end(TRunEnd::Stop))
+        FinishMeasurement(false);
 }
 
-void TPozycjonowanieController::FinishMeasurement()
+bool TPozycjonowanieController::runTookPoint() const
+{
+    const TCykl& cykl = m_form.Cykl;
+    if (Pozycjonowanie_Metoda.load() == _poz_liniowa)
+        return Is_PomiarPozycjonowanie_OK(cykl);
+    for (int c = 0; c < cykl.Count(); ++c)
+        if (Is_Cykl_OK(cykl, c))
+            return true;
+    return false;
+}
+
+bool TPozycjonowanieController::forgetEmptyRun()
+{
+    TCykl& cykl = m_form.Cykl;
+    if (Pozycjonowanie_Metoda.load() == _poz_liniowa && cykl.Count() > 0)
+        cykl.Delete(cykl.Count() - 1);
+    for (int c = 0; c < cykl.Count(); ++c)
+        if (Is_Cykl_OK(cykl, c))
+            return false;
+    m_store->PomiarPozycjonowanieKasuj();
+    return true;
+}
+
+void TPozycjonowanieController::FinishMeasurement(bool konczyPomiar)
 {
     TMainForm& f = m_form;
     Is_Pomiar_Start.store(false);
     // Only a run that was measuring ends now: the page shown again (Back
     // from the report, a restart) keeps the date of what it shows.
-    const bool konczyPomiar = std::exchange(m_measurementRunning, false);
     m_runNotice.clear();
     if (f.Punkty.Count() > 0)
         MirrorPoints();
@@ -676,6 +699,15 @@ void TPozycjonowanieController::FinishMeasurement()
         m_extraTarget = false;
     }
     f.ChangeMeasurementPage(TPage::Positioning);
+    // A run that took no point is no run: no cycle, no conditions; with no
+    // measured cycle left the page waits for Start as when it was opened.
+    if (konczyPomiar && m_pageRun.lastRunEmpty()) {
+        if (forgetEmptyRun()) {
+            PozycjonowanieStart(false);
+            return;
+        }
+        konczyPomiar = false;
+    }
     setCyclePanel(true);
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
@@ -702,7 +734,7 @@ void TPozycjonowanieController::PozycjonowanieKoniecKonfiguracja(bool reset)
 void TPozycjonowanieController::Restart()
 {
     TMainForm& f = m_form;
-    const bool przerwany = m_measurementRunning;
+    const bool przerwany = m_pageRun.active();
     const bool niezapisane = Is_PomiarPozycjonowanie_OK(f.Cykl) && !f.Is_Zapisane;
     if (!przerwany && !niezapisane) {
         if (Is_Rotary_Pomiar.load())
@@ -716,18 +748,13 @@ void TPozycjonowanieController::Restart()
     // so the operator can go on with Next or Repeat, or save.
     Is_Pomiar_Start.store(false);
     PozycjonowanieStart(true);
-    if (przerwany)
-        FinishMeasurement();
-    else
+    if (!m_pageRun.end(TRunEnd::Restart))
         setCyclePanel(true);
 }
 
 bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()
 {
-    TMainForm& f = m_form;
-    if (!Is_PomiarPozycjonowanie_OK(f.Cykl) || f.Is_Zapisane)
-        return true;
-    return AskToSaveBeforeLeaving(f);
+    return m_pageRun.mayDrop(Is_PomiarPozycjonowanie_OK(m_form.Cykl));
 }
 
 void TPozycjonowanieController::PozycjonowaniePomiarMenuButtonClick()
@@ -745,12 +772,7 @@ void TPozycjonowanieController::backToMenu()
     RestoreDefaultCursor();
     // A test left while it runs ends first, so its targets are the
     // operator's again and no capture runs on under another page.
-    auto zakonczTrwajacy = [this] {
-        if (Is_Pomiar_Start.load() || m_measurementRunning) {
-            m_hooks.weatherFinish();
-            PozycjonowanieStop(false);
-        }
-    };
+    auto zakonczTrwajacy = [this] { m_pageRun.end(TRunEnd::Leaving); };
     if (f.Is_MPS) {
         if (!Is_Pomiar_OK())
             return;
@@ -768,9 +790,13 @@ void TPozycjonowanieController::backToMenu()
         }
         return;
     }
-    if (!Is_Pomiar_OK() || !Is_PozycjonowanieZapis_OK())
+    if (!Is_Pomiar_OK())
         return;
+    // The run ends first: the question then covers every run measured, and
+    // a run kept on Cancel shows as after Stop.
     zakonczTrwajacy();
+    if (!Is_PozycjonowanieZapis_OK())
+        return;
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     const auto [s0, s1] = startPointsInBase(u);
     TSettingsValues& ust = ProgramSettings();

@@ -19,6 +19,7 @@
 // outside is in TPositioningPageHooks. Main thread only.
 
 #include "app/menucommands.h"
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "link/capture_positioning.h"
 #include "link/signalthread.h"
@@ -157,6 +158,9 @@ public:
     // After a signal error: an interrupted test ends as at Stop and unsaved
     // runs stay; otherwise the page opens afresh for its axis kind.
     void Restart();
+    // After every status check of the signal thread: a test the check
+    // stopped (signal, head) ends here as at Stop.
+    void PokazKomunikatGlowicy(TTyp_Komunikat) { m_pageRun.statusChecked(); }
     // The saved-check: Yes saves (staying when the save does not happen),
     // No discards, Cancel stays.
     bool Is_PozycjonowanieZapis_OK();
@@ -267,7 +271,7 @@ public:
     // The digit count of the displays (the selector's tag).
     int Cyfry() const { return m_cyfry; }
     // The targets are in the head's coordinates (a test runs or was cut off).
-    bool MeasurementRunning() const { return m_measurementRunning; }
+    bool MeasurementRunning() const { return m_pageRun.active(); }
     // The standard pilgrim method's extra target is in the list.
     bool ExtraTarget() const { return m_extraTarget; }
     bool isShown(TPositioningControl k) const { return m_widoczna[std::size_t(k)]; }
@@ -328,8 +332,15 @@ Q_SIGNALS:
 
 private:
     static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
-    // The end of the test (PozycjonowanieStop after the point in hand).
-    void FinishMeasurement();
+    // The stopped page: the end of a test that ran (`ended`, after the point
+    // in hand), or the page shown again after one.
+    void FinishMeasurement(bool ended);
+    // The run that ended took a point: the linear method's run is the last
+    // cycle, the other methods fill all cycles side by side.
+    bool runTookPoint() const;
+    // Forgets the run that took no point (its cycle); true when no measured
+    // cycle is left, so the page waits for Start again.
+    bool forgetEmptyRun();
     // A new test of the kind just chosen: one cut off without its end gives
     // its targets back first, the runs go, the page starts afresh; the type
     // list is open again when `typeChoice`.
@@ -366,6 +377,7 @@ private:
 
     TMainForm& m_form;
     TPositioningPageHooks m_hooks;
+    TPageRun m_pageRun;
     std::unique_ptr<TPositioningStore> m_store;
     std::shared_ptr<ICaptureStep> m_step;
     std::function<std::pair<double, double>()> m_zrodloPunktow;
@@ -387,7 +399,6 @@ private:
     bool m_typ3D = false;
     bool m_inStep = false;
     bool m_stopPending = false;
-    bool m_measurementRunning = false;
     bool m_extraTarget = false;
     // What the message line says while the test runs (a point of a learnt
     // run left out as the overtravel); empty: nothing.

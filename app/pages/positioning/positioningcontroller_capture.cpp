@@ -63,14 +63,16 @@ void TPozycjonowanieController::MeasurementStep(TMeasurementState& s, TPositioni
         m_inStep = false;
         if (m_stopPending) {
             m_stopPending = false;
-            FinishMeasurement();
+            if (!m_pageRun.end(TRunEnd::Stop))
+                FinishMeasurement(false);
         }
         throw;
     }
     m_inStep = false;
     if (m_stopPending) {
         m_stopPending = false;
-        FinishMeasurement();
+        if (!m_pageRun.end(TRunEnd::Stop))
+            FinishMeasurement(false);
     }
 }
 

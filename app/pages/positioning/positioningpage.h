@@ -39,6 +39,7 @@ public:
     // The menu page's positioning and rotary buttons open this page.
     void AfterPagesCreated() override;
     void Restart() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     void Shown() override;
     bool SavedCheck() override;
     void UstawMenu() override;

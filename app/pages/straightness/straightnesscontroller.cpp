@@ -34,7 +34,10 @@
 namespace zyl {
 
 TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject* parent)
-    : QObject(parent), m_form(form)
+    : QObject(parent),
+      m_form(form),
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); },
+                       [this] { return runMeasured(m_form.Cykl_Wyswietlany); }})
 {
     qRegisterMetaType<TStraightnessControl>();
     qRegisterMetaType<TStraightnessChartData>();
@@ -283,8 +286,7 @@ void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 {
     Typ_Pomiar.store(StraightnessReadingType(ProgramSettings().Prostoliniowosc_Metoda));
     PomiarKasuj(m_form.Cykl_Wyswietlany);
-    Is_Pomiar_Start.store(false);
-    m_runOn = false;
+    m_pageRun.drop();
     ProstoliniowoscStart();
     if (reset)
         m_hooks.signCalibrationUndefined();
@@ -292,8 +294,7 @@ void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 
 void TProstoliniowoscController::Restart()
 {
-    if (m_runOn) {
-        ProstoliniowoscStop();
+    if (m_pageRun.end(TRunEnd::Restart)) {
         m_hooks.signCalibrationUndefined();
         return;
     }
@@ -444,11 +445,8 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     TMainForm& f = m_form;
     // A run the status check cut off still shows Stop: it ends as at Stop,
     // it never starts a new run over the points.
-    if (Is_Pomiar_Start.load() || m_runOn) {
-        m_hooks.weatherFinish();
-        ProstoliniowoscStop();
+    if (m_pageRun.end(TRunEnd::Stop))
         return;
-    }
     if (!Is_ProstoliniowoscZapis_OK(false))
         return;
     if (!mapLineMayBeMeasured())
@@ -462,17 +460,21 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     // The reading counts from this test's start position, whatever another
     // page's start point was left in the shared offset.
     Dystans_Punkt_Startowy.store(StraightnessDistanceCoordinate.StartPosition);
-    Is_Pomiar_Start.store(true);
-    m_runOn = true;
+    m_pageRun.begin();
     setEnabledState(TStraightnessControl::MethodCombo, false);
     ProstoliniowoscStart();
 }
 
 void TProstoliniowoscController::ProstoliniowoscStop()
 {
+    // The capture's end of a run; without one, the page as after it.
+    if (!m_pageRun.end(TRunEnd::Stop))
+        runStopped();
+}
+
+void TProstoliniowoscController::runStopped()
+{
     TMainForm& f = m_form;
-    Is_Pomiar_Start.store(false);
-    m_runOn = false;
     stopAcceptTimers();
     StopMicrosecondTimer();
     Q_EMIT promptShown(QString());
@@ -656,8 +658,7 @@ void TProstoliniowoscController::ProstoliniowoscCyklMenuButtonClick()
     DynamicStraightness.store(false);
     measurement3DWithInterferometer.store(true);
     wyslij(176, 187, 0, 0);
-    if (Is_Pomiar_Start.load())
-        ProstoliniowoscStop();
+    m_pageRun.end(TRunEnd::Leaving);
     if (!Is_ProstoliniowoscZapis_OK(true))
         return;
     // Hidden for the level's run, even when the level went meanwhile.
@@ -810,20 +811,7 @@ bool TProstoliniowoscController::Is_ProstoliniowoscZapis_OK(bool menu)
         return true;
     const int nr = f.Cykl_Wyswietlany;
     const bool biezacyMa = nr >= 0 && nr < f.Cykl.Count() && f.Cykl[nr].Punkt.Count() > 0;
-    if ((!menu && !biezacyMa) || !Is_PomiarProstoliniowosc_OK(f.Cykl) || f.Is_Zapisane)
-        return true;
-    const TMsgAnswer a = messenger().ask(
-        TMsgKind::Warning, L("ErrUwag", "Warning"),
-        L("InfoPomNieZap", "The measurement has not been saved. Do you want to save it?"), TMsgButtons::YesNoCancel);
-    switch (a) {
-    case TMsgAnswer::Yes:
-        // Kept data are never dropped by a save that did not happen.
-        return f.Pliki().ZapiszMenuItemClick(nullptr);
-    case TMsgAnswer::No:
-        return true;
-    default:
-        return false;
-    }
+    return m_pageRun.mayDrop((menu || biezacyMa) && Is_PomiarProstoliniowosc_OK(f.Cykl));
 }
 
 // ---------------------------------------------------------------- browse view

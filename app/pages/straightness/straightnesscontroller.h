@@ -12,6 +12,7 @@
 // Frames to the head go through the main window's sender; everything else
 // outside is in TStraightnessPageHooks. Main thread only.
 
+#include "app/pages/pagerun.h"
 #include "core/enums.h"
 #include "core/units.h"
 #include "link/capture_other.h"
@@ -216,6 +217,9 @@ public:
     // threads are armed anew. Points not saved survive it: a run cut off by
     // the error ends as at Stop, cycles measured stay.
     void Restart();
+    // After every status check of the signal thread: a run the check
+    // stopped (signal, head) ends here as at Stop.
+    void PokazKomunikatGlowicy(TTyp_Komunikat) { m_pageRun.statusChecked(); }
     // The level's poll could not reach it: the level picture turns to the
     // disconnected one (shown or not, as it was).
     void TiltorLost();
@@ -470,11 +474,15 @@ private:
     bool mayMeasureAgain();
     // Run `nr` holds a point the operator measured.
     bool runMeasured(int nr) const;
+    // The page's own end of a run: timers, conditions, the runs or, for a
+    // run without a point, the page ready to measure it again.
+    void runStopped();
     void showLineMode();
     void showTiltorImage(bool widoczny, int obraz);
 
     TMainForm& m_form;
     TStraightnessPageHooks m_hooks;
+    TPageRun m_pageRun;
     QTimer* m_startTimer = nullptr;   // ProstoliniowoscStartAutoZaliczaniaPunktowTimer
     QTimer* m_acceptTimer = nullptr;  // ProstoliniowoscAutoZaliczaniePunktowTimer
     int m_odliczanie = 0;             // ProstoliniowoscOdliczanie, tenths of a second
@@ -502,7 +510,6 @@ private:
     int m_cyfryMax = 6;     // the selector's top, from the unit routine
     bool m_szybko = false;  // CheckBox1
     bool m_zeroXY[2] = {false, false};  // [vertical Y, horizontal X] zero held
-    bool m_runOn = false;  // Start pressed and the run not stopped (a signal error ends it unseen)
 };
 
 } // namespace zyl

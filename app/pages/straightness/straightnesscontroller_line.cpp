@@ -191,8 +191,7 @@ void TProstoliniowoscController::ProstoliniowoscParametryImageMouseDown(int lini
 
 void TProstoliniowoscController::ProstoliniowoscCyklWrocButtonClick()
 {
-    if (Is_Pomiar_Start.load())
-        ProstoliniowoscStop();
+    m_pageRun.end(TRunEnd::Leaving);
     try {
         if (m_hooks.mapPage) {
             m_hooks.mapPage();

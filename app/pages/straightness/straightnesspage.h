@@ -57,6 +57,7 @@ public:
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
     void Restart() override;
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
