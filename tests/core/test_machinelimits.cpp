@@ -181,6 +181,14 @@ TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
                 *l.value = (1125.0 * ++n + 1.0) / 1000.0;
             }
     }
+    // JIS 1999, ASME and GB hold their bidirectional limit in
+    // PositioningErrorBidirectional; a mean read for them becomes that limit
+    // (AnOldMeanOfTheSetsWithoutMIsTheirBidirectionalLimit), so none is kept.
+    for (int i = 0; i < list.Count(); ++i)
+        for (int g = 0; g < 3; ++g)
+            for (TISOParams* s : {&list.Machine(i)->Group(g).FGB, &list.Machine(i)->Group(g).FASME,
+                                  &list.Machine(i)->Group(g).FJIS1999})
+                s->PositioningErrorBidirectionalMean = 0.0;
     list.Machine(0)->FPositioningParameters.FISO2014.AccuracyForward = -2.5;  // negative: no limit
     list.Machine(2)->FAngularPositioningParameters.FPN.Pn_nmax = 123456789.123456;
 
@@ -368,7 +376,7 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
 // the report holds E to; the ISO sets keep their M apart.
 TEST_F(MachineLimitsTest, AnOldMeanOfTheSetsWithoutMIsTheirBidirectionalLimit)
 {
-    auto set = [](const QString& name, const QString& e, const QString& m) {
+    auto set = [](const QString& name, const QString& e, const QString& m) -> QString {
         return "<" + name + "><PositioningErrorBidirectional>" + e + "</PositioningErrorBidirectional>"
                "<PositioningErrorBidirectionalMean>" + m + "</PositioningErrorBidirectionalMean></" + name + ">";
     };
