@@ -57,7 +57,7 @@ std::map<QString, Row> expectedRows(int norma)
     case _ISO_1997:
         return iso;
     case _VDI:
-    case _VDI2617:
+    case _VDI_2617:
         return vdi;
     case _Kestrova:
     case _JIS2:
@@ -83,7 +83,7 @@ std::map<QString, Row> expectedRows(int norma)
                 {"PowtarzalnoscRUPlus", {rep, "RU+"}},  {"PowtarzalnoscRUMinus", {rep, "RU-"}},
                 {"PowtarzalnoscRB", {rep, "RB"}},       {"BladPowrotuSredni", {rev, "Mean B"}},
                 {"BladPowrotuMaksymalny", {rev, "Max"}}};
-    case _PN:
+    case _PN81:
         return {{"DokladnoscMar", {acc, "Mar"}}, {"PowtarzalnoscRPmax", {rep, "Rpmax"}},
                 {"LuzZwrotnyMaksymalny", {rev, "Nmax"}}};
     case _JIS:
