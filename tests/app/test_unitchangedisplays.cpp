@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/signalthread.h"
+#include "measure/positioning/positioningtext.h"
 #include "tests/support/formfixture.h"
 #include "ui/controls/display.h"
 
@@ -62,6 +63,18 @@ TDisplay* display(TMainForm& f, Strona s)
     case Strona::DC: page = f.pageOf<TDCPage>(); name = "DCDistanceDisplay"; break;
     }
     return page ? page->findChild<TDisplay*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The unit the page shows its read-out in now.
+TDystans_Unit shownUnit(Strona s)
+{
+    switch (s) {
+    case Strona::Velocity: return Predkosc_Unit.load();
+    case Strona::PositioningReading:
+    case Strona::PositioningTarget: return TypDystansUnit(_typ_dystans);
+    case Strona::Straightness: return TypDystansUnit(_typ_dystans, false);
+    default: return Dystans_Unit.load();
+    }
 }
 
 // Hands the page one reading of `base` (mm, or mm/s for velocity).
@@ -128,8 +141,13 @@ private Q_SLOTS:
         };
         const std::pair<const char*, TDystans_Unit> dlugosci[] = {{"um", _um}, {"inch", _inch}, {"mils", _mils}};
         for (const auto& [s, strona] : strony)
-            for (const auto& [j, jednostka] : dlugosci)
-                QTest::addRow("%s, mm to %s", s, j) << int(strona) << int(jednostka);
+            for (const auto& [j, jednostka] : dlugosci) {
+                // Positioning and straightness show positions in mm or inch.
+                const bool pozycje = strona == Strona::PositioningReading || strona == Strona::PositioningTarget
+                                     || strona == Strona::Straightness;
+                if (!(pozycje && jednostka == _um))
+                    QTest::addRow("%s, mm to %s", s, j) << int(strona) << int(jednostka);
+            }
         const std::pair<const char*, TDystans_Unit> predkosci[] = {
             {"mm/min", _mm_min}, {"m/s", _m_s}, {"in/min", _inch_min}};
         for (const auto& [j, jednostka] : predkosci)
@@ -156,7 +174,7 @@ private Q_SLOTS:
         // Configuration > Units > Apply, with no sample after it.
         (predkosc ? Predkosc_Unit : Dystans_Unit) = TDystans_Unit(jednostka);
         fx.form->UstawJednostki();
-        const double want = DystToDystUnit(TDystans_Unit(jednostka), base);
+        const double want = DystToDystUnit(shownUnit(s), base);
         QVERIFY2(std::fabs(d->Value() - want) <= 1e-9 * std::fabs(want),
                  qPrintable(QStringLiteral("%1 shown, %2 wanted").arg(d->Value()).arg(want)));
 
