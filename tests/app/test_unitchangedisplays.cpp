@@ -175,13 +175,14 @@ private Q_SLOTS:
         (predkosc ? Predkosc_Unit : Dystans_Unit) = TDystans_Unit(jednostka);
         fx.form->UstawJednostki();
         const double want = DystToDystUnit(shownUnit(s), base);
-        QVERIFY2(std::fabs(d->Value() - want) <= 1e-9 * std::fabs(want),
-                 qPrintable(QStringLiteral("%1 shown, %2 wanted").arg(d->Value()).arg(want)));
+        // The display shows its value to its own decimals.
+        auto shows = [d](double v) { return std::fabs(d->Value() - v) <= 0.5 * std::pow(10.0, -d->Precision()) + 1e-12; };
+        QVERIFY2(shows(want), qPrintable(QStringLiteral("%1 shown, %2 wanted").arg(d->Value()).arg(want)));
 
         // And back.
         (predkosc ? Predkosc_Unit : Dystans_Unit) = predkosc ? _mm_s : _mm;
         fx.form->UstawJednostki();
-        QVERIFY(std::fabs(d->Value() - base) <= 1e-9 * base);
+        QVERIFY2(shows(base), qPrintable(QString::number(d->Value())));
     }
 
     // The DP read-out names the unit it shows.
