@@ -130,6 +130,13 @@ void TISOParams::SaveToXML(QDomElement group) const
     saveFields(*this, kIsoFields, group, StandardName);
 }
 
+void TISOParams::TakeMeanAsBidirectional()
+{
+    if (PositioningErrorBidirectionalMean > 0.0)
+        PositioningErrorBidirectional = PositioningErrorBidirectionalMean;
+    PositioningErrorBidirectionalMean = 0.0;
+}
+
 void TVDIParams::LoadFromXML(const QDomElement& group)
 {
     loadFields(*this, kVdiFields, group, StandardName);
@@ -204,6 +211,8 @@ void TMachineParams::LoadFromXML(const QDomElement& machine)
     FBSI.LoadFromXML(g);
     FPN.LoadFromXML(g);
     FJIS.LoadFromXML(g);
+    for (TISOParams* s : {&FGB, &FASME, &FJIS1999})
+        s->TakeMeanAsBidirectional();
 }
 
 void TMachineParams::SaveToXML(QDomElement machine) const

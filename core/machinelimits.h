@@ -51,6 +51,11 @@ public:
     // Finds its own element among the children of `group`; a missing
     // element reads as all limits 0.
     void LoadFromXML(const QDomElement& group);
+    // JIS 1999, ASME and GB report no mean bidirectional deviation M: their
+    // window's "Mean" edit is the bidirectional deviation E. Files written
+    // before kept that edit under "PositioningErrorBidirectionalMean"; such a
+    // value is the limit the operator typed and becomes E's.
+    void TakeMeanAsBidirectional();
     void SaveToXML(QDomElement group) const;
 };
 

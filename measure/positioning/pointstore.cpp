@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <utility>
@@ -252,21 +253,34 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
             pt.Xr = kNotMeasuredYet;
     }
 
+    // Point p of a stored run belongs to target p: each kept point carries
+    // its target's index, so that runs are compared and cut by target, never
+    // by the position a dropped point left behind.
+    std::vector<std::vector<int>> cele(static_cast<std::size_t>(w.Cykl.Count()));
+    for (int c = 0; c < w.Cykl.Count(); ++c) {
+        std::vector<int>& t = cele[static_cast<std::size_t>(c)];
+        t.resize(static_cast<std::size_t>(w.Cykl[c].Punkt.Count()));
+        std::iota(t.begin(), t.end(), 0);
+    }
     std::vector<int> bezPowrotu(static_cast<std::size_t>(w.Cykl.Count()), 0);
     for (int c = pierwszyWPrzod ? 1 : 0; c < w.Cykl.Count(); ++c) {
         TC& run = w.Cykl[c];
+        std::vector<int>& t = cele[static_cast<std::size_t>(c)];
         for (int i = run.Punkt.Count() - 1; i >= 0; --i) {
             if (!IsMeasured(run.Punkt[i].Xr)) {
                 UsunPunkt(run, i);
+                t.erase(t.begin() + i);
                 ++bezPowrotu[static_cast<std::size_t>(c)];
             }
         }
     }
 
     if (o.Method == _poz_liniowa) {
+        // A run is evaluated when it holds the first run's targets.
+        const std::vector<int> cele0 = cele[0];
         const int n0 = w.Cykl[0].Punkt.Count();
         for (int c = w.Cykl.Count() - 1; c >= 0; --c) {
-            if (w.Cykl[c].Punkt.Count() != n0) {
+            if (cele[static_cast<std::size_t>(c)] != cele0) {
                 const int zrodlo = w.SourceCycle[static_cast<std::size_t>(c)];
                 w.LeftOut.insert(w.LeftOut.begin(),
                                  TRunLeftOut{zrodlo, Cykl[zrodlo].Punkt.Count(),
@@ -278,16 +292,21 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
     } else if (o.Method == _poz_pendulum || o.Method == _poz_pielgrzym_eff
                || o.Method == _poz_pielgrzym_std) {
         // These methods fill the runs side by side: an interrupted test leaves
-        // earlier runs ahead, by more than one point when unmeasured points
-        // were dropped above. Every run is cut to the shortest, so each
-        // target is evaluated over all runs.
-        int n = w.Cykl[0].Punkt.Count();
-        for (int c = 1; c < w.Cykl.Count(); ++c)
-            n = std::min(n, w.Cykl[c].Punkt.Count());
+        // earlier runs ahead, and dropped points leave gaps. Only the targets
+        // every run holds are evaluated, each with its own values.
+        std::vector<int> wspolne = cele[0];
+        for (std::size_t c = 1; c < cele.size(); ++c) {
+            std::vector<int> w2;
+            std::set_intersection(wspolne.begin(), wspolne.end(), cele[c].begin(), cele[c].end(),
+                                  std::back_inserter(w2));
+            wspolne = std::move(w2);
+        }
         for (int c = 0; c < w.Cykl.Count(); ++c) {
             TC& run = w.Cykl[c];
-            for (int i = run.Punkt.Count() - 1; i >= n; --i)
-                UsunPunkt(run, i);
+            const std::vector<int>& t = cele[static_cast<std::size_t>(c)];
+            for (int i = run.Punkt.Count() - 1; i >= 0; --i)
+                if (!std::binary_search(wspolne.begin(), wspolne.end(), t[static_cast<std::size_t>(i)]))
+                    UsunPunkt(run, i);
         }
     }
     return w;

@@ -114,9 +114,10 @@ bool PomiarPozycjonowanieKasujPunkt(TPunkt& Punkty, TCykl& Cykl, int c, int p,
 // points (every reverse value of its main pass not measured, of its
 // transverse passes 0); in the other runs points without a reverse value
 // go; then the linear method drops every
-// run whose length differs from the first run's (listed in LeftOut, so the
-// operator can be told), and the side-by-side
-// methods cut every run to the shortest one. No result, with a message, for
+// run whose targets differ from the first run's (listed in LeftOut, so the
+// operator can be told), and the side-by-side methods keep in every run
+// only the targets all runs hold. Runs are compared by target (point p of
+// a stored run is target p), never by position after the drops. No result, with a message, for
 // a store without runs or with a run whose transverse passes do not match
 // its main pass.
 std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl,

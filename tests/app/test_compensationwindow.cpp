@@ -554,6 +554,15 @@ private Q_SLOTS:
         }
     }
 
+    // The Delta Tau page in English names its counts as the control reads them.
+    void deltaTauCaptionsInEnglish()
+    {
+        Fixture fx;
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        QCOMPARE(w<QLabel>(okno, "CtsPerUnitsLabel").text(), QStringLiteral("cts / mm"));
+        QCOMPARE(w<QLabel>(okno, "DeltaTauAxisNumberLabel").text(), QStringLiteral("Axis number"));
+    }
+
     void reverseTwiceGivesTheListBack()
     {
         Fixture fx;

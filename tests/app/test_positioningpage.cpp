@@ -1511,6 +1511,63 @@ private Q_SLOTS:
         Dystans_Unit = _mm;
     }
 
+    // The notice where the learnt run turned back belongs to that run: the
+    // next run starts with the message line hidden, as every start of the
+    // page with the head ready hides it.
+    void learntRunNoticeGoesWithTheNextRun()
+    {
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 3, false);
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        auto& komunikat = child<QLabel>(*fx.page, "PozycjonowaniePomiarKomunikatLabel");
+        fx.page->controller().LearntRunTurned(300.0);
+        QVERIFY(komunikat.isVisibleTo(fx.page));
+        QVERIFY(komunikat.text().contains(QStringLiteral("300")));
+        // The capture's own next run, then the one after.
+        for (int run = 2; run <= 3; ++run) {
+            fx.page->controller().PozycjonowanieNastepnyCykl();
+            QCOMPARE(fx.form->Cykl.Count(), run);
+            QVERIFY(Is_Pomiar_Start.load());
+            QVERIFY2(!komunikat.isVisibleTo(fx.page), qPrintable(komunikat.text()));
+        }
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop
+    }
+
+    // An MPS axis leaves the page back to the MPS page by either Menu button:
+    // both read "Back", before a run and after it; a plain test reads "Menu".
+    void mpsAxisButtonsReadBack_data()
+    {
+        QTest::addColumn<bool>("mps");
+        QTest::newRow("MPS axis") << true;
+        QTest::newRow("positioning") << false;
+    }
+    void mpsAxisButtonsReadBack()
+    {
+        QFETCH(bool, mps);
+        Fixture fx;
+        fx.konfiguruj(_poz_liniowa, 2, false);
+        fx.form->Is_MPS = mps;
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        const QString want = mps ? QStringLiteral("Back") : QStringLiteral("Menu");
+        auto& pomiar = child<QPushButton>(*fx.page, "PozycjonowaniePomiarMenuButton");
+        auto& cykl = child<QPushButton>(*fx.page, "PozycjonowanieCyklMenuButton");
+        QCOMPARE(pomiar.text(), want);
+        fx.page->PozycjonowaniePomiarStartButtonClick();
+        fx.form->Cykl[0].Punkt.Add({0.0, 0.001, 0.002});
+        fx.form->Cykl[0].Punkt_X.Add({0.0, 0.0, 0.0});
+        fx.form->Cykl[0].Punkt_Y.Add({0.0, 0.0, 0.0});
+        fx.page->PozycjonowaniePomiarStartButtonClick();  // Stop: the cycle panel
+        QVERIFY(fx.page->controller().showsCyclePanel());
+        QVERIFY(cykl.isVisibleTo(fx.page));
+        QCOMPARE(cykl.text(), want);
+        QCOMPARE(pomiar.text(), want);
+        fx.form->Is_MPS = false;
+    }
+
     // A configuration applied while the page keeps its runs leaves them what
     // they are: a 3D test stays 3D, so its transverse profiles are saved, and
     // the captions name the unit the displays show (the language reload of

@@ -181,6 +181,14 @@ TEST_F(MachineLimitsTest, SaveAndLoadKeepEveryLimitNameAndOrder)
                 *l.value = (1125.0 * ++n + 1.0) / 1000.0;
             }
     }
+    // JIS 1999, ASME and GB hold their bidirectional limit in
+    // PositioningErrorBidirectional; a mean read for them becomes that limit
+    // (AnOldMeanOfTheSetsWithoutMIsTheirBidirectionalLimit), so none is kept.
+    for (int i = 0; i < list.Count(); ++i)
+        for (int g = 0; g < 3; ++g)
+            for (TISOParams* s : {&list.Machine(i)->Group(g).FGB, &list.Machine(i)->Group(g).FASME,
+                                  &list.Machine(i)->Group(g).FJIS1999})
+                s->PositioningErrorBidirectionalMean = 0.0;
     list.Machine(0)->FPositioningParameters.FISO2014.AccuracyForward = -2.5;  // negative: no limit
     list.Machine(2)->FAngularPositioningParameters.FPN.Pn_nmax = 123456789.123456;
 
@@ -305,8 +313,11 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
         EXPECT_EQ(s.ReverseMax, b + 7);
         EXPECT_EQ(s.PositioningErrorForward, b + 8);
         EXPECT_EQ(s.PositioningErrorReverse, b + 9);
-        EXPECT_EQ(s.PositioningErrorBidirectional, b + 10);
-        EXPECT_EQ(s.PositioningErrorBidirectionalMean, b + 11);
+        // JIS 1999 and ASME report no M: a mean stored for them was typed
+        // into their "Mean" edit and is the bidirectional limit.
+        const bool meanIsE = &s == &p.FASME || &s == &p.FJIS1999;
+        EXPECT_EQ(s.PositioningErrorBidirectional, meanIsE ? b + 11 : b + 10);
+        EXPECT_EQ(s.PositioningErrorBidirectionalMean, meanIsE ? 0.0 : b + 11);
     }
     for (const auto& l : allLimits(p)) {
         if (l.label.startsWith("GB.")) {
@@ -358,6 +369,46 @@ TEST_F(MachineLimitsTest, ReadsAHandWrittenDocument)
     EXPECT_EQ(a.FJIS.JIS_ACR, 0.0);  // "+-5": two signs are no number
     EXPECT_EQ(a.FJIS.JIS_Rep, 5.0);
     EXPECT_EQ(a.FJIS.JIS_LM, 2.5);
+}
+
+// Files saved before kept the "Mean" edit of JIS 1999, ASME and GB under
+// "PositioningErrorBidirectionalMean": that value is the bidirectional limit
+// the report holds E to; the ISO sets keep their M apart.
+TEST_F(MachineLimitsTest, AnOldMeanOfTheSetsWithoutMIsTheirBidirectionalLimit)
+{
+    auto set = [](const QString& name, const QString& e, const QString& m) -> QString {
+        return "<" + name + "><PositioningErrorBidirectional>" + e + "</PositioningErrorBidirectional>"
+               "<PositioningErrorBidirectionalMean>" + m + "</PositioningErrorBidirectionalMean></" + name + ">";
+    };
+    // GB typed in the old window, ASME converted from the old list (no mean),
+    // JIS 1999 both, ISO 1997 both.
+    const QString groups = set("GB", "0", "4.5") + set("ASME", "10", "0") + set("JIS1999", "10", "2.5")
+                           + set("ISO1997", "10", "2.5");
+    writeContainer(TMachineList::PrepareFilePath(),
+                   "<?xml version=\"1.0\" encoding=\"utf-16\"?><File MachineCount=\"1\"><Machine>"
+                   "<MachineParamsPositioning>" + groups + "</MachineParamsPositioning>"
+                   "<MachineParamsDP>" + groups + "</MachineParamsDP>"
+                   "<MachineParamsAngularPositioning>" + groups + "</MachineParamsAngularPositioning>"
+                   "</Machine></File>");
+    TMachineList list;
+    ASSERT_TRUE(list.LoadFromFile());
+    ASSERT_EQ(list.Count(), 1);
+    for (int g : {TMachine::Positioning, TMachine::DP, TMachine::AngularPositioning}) {
+        const TMachineParams& p = list.Machine(0)->Group(g);
+        EXPECT_EQ(p.FGB.PositioningErrorBidirectional, 4.5);
+        EXPECT_EQ(p.FASME.PositioningErrorBidirectional, 10.0);
+        EXPECT_EQ(p.FJIS1999.PositioningErrorBidirectional, 2.5);
+        for (const TISOParams* s : {&p.FGB, &p.FASME, &p.FJIS1999})
+            EXPECT_EQ(s->PositioningErrorBidirectionalMean, 0.0);
+        EXPECT_EQ(p.FISO1997.PositioningErrorBidirectional, 10.0);
+        EXPECT_EQ(p.FISO1997.PositioningErrorBidirectionalMean, 2.5);
+    }
+    // Written again and read back, the limits stay.
+    ASSERT_TRUE(list.SaveToFile());
+    TMachineList again;
+    ASSERT_TRUE(again.LoadFromFile());
+    EXPECT_EQ(again.Machine(0)->FPositioningParameters.FGB.PositioningErrorBidirectional, 4.5);
+    EXPECT_EQ(again.Machine(0)->FPositioningParameters.FJIS1999.PositioningErrorBidirectional, 2.5);
 }
 
 TEST_F(MachineLimitsTest, BsiWithASingleReversalElement)

@@ -669,6 +669,65 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
     }
 }
 
+// Each value stays with its target when points without a reverse value are
+// dropped: runs are compared and cut by target, never by position. A run
+// value is Xa = target / 1000 + run, so a pairing across targets shows.
+TEST_F(PointStore, TrimmingKeepsEachValueWithItsTarget)
+{
+    struct Case {
+        const char* name;
+        TPozycjonowanie_Metoda metoda;
+        std::vector<std::vector<double>> xr; // per run, reverse values of targets 0, 20, 40, ...
+        std::vector<double> cele;           // targets evaluated, in every run
+        std::vector<int> zrodlo;            // stored runs evaluated
+    };
+    const Case cases[] = {
+        // Run 2 lacks its first reverse values: its 20 mm point is not paired with target 0.
+        {"pendulum, first reverse value missing", _poz_pendulum,
+         {{1, 1, 1}, {N, 2, 2}, {3, 3, 3}}, {20, 40}, {0, 1, 2}},
+        {"pilgrim, a gap in the middle and a run behind", _poz_pielgrzym_eff,
+         {{1, 1, 1, 1}, {2, N, 2, 2}, {3, 3, 3}}, {0, 40}, {0, 1, 2}},
+        {"standard pilgrim, gaps in two runs", _poz_pielgrzym_std,
+         {{1, 1, 1, 1}, {N, 2, 2, 2}, {3, 3, N, 3}}, {20, 60}, {0, 1, 2}},
+        // Linear: a run that lost its first point and holds one more has the
+        // first run's length but other targets: it is left out.
+        {"linear, same length, other targets", _poz_liniowa,
+         {{1, 1, 1}, {N, 2, 2, 2}, {3, 3, 3}}, {0, 20, 40}, {0, 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TCykl cykl;
+        for (std::size_t r = 0; r < k.xr.size(); ++r) {
+            TC& run = cykl.Add();
+            for (std::size_t i = 0; i < k.xr[r].size(); ++i) {
+                const double cel = 20.0 * double(i);
+                const TP p{cel, cel / 1000.0 + double(r), k.xr[r][i]};
+                run.Punkt.Add(p);
+                run.Punkt_X.Add(p);
+                run.Punkt_Y.Add(p);
+            }
+        }
+        TPositioningOptions o;
+        o.Method = k.metoda;
+        const auto w = PomiarPozycjonowanieSprawdzCykle(cykl, o);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->SourceCycle, k.zrodlo);
+        for (int r = 0; r < w->Cykl.Count(); ++r) {
+            const int zrodlo = w->SourceCycle[std::size_t(r)];
+            const TC& run = w->Cykl[r];
+            ASSERT_EQ(run.Punkt.Count(), int(k.cele.size()));
+            for (int i = 0; i < run.Punkt.Count(); ++i) {
+                const double cel = k.cele[std::size_t(i)];
+                EXPECT_EQ(run.Punkt[i].Dystans, cel);
+                EXPECT_EQ(run.Punkt[i].Xa, cel / 1000.0 + zrodlo);
+                EXPECT_EQ(run.Punkt_X[i].Dystans, cel);
+                EXPECT_EQ(run.Punkt_Y[i].Xa, cel / 1000.0 + zrodlo);
+            }
+        }
+    }
+    EXPECT_EQ(Bledy(), 0);
+}
+
 TEST_F(PointStore, TrimmingWithoutUsableRunsGivesNoResult)
 {
     TPositioningOptions o;

@@ -177,14 +177,14 @@ private Q_SLOTS:
             QVERIFY2(groups.contains(g->title()), qPrintable(g->objectName() + " " + g->title()));
 
         const QList<TOldRealSpinEdit*> edits = f.LimitEdits();
-        QCOMPARE(edits.size(), 115);
-        QCOMPARE(f.findChildren<TOldRealSpinEdit*>().size(), 115);
+        QCOMPARE(edits.size(), 113);
+        QCOMPARE(f.findChildren<TOldRealSpinEdit*>().size(), 113);
         QSet<QString> names;
         for (TOldRealSpinEdit* e : edits) {
             QVERIFY(e->objectName().endsWith("DBEdit"));
             names.insert(e->objectName());
         }
-        QCOMPARE(names.size(), 115);
+        QCOMPARE(names.size(), 113);
         for (QLabel* l : f.findChildren<QLabel*>()) {
             if (l->objectName().endsWith("UnitLabel") || !l->buddy())
                 continue;
@@ -194,12 +194,11 @@ private Q_SLOTS:
                          && t != "Notatki",
                      qPrintable(l->objectName() + " " + t));
         }
-        QCOMPARE(f.UnitLabels().size(), 115);
+        QCOMPARE(f.UnitLabels().size(), 113);
     }
 
     // Each edit shows and stores its own limit; the "Średni" positional edit
-    // is the bidirectional deviation on ISO and Kestrova and its mean on the
-    // JIS 1999, ASME and GB pages.
+    // is the bidirectional deviation E on every page.
     void editsShowAndStoreTheirLimit_data()
     {
         QTest::addColumn<QString>("edit");
@@ -216,9 +215,9 @@ private Q_SLOTS:
         row("ISOBladPowrotuMaksymalnyDBEdit", F(&M::FISO1997, &I::ReverseMax));
         row("ISOBladPozycjonowaniaSredniDBEdit", F(&M::FISO1997, &I::PositioningErrorBidirectional));
         row("KestrovaBladPozycjonowaniaSredniDBEdit", F(&M::FKestrova, &I::PositioningErrorBidirectional));
-        row("JIS2BladPozycjonowaniaSredniDBEdit", F(&M::FJIS1999, &I::PositioningErrorBidirectionalMean));
-        row("ASMEBladPozycjonowaniaSredniDBEdit", F(&M::FASME, &I::PositioningErrorBidirectionalMean));
-        row("GBBladPozycjonowaniaSredniDBEdit", F(&M::FGB, &I::PositioningErrorBidirectionalMean));
+        row("JIS2BladPozycjonowaniaSredniDBEdit", F(&M::FJIS1999, &I::PositioningErrorBidirectional));
+        row("ASMEBladPozycjonowaniaSredniDBEdit", F(&M::FASME, &I::PositioningErrorBidirectional));
+        row("GBBladPozycjonowaniaSredniDBEdit", F(&M::FGB, &I::PositioningErrorBidirectional));
         row("GBBladPozycjonowaniaWTylDBEdit", F(&M::FGB, &I::PositioningErrorReverse));
         row("NMTBAPowtarzalnoscDwukierunkowaDBEdit", F(&M::FNTBA, &I::RepeatabilityBidirectional));
         row("NMTBALuzZwrotnySredniDBEdit", F(&M::FNTBA, &I::ReverseMean));
@@ -315,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(m->FPositioningParameters.FISO2014.AccuracyReverse, 12.34567);
     }
 
-    // The 115 edits reach 115 different limits.
+    // The 113 edits reach 113 different limits.
     void everyEditHasALimitOfItsOwn()
     {
         addMachine("A");

@@ -23,6 +23,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zyl {
 
@@ -61,10 +62,11 @@ constexpr GroupDef kGroups[] = {
     {"BladPozycjonowania", "Błąd pozyc."},
 };
 
-// ISO 230-2 and the sets laid out like it. `separateMean`: the ISO and
-// Kestrova pages have an edit of their own for the mean bidirectional
-// deviation; on the others the "Średni" edit is that mean.
-std::vector<EditDef> isoEdits(TISOParams TMachineParams::*s, bool separateMean)
+// ISO 230-2 and the sets laid out like it: an edit for each figure the
+// report shows for the standard, so that no typed limit goes unused. Only
+// ISO 230-2 reports the mean bidirectional deviation M; GB reports no
+// maximum reversal.
+std::vector<EditDef> isoEdits(TISOParams TMachineParams::*s, bool withMean, bool withReverseMax)
 {
     using P = TISOParams;
     std::vector<EditDef> d = {
@@ -76,20 +78,17 @@ std::vector<EditDef> isoEdits(TISOParams TMachineParams::*s, bool separateMean)
         {"Powtarzalnosc", "PowtarzalnoscWDwukierunkowa", "Dwukierunkowa",
          field(s, &P::RepeatabilityBidirectional)},
         {"BladPowrotu", "BladPowrotuSredni", "Średni", field(s, &P::ReverseMean)},
-        {"BladPowrotu", "BladPowrotuMaksymalny", "Maksymalny", field(s, &P::ReverseMax)},
-        {"BladPozycjonowania", "BladPozycjonowaniaWPrzod", "W przód",
-         field(s, &P::PositioningErrorForward)},
-        {"BladPozycjonowania", "BladPozycjonowaniaWTyl", "W tył", field(s, &P::PositioningErrorReverse)},
     };
-    if (separateMean) {
-        d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredni", "Średni",
-                     field(s, &P::PositioningErrorBidirectional)});
+    if (withReverseMax)
+        d.push_back({"BladPowrotu", "BladPowrotuMaksymalny", "Maksymalny", field(s, &P::ReverseMax)});
+    d.push_back({"BladPozycjonowania", "BladPozycjonowaniaWPrzod", "W przód",
+                 field(s, &P::PositioningErrorForward)});
+    d.push_back({"BladPozycjonowania", "BladPozycjonowaniaWTyl", "W tył", field(s, &P::PositioningErrorReverse)});
+    d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredni", "Średni",
+                 field(s, &P::PositioningErrorBidirectional)});
+    if (withMean)
         d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredniM", "M",
                      field(s, &P::PositioningErrorBidirectionalMean)});
-    } else {
-        d.push_back({"BladPozycjonowania", "BladPozycjonowaniaSredni", "Średni",
-                     field(s, &P::PositioningErrorBidirectionalMean)});
-    }
     return d;
 }
 
@@ -168,6 +167,20 @@ std::vector<EditDef> jisEdits()
     };
 }
 
+// The limits of the "DP" group that the continuous tests' report reads: the
+// whole ISO 230-2:2014 page and the VDI figures it shows (the report offers
+// no other standard and no VDI accuracy or repeatability per direction).
+bool readByContinuousReport(const QString& prefix, const char* part)
+{
+    if (prefix == QLatin1String("ISO2014"))
+        return true;
+    if (prefix != QLatin1String("VDI"))
+        return false;
+    static const char* const vdi[] = {"DokladnoscPa", "DokladnoscP", "PowtarzalnoscPs", "PowtarzalnoscPsMax",
+                                      "PowtarzalnoscPsU", "BladPowrotuSredni", "BladPowrotuMaksymalny"};
+    return std::any_of(std::begin(vdi), std::end(vdi), [part](const char* p) { return qstrcmp(p, part) == 0; });
+}
+
 // The pages in the order of TNorma.
 struct PageDef {
     const char* prefix;   // of the edits' names
@@ -179,18 +192,18 @@ struct PageDef {
 std::vector<PageDef> pageDefs()
 {
     return {
-        {"ISO2014", "ISO2014TabSheet", "ISO:2014", isoEdits(&TMachineParams::FISO2014, true)},
-        {"ISO", "ISO1997TabSheet", "ISO:1997", isoEdits(&TMachineParams::FISO1997, true)},
+        {"ISO2014", "ISO2014TabSheet", "ISO:2014", isoEdits(&TMachineParams::FISO2014, true, true)},
+        {"ISO", "ISO1997TabSheet", "ISO:1997", isoEdits(&TMachineParams::FISO1997, true, true)},
         {"VDI", "VDITabSheet", "VDI", vdiEdits(&TMachineParams::FVDI)},
         {"VDI2617", "VDI2617TabSheet", "VDI 2617", vdiEdits(&TMachineParams::FVDI2617)},
-        {"Kestrova", "KestrovaTabSheet", "Kestrova", isoEdits(&TMachineParams::FKestrova, true)},
+        {"Kestrova", "KestrovaTabSheet", "Kestrova", isoEdits(&TMachineParams::FKestrova, false, true)},
         {"NMTBA", "NMTBATabSheet", "NMTBA", nmtbaEdits()},
         {"BSI", "BSITabSheet", "BSI", bsiEdits()},
         {"PN", "PNTabSheet", "PN", pnEdits()},
         {"JIS", "JISTabSheet", "JIS 1980", jisEdits()},
-        {"JIS2", "JIS2", "JIS 1999", isoEdits(&TMachineParams::FJIS1999, false)},
-        {"ASME", "ASME", "ASME", isoEdits(&TMachineParams::FASME, false)},
-        {"GB", "GB", "GB", isoEdits(&TMachineParams::FGB, false)},
+        {"JIS2", "JIS2", "JIS 1999", isoEdits(&TMachineParams::FJIS1999, false, true)},
+        {"ASME", "ASME", "ASME", isoEdits(&TMachineParams::FASME, false, true)},
+        {"GB", "GB", "GB", isoEdits(&TMachineParams::FGB, false, false)},
     };
 }
 
@@ -325,7 +338,7 @@ void TDaneMaszynaBladForm::BuildPages()
                 rows->addWidget(edit, row, 1);
                 rows->addWidget(unit, row, 2);
                 ++row;
-                m_bindings.push_back({edit, e.get, QString()});
+                m_bindings.push_back({edit, e.get, QString(), readByContinuousReport(prefix, e.part)});
                 m_unitLabels.append(unit);
             }
             rows->setRowStretch(row, 1);
@@ -376,7 +389,8 @@ void TDaneMaszynaBladForm::DBToControl(int machineIndex, int group)
         // A stored limit past the range shows as the range's end; that end
         // is then the limit in force, written back like a typed one.
         b.shownText = b.edit->CheckValue(stored) == stored ? b.edit->text() : QString();
-        b.edit->setEnabled(m != nullptr);
+        // A limit no report reads takes no typing.
+        b.edit->setEnabled(m != nullptr && (group != TMachine::DP || b.continuous));
     }
 }
 

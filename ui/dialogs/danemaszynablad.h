@@ -90,6 +90,7 @@ private:
         TOldRealSpinEdit* edit;
         std::function<double&(TMachineParams&)> field;
         QString shownText;  // the text DBToControl put in
+        bool continuous;    // the continuous tests' report reads it
     };
 
     void BuildPages();

@@ -421,13 +421,20 @@ bool TDCController::IsDCMeasurementSaved()
     return m_pageRun.mayDrop(IsDCDataOK());
 }
 
+void TDCController::UstawJednostki()
+{
+    if (m_ostatniOdczyt)
+        Q_EMIT valueShown(DystToDystUnit(Dystans_Unit.load(), m_ostatniOdczyt->first), m_ostatniOdczyt->second);
+}
+
 void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != TPage::DC)
         return;
     // The velocity with its sign, as the head moves; motion is its magnitude.
     const double v = DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue);
-    Q_EMIT valueShown(w.Wartosc_Real, std::isfinite(v) ? v : 0.0);
+    m_ostatniOdczyt = std::pair{w.Wartosc_Real, std::isfinite(v) ? v : 0.0};
+    Q_EMIT valueShown(DystToDystUnit(Dystans_Unit.load(), w.Wartosc_Real), m_ostatniOdczyt->second);
     // The capture step's own rule for motion: from here the run ends by the
     // machine's standstill.
     if (m_run == TDCRun::WaitingForMotion && Is_Pomiar_Start.load() && std::isfinite(v)

@@ -23,6 +23,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zyl {
@@ -117,6 +119,8 @@ public:
     void AfterPagesCreated(TPage& strona);
     void DCBitBtnClick();
     void DCStart();
+    // The units changed: the distance read-out shows its last reading in the new one.
+    void UstawJednostki();
     void DCStartButtonClick();
     // After every status check of the signal thread: a run the check ended
     // (signal, head) ends here as a stop ends it.
@@ -156,6 +160,7 @@ Q_SIGNALS:
     void chartCleared();
     void radiusShown(double mm);
     void resultShown(const TDCResultView& result);
+    // The distance in the distance unit, the velocity in mm/min.
     void valueShown(double distance, double velocity);
     void windowTitleShown(const QString& title);
 
@@ -183,6 +188,8 @@ private:
     std::array<QString, std::size_t(TDCControl::Count)> m_texts{};
     bool m_ring = false;
     TDCRun m_run = TDCRun::None;  // what the run on does: waits for the machine, records
+    // The last reading: distance (mm) and velocity (mm/min).
+    std::optional<std::pair<double, double>> m_ostatniOdczyt;
     int m_sheet = 0;
     double m_radius = 100.0;
     QStringList m_groupNames;

@@ -35,6 +35,7 @@ public:
     // The signal thread's level of each sample while the page is on screen.
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     void Restart() override { m_controller->DCStart(); }
+    void UstawJednostki() override { m_controller->UstawJednostki(); }
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     bool SavedCheck() override { return m_controller->IsDCMeasurementSaved(); }
     void UstawMenu() override { m_controller->UstawMenu(); }

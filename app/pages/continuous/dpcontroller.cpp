@@ -563,12 +563,21 @@ void TDPController::AddXYPoint(double x, double y)
         DP3DAddXYPoint(m_store, x, y);
 }
 
+void TDPController::UstawJednostki()
+{
+    const TDystans_Unit u = Dystans_Unit.load();
+    Q_EMIT distanceUnitShown(DystUnitText(u));
+    if (const auto& o = m_ostatniOdczyt)
+        Q_EMIT liveValue(DystToDystUnit(u, (*o)[0]), (*o)[1], (*o)[2], (*o)[3]);
+}
+
 void TDPController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (activePageMeasurementIndex.load() != pageNumber())
         return;
     const double v = std::min(3100.0, std::abs(DystToDystUnit(_mm_min, w.DPDistanceValue - w.DPOldDistanceValue)));
-    Q_EMIT liveValue(w.Wartosc_Real, v, w.Wartosc_X, w.Wartosc_Y);
+    m_ostatniOdczyt = std::array<double, 4>{w.Wartosc_Real, v, w.Wartosc_X, w.Wartosc_Y};
+    Q_EMIT liveValue(DystToDystUnit(Dystans_Unit.load(), w.Wartosc_Real), v, w.Wartosc_X, w.Wartosc_Y);
     // The capture step's own rule for motion.
     if (m_run == TDPRun::WaitingForMotion && running() && std::isfinite(v) && v > TContinuousCapture::MotionVelocity) {
         m_run = TDPRun::Recording;

@@ -32,6 +32,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -197,6 +198,8 @@ public:
     void DPStart();             // also the page restart
     void DPStartButtonClick();  // Start, or Stop during a run
     void DPStop();
+    // The units changed: the read-out shows its last reading in the new one.
+    void UstawJednostki();
     void DPShowResult();
     // The head's message kind after each status check: an overheated head
     // is said in the status label while the measuring panel shows.
@@ -299,7 +302,9 @@ Q_SIGNALS:
     void choicesShown(int statistics, int avgLevel);
     void hintShown(const QString& text);
     void noticeChanged(const zyl::TDPNotice& notice);
+    // The position in the distance unit (distanceUnitShown names it).
     void liveValue(double position, double speedMmMin, double x, double y);
+    void distanceUnitShown(const QString& unit);
 
 private:
     // Clears the note about equal start and end points once they differ.
@@ -339,6 +344,8 @@ private:
     TDPReport m_report;
     bool m_simulatorRun = false;  // the run on screen was made on the simulator
     TDPRun m_run = TDPRun::None;
+    // The last live reading: position (mm), speed (mm/min), X and Y.
+    std::optional<std::array<double, 4>> m_ostatniOdczyt;
     TDPNotice m_notice;
     bool m_przegrzanie = false;  // the status label says the overheat
     int m_digits = 3;

@@ -43,6 +43,7 @@ TDPPage::TDPPage(TMainForm& form, TDPKind kind)
     connect(c, &C::digitsShown, v, &V::showDigits);
     connect(c, &C::hintShown, v, &V::showHint);
     connect(c, &C::liveValue, v, &V::showLiveValue);
+    connect(c, &C::distanceUnitShown, v, &V::showDistanceUnit);
 
     connect(v, &V::startClicked, c, &C::DPStartButtonClick);
     connect(v, &V::menuClicked, c, &C::DPMenuButtonClick);
@@ -84,6 +85,7 @@ TDPPage::~TDPPage()
 void TDPPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
 void TDPPage::Shown() { m_controller->ShowFileName(); }
 void TDPPage::Restart() { m_controller->DPStart(); }
+void TDPPage::UstawJednostki() { m_controller->UstawJednostki(); }
 bool TDPPage::SavedCheck() { return m_controller->IsDPMeasurementSaved(); }
 void TDPPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TDPPage::RecentList() { return m_controller->RecentList(); }

@@ -35,6 +35,7 @@ public:
     void AfterPagesCreated() override;
     void Shown() override;
     void Restart() override;
+    void UstawJednostki() override;
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     // The signal-level bar: its range.
     void ShowSignalLevelRange(int min, int max) override;

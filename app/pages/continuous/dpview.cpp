@@ -271,9 +271,9 @@ QWidget* TDPView::buildMeasurementTab()
     m_display->setMinimumSize(260, 60);
     ShowAsLargeReading(*m_display);
     displayRow->addWidget(m_display, 1);
-    auto* unit = new QLabel(QStringLiteral("mm"), tab);
-    unit->setObjectName(name("DPDistanceUnitLabel", "DP3DDistanceUnitLabel"));
-    displayRow->addWidget(unit);
+    m_displayUnit = new QLabel(QStringLiteral("mm"), tab);
+    m_displayUnit->setObjectName(name("DPDistanceUnitLabel", "DP3DDistanceUnitLabel"));
+    displayRow->addWidget(m_displayUnit);
     m_digits = new QSpinBox(tab);
     m_digits->setObjectName(name("DPDisplayDigitsUpDown", "DP3DDisplayDigitsUpDown"));
     m_digits->setRange(0, 6);
@@ -685,6 +685,11 @@ void TDPView::showHint(const QString& text)
         m_hintTimer->stop();
     else
         m_hintTimer->start();
+}
+
+void TDPView::showDistanceUnit(const QString& unit)
+{
+    m_displayUnit->setText(unit);
 }
 
 void TDPView::showLiveValue(double position, double speedMmMin, double x, double y)

@@ -102,6 +102,7 @@ public Q_SLOTS:
     void showDigits(int digits);
     void showHint(const QString& text);
     void showLiveValue(double position, double speedMmMin, double x, double y);
+    void showDistanceUnit(const QString& unit);
 
 Q_SIGNALS:
     void startClicked();
@@ -148,6 +149,7 @@ private:
     TSpeedGauge* m_gauge = nullptr;
     TChartNotice* m_notice = nullptr;
     TDisplay* m_display = nullptr;
+    QLabel* m_displayUnit = nullptr;
     TALProgressBar* m_poziom = nullptr;
     QSpinBox* m_digits = nullptr;
     QToolButton* m_sign = nullptr;

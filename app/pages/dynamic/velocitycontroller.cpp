@@ -338,8 +338,22 @@ void TVelocityController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     // Only a sample with the signal is a velocity of the axis (also with
     // the level check switched off): the display keeps the last good one.
-    if (w.strona == TPage::Velocity && w.typ == _predkosc && w.signalOk)
+    if (w.strona == TPage::Velocity && w.typ == _predkosc && w.signalOk) {
+        m_ostatniOdczyt = w.Wartosc_Real;
         Q_EMIT readingShown(DystToDystUnit(Predkosc_Unit.load(), w.Wartosc_Real), Predkosc_Unit.load());
+    }
+}
+
+void TVelocityController::UstawJednostki()
+{
+    const TDystans_Unit u = Predkosc_Unit.load();
+    if (m_ostatniOdczyt)
+        Q_EMIT readingShown(DystToDystUnit(u, *m_ostatniOdczyt), u);
+    if (m_wykres.unit == u)
+        return;
+    // A run going on keeps its running mean, in the new unit.
+    m_sredniaBiezaca = DystToDystUnit(u, DystUnitToDyst(m_wykres.unit, m_sredniaBiezaca));
+    WykresPredkoscWyswietl(false);
 }
 
 // ---------------------------------------------------------------- store and chart

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,9 @@ public:
     bool meanShown() const;
     bool gridShown() const;
     void WykresPredkoscWyswietl(bool zachowajZoom);
+    // The units changed: the read-out, the chart and the grid show what they
+    // showed in the new unit.
+    void UstawJednostki();
     // The chart's bottom axis shows [osMin, osMax]: the parameters of that part.
     void PredkoscWyswietlParametry(double osMin, double osMax);
     const TVelocityChartData& chartData() const { return m_wykres; }
@@ -185,6 +189,7 @@ private:
     bool m_przegladanie = false;
     bool m_yMinAuto = true, m_yMaxAuto = true;
     double m_sredniaBiezaca = 0.0;  // the live running mean (display units)
+    std::optional<double> m_ostatniOdczyt;  // the read-out's last velocity (mm/s)
 };
 
 } // namespace zyl

@@ -54,6 +54,7 @@ public:
     void PrintPage() override { raport(true); }
     void PokazZnak(bool plus) override;
     void WyswietlanieStatus() override { m_controller->WyswietlanieStatus(); }
+    void UstawJednostki() override { m_controller->UstawJednostki(); }
     // The signal-level bar: its range.
     void ShowSignalLevelRange(int min, int max) override;
     // The signal thread's level of each sample while the page is on screen.

@@ -443,6 +443,19 @@ QString FlatnessMapFaultText(const TFlatnessMapFaultInfo& b, const QStringList& 
     return {};
 }
 
+void TFlatnessController::UstawJednostki()
+{
+    if (typ_pomiaru_rownoleglosc == _plaskosc) {
+        if (m_levelling.ok)
+            Q_EMIT mapShown(m_levelling, m_form.Cykl_Wyswietlany);
+        readOuts();
+        return;
+    }
+    for (std::size_t i = 0; i < m_profil.size(); ++i)
+        if (m_profil[i].Count() > 0)
+            Q_EMIT axisShown(int(i), m_axisView[i], true);
+}
+
 void TFlatnessController::readOuts()
 {
     const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);

@@ -102,6 +102,9 @@ public:
     // Menu entry into the parallelism mode (squareness: TMenuCommands).
     void RownolegloscBitBtnClick();
     void MapaPlaskosciStart(bool is_reset);
+    // The units changed: the map, its figures and the axes' profiles are
+    // shown again in the new units.
+    void UstawJednostki();
     // After the configuration window: a changed pattern starts a new map.
     void MapaPlaskosciKoniecKonfiguracja(bool is_reset);
     void PomiarMapaPlaskosciKasuj(int linia);

@@ -59,6 +59,7 @@ public:
     // the pattern's size.
     void WyswietlanieStatus() override;
     void UstawMenu() override { m_controller->UstawMenu(); }
+    void UstawJednostki() override { m_controller->UstawJednostki(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override;
     const TFileKind* FileKind() const override;

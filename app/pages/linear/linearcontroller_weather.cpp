@@ -171,6 +171,11 @@ void TLinearController::UstawJednostki(IUnitCaptions& ui)
     if (st.pogoda.BaseTemperatureSensor)
         wykluczCzujniki();
     ustawCyfry(cyfryJednostki());
+    // The page's read-outs show what they showed, in the new units.
+    const TDystans_Unit du = Dystans_Unit.load();
+    Q_EMIT transverseUnitChanged((du == _inch || du == _mils) ? QStringLiteral("mils") : QStringLiteral("\u00B5m"));
+    if (m_ostatniOdczyt)
+        WyswietlanieWartoscPomiarowa(*m_ostatniOdczyt);
 }
 
 } // namespace zyl

@@ -434,12 +434,14 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     Q_EMIT controlText(TPositioningControl::MessageLabel, QStringLiteral("..."));
     setShown(TPositioningControl::MessageLabel, true);
     setEnabledState(TPositioningControl::StartEdit, true);
+    // Both Menu buttons leave the page the same way: an MPS axis goes back
+    // to the MPS page.
+    const QString menu = mps ? L("ButtonWroc", "Back") : L("ButtonMenu", "Menu");
+    for (TPositioningControl k : {TPositioningControl::MenuButton, TPositioningControl::CycleMenuButton})
+        Q_EMIT controlText(k, menu);
     if (mps) {
-        Q_EMIT controlText(TPositioningControl::MenuButton, L("ButtonWroc", "Back"));
         setEnabledState(TPositioningControl::TypeCombo, false);
         setTypeIndex(1);
-    } else {
-        Q_EMIT controlText(TPositioningControl::MenuButton, L("ButtonMenu", "Menu"));
     }
 
     const TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda.load();
@@ -470,12 +472,13 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
         wyslij(TargetSYS, 73, 0, 0);
         m_hooks.czekaj(100);
         if (Is_Glowica_Ok()) {
-            // The next run of a test keeps what the message line says of it.
-            const bool uwaga = Is_Pomiar_Start.load() && !m_runNotice.isEmpty();
+            // A run that starts again (a restart) keeps what the message line
+            // says of it; the next run starts with the line hidden.
+            const bool uwaga = Is_Pomiar_Start.load() && !m_runNotice.isEmpty() && m_runNoticeRuns == f.Cykl.Count();
             if (uwaga)
                 Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
             setShown(TPositioningControl::MessageLabel, uwaga);
-            Q_EMIT targetValueShown(0.0);
+            ShowTargetPoint(std::nullopt);
             setShown(TPositioningControl::StartButton, true);
             setShown(TPositioningControl::ZeroButton, true);
             pokazPrzyciskZaliczenia();

@@ -119,6 +119,7 @@ enum class TPositioningControl {
     SignPlus,
     SignMinus,
     MpsButton,  // enters the MPS three-axis test (linear axis, MPS mode off)
+    CycleMenuButton,  // the cycle panel's Menu: leaves the page as MenuButton does
     Grids,  // the three deviation grids
     Count
 };
@@ -385,6 +386,12 @@ private:
     std::pair<double, double> m_punkty{0.0, 100.0};
     // The unit the two edits hold their points in (none yet: unknown).
     std::optional<TDystans_Unit> m_jednostkaPunktow;
+    // The reading and the target on the displays, in base units (mm or
+    // arcseconds, as m_odczytyKatowe says), shown again in the new unit when
+    // the unit changes.
+    std::optional<double> m_mierzona;
+    std::optional<double> m_zadana;
+    bool m_odczytyKatowe = false;
     // The base values m_punkty were shown from, when they came from them.
     std::optional<std::pair<double, double>> m_punktyBazowe;
     // The start and second point the test started with, in base units:
@@ -403,6 +410,7 @@ private:
     // What the message line says while the test runs (a point of a learnt
     // run left out as the overtravel); empty: nothing.
     QString m_runNotice;
+    int m_runNoticeRuns = 0;  // the number of runs when m_runNotice was said
     bool m_rotaryCaptions = false;  // the captions name the angle unit
 };
 

@@ -151,6 +151,8 @@ void TPozycjonowanieController::WyswietlanieWartoscPomiarowa(const TMeasuredValu
     // level check switched off: the display keeps the last good one.
     if (w.strona != TPage::Positioning || !w.signalOk)
         return;
+    m_mierzona = w.pozycjonowanie;
+    m_odczytyKatowe = Is_Rotary_Pomiar.load();
     Q_EMIT measuredValueShown(DystToDystUnit(TypDystansUnit(_typ_dystans), w.pozycjonowanie));
 }
 
@@ -248,6 +250,8 @@ void TPozycjonowanieController::ShowLabel(TPositioningLabel e, bool widoczna)
 
 void TPozycjonowanieController::ShowTargetPoint(std::optional<double> zadana)
 {
+    m_zadana = zadana;
+    m_odczytyKatowe = Is_Rotary_Pomiar.load();
     Q_EMIT targetValueShown(zadana ? DystToDystUnit(TypDystansUnit(_typ_dystans), *zadana) : 0.0);
 }
 
@@ -282,6 +286,7 @@ void TPozycjonowanieController::LearntRunTurned(double leftOut)
                                 "The point at %s was the last one taken before the machine turned back: it is the "
                                 "overtravel past the last target and is left out."),
                               DystToStr(u, leftOut) + QLatin1Char(' ') + DystUnitText(u));
+    m_runNoticeRuns = m_form.Cykl.Count();
     Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
     setShown(TPositioningControl::MessageLabel, true);
 }

@@ -91,10 +91,17 @@ void TPozycjonowanieController::UstawJednostki()
     // The captions themselves are set for every page together; the decimals
     // of millimetres follow this page's selector.
     PozycjonowanieWyswietlaczMierzonaCyfry.store(m_cyfry);
+    // The displays show what they showed, in the new unit; values of the
+    // other axis kind wait for the next reading.
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
+    if (m_odczytyKatowe == Is_Rotary_Pomiar.load()) {
+        if (m_mierzona)
+            Q_EMIT measuredValueShown(DystToDystUnit(u, *m_mierzona));
+        Q_EMIT targetValueShown(m_zadana ? DystToDystUnit(u, *m_zadana) : 0.0);
+    }
     // The two points keep their lengths (or angles) in the new unit; a change
     // between a length and an angle is a change of axis, whose opening shows
     // that axis's own points.
-    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
     if (!m_jednostkaPunktow || *m_jednostkaPunktow == u)
         return;
     const TDystans_Unit stara = *m_jednostkaPunktow;

@@ -346,7 +346,7 @@ void TPozycjonowanieView::buildBottom()
     QPushButton* nowy = przycisk(m_menuCykl, cl, "PozycjonowanieCyklNowyButton", tr("New"));
     QPushButton* przegladaj = przycisk(m_menuCykl, cl, "PozycjonowanieCyklPrzegladajButton", tr("Browse"));
     cl->addStretch(1);
-    QPushButton* menuCykl = przycisk(m_menuCykl, cl, "PozycjonowanieCyklMenuButton", tr("Menu"));
+    m_menuCyklButton = przycisk(m_menuCykl, cl, "PozycjonowanieCyklMenuButton", tr("Menu"));
     m_menu->addWidget(m_menuCykl);
     m_menu->setCurrentWidget(m_menuPomiar);
     m_menu->setMaximumHeight(44);
@@ -356,7 +356,7 @@ void TPozycjonowanieView::buildBottom()
     connect(m_zaliczenie, &QPushButton::clicked, this, &TPozycjonowanieView::acceptClicked);
     connect(m_menuButton, &QPushButton::clicked, this, &TPozycjonowanieView::menuClicked);
     connect(m_mps, &QPushButton::clicked, this, &TPozycjonowanieView::mpsClicked);
-    connect(menuCykl, &QPushButton::clicked, this, &TPozycjonowanieView::menuClicked);
+    connect(m_menuCyklButton, &QPushButton::clicked, this, &TPozycjonowanieView::menuClicked);
     connect(m_nastepny, &QPushButton::clicked, this, &TPozycjonowanieView::nextClicked);
     connect(m_powtorz, &QPushButton::clicked, this, &TPozycjonowanieView::repeatClicked);
     connect(nowy, &QPushButton::clicked, this, &TPozycjonowanieView::newClicked);
@@ -463,6 +463,7 @@ QWidget* TPozycjonowanieView::widgetOf(TPositioningControl k) const
     case TPositioningControl::SignPlus: return m_znakPlus;
     case TPositioningControl::SignMinus: return m_znakMinus;
     case TPositioningControl::MpsButton: return m_mps;
+    case TPositioningControl::CycleMenuButton: return m_menuCyklButton;
     case TPositioningControl::Grids:
     case TPositioningControl::Count: break;
     }

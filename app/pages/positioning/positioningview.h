@@ -143,6 +143,7 @@ private:
     TDisplay* m_mierzona = nullptr;
     QLabel* m_zadanaLabel = nullptr;
     TDisplay* m_zadana = nullptr;
+    QPushButton* m_menuCyklButton = nullptr;
     QWidget* m_cyfry = nullptr;  // digit selector (properties "minimum", "maximum", "Tag")
     QLabel* m_startLabel = nullptr;
     TOldRealSpinEdit* m_start = nullptr;

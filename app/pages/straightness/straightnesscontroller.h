@@ -30,6 +30,7 @@
 #include <utility>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -255,6 +256,9 @@ public:
     // the selector's range; the unit routine gives the range's top.
     void ProstoliniowoscWyswietlaczCyfryUpDownChangingEx(int kierunek);
     void takeDigitSelector(int maksimum);
+    // The units changed: the read-outs, the charts and the grid show what
+    // they showed in the new units.
+    void UstawJednostki();
     int digits() const;
     // The zero buttons of the vertical (Y) and horizontal (X) chart
     // displays: the 3D head's transverse reading is the zero while down.
@@ -501,6 +505,7 @@ private:
     bool m_pytanieDomierz = false;  // the re-measure question is open
     // The last reading: position (mm) and the zeroed transverse values (mm).
     double m_odczyt = 0.0, m_odczytX = 0.0, m_odczytY = 0.0;
+    std::optional<TMeasuredValue> m_ostatniOdczyt;  // the sample the read-outs show
     // Dlugosc_Podstawka holds the step of the file read, not the operator's value.
     bool m_dlugoscZPliku = false;
     bool m_poziomicaWidoczna = false;  // TiltorImage

@@ -123,6 +123,16 @@ void TProstoliniowoscController::takeDigitSelector(int maksimum)
     Q_EMIT digitsShown(digits());
 }
 
+void TProstoliniowoscController::UstawJednostki()
+{
+    if (m_ostatniOdczyt)
+        WyswietlanieWartoscPomiarowa(TMeasuredValue(*m_ostatniOdczyt));
+    const bool pitch = Method() == _prost_pitch;
+    if (m_wykresCykl >= 0
+        && (m_wykres.du != TypDystansUnit(_typ_dystans, false) || m_wykres.ou != TypDystansUnit(_typ_odchylka, pitch)))
+        WykresProstoliniowoscWyswietl(m_wykresCykl, false);
+}
+
 int TProstoliniowoscController::digits() const
 {
     return m_cyfry < 0 ? m_cyfryMax : std::min(m_cyfry, m_cyfryMax);

@@ -234,6 +234,7 @@ void TProstoliniowoscController::WyswietlanieWartoscPomiarowa(const TMeasuredVal
     m_odczytY = w.Wartosc_Y_Real;
     if (activePageMeasurementIndex.load() != TPage::Straightness)
         return;
+    m_ostatniOdczyt = w;
     const TProstoliniowosc_Metoda m = Method();
     // A 3D run shows its reading also while the beam is interrupted.
     if (!w.signalOk && m != _prost_3d)

@@ -159,7 +159,11 @@ void TStraightnessPage::WykresProstoliniowoscWyswietl(int cykl, bool zachowajZoo
     m_controller->WykresProstoliniowoscWyswietl(cykl, zachowajZoom);
 }
 void TStraightnessPage::WyswietlanieStatus() { m_controller->StatusTexts(m_view->statusBarWidth()); }
-void TStraightnessPage::UstawJednostki() { m_controller->takeDigitSelector(m_view->digitsMaximum()); }
+void TStraightnessPage::UstawJednostki()
+{
+    m_controller->takeDigitSelector(m_view->digitsMaximum());
+    m_controller->UstawJednostki();
+}
 void TStraightnessPage::setDisplaySign(bool plus, bool klik)
 {
     // The map's measured lines keep the sign they were measured with.
