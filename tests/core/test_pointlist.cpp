@@ -202,7 +202,7 @@ TEST(ReadRefusal, AReasonQuotingTheFileShowsNoControlCharacter)
 {
     BeginFileRead();
     RefuseFileRead(QStringLiteral("/m/a.pts"),
-                   QString::fromLatin1("'\x01\x02ab\r\ncd\x7f\x1b[2J' is not a valid floating point value"));
+                   QString::fromLatin1("'\x01\x02" "ab\r\ncd\x7f\x1b[2J' is not a valid floating point value"));
     const TReadRefusal r = TakeReadRefusal();
     EXPECT_EQ(r.reason, QStringLiteral("'\uFFFD\uFFFDab  cd\uFFFD\uFFFD[2J' is not a valid floating point value"));
 
