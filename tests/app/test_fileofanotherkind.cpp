@@ -134,6 +134,15 @@ struct Fixture {
     }
 };
 
+// A 3D straightness line, as an axis of the squareness frame takes it.
+bool writeLine(const QString& path)
+{
+    TStraightnessFileInfo info;
+    info.metoda = _prost_3d;
+    return ProstoliniowoscZapiszPlik(path, testsupport::validFileRuns(2, 6, 100.0, 0.001),
+                                     testsupport::validFileMachine(), info, -1);
+}
+
 QString copyAs(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -233,9 +242,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString line = dir.filePath(QStringLiteral("axis.dt4"));
-        QVERIFY(testsupport::writeValidFile(QStringLiteral("straightness"), line));
+        QVERIFY(writeLine(line));
         const QString other = dir.filePath(QStringLiteral("other.") + extension);
-        QVERIFY(testsupport::writeValidFile(kind, other));
+        QVERIFY(kind == u"straightness" ? writeLine(other) : testsupport::writeValidFile(kind, other));
 
         Fixture f;
         f.enter({"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness});
