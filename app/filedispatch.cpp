@@ -2,6 +2,7 @@
 #include "app/log.h"
 
 #include "app/mainform.h"
+#include "core/filekind.h"
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
@@ -284,6 +285,14 @@ QString TQtFileDialogs::showDialog(const TFileRequest& z, bool zapis)
     return d.selectedFiles().value(0);
 }
 
+bool PageOpensFileKind(const TPage& page, const QString& path)
+{
+    const TFileKind* r = page.FileKind();
+    if (!r)
+        return true;
+    return FileOfAcceptedKind(path, {MeasurementFileKindOfExtension(QString::fromLatin1(r->FileExtension))});
+}
+
 // ---------------------------------------------------------------- dispatch
 
 TFileDispatch::TFileDispatch(TMainForm& form) : m_form(form) {}
@@ -356,10 +365,16 @@ bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
 {
     // The page names the file it reads (the window caption); a file that
     // fails leaves the name of the measurement still on screen.
+    BeginFileRead();
+    // A file of another page's kind is never handed to this page's reader:
+    // it would read other quantities as its own.
+    if (!PageOpensFileKind(page, path)) {
+        bladOdczytu();
+        return false;
+    }
     const QString poprzedni = OpenDialog.FileName;
     OpenDialog.FileName = path;
     bool ok = false;
-    BeginFileRead();
     try {
         ok = page.OdczytDanych(path, dodaj);
     } catch (const std::exception& e) {
@@ -617,7 +632,16 @@ bool TFileDispatch::PlikOtworz(const QString& path)
         return false;
     }
     TPage* page = m_form.activePage();
-    if (!page || !page->SavedCheck())
+    if (!page)
+        return false;
+    // A file of another kind (a list kept from before) is refused before
+    // the saved-check asks about data that stay anyway.
+    BeginFileRead();
+    if (!PageOpensFileKind(*page, path)) {
+        bladOdczytu();
+        return false;
+    }
+    if (!page->SavedCheck())
         return false;
     return readDataFile(*page, path, false);
 }

@@ -110,6 +110,11 @@ QStringList QtFilters(const QString& delphiFilter);
 QString CompanionPath(const QString& path, const QString& zRozszerzenia,
                             const QString& rozszerzenie);
 
+// Whether `page` opens the file at `path`: a file of another kind than the
+// page's (core/filekind.h) is refused, its reason recorded for the message;
+// a page without a file kind of its own decides itself.
+bool PageOpensFileKind(const TPage& page, const QString& path);
+
 // ---------------------------------------------------------------- dispatch
 
 class TFileDispatch {

@@ -33,6 +33,8 @@
 #include "core/global.h"
 #include "core/mainthread.h"
 #include "core/progress.h"
+#include "core/readrefusal.h"
+#include "core/messenger.h"
 #include "core/settings.h"
 #include "link/connection.h"
 #include "link/decoder_adcdsp.h"
@@ -200,7 +202,13 @@ void TStartupShell::OpenStartupFile(TStartupFileKind rodzaj, const QString& plik
     QString& otwarty = m_form.Pliki().OpenDialog.FileName;
     const QString poprzedni = otwarty;
     otwarty = plik;
-    if (!p || !p->OpenDataFile(plik)) {
+    BeginFileRead();
+    bool wziety = p && PageOpensFileKind(*p, plik);
+    if (p && !wziety)
+        ShowReadError();
+    else
+        wziety = p && p->OpenDataFile(plik);
+    if (!wziety) {
         otwarty = poprzedni;
         m_form.ChangeMeasurementPage(TPage::Menu);
     }

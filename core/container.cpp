@@ -782,14 +782,22 @@ QByteArray TZYLMeasurementFile::SaveToBytes()
     return data;
 }
 
+QString TZYLMeasurementFile::kindText() const
+{
+    return m_kind.isEmpty() ? QStringLiteral("a measurement file") : m_kind;
+}
+
 bool TZYLMeasurementFile::LoadFromBytes(QByteArray data)
 {
     // The reasons go to the reader that named the file (core/readrefusal.h).
     try {
         if (data.size() > MaxFileSize)
-            return RefuseFileRead(QString(), QStringLiteral("the file is larger than a measurement file can be"));
+            return RefuseFileRead(QString(), QStringLiteral("the file is larger than %1 can be").arg(kindText()));
+        // No bytes at all: nothing was ever written there.
+        if (data.isEmpty())
+            return RefuseFileRead(QString(), QStringLiteral("the file is empty"));
         if (!m_header.ReadHeader(data) || m_header.FMagicNumber != TFileHeader::Magic)
-            return RefuseFileRead(QString(), QStringLiteral("the file does not end as a measurement file does"));
+            return RefuseFileRead(QString(), QStringLiteral("the file does not end as %1 does").arg(kindText()));
         m_header.RemoveHeader(data);
         if (!m_data.LoadData(data, m_header.FCRC ^ TFileHeader::Mask))
             return RefuseFileRead(QString(), QStringLiteral("the checksum or the table of parts does not match the data"));
@@ -843,7 +851,7 @@ bool TZYLMeasurementFile::LoadFromFile(const QString& path)
             return RefuseFileRead(path, file.errorString());
         const qint64 size = file.size();
         if (size < 0 || size > MaxFileSize)
-            return RefuseFileRead(path, QStringLiteral("the file is larger than a measurement file can be"));
+            return RefuseFileRead(path, QStringLiteral("the file is larger than %1 can be").arg(kindText()));
         QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
         qint64 done = 0;
         while (done < size) {

@@ -183,9 +183,16 @@ public:
     TFileHeader& FileHeader() { return m_header; }
     TDataContainer& DataContainer() { return m_data; }
 
+    // What the file is, as a refusal names it ("a tolerance-limit file");
+    // a measurement file unless set.
+    void SetKindText(const QString& kind) { m_kind = kind; }
+
 private:
+    QString kindText() const;
+
     TFileHeader m_header;
     TDataContainer m_data;
+    QString m_kind;
 };
 
 } // namespace zyl

@@ -196,9 +196,15 @@ void SzukajListaJezykow(TLista_Jezyk& lista, QStringList* pliki)
                 if (seenNames.contains(name))
                     continue;
                 const QString path = dir.filePath(name);
-                // The list needs the [ID] section at the file's head only.
+                // The list needs the [ID] section only: read from the
+                // file's head, and from the whole file where the head
+                // does not hold it (a file whose strings come first).
                 TIniDocument doc;
                 if (doc.LoadHeaderFromFile(path) != TIniLoadResult::Loaded)
+                    continue;
+                if (!doc.SectionExists(QString::fromLatin1(kLanguageSectionId))
+                    && QFileInfo(path).size() > TIniDocument::HeaderBytes
+                    && doc.LoadFromFile(path) != TIniLoadResult::Loaded)
                     continue;
                 const QString id = doc.ReadString(QString::fromLatin1(kLanguageSectionId),
                                                   QString::fromLatin1(kLanguageKeyId));

@@ -343,7 +343,7 @@ bool TMachineList::LoadFromFile(const QString& path)
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
     TXMLFileHelper helper;
-    const QDomElement root = helper.LoadFromFile(path);
+    const QDomElement root = helper.LoadFromFile(path, QStringLiteral("a tolerance-limit file"));
     if (root.isNull()) {
         m_loadError = helper.LoadError().isEmpty() ? QStringLiteral("the file could not be read") : helper.LoadError();
         m_unreadPath = QFileInfo(path).absoluteFilePath();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zyl {
 
@@ -37,6 +38,36 @@ bool fitsBinaryLayout(const QByteArray& bytes)
         return false;
     const qint32 n = qFromLittleEndian<qint32>(bytes.constData());
     return n >= 0 && bytes.size() == 4 + kPointBytes * n;
+}
+
+// Whether the bytes hold what no text of the list holds: a control
+// character other than a line end or a tab, outside Unicode text marked
+// by its byte-order mark.
+bool looksBinary(const QByteArray& bytes)
+{
+    if (QStringConverter::encodingForData(bytes))
+        return false;
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
+    });
+}
+
+// Why a binary list does not read: its count against what follows it.
+std::string binaryLengthReason(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return "the point file ends inside its count of points";
+    const qint32 n = qFromLittleEndian<qint32>(bytes.constData());
+    if (n < 0)
+        return "the point file names a negative count of points";
+    const qint64 held = (bytes.size() - 4) / kPointBytes;
+    const qint64 rest = (bytes.size() - 4) % kPointBytes;
+    if (held < n)
+        return "the point file ends inside its list: it names " + std::to_string(n) + " points and holds "
+               + std::to_string(held) + (rest ? " and a part of one" : "");
+    return "the point file has " + std::to_string(bytes.size() - 4 - kPointBytes * qint64(n))
+           + " bytes after its " + std::to_string(n) + " points";
 }
 
 QString decodeText(const QByteArray& bytes)
@@ -106,16 +137,24 @@ TPunkt parseList(const QString& fileName, const QByteArray& bytes)
         try {
             return parseText(bytes);
         } catch (const ConvertError&) {
-            if (!fitsBinaryLayout(bytes))
-                throw;
-            return parseBinary(bytes);
+            if (fitsBinaryLayout(bytes))
+                return parseBinary(bytes);
+            if (looksBinary(bytes))
+                throw StreamError(binaryLengthReason(bytes));
+            throw;
         }
     }
     // Even an empty list is stored with its count: no bytes at all is a file
     // cut short, not a list of no targets.
     if (bytes.isEmpty())
         throw StreamError("the point file is empty");
-    return fitsBinaryLayout(bytes) ? parseBinary(bytes) : parseText(bytes);
+    if (fitsBinaryLayout(bytes))
+        return parseBinary(bytes);
+    // Bytes no text holds are a binary list of the wrong length: its own
+    // reason, not the text parser's quote of its bytes.
+    if (looksBinary(bytes))
+        throw StreamError(binaryLengthReason(bytes));
+    return parseText(bytes);
 }
 
 } // namespace

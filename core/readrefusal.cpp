@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 
+#include <algorithm>
 #include <utility>
 
 namespace zyl {
@@ -9,6 +10,32 @@ namespace zyl {
 namespace {
 
 thread_local TReadRefusal t_refusal;
+
+// A reason may quote what the file holds (a line that is no number, a
+// value of a document): it is shown on one line of its own, so a line
+// break is a blank and any other control character, which would show as
+// nothing or garble the message, the replacement character. A quote of a
+// whole binary file is cut.
+constexpr qsizetype kReasonLength = 300;
+
+QString printable(const QString& reason)
+{
+    QString r;
+    r.reserve(std::min(reason.size(), kReasonLength + 1));
+    for (const QChar c : reason) {
+        if (r.size() >= kReasonLength) {
+            r += QChar(0x2026);
+            break;
+        }
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            r += u' ';
+        else if (c.category() == QChar::Other_Control)
+            r += QChar(QChar::ReplacementCharacter);
+        else
+            r += c;
+    }
+    return r.trimmed();
+}
 
 } // namespace
 
@@ -19,8 +46,10 @@ void BeginFileRead()
 
 bool RefuseFileRead(const QString& path, const QString& reason)
 {
-    if (t_refusal.reason.isEmpty())
-        t_refusal.reason = reason.trimmed().isEmpty() ? QStringLiteral("the file could not be read") : reason.trimmed();
+    if (t_refusal.reason.isEmpty()) {
+        const QString text = printable(reason);
+        t_refusal.reason = text.isEmpty() ? QStringLiteral("the file could not be read") : text;
+    }
     if (t_refusal.path.isEmpty())
         t_refusal.path = path;
     return false;

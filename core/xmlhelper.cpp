@@ -345,11 +345,12 @@ bool TXMLFileHelper::EndSaveToFile(const QString& path)
     return file.SaveToFile(path);
 }
 
-QDomElement TXMLFileHelper::LoadFromFile(const QString& path)
+QDomElement TXMLFileHelper::LoadFromFile(const QString& path, const QString& kind)
 {
     m_doc = QDomDocument();
     QBuffer stream;
     TZYLMeasurementFile file;
+    file.SetKindText(kind);
     file.Add(&stream);
     if (!file.LoadFromFile(path)) {
         // The container's reason stays recorded for the reader's message.

@@ -72,8 +72,9 @@ public:
     bool EndSaveToFile(const QString& path);
 
     // Root "File" of a container file holding exactly one stream; null on
-    // any failure.
-    QDomElement LoadFromFile(const QString& path);
+    // any failure. `kind` names what the file is in a refusal's reason ("a
+    // tolerance-limit file"); empty: a measurement file.
+    QDomElement LoadFromFile(const QString& path, const QString& kind = {});
     // Root of the given name; null for a nil or empty stream, a parse error
     // or another root.
     QDomElement LoadFromStream(QIODevice* stream, const QString& rootName);

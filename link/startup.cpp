@@ -2,6 +2,7 @@
 #include "link/log.h"
 
 #include "core/capturemode.h"
+#include "core/filekind.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -105,27 +106,20 @@ void InstallHeadDecodersWithReplyLog()
 
 TStartupFileKind StartupFileKindOf(const QString& plik)
 {
-    // The last extension of the file name, not of a folder on its path.
-    const QString nazwa = QFileInfo(plik).fileName();
-    const qsizetype kropka = nazwa.lastIndexOf(QLatin1Char('.'));
-    if (kropka < 0)
-        return TStartupFileKind::NoneSet;
-    const QString ext = nazwa.mid(kropka).toLower();
-    struct Wpis {
-        const char* ext;
-        TStartupFileKind rodzaj;
-    };
-    static constexpr Wpis tabela[] = {
-        {".dt2", TStartupFileKind::Pozycjonowanie}, {".dt3", TStartupFileKind::Predkosc},
-        {".dt4", TStartupFileKind::Prostoliniowosc}, {".dt5", TStartupFileKind::MapaPlaskosci},
-        {".dt8", TStartupFileKind::Rownoleglosc},    {".dt6", TStartupFileKind::Prostopadlosc},
-        {".dt7", TStartupFileKind::FFT},             {".dt10", TStartupFileKind::Dynamic},
-        {".dt11", TStartupFileKind::Rotary},
-    };
-    for (const Wpis& w : tabela)
-        if (ext == QLatin1String(w.ext))
-            return w.rodzaj;
-    return TStartupFileKind::NoneSet;
+    // The kinds are told in one place; the start-up opens those with a
+    // menu page of their own.
+    switch (MeasurementFileKindOf(plik)) {
+    case TMeasurementFileKind::Positioning: return TStartupFileKind::Pozycjonowanie;
+    case TMeasurementFileKind::Velocity: return TStartupFileKind::Predkosc;
+    case TMeasurementFileKind::Straightness: return TStartupFileKind::Prostoliniowosc;
+    case TMeasurementFileKind::Flatness: return TStartupFileKind::MapaPlaskosci;
+    case TMeasurementFileKind::Squareness: return TStartupFileKind::Prostopadlosc;
+    case TMeasurementFileKind::Vibration: return TStartupFileKind::FFT;
+    case TMeasurementFileKind::Parallelism: return TStartupFileKind::Rownoleglosc;
+    case TMeasurementFileKind::Dynamic: return TStartupFileKind::Dynamic;
+    case TMeasurementFileKind::Rotary: return TStartupFileKind::Rotary;
+    default: return TStartupFileKind::NoneSet;
+    }
 }
 
 void ForgetStartupFile() { linkContext().startupFileOpened.store(false); }

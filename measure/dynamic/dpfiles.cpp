@@ -38,7 +38,11 @@ std::unique_ptr<QBuffer> xmlStream(const Config& config, const TDane_Maszyna& ma
     TXMLHelper::AddNewDateTimeValue(info, QStringLiteral("CreateDateTime"), savedAt);
     TXMLHelper::AddNewStringValue(info, QStringLiteral("SoftwareVersion"),
                                   QString::fromLatin1(kContinuousFileSoftwareVersion));
-    SaveMachineDataToXML(root, machine);
+    // A continuous record has no code of its own: the machine record's code
+    // belongs to the file read or written before (a DP3D companion's "3").
+    TDane_Maszyna naglowek = machine;
+    naglowek.Dane.clear();
+    SaveMachineDataToXML(root, naglowek);
     config.SaveToXML(root);
     return helper.EndSaveToStream();
 }

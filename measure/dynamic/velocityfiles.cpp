@@ -78,7 +78,11 @@ bool VelocitySaveFile(const QString& path, const TCykl& cykl, const TDane_Maszyn
     if (cykl.Count() > 0)
         for (const TP& p : cykl[0].Punkt)
             v.Add(p.Dystans);
-    return ZapisDanePredkosc(v, path, dane);
+    // A velocity record has no code of its own: the machine record's code
+    // belongs to the file read before.
+    TDane_Maszyna naglowek = dane;
+    naglowek.Dane.clear();
+    return ZapisDanePredkosc(v, path, naglowek);
 }
 
 bool VelocityLoadFile(const QString& path, TCykl& cykl, TDane_Maszyna& dane)

@@ -1,5 +1,6 @@
 #include "measure/straightness/straightfile.h"
 
+#include "core/filekind.h"
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/numberformat.h"
@@ -165,6 +166,10 @@ bool ProstoliniowoscOdczytPlik(const QString& fileName, double configuredWspOpty
 {
     TCycleFileContent content;
     BeginFileRead();
+    // A positioning or map file has the same layout: only its kind tells it
+    // holds no straightness runs.
+    if (!FileOfAcceptedKind(fileName, {TMeasurementFileKind::Straightness}))
+        return false;
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))

@@ -5,6 +5,9 @@
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
+#include "app/pages/dynamic/dynamicpage.h"
+#include "app/pages/dynamic/fftpage.h"
+#include "app/pages/dynamic/velocitypage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
 #include "app/pages/straightness/straightnesscontroller.h"
@@ -45,21 +48,27 @@ using namespace zyl;
 namespace {
 
 // One page: how the operator reaches it and a file of its kind that opens.
+// A page whose open ends in its browse view whatever came of it shows that
+// view after a file that does not read, with what it held before.
 struct PageCase {
     const char* name;
     TMenuKlawisz key;
     const char* extension;
+    std::function<void(TMainForm&)> browseView = {};
 };
 
 QList<PageCase> pageCases()
 {
     return {
         {"positioning", TMenuKlawisz::Pozycjonowanie, "dt2"},
-        {"velocity", TMenuKlawisz::Predkosc, "dt3"},
+        {"velocity", TMenuKlawisz::Predkosc, "dt3",
+         [](TMainForm& f) { f.pageOf<TVelocityPage>()->controller().PredkoscPrzegladanie(); }},
         {"straightness", TMenuKlawisz::Prostoliniowosc, "dt4"},
         {"flatness", TMenuKlawisz::MapaPlaskosci, "dt5"},
-        {"vibration", TMenuKlawisz::FFT, "dt7"},
-        {"dynamic", TMenuKlawisz::Dynamic, "dt10"},
+        {"vibration", TMenuKlawisz::FFT, "dt7",
+         [](TMainForm& f) { f.pageOf<TFftPage>()->controller().FFTPrzegladanie(); }},
+        {"dynamic", TMenuKlawisz::Dynamic, "dt10",
+         [](TMainForm& f) { f.pageOf<TDynamicPage>()->controller().DynamicPrzegladanie(); }},
     };
 }
 
@@ -176,18 +185,30 @@ private Q_SLOTS:
         const QByteArray validBytes = vf.readAll();
         vf.close();
 
-        Fixture f;
-        f.form->ChangeMeasurementPage(TPage::Menu);
-        if (c.key == TMenuKlawisz::Prostoliniowosc) {
-            // Its menu button asks for the run's parameters first; the
-            // page as it opens once they are given.
-            auto* p = f.form->pageOf<TStraightnessPage>();
-            QVERIFY(p);
-            p->controller().MenuProstoliniowoscBitBtnClick(false);
-        } else {
-            f.form->pageOf<TMenuPage>()->Kliknij(c.key);
+        const auto enter = [&c](Fixture& f) {
+            f.form->ChangeMeasurementPage(TPage::Menu);
+            if (c.key == TMenuKlawisz::Prostoliniowosc) {
+                // Its menu button asks for the run's parameters first; the
+                // page as it opens once they are given.
+                auto* p = f.form->pageOf<TStraightnessPage>();
+                QVERIFY(p);
+                p->controller().MenuProstoliniowoscBitBtnClick(false);
+            } else {
+                f.form->pageOf<TMenuPage>()->Kliknij(c.key);
+            }
+            QVERIFY(activePageMeasurementIndex.load() != TPage::Menu);
+        };
+        // The page a file that does not read leaves: as it was, or its
+        // browse view of what it held.
+        QStringList expected;
+        if (c.browseView && !withMeasurement) {
+            Fixture twin;
+            enter(twin);
+            c.browseView(*twin.form);
+            expected = snapshot(*twin.form);
         }
-        QVERIFY(activePageMeasurementIndex.load() != TPage::Menu);
+        Fixture f;
+        enter(f);
         if (withMeasurement)
             QVERIFY(f.open(valid));
         QVERIFY(f.msg.asked.isEmpty());
@@ -199,7 +220,7 @@ private Q_SLOTS:
                 QVERIFY(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 QCOMPARE(b.write(bytes), bytes.size());
             }
-            const QStringList before = snapshot(*f.form);
+            const QStringList before = expected.isEmpty() ? snapshot(*f.form) : expected;
             const QString openName = f.form->Pliki().OpenDialog.FileName;
             f.msg.asked.clear();
 

@@ -273,9 +273,18 @@ void TestFftPage::fileRoundTripKeepsTheRecordUnpadded()
     QCOMPARE(fx.samples(), 1000);
     const QString plik = dir.filePath(QStringLiteral("drgania.dt7"));
     fx.form->Dane_Maszyna.Nazwa = QStringLiteral("Frezarka");
+    // The code a map file left in the machine record is not this file's.
+    fx.form->Dane_Maszyna.Dane = QStringLiteral("F11");
     fx.form->Is_Zapisane = false;
     QVERIFY(fx.page->SaveDataFile(plik));
     QVERIFY(fx.form->Is_Zapisane);
+    {
+        TPunkt punkty;
+        TDane_Maszyna naglowek;
+        QVERIFY(OdczytDanePunkt(punkty, plik, &naglowek));
+        QCOMPARE(naglowek.Dane, QString());
+        QCOMPARE(naglowek.Nazwa, QStringLiteral("Frezarka"));
+    }
     QCOMPARE(fx.form->Lista_Pliki_FFT.At(0), plik);
     const TPunkt zapisany = fx.form->Cykl[0].Punkt;
     QCOMPARE(zapisany.Count(), 1000);
@@ -301,6 +310,16 @@ void TestFftPage::fileRoundTripKeepsTheRecordUnpadded()
     QVERIFY(!fx.page->OdczytDanych(zly.fileName(), false));
     QCOMPARE(fx.msg.asked.size(), 1);
     QCOMPARE(fx.samples(), 1000);
+
+    // From the measuring sheet the browse view follows too, of the record
+    // the page held.
+    fx.c().MenuFFTBitBtnClick();
+    QVERIFY(!fx.c().browsing());
+    fx.msg.asked.clear();
+    QVERIFY(!fx.page->OdczytDanych(zly.fileName(), false));
+    QCOMPARE(fx.msg.asked.size(), 1);
+    QVERIFY(fx.c().browsing());
+    QCOMPARE(fx.samples(), 0);
 }
 
 // A block as the capture derives it, saved: the file ends with the count

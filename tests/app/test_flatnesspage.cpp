@@ -867,6 +867,86 @@ private Q_SLOTS:
         }
     }
 
+    // Each file's header field holds its own code. A map keeps its optics
+    // there; opened, that code is the machine record's. A parallelism or
+    // squareness pair saved afterwards names its lines' method, whatever the
+    // record holds (a pair written by an earlier version carried the map's
+    // code over, and still opens as it did).
+    void aPairFileNamesItsLinesNotTheMapOpenedBefore()
+    {
+        Fixture fx;
+        fx.globals.keep(ProstoliniowoscZnakKorekrty);
+        ProgramSettings().Blad_Wzorca = 0.0;
+        fx.zmierzonaSiatka3x3();
+        fx.form->MapaPlaskosciTypKorekty = 1;
+        ProstoliniowoscZnakKorekrty.store(1);
+        fx.c().MapaPlaskosciStart(false);
+        const QString mapa = fx.path("mapa.dt5");
+        QVERIFY(fx.c().MapaPlaskosciZapisDanych(mapa));
+        const auto naglowekPliku = [](const QString& plik) {
+            TCykl runs;
+            TDane_Maszyna naglowek;
+            QString komentarz;
+            return OdczytDaneCykl(runs, plik, &naglowek, komentarz) ? naglowek.Dane : QStringLiteral("<unread>");
+        };
+        QCOMPARE(naglowekPliku(mapa), QStringLiteral("F11"));
+
+        const struct {
+            const char* co;
+            bool prostopadlosc;
+            TProstoliniowosc_Metoda metoda;
+            const char* dane;
+        } przypadki[] = {
+            {"parallelism, 3D lines", false, _prost_3d, "3"},
+            {"squareness, 3D lines", true, _prost_3d, "3"},
+            {"parallelism, Wollaston lines", false, _prost_wollaston, "2"},
+            {"squareness, Wollaston lines", true, _prost_wollaston, "2"},
+        };
+        for (const auto& k : przypadki) {
+            const auto tryb = [&] {
+                ProgramSettings().Prostoliniowosc_Metoda = k.metoda;
+                if (k.prostopadlosc)
+                    QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+                else
+                    fx.c().RownolegloscBitBtnClick();
+            };
+            const QString rozsz = k.prostopadlosc ? QStringLiteral(".dt6") : QStringLiteral(".dt8");
+            // The pair as the frame saves it, then as an earlier version
+            // left it: the map's code in its header.
+            tryb();
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(0, fx.plikOsi("p.dt4", 0.0, 0.0, 2, {}, k.metoda)));
+            QVERIFY(fx.c().OsNazwaPlikuButtonClick(1, fx.plikOsi("q.dt4", 0.0002, 0.0, 2, {}, k.metoda)));
+            const QString para = fx.path("para") + rozsz;
+            QVERIFY2(fx.c().MapaPlaskosciZapisDanych(para), k.co);
+            QCOMPARE(naglowekPliku(para), QString::fromLatin1(k.dane));
+            {
+                TCykl runs;
+                TDane_Maszyna naglowek;
+                QString komentarz;
+                QVERIFY(OdczytDaneCykl(runs, para, &naglowek, komentarz));
+                naglowek.Dane = QStringLiteral("F11");
+                QVERIFY(ZapisDaneCykl(runs, fx.path("stara") + rozsz, komentarz, naglowek,
+                                      RunLayout{TCaptureMode::none, false}));
+            }
+
+            // The map opened: its code is the machine record's.
+            fx.c().MenuMapaPlaskosciBitBtnClick();
+            QVERIFY(fx.c().MapaPlaskosciOdczytDanych(mapa));
+            QCOMPARE(fx.form->Dane_Maszyna.Dane, QStringLiteral("F11"));
+            // The old pair opens as it did, and saved again names its lines.
+            tryb();
+            QVERIFY2(fx.c().MapaPlaskosciOdczytDanych(fx.path("stara") + rozsz), k.co);
+            QCOMPARE(fx.form->Dane_Maszyna.Dane, QStringLiteral("F11"));
+            const QString znowu = fx.path("znowu") + rozsz;
+            QVERIFY2(fx.c().MapaPlaskosciZapisDanych(znowu), k.co);
+            QVERIFY2(naglowekPliku(znowu) == QString::fromLatin1(k.dane), qPrintable(QLatin1String(k.co)
+                                                                                     + QStringLiteral(": ")
+                                                                                     + naglowekPliku(znowu)));
+            QFile::remove(para);
+            QFile::remove(znowu);
+        }
+    }
+
     // The report of two axis files prints the conditions and notes of both,
     // not only those of the file opened last.
     void reportTakesTheConditionsOfBothFiles_data()

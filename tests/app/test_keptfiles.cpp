@@ -238,8 +238,8 @@ private Q_SLOTS:
     void damagedLimitsAreToldOnceAndKept_data()
     {
         damageTable({{"one byte flipped", TDamage::ByteFlipped, "checksum"},
-                     {"cut in half", TDamage::CutInHalf, "does not end as a measurement file does"},
-                     {"zero bytes", TDamage::ZeroBytes, "does not end as a measurement file does"}});
+                     {"cut in half", TDamage::CutInHalf, "does not end as a tolerance-limit file does"},
+                     {"zero bytes", TDamage::ZeroBytes, "the file is empty"}});
     }
 
     // Through the window: the start tells, the report's machine choice is

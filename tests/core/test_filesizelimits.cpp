@@ -161,5 +161,27 @@ TEST_F(LanguageSearch, ListsEachFileByItsHeadAndRefusesToLoadAnOversizedOne)
     EXPECT_EQ(WyswietlString(QStringLiteral("ErrInfo")), QStringLiteral("Error"));
 }
 
+// A language file whose strings come before its [ID] section, past the
+// head the list reads first, still lists by its ID and name.
+TEST_F(LanguageSearch, ListsAFileWhoseIdSectionLiesPastItsHead)
+{
+    QString text = QStringLiteral("[Strings]\r\n");
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("Key%1=value of key %1 end\r\n").arg(i);
+    text += QStringLiteral("[ID]\r\nId_Jezyk=lt\r\nNazwa_Jezyk=Late\r\n");
+    const QByteArray bytes = encoded(text, "utf16le");
+    ASSERT_GT(bytes.size(), TIniDocument::HeaderBytes);
+    writeFile(dir.filePath(QStringLiteral("ZYL_Software_Late.lng")), bytes, 0);
+
+    TLista_Jezyk lista;
+    QStringList pliki;
+    SzukajListaJezykow(lista, &pliki);
+    ASSERT_EQ(lista.Count(), 1);
+    EXPECT_EQ(lista.Items(0).Wartosc, QStringLiteral("lt"));
+    EXPECT_EQ(lista.Items(0).Nazwa, QStringLiteral("Late"));
+    ASSERT_TRUE(WczytajJezykKomunikat(QStringLiteral("lt")));
+    EXPECT_EQ(WyswietlString(QStringLiteral("Key2999")), QStringLiteral("value of key 2999 end"));
+}
+
 } // namespace
 } // namespace zyl

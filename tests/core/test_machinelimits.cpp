@@ -574,8 +574,8 @@ TEST_F(MachineLimitsTest, ADamagedFileSaysWhyAndIsNotWrittenOver)
     const std::vector<std::tuple<const char*, std::function<void()>, const char*>> cases = {
         {"one byte flipped", [&] { QFile f(path); f.open(QIODevice::WriteOnly); f.write(flipped); }, "checksum"},
         {"cut in half", [&] { QFile f(path); f.open(QIODevice::WriteOnly); f.write(good.left(good.size() / 2)); },
-         "does not end as a measurement file does"},
-        {"zero bytes", [&] { QFile f(path); f.open(QIODevice::WriteOnly); }, "does not end as a measurement file does"},
+         "does not end as a tolerance-limit file does"},
+        {"zero bytes", [&] { QFile f(path); f.open(QIODevice::WriteOnly); }, "the file is empty"},
         {"another root element", [&] { writeContainer(path, "<Other MachineCount=\"1\"><Machine/></Other>"); },
          "root element is \"Other\""},
         {"no XML", [&] { writeContainer(path, "not xml at all"); }, "no XML"},

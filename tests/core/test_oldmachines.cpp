@@ -469,7 +469,7 @@ TEST_F(OldMachinesTest, AnUnreadableLimitFileIsKeptAside)
     EXPECT_TRUE(r.LimitFileFound);
     ASSERT_TRUE(r.LimitFile.failed());
     EXPECT_EQ(r.LimitFile.path, limits);
-    EXPECT_TRUE(r.LimitFile.reason.contains("does not end as a measurement file does")) << r.LimitFile.reason.toStdString();
+    EXPECT_TRUE(r.LimitFile.reason.contains("does not end as a tolerance-limit file does")) << r.LimitFile.reason.toStdString();
     EXPECT_EQ(r.LimitFile.keptAs, data.filePath("machinesErrorLimits-unreadable.dat"));
     EXPECT_FALSE(r.Sound());
     QFile kept(r.LimitFile.keptAs);

@@ -1,6 +1,7 @@
 #include "core/pointlist.h"
 
 #include "core/numberformat.h"
+#include "core/readrefusal.h"
 #include "core/savefile.h"
 
 #include "tests/support/filesizelimit.h"
@@ -162,6 +163,54 @@ TEST_F(PointFiles, OtherExtensionIsBinaryOnlyWhenTheSizeFitsExactly)
         EXPECT_FALSE(OdczytPunkty(q, write("cut.pts", c.bytes)));
         EXPECT_EQ(q, sentinel());
     }
+}
+
+// A binary list of the wrong length is refused for its length, under any
+// name; no reason quotes the file's bytes, whose control characters would
+// garble the message.
+TEST_F(PointFiles, ABinaryListOfTheWrongLengthIsRefusedForItsLength)
+{
+    const std::vector<TP> two{{1.0, 0.0, 0.0}, {2.0, 0.0, 0.0}};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"count 5, two points", binaryList(5, two), "it names 5 points and holds 2"},
+        {"count 2, a part of the second", binaryList(2, two).chopped(1), "it names 2 points and holds 1 and a part of one"},
+        {"a byte too many", binaryList(2, two) + QByteArray(1, '\x07'), "1 bytes after its 2 points"},
+    };
+    for (const char* name : {"cut.pts", "cut.txt"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.what);
+            TPunkt q = sentinel();
+            BeginFileRead();
+            EXPECT_FALSE(OdczytPunkty(q, write(QString::fromLatin1(name), c.bytes)));
+            EXPECT_EQ(q, sentinel());
+            const QString reason = TakeReadRefusal().reason;
+            EXPECT_TRUE(reason.contains(QString::fromLatin1(c.reason))) << reason.toStdString();
+            for (const QChar ch : reason)
+                EXPECT_NE(ch.category(), QChar::Other_Control) << reason.toStdString();
+        }
+    }
+}
+
+// Whatever a reader quotes of a file, the reason reads on one line without
+// control characters.
+TEST(ReadRefusal, AReasonQuotingTheFileShowsNoControlCharacter)
+{
+    BeginFileRead();
+    RefuseFileRead(QStringLiteral("/m/a.pts"),
+                   QString::fromLatin1("'\x01\x02" "ab\r\ncd\x7f\x1b[2J' is not a valid floating point value"));
+    const TReadRefusal r = TakeReadRefusal();
+    EXPECT_EQ(r.reason, QStringLiteral("'\uFFFD\uFFFDab  cd\uFFFD\uFFFD[2J' is not a valid floating point value"));
+
+    BeginFileRead();
+    RefuseFileRead(QString(), QString(1000, u'x'));
+    const QString cut = TakeReadRefusal().reason;
+    EXPECT_LT(cut.size(), 400);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
 }
 
 TEST_F(PointFiles, FailedTextLoadLeavesTheListAsItWas)

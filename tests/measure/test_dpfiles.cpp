@@ -207,6 +207,28 @@ TEST(DPFiles, RoundTripsOfTheThreeKinds)
     }
 }
 
+// A continuous record has no code of its own in the machine record's code
+// field: the code the record kept from the file before (a map's optics, a
+// DP3D companion's "3") stays out of the file; every other field goes in.
+TEST(DPFiles, TheCodeOfAnotherFileStaysOutOfTheMachineData)
+{
+    TDane_Maszyna mm = machine();
+    mm.Dane = QStringLiteral("F11");
+    TDane_Maszyna expected = mm;
+    expected.Dane.clear();
+    TDPRawData d;
+    TDPConfig c;
+    TDane_Maszyna m;
+    ASSERT_TRUE(DPReadFileImage(DPFileImage(distances(20), dpConfig(), mm, kSavedAt), d, c, m));
+    EXPECT_EQ(m, expected);
+    TDP3DRawData d3;
+    ASSERT_TRUE(DP3DReadFileImage(DP3DFileImage(transverse(40, 10), dpConfig("2"), mm, kSavedAt), d3, c, m));
+    EXPECT_EQ(m, expected);
+    TDCConfig dc;
+    ASSERT_TRUE(DCReadFileImage(DCFileImage(transverse(10, 0), TDCConfig(), mm, kSavedAt), d3, dc, m));
+    EXPECT_EQ(m, expected);
+}
+
 TEST(DPFiles, SaveAndLoadThroughFiles)
 {
     QTemporaryDir dir;

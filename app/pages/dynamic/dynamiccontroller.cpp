@@ -657,8 +657,11 @@ bool TDynamicController::DynamicOdczytDanych(const QString& path)
         RefuseFileRead(path, e);
     }
     if (!ok) {
-        // The page stays as it was.
+        // The record on screen stays; the chart scales itself again and
+        // the browse view follows an open whatever came of it.
         ShowReadError();
+        m_yMinAuto = m_yMaxAuto = true;
+        DynamicPrzegladanie();
         return false;
     }
     f.Cykl = std::move(r.cykl);

@@ -99,6 +99,9 @@ std::pair<int, int> DynamicVisibleSamples(double od, double do_, bool osCzasu, i
 class TDynamicController : public QObject, public IDynamicCaptureView {
     Q_OBJECT
 public:
+    // The name of the data file in force changed (a failed open gives the
+    // previous one back): the window title names it again.
+    void ShowFileName() { showWindowTitle(); }
     explicit TDynamicController(TMainForm& form, QObject* parent = nullptr);
     ~TDynamicController() override;
 

@@ -44,6 +44,7 @@ public:
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override { return m_controller->DynamicOdczytDanych(path); }
+    void ShowFileName() override { m_controller->ShowFileName(); }
     bool OdczytDanych(const QString& path, bool dodaj) override
     {
         return !dodaj && m_controller->DynamicOdczytDanych(path);

@@ -111,6 +111,9 @@ struct TFftCircularityData {
 class TFftController : public QObject, public IFftCaptureView {
     Q_OBJECT
 public:
+    // The name of the data file in force changed (a failed open gives the
+    // previous one back): the window title names it again.
+    void ShowFileName() { showWindowTitle(); }
     explicit TFftController(TMainForm& form, QObject* parent = nullptr);
     ~TFftController() override;
 

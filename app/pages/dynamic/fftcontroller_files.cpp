@@ -357,8 +357,10 @@ bool TFftController::FFTOdczytDanych(const QString& path)
         ok = RefuseFileRead(path, e);
     }
     if (!ok) {
-        // The page stays as it was.
+        // The record on screen stays; the browse view follows an open
+        // whatever came of it, also from the measuring sheet.
         ShowReadError();
+        FFTPrzegladanie();
         return false;
     }
     f.DodajPlikDoListy(f.Lista_Pliki_FFT, path);
@@ -375,7 +377,11 @@ bool TFftController::SaveDataFile(const QString& path)
 {
     TMainForm& f = m_form;
     const TPunkt pusty;
-    const bool ok = ZapisDanePunkt(f.Cykl.Count() > 0 ? f.Cykl[0].Punkt : pusty, path, f.Dane_Maszyna);
+    // A vibration record has no code of its own: the machine record's code
+    // belongs to the file read before.
+    TDane_Maszyna naglowek = f.Dane_Maszyna;
+    naglowek.Dane.clear();
+    const bool ok = ZapisDanePunkt(f.Cykl.Count() > 0 ? f.Cykl[0].Punkt : pusty, path, naglowek);
     FinishDataFile(f, ok, f.Lista_Pliki_FFT, path, TDataFileStep::Write);
     FFTPrzegladanie();
     return ok;

@@ -56,6 +56,7 @@ public:
     void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;
+    void ShowFileName() override { m_controller->ShowFileName(); }
     bool OdczytDanych(const QString& path, bool dodaj) override;
     bool SaveDataFile(const QString& path) override;
     bool ExportData(const QString& path) override;

@@ -519,11 +519,11 @@ bool TVelocityController::PredkoscOdczytDanych(const QString& path)
         logCaught(zylCore(), "the velocity file", e);
         RefuseFileRead(path, e);
     }
-    // A file that cannot be read leaves the page as it was.
-    if (!FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read))
-        return false;
+    // A file that cannot be read leaves the samples on screen as they
+    // were; the browse view follows an open whatever came of it.
+    const bool wziety = FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Read);
     PredkoscPrzegladanie();
-    return true;
+    return wziety;
 }
 
 bool TVelocityController::SaveDataFile(const QString& path)

@@ -77,6 +77,9 @@ QString VelocityGridText(const std::vector<double>& v, TDystans_Unit unit, int i
 class TVelocityController : public QObject, public IVelocityCaptureView {
     Q_OBJECT
 public:
+    // The name of the data file in force changed (a failed open gives the
+    // previous one back): the window title names it again.
+    void ShowFileName() { showWindowTitle(); }
     explicit TVelocityController(TMainForm& form, QObject* parent = nullptr);
     ~TVelocityController() override;
 

@@ -41,6 +41,7 @@ public:
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override { return m_controller->PredkoscOdczytDanych(path); }
+    void ShowFileName() override { m_controller->ShowFileName(); }
     bool OdczytDanych(const QString& path, bool dodaj) override
     {
         return !dodaj && m_controller->PredkoscOdczytDanych(path);

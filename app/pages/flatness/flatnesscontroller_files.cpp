@@ -19,6 +19,7 @@
 #include "core/textformat.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/flatnessmapheader.h"
+#include "measure/straightness/straightfile.h"
 
 #include <QtCore/QFileInfo>
 
@@ -160,10 +161,18 @@ bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
         const double wsp = wspOptykiQV1ZPomiaru > 0.0 ? wspOptykiQV1ZPomiaru : f.Wsp_Optyki_Katowej;
         const QString komentarz = FormatFlatnessMapHeader(u.metoda, u.H, u.V, wsp);
         TDane_Maszyna naglowek = f.Dane_Maszyna;
-        // The optics type and sign the lines are evaluated with go along:
-        // the map reopens with the values it shows now.
-        if (linesCarryOptics())
+        // The file's own code, never the one the machine record kept from
+        // the file read before. A map keeps the optics type and sign its
+        // lines are evaluated with, so it reopens with the values it shows
+        // now; a parallelism or squareness pair names its lines' method.
+        if (linesCarryOptics()) {
             naglowek.Dane = FormatFlatnessMapOptics({f.MapaPlaskosciTypKorekty, ProstoliniowoscZnakKorekrty.load()});
+        } else {
+            TStraightnessFileInfo linie;
+            linie.metoda = ProgramSettings().Prostoliniowosc_Metoda == _prost_wollaston ? _prost_wollaston : _prost_3d;
+            linie.withInterferometer = measurement3DWithInterferometer.load();
+            naglowek.Dane = ProstoliniowoscDaneTekst(linie);
+        }
         ok = ZapisDaneCykl(kopia, nazwa_plik, komentarz, naglowek, kMapLayout);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "writing a flatness file", e);

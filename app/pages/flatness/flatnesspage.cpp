@@ -10,6 +10,7 @@
 #include "app/pages/flatness/squarenessframe.h"
 #include "app/log.h"
 #include "app/pages/pagereport.h"
+#include "core/filekind.h"
 #include "core/log.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -162,10 +163,10 @@ bool TFlatnessPage::OpenDataFile(const QString& path)
         QString& otwarty = form().Pliki().OpenDialog.FileName;
         const QString czytany = otwarty;
         const auto przywroc = qScopeGuard([&otwarty, &czytany] { otwarty = czytany; });
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (ext == QLatin1String("dt8"))
+        const TMeasurementFileKind rodzaj = MeasurementFileKindOf(path);
+        if (rodzaj == TMeasurementFileKind::Parallelism)
             m_controller->RownolegloscBitBtnClick();
-        else if (ext == QLatin1String("dt6")) {
+        else if (rodzaj == TMeasurementFileKind::Squareness) {
             if (TMenuCommands* m = PoleceniaMenu(form()))
                 m->ProstopadloscBitBtnClick();
         } else

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "platform/filedialog/folderdialog.h"
 
@@ -174,6 +175,13 @@ bool TSquarenessDiagonalController::LoadFileEvent(int entry, const QString& path
         return false;
     bool ok = true;
     if (!path.isEmpty()) {
+        // A file of another kind than a DP or DP3D record is refused before
+        // the entry changes: it keeps the record it holds.
+        BeginFileRead();
+        if (!FileOfAcceptedKind(path, {TMeasurementFileKind::DP, TMeasurementFileKind::DP3D})) {
+            ShowError(readErrorOf(path));
+            return false;
+        }
         const TBusyCursor busy;
         m_files[size_t(entry)] = QFileInfo(path).fileName();
         Q_EMIT entryFileShown(entry, m_files[size_t(entry)]);

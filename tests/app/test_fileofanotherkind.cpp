@@ -1,0 +1,273 @@
+// A file of another page's kind, opened on each page through File > Open
+// and a recent-file entry: refused with its reason (the file's kind and the
+// page's), the measurement on screen, the window and the recent list as
+// they were. The file holds content the page reads well: only its kind
+// refuses it.
+
+#include "app/filedispatch.h"
+#include "app/mainform.h"
+#include "app/pages/flatness/flatnesscontroller.h"
+#include "app/pages/flatness/flatnesspage.h"
+#include "app/pages/shell/menupage.h"
+#include "app/pages/shell/menuview.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
+#include "core/filekind.h"
+#include "core/global.h"
+#include "core/language.h"
+#include "core/messenger.h"
+#include "core/recentfiles.h"
+#include "tests/support/fakefiledialogs.h"
+#include "tests/support/mainform_hooks.h"
+#include "tests/support/pagescene.h"
+#include "tests/support/shipped_language.h"
+#include "tests/support/validfiles.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+
+#include <memory>
+
+using namespace zyl;
+
+namespace {
+
+// A page, how the operator reaches it and the kind of file it opens.
+struct PageCase {
+    const char* name;  // also the kind of valid file written for it
+    TMenuKlawisz key;
+    TMeasurementFileKind kind;
+};
+
+QList<PageCase> pageCases()
+{
+    return {
+        {"positioning", TMenuKlawisz::Pozycjonowanie, TMeasurementFileKind::Positioning},
+        {"rotary", TMenuKlawisz::Rotary, TMeasurementFileKind::Rotary},
+        {"velocity", TMenuKlawisz::Predkosc, TMeasurementFileKind::Velocity},
+        {"straightness", TMenuKlawisz::Prostoliniowosc, TMeasurementFileKind::Straightness},
+        {"flatness", TMenuKlawisz::MapaPlaskosci, TMeasurementFileKind::Flatness},
+        {"parallelism", TMenuKlawisz::Rownoleglosc, TMeasurementFileKind::Parallelism},
+        {"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness},
+        {"vibration", TMenuKlawisz::FFT, TMeasurementFileKind::Vibration},
+        {"dynamic", TMenuKlawisz::Dynamic, TMeasurementFileKind::Dynamic},
+    };
+}
+
+// Every kind a file may have.
+QList<TMeasurementFileKind> allKinds()
+{
+    using K = TMeasurementFileKind;
+    return {K::Positioning, K::Velocity, K::Straightness, K::Flatness, K::Squareness, K::Vibration, K::Parallelism,
+            K::MPS,         K::Dynamic,  K::Rotary,       K::DP,       K::DC,         K::DP3D};
+}
+
+// What the operator sees of the window and what it holds.
+QStringList snapshot(TMainForm& f)
+{
+    QStringList s;
+    s << QStringLiteral("title: ") + f.windowTitle();
+    s << QStringLiteral("page: %1").arg(activePageMeasurementIndex.load());
+    if (TPage* p = f.activePage()) {
+        for (QWidget* w : p->findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QString line = w->objectName() + (w->isVisibleTo(p) ? u" shown" : u" hidden");
+            if (auto* l = qobject_cast<QLabel*>(w))
+                line += u' ' + l->text();
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                line += u' ' + b->text() + (b->isChecked() ? u" checked" : u"");
+            if (auto* st = qobject_cast<QStackedWidget*>(w))
+                line += QStringLiteral(" at %1").arg(st->currentIndex());
+            if (auto* t = qobject_cast<QTabWidget*>(w))
+                line += QStringLiteral(" at %1").arg(t->currentIndex());
+            s << line;
+        }
+        if (TRecentFileList* r = p->RecentList())
+            s << QStringLiteral("recent: ") + r->Entries().join(u'|');
+    }
+    s << QStringLiteral("machine: ") + f.Dane_Maszyna.Nazwa + u'/' + f.Dane_Maszyna.Dane;
+    s << QStringLiteral("rotary: %1, unit %2").arg(Is_Rotary_Pomiar.load()).arg(int(Kat_Unit.load()));
+    s << QStringLiteral("runs: %1, shown %2").arg(f.Cykl.Count()).arg(f.Cykl_Wyswietlany);
+    for (int r = 0; r < f.Cykl.Count(); ++r) {
+        QString line = QStringLiteral("run %1:").arg(r);
+        for (const TP& p : f.Cykl[r].Punkt)
+            line += QStringLiteral(" %1/%2/%3").arg(p.Dystans).arg(p.Xa).arg(p.Xr);
+        s << line;
+    }
+    return s;
+}
+
+struct Fixture {
+    testsupport::TPageScene scene;
+    TScriptedMessenger& msg = scene.msg;
+    testsupport::TFakeFileDialogs dialogs;
+    std::unique_ptr<TMainForm> form;
+
+    Fixture()
+    {
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
+        form->Pliki().setDialogs(&dialogs);
+        form->Pliki().setMachineData([](TDane_Maszyna&) {});
+    }
+
+    void enter(const PageCase& c)
+    {
+        form->ChangeMeasurementPage(TPage::Menu);
+        if (c.key == TMenuKlawisz::Prostoliniowosc)
+            form->pageOf<TStraightnessPage>()->controller().MenuProstoliniowoscBitBtnClick(false);
+        else
+            form->pageOf<TMenuPage>()->Kliknij(c.key);
+    }
+
+    bool open(const QString& path)
+    {
+        dialogs.path = path;
+        return form->Pliki().OtworzMenuItemClick(form->menuItem(QStringLiteral("OtworzMenuItem")));
+    }
+};
+
+// A 3D straightness line, as an axis of the squareness frame takes it.
+bool writeLine(const QString& path)
+{
+    TStraightnessFileInfo info;
+    info.metoda = _prost_3d;
+    return ProstoliniowoscZapiszPlik(path, testsupport::validFileRuns(2, 6, 100.0, 0.001),
+                                     testsupport::validFileMachine(), info, -1);
+}
+
+QString copyAs(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) ? to : QString();
+}
+
+} // namespace
+
+class TestFileOfAnotherKind : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(testsupport::useShippedEnglish()); }
+
+    void cleanup() { Is_Rotary_Pomiar.store(false); }
+
+    void eachPageRefusesEveryOtherKind_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("recent");
+        const QList<PageCase> cases = pageCases();
+        for (int i = 0; i < cases.size(); ++i) {
+            QTest::newRow((std::string(cases[i].name) + ", File > Open").c_str()) << i << false;
+            QTest::newRow((std::string(cases[i].name) + ", recent-file entry").c_str()) << i << true;
+        }
+    }
+
+    void eachPageRefusesEveryOtherKind()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, recent);
+        const PageCase c = pageCases().at(index);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ownExt = MeasurementFileExtension(c.kind);
+        const QString valid = dir.filePath(QStringLiteral("good.") + ownExt);
+        QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), valid));
+
+        Fixture f;
+        f.enter(c);
+        QVERIFY(f.form->activePage());
+        const TFileKind* own = f.form->activePage()->FileKind();
+        QVERIFY(own);
+        QCOMPARE(QString::fromLatin1(own->FileExtension), ownExt);
+        // The content reads on this page under its own kind's name.
+        QVERIFY(f.open(valid));
+        QVERIFY(f.msg.asked.isEmpty());
+        QCOMPARE(QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension), ownExt);
+
+        for (const TMeasurementFileKind other : allKinds()) {
+            if (other == c.kind)
+                continue;
+            const QString ext = MeasurementFileExtension(other);
+            const QString path = copyAs(valid, dir.filePath(QStringLiteral("other.") + ext));
+            QVERIFY(!path.isEmpty());
+            const QStringList before = snapshot(*f.form);
+            const QString openName = f.form->Pliki().OpenDialog.FileName;
+            f.msg.asked.clear();
+
+            const bool opened = recent ? f.form->Pliki().PlikOtworz(path) : f.open(path);
+            QVERIFY2(!opened, qPrintable(ext));
+            QCOMPARE(f.msg.asked.size(), 1);
+            QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
+            const QStringList lines = f.msg.asked[0].text.split(u'\n');
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
+            // The file, then what it holds and what this page opens.
+            QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(lines[1]));
+            QVERIFY2(lines[1].contains(MeasurementFileKindText(other)), qPrintable(lines[1]));
+            QVERIFY2(lines[1].contains(MeasurementFileKindText(c.kind)), qPrintable(lines[1]));
+            const QStringList after = snapshot(*f.form);
+            for (int i = 0; i < std::min(before.size(), after.size()); ++i)
+                QVERIFY2(before[i] == after[i],
+                         qPrintable(ext + QStringLiteral(": ") + before[i] + QStringLiteral(" became ") + after[i]));
+            QCOMPARE(after.size(), before.size());
+            QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);
+        }
+    }
+
+    // The squareness and parallelism frame takes a straightness file for
+    // each axis: a positioning or map file there is refused and the axis
+    // keeps the line it held.
+    void anAxisOfTheSquarenessFrameTakesStraightnessFilesOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("positioning") << QStringLiteral("positioning") << QStringLiteral("dt2");
+        QTest::newRow("rotary") << QStringLiteral("rotary") << QStringLiteral("dt11");
+        QTest::newRow("flatness") << QStringLiteral("flatness") << QStringLiteral("dt5");
+        QTest::newRow("straightness named as positioning") << QStringLiteral("straightness") << QStringLiteral("dt2");
+    }
+
+    void anAxisOfTheSquarenessFrameTakesStraightnessFilesOnly()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, extension);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString line = dir.filePath(QStringLiteral("axis.dt4"));
+        QVERIFY(writeLine(line));
+        const QString other = dir.filePath(QStringLiteral("other.") + extension);
+        QVERIFY(kind == u"straightness" ? writeLine(other) : testsupport::writeValidFile(kind, other));
+
+        Fixture f;
+        f.enter({"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness});
+        auto* page = f.form->pageOf<TFlatnessPage>();
+        QVERIFY(page);
+        TFlatnessController& c = page->controller();
+        QVERIFY(c.OsNazwaPlikuButtonClick(0, line));
+        QVERIFY(f.msg.asked.isEmpty());
+        const QString name = c.axisView(0).fileName;
+        const int runs = c.axisView(0).runs;
+        const TDane_Maszyna machine = f.form->Dane_Maszyna;
+        QCOMPARE(name, QStringLiteral("axis.dt4"));
+
+        QVERIFY(!c.OsNazwaPlikuButtonClick(0, other));
+        QCOMPARE(f.msg.asked.size(), 1);
+        const QStringList lines = f.msg.asked[0].text.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(MeasurementFileKindText(TMeasurementFileKind::Straightness)), qPrintable(lines[1]));
+        QCOMPARE(c.axisView(0).fileName, name);
+        QCOMPARE(c.axisView(0).runs, runs);
+        QVERIFY(f.form->Dane_Maszyna == machine);
+    }
+};
+
+QTEST_MAIN(TestFileOfAnotherKind)
+#include "test_fileofanotherkind.moc"
