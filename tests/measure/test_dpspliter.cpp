@@ -300,6 +300,26 @@ TEST(DPSpliterRest, ShortDwellsAndShortEndsOfTheRecording)
     }
 }
 
+// A run may start moving at its first sample (the operator pressed Start
+// as the program began) or end before a second of rest: the rest threshold
+// and band come from the rest the recording holds, not from its first second.
+TEST(DPSpliterRest, ARunThatMovesFromItsFirstSampleIsAnalysed)
+{
+    for (double leadIn : {0.0, 0.3}) {
+        SCOPED_TRACE(testing::Message() << leadIn << " s at rest before the first move");
+        TDPRecordingPlan sp = plan(2000.0, 100.0, 3e-4, 0.008, 4);
+        sp.leadInS = leadIn;
+        const std::vector<double> rec = makeDPRecording(sp);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+        ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
+        EXPECT_NEAR(s.Feedrate(), sp.feedMmMin, sp.feedMmMin * 2e-4);
+        expectInjectedRest(s, sp, 3 * sp.noise);
+        // The threshold is the jitter's, far below a step at full speed.
+        EXPECT_LT(s.MaxVibrationThreshold(), 3 * sp.noise * 1.05);
+    }
+}
+
 // ---------------------------------------------------------------- sign
 
 TEST(DPSpliterRecording, NegativeRecordingIsAnalysedWithoutChangingIt)

@@ -200,6 +200,8 @@ private:
     void showRateList(bool usb);
     void showWindowTitle();
     void enableParameters(bool on);
+    // The chosen item's samples are a stream the simulator does not send.
+    bool simulatorSendsNothing() const;
     QString unitText() const;
 
     TMainForm& m_form;
