@@ -1,8 +1,8 @@
 #pragma once
 // When the axis of a continuous recording (positions in mm, 1000 a second)
 // stands still: one rule for the program. The rest is the stretch the
-// recording really holds with the least spread: a second of it (an eighth of
-// a recording shorter than eight seconds), wherever it lies. A run may start
+// recording really holds with the least spread: a second of it (a quarter of
+// a recording shorter than four seconds), wherever it lies. A run may start
 // moving at its first sample, so the first second proves nothing; a stretch
 // that holds part of a move spreads further than one at rest. The splitter
 // reads the axis' rests by that stretch's band, and the page tells a run
@@ -33,12 +33,14 @@ struct TDPRestWindow {
 };
 
 // Samples of the rest window of a recording of n samples: a second
-// (kDPRestWindowSteps + 1 samples), or an eighth of a shorter recording,
-// at least two samples (all of a recording of fewer).
+// (kDPRestWindowSteps + 1 samples), or a quarter of a shorter recording (a
+// steady move spreads a quarter of its length over it, less than half the
+// distance to its far end), at least two samples (all of a recording of
+// fewer).
 inline std::size_t DPRestWindowLength(std::size_t n)
 {
     const std::size_t longest = std::size_t(kDPRestWindowSteps) + 1;
-    return std::clamp<std::size_t>(n / 8, std::min<std::size_t>(n, 2), longest);
+    return std::clamp<std::size_t>(n / 4, std::min<std::size_t>(n, 2), longest);
 }
 
 // The window of DPRestWindowLength samples whose positions spread least, the

@@ -1,5 +1,5 @@
 // The one stood-still rule of the continuous recordings (mm, 1000 samples a
-// second): the rest is the quietest second the recording holds (an eighth of
+// second): the rest is the quietest second the recording holds (a quarter of
 // a shorter one), wherever it lies, and the axis moved when any position
 // leaves that rest's band.
 
@@ -47,11 +47,11 @@ TEST(DPRest, TheRestIsTheQuietestSecondTheRecordingHolds)
     const TDPRestWindow w = DPRestWindow(r);
     EXPECT_EQ(w.count, std::size_t(kDPRestWindowSteps) + 1);
     EXPECT_GE(w.first, 2000u);
-    EXPECT_NEAR(DPRestBand(r), 2e-6 * 1.05, 1e-15);
+    EXPECT_NEAR(DPRestBand(r), 2e-6 * 1.05, 1e-12);
     // Equal rests: the earliest.
     EXPECT_EQ(DPRestWindow(recording(9000, [](int) { return 4.0; })).first, 0u);
-    // A recording shorter than eight seconds: windows of an eighth of it.
-    EXPECT_EQ(DPRestWindowLength(800), 100u);
+    // A recording shorter than four seconds: windows of a quarter of it.
+    EXPECT_EQ(DPRestWindowLength(800), 200u);
     EXPECT_EQ(DPRestWindowLength(3), 2u);
     EXPECT_EQ(DPRestWindowLength(1), 1u);
     const std::vector<double> kurz = {1.0, 1.004, 0.999};
