@@ -323,19 +323,30 @@ void TSysDecoder::publishSample(double wartosc, int rozkaz, int poziom, std::int
         zostalo = z > 0 ? z - 1 : z;
     }
     m_state.Read_Sygnal_Pomiarowy.publish([&](TMeasurementReading& p) {
+        // A zeroing since the reading before this one.
+        const std::uint32_t zerowanie = m_state.ZeroingSerial.load();
+        const bool poZerowaniu = zostalo > 0 || p.zeroingSerial != zerowanie;
         p.sygnal.Wartosc = wartosc;
         p.sygnal.Typ = rozkaz;
         p.sygnal.Poziom = poziom;
         p.flaga = flaga;
         p.statusOnly = false;
         p.zerowanie = zostalo;
-        p.zeroingSerial = m_state.ZeroingSerial.load();
+        p.zeroingSerial = zerowanie;
         if (predkoscWsp != 0.0) {
             // Velocity reference of the continuous tests: every 25th frame.
-            const std::int32_t n = m_state.DPVelocityRefreshCounter.load() + 1;
-            if (n >= 25) {
+            // It starts again at a zeroing (every run starts with one) and
+            // through the samples the zeroing skips: a reading before it is
+            // another time's (the stream stopped meanwhile) or another
+            // count's, and the two would read as a move.
+            const double x = wartosc * 1e-7 * predkoscWsp;
+            if (poZerowaniu) {
+                p.sygnal.DPOldDistanceValue = x;
+                p.sygnal.DPDistanceValue = x;
+                m_state.DPVelocityRefreshCounter.store(0);
+            } else if (const std::int32_t n = m_state.DPVelocityRefreshCounter.load() + 1; n >= 25) {
                 p.sygnal.DPOldDistanceValue = p.sygnal.DPDistanceValue;
-                p.sygnal.DPDistanceValue = wartosc * 1e-7 * predkoscWsp;
+                p.sygnal.DPDistanceValue = x;
                 m_state.DPVelocityRefreshCounter.store(0);
             } else {
                 m_state.DPVelocityRefreshCounter.store(n);

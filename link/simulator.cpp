@@ -469,11 +469,8 @@ std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, st
         BurstLocked(clock, st, *burst);
     if ((flags & XYStream) && m_beamCounter == 0) {
         m_beamCounter = BeamPasses;
-        std::uniform_int_distribution<int> dist(0, 199);
-        const auto r1 = std::uint8_t(dist(m_rng));
-        const auto r2 = std::uint8_t(dist(m_rng));
-        QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, r1, 0, r2, m_state->PowerX.load(), m_state->PowerY.load(), 0,
-                                   0xFF}));
+        QueueLocked(kDSP, 1, span({0, 0, 0, 0, 0, BeamDelta, 0, BeamDelta, m_state->PowerX.load(),
+                                   m_state->PowerY.load(), 0, 0xFF}));
     }
     if (m_beamCounter > 0)
         --m_beamCounter;

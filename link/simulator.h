@@ -119,6 +119,11 @@ public:
     static constexpr std::uint8_t SignalLevel = 0xFF;
 
     static constexpr int BeamPasses = 300;
+    // The two beam spots on the XY detector lie this many counts apart
+    // (the middle of 0..199) in every beam frame: a head at rest reads the
+    // same transverse position, as the dynamic samples' jitter stays within
+    // nanometres.
+    static constexpr std::uint8_t BeamDelta = 100;
     // The single samples' intervals: 100 distances a second (the decoder's
     // velocity reference of the continuous tests counts on that rate), 25
     // velocities a second (the velocity page's time axis does).
@@ -223,9 +228,9 @@ public:
     std::uint64_t loopErrors() const { return m_loopErrors.load(); }
 
     void setWindow(std::shared_ptr<ISimulatorWindow> window);
-    // The random numbers (the beam frame's position, the dynamic samples'
-    // jitter) start from DefaultSeed, so a run on the simulator can be
-    // repeated; seed() starts them from another.
+    // The random numbers (the dynamic samples' jitter) start from
+    // DefaultSeed, so a run on the simulator can be repeated; seed() starts
+    // them from another.
     static constexpr std::uint32_t DefaultSeed = 20261214u;
     void seed(std::uint32_t s);
 

@@ -1,8 +1,11 @@
 #pragma once
 // When the axis of a continuous recording (positions in mm, 1000 a second)
-// stands still: one rule for the program. A recording starts with the axis
-// at rest, and its first second shows how far the reading jitters there;
-// the splitter reads the axis' rests by that band, and the page tells a run
+// stands still: one rule for the program. The rest is the stretch the
+// recording really holds with the least spread: a second of it (a quarter of
+// a recording shorter than four seconds), wherever it lies. A run may start
+// moving at its first sample, so the first second proves nothing; a stretch
+// that holds part of a move spreads further than one at rest. The splitter
+// reads the axis' rests by that stretch's band, and the page tells a run
 // that never moved by it.
 
 #include "measure/dynamic/dptolerance.h"
@@ -10,44 +13,100 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <deque>
+#include <limits>
 #include <span>
-#include <utility>
 
 namespace zyl {
 
-// Steps of the rest window at the start of a recording: its first second.
+// Steps of the rest window of a long recording: a second.
 inline constexpr int kDPRestWindowSteps = 1000;
 
-// The lowest and the highest position of the rest window: the first
-// kDPRestWindowSteps + 1 samples, or all there are. The recording is not empty.
-inline std::pair<double, double> DPRestWindowExtremes(std::span<const double> recording)
+// The rest window: samples [first, first + count), their lowest and highest
+// position.
+struct TDPRestWindow {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    double lo = 0.0;
+    double hi = 0.0;
+    double spread() const { return hi - lo; }
+};
+
+// Samples of the rest window of a recording of n samples: a second
+// (kDPRestWindowSteps + 1 samples), or a quarter of a shorter recording (a
+// steady move spreads a quarter of its length over it, less than half the
+// distance to its far end), at least two samples (all of a recording of
+// fewer).
+inline std::size_t DPRestWindowLength(std::size_t n)
 {
-    const std::size_t n = std::min(recording.size(), std::size_t(kDPRestWindowSteps) + 1);
-    const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(n));
-    return {*lo, *hi};
+    const std::size_t longest = std::size_t(kDPRestWindowSteps) + 1;
+    return std::clamp<std::size_t>(n / 4, std::min<std::size_t>(n, 2), longest);
 }
 
-// The rest band: the spread of the positions over the rest window, with 5 %
-// added.
+// The window of DPRestWindowLength samples whose positions spread least, the
+// earliest of equal ones; the first window when none spreads by a number.
+// An empty recording gives an empty window.
+inline TDPRestWindow DPRestWindow(std::span<const double> recording)
+{
+    const std::size_t n = recording.size();
+    TDPRestWindow best;
+    if (n == 0)
+        return best;
+    const std::size_t len = DPRestWindowLength(n);
+    // Monotonic queues of the window's extremes: linear in the recording,
+    // which may hold hours.
+    std::deque<std::size_t> lows, highs;
+    double bestSpread = std::numeric_limits<double>::infinity();
+    bool found = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = recording[i];
+        while (!lows.empty() && !(recording[lows.back()] < x))
+            lows.pop_back();
+        lows.push_back(i);
+        while (!highs.empty() && !(recording[highs.back()] > x))
+            highs.pop_back();
+        highs.push_back(i);
+        if (i + 1 < len)
+            continue;
+        const std::size_t first = i + 1 - len;
+        while (lows.front() < first)
+            lows.pop_front();
+        while (highs.front() < first)
+            highs.pop_front();
+        const double lo = recording[lows.front()];
+        const double hi = recording[highs.front()];
+        if (hi - lo < bestSpread) {
+            bestSpread = hi - lo;
+            best = {first, len, lo, hi};
+            found = true;
+        }
+    }
+    if (!found) {
+        const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(len));
+        best = {0, len, *lo, *hi};
+    }
+    return best;
+}
+
+// The rest band: the spread of the rest window, with 5 % added.
 inline double DPRestBand(std::span<const double> recording)
 {
     if (recording.empty())
         return 0.0;
-    const auto [lo, hi] = DPRestWindowExtremes(recording);
-    return (hi - lo) * 1.05;
+    return DPRestWindow(recording).spread() * 1.05;
 }
 
 // The axis stood still through the whole recording: every position lies
-// within the rest band of where it stood, the middle of the rest window's
-// positions. A head's jitter at rest stays there; a move leaves it. An empty
-// recording stood still.
+// within the rest band of where it rested, the middle of the rest window.
+// A head's jitter at rest stays there; a move leaves it, wherever it lies in
+// the recording. An empty recording stood still.
 inline bool DPRecordingStoodStill(std::span<const double> recording)
 {
     if (recording.empty())
         return true;
-    const double band = DPRestBand(recording);
-    const auto [lo, hi] = DPRestWindowExtremes(recording);
-    const double rest = (lo + hi) / 2.0;
+    const TDPRestWindow w = DPRestWindow(recording);
+    const double band = w.spread() * 1.05;
+    const double rest = (w.lo + w.hi) / 2.0;
     return std::all_of(recording.begin(), recording.end(),
                        [&](double x) { return dptol::lessOrEqual(std::fabs(x - rest), band); });
 }

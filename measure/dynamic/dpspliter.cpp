@@ -28,7 +28,7 @@ double NominalLength(const TDPConfig& c)
     return c.Axis1().GetLength();
 }
 
-constexpr int kMinSteps = kDPRestWindowSteps;  // steps of the rest window at the start
+constexpr int kMinSteps = kDPRestWindowSteps;  // fewer steps hold no pass
 constexpr int kMinPassSteps = 600;        // pass bounds must lie further apart
 constexpr std::int64_t kSettleAfterPass = 2000;   // 2 s after full speed ended
 constexpr double kFastFeed = 10000.0;     // mm/min: from here on the backlash margin
@@ -129,17 +129,19 @@ bool TDPSpliter::GetSplitIdList3(const Steps& v, std::vector<int>& ids)
     if (v.size() < std::size_t(kMinSteps))
         return true;
 
-    // Rest threshold: 5 % above the largest step while standing still.
+    // Rest threshold: 5 % above the largest step while standing still, in
+    // the rest the recording holds (a run may move from its first sample).
+    const TDPRestWindow rest = DPRestWindow(v.rec);
     double t = -2147483648.0;
-    for (int i = 0; i < kMinSteps; ++i) {
-        const double a = v[i];
+    for (std::size_t i = rest.first; i + 1 < rest.first + rest.count; ++i) {
+        const double a = v[std::int64_t(i)];
         if (dptol::greater(a, t))
             t = a;
     }
     t = t + 0.05 * t;
     FMaxVibrationThreshold = t;
-    // Rest band: 5 % above the spread of the positions over the same second.
-    FRestBand = DPRestBand(v.rec);
+    // Rest band: 5 % above the spread of the positions over the same rest.
+    FRestBand = rest.spread() * 1.05;
 
     const std::int64_t count = std::int64_t(v.size());
     const dptol::Above aboveRest(t);

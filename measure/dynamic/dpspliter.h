@@ -6,7 +6,8 @@
 //
 // Length and backlash come from the rest positions before and after every
 // pass, read where the axis stands still (all samples of 0.1 s within the
-// spread of the first second), not where a ramp still creeps.
+// band of the recording's rest, measure/dynamic/dprest.h), not where a ramp
+// still creeps.
 //
 // The recording is never changed. A recording whose first pass lies at
 // negative readings is analysed as if negated (SignFactor() tells which), so

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo_data();
     void aRunSaysWhatItWaitsForAndAStopWithoutMotionSaysSo();
     void aRunWithoutACircleSaysWhy();
+    void aRunOnTheSimulatorSaysItRecordsNothing();
     void chartIsTheRecordingsChart();
     void velocityKeepsItsSign_data();
     void velocityKeepsItsSign();
@@ -784,6 +785,42 @@ void TestDCPage::aRunWithoutACircleSaysWhy()
     QVERIFY(DCNoCircleText(true, none, DCLeastTransverseReadings, 4000).startsWith(L("InfoDCBrakKol")));
     for (bool moved : {false, true})
         QVERIFY(DCNoCircleText(moved, none, 0, 4000).endsWith(L("InfoDCNagranieZachowane")));
+}
+
+// The simulated head sends no transverse samples: the circular test on it
+// says so from Start on, while the simulated axis moves, and beside the empty
+// result; there is nothing to save.
+void TestDCPage::aRunOnTheSimulatorSaysItRecordsNothing()
+{
+    Fixture fx;
+    headState().Read_Flaga = FlagHeadOk | FlagHeadOn;
+    fx.globals.set(Is_System, true);
+    fx.globals.set(Is_Symulacja, true);
+    fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
+    auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
+    auto& start = testsupport::child<QPushButton>(*fx.page, "DCStartButton");
+    start.click();
+    QVERIFY(Is_Pomiar_Start.load());
+    QCOMPARE(status.text(), L("InfoSymulatorBezProbek"));
+    TMeasuredValue w;
+    w.strona = TPage::DC;
+    double krok = 1e-12;
+    while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
+        krok *= 10.0;
+    w.DPDistanceValue = krok;
+    fx.c().WyswietlanieWartoscPomiarowa(w);
+    QCOMPARE(status.text(), L("InfoSymulatorBezProbek"));
+
+    fx.msg.asked.clear();
+    start.click();
+    QVERIFY(!Is_Pomiar_Start.load());
+    QVERIFY(status.isVisibleTo(fx.page));
+    QVERIFY(status.text().startsWith(L("InfoDCBrakProbek")));
+    QVERIFY(status.text().endsWith(L("InfoSymulatorNieWysyla")));
+    QVERIFY(!fx.c().IsDCDataOK());
+    testsupport::child<QPushButton>(*fx.page, "DCMenuButton").click();
+    QCOMPARE(fx.msg.asked.size(), 0);
+    QCOMPARE(fx.menu, 1);
 }
 
 // DCChart is a chart: distance in micrometres on its left axis, three

@@ -1149,7 +1149,7 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing_data()
 {
     QTest::addColumn<TDPKind>("kind");
     QTest::addColumn<bool>("simulator");
-    QTest::addColumn<QString>("recorded");  // "none", "still", "humming" or "moved"
+    QTest::addColumn<QString>("recorded");  // "none", "still", "humming", "moved", "moved at once" or "moved briefly"
     QTest::addColumn<QString>("waiting");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("detail");
@@ -1167,6 +1167,12 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing_data()
             << k << false << "humming" << L("InfoDPCzekaNaRuch") << L("InfoDPBezRuchu") << QString();
         QTest::newRow((std::string(n) + ", moved without passes").c_str())
             << k << false << "moved" << L("InfoDPCzekaNaRuch") << tooHigh << solution;
+        // A run that moves from its first sample, or ends within a second,
+        // moved all the same.
+        QTest::newRow((std::string(n) + ", moved from its first sample").c_str())
+            << k << false << "moved at once" << L("InfoDPCzekaNaRuch") << tooHigh << solution;
+        QTest::newRow((std::string(n) + ", moved for 0.8 s").c_str())
+            << k << false << "moved briefly" << L("InfoDPCzekaNaRuch") << tooHigh << solution;
     }
     // The simulator streams no transverse samples: said at once, and after.
     QTest::newRow("DP3D, simulator") << TDPKind::DP3D << true << "none" << L("InfoSymulatorBezProbek")
@@ -1199,7 +1205,7 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
     QCOMPARE(f.c().notice().text, waiting);
     IContinuousCaptureView& v = f.c();
     if (recorded != u"none") {
-        const bool moved = recorded == u"moved";
+        const bool moved = recorded.startsWith(u"moved");
         if (moved) {
             double krok = 1e-12;
             while (std::abs(DystToDystUnit(_mm_min, krok)) < 10.0 * TContinuousCapture::MotionVelocity)
@@ -1211,9 +1217,14 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
         // A move of 50 mm once, there and back: no pass of the test's 100 mm.
         // Standing, the reading jitters by a few nanometres as a head's does,
         // or hums by 5 um at 50 Hz on a machine that vibrates.
+        // Moving at once: 0 -> 100 mm at 70 mm/s from the first sample, then
+        // at rest; briefly: 0.8 s over 40 mm.
         const bool hums = recorded == u"humming";
-        for (int i = 0; i < 20000; ++i)
-            v.AddPoint(moved  ? 0.05 * std::sin(i * 3.14159 / 20000.0)
+        const int n = recorded == u"moved briefly" ? 800 : 20000;
+        for (int i = 0; i < n; ++i)
+            v.AddPoint(recorded == u"moved at once"   ? std::min(100.0, 0.07 * i) * 1e-3
+                       : recorded == u"moved briefly" ? 0.05 * i * 1e-3
+                       : moved                        ? 0.05 * std::sin(i * 3.14159 / 20000.0)
                        : hums ? 0.02 + 0.0025 * std::sin(2.0 * 3.14159265358979 * 50.0 * i / 1000.0)
                               : 0.02 + (i % 5 - 2) * 1e-9);
     }
@@ -1228,7 +1239,7 @@ void TestDPPages::runSaysWhatItWaitsForAndWhyItGaveNothing()
 
     // New asks to save only a recording of a move: one that never moved is,
     // as the notice says, nothing, and New starts afresh without a question.
-    const bool ask = recorded == u"moved";
+    const bool ask = recorded.startsWith(u"moved");
     f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::Cancel; };
     f.msg.asked.clear();
     f.c().DPNewMeasurementButtonClick();

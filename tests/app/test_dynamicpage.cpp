@@ -416,6 +416,38 @@ private Q_SLOTS:
         QCOMPARE(fx.ramki, (QList<QList<int>>{{176, 183, 15, 0}}));
     }
 
+    // The simulated head plays no vibrometer sampling: a vibrometer run on
+    // it says so from Start on and beside the empty record; the items it
+    // does send say nothing of the kind.
+    void aVibrometerRunOnTheSimulatorSaysItGetsNothing()
+    {
+        const QString reason = L("InfoSymulatorNieWysyla");
+        for (int item : {kDynamicItemVibrometer, 0}) {
+            Fixture fx;
+            fx.globals.set(Is_Symulacja, true);
+            fx.c().DynamicBitBtnClick(true);
+            fx.c().DynamicParametryWyswietlaniaRadioGroupClick(item);
+            QString shown;
+            connect(&fx.c(), &TDynamicController::controlText, fx.form.get(),
+                    [&](TDynamicControl k, const QString& t) {
+                        if (k == TDynamicControl::MessageLabel)
+                            shown = t;
+                    });
+            fx.c().DynamicPomiarStartButtonClick();
+            QVERIFY(Is_Pomiar_Start.load());
+            const bool vibrometer = item == kDynamicItemVibrometer;
+            QCOMPARE(fx.c().isShown(TDynamicControl::MessageLabel), vibrometer);
+            if (vibrometer)
+                QCOMPARE(shown, L("InfoSymulatorBezProbek"));
+            fx.c().DynamicPomiarStartButtonClick();  // Stop
+            QVERIFY(fx.c().browsing());
+            QCOMPARE(fx.c().sampleCount(), 0);
+            QCOMPARE(fx.c().isShown(TDynamicControl::MessageLabel), vibrometer);
+            if (vibrometer)
+                QVERIFY2(shown.endsWith(reason), qPrintable(shown));
+        }
+    }
+
     // Unsaved samples: Cancel keeps them, Yes answers with the save's result.
     void unsavedRecordIsAskedAbout()
     {

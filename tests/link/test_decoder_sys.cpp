@@ -287,6 +287,32 @@ TEST_F(SysDecoderTest, VelocityReferenceEvery25thFrame)
     EXPECT_EQ(state->DPVelocityRefreshCounter.load(), 0);
 }
 
+// The continuous pages read motion from the velocity reference. A reading
+// from before a zeroing (the stream stopped meanwhile, or the head counts
+// from the zeroing on) is no reference for one after it: the axis standing
+// where it stands reads no speed until it moves.
+TEST_F(SysDecoderTest, VelocityReferenceStartsAgainAtAZeroing)
+{
+    auto single = [&](std::int64_t counts) {
+        Bytes f = ramkaAA(21);
+        put(f, 3, std::uint64_t(counts), 7);
+        decode(f);
+        return sample().DPDistanceValue - sample().DPOldDistanceValue;
+    };
+    // An earlier run left its reference at 40 mm.
+    for (int k = 0; k < 50; ++k)
+        single(400000000);
+    // The next run starts with a zeroing; the axis stands at 0 from then on.
+    state->Zerowanie();
+    for (int k = 0; k < 200; ++k)
+        ASSERT_EQ(single(0), 0.0) << k;
+    // A move after it reads as one.
+    double v = 0.0;
+    for (int k = 1; k <= 25; ++k)
+        v = single(std::int64_t(k) * 1000);
+    EXPECT_GT(v, 0.0);
+}
+
 // ---------------------------------------------------------------- FFT samples
 
 TEST_F(SysDecoderTest, FftFrameStartAndStepFormats)

@@ -443,8 +443,8 @@ TEST(SimulatorData, TheRemoteInputGoesWithTheNextSingleSampleOnly)
 }
 
 // A run on the simulator can be repeated: two simulators given the same
-// commands on the same clock send the same beam positions, drawn from the
-// same seed; another seed draws others.
+// commands on the same clock send the same high-rate samples, their jitter
+// drawn from the same seed; another seed draws another jitter.
 TEST(SimulatorData, TheSameRunGivesTheSameRandomNumbers)
 {
     auto run = [](std::optional<std::uint32_t> seed) {
@@ -452,18 +452,18 @@ TEST(SimulatorData, TheSameRunGivesTheSameRandomNumbers)
         TSymulator s;
         if (seed)
             s.seed(*seed);
-        send(s, 176, 88);
-        std::vector<std::uint8_t> beams;
-        while (clock.nowMs() < 5000) {
+        send(s, 176, 174);
+        s.takeQueued();
+        std::vector<std::uint8_t> bytes;
+        while (clock.nowMs() < 1000) {
             s.DataPass(clock);
-            for (const Frame& f : frames(s.takeQueued()))
-                if (f[1] == 213 && f[2] == 1)
-                    beams.insert(beams.end(), {f[8], f[10]});
+            const std::vector<std::uint8_t> q = s.takeQueued();
+            bytes.insert(bytes.end(), q.begin(), q.end());
         }
-        return beams;
+        return bytes;
     };
     const auto first = run(std::nullopt);
-    ASSERT_GE(first.size(), 10u);
+    ASSERT_GE(first.size(), 1000u);
     EXPECT_EQ(run(std::nullopt), first);
     EXPECT_EQ(run(TSymulator::DefaultSeed), first);
     EXPECT_NE(run(TSymulator::DefaultSeed + 1), first);
@@ -493,9 +493,9 @@ TEST(SimulatorData, RateOfSamplesAndBeamFramesOverOneSecond)
                 ASSERT_EQ(f[1], 213);
                 ASSERT_EQ(f[2], 1);
                 beamAt.push_back(t);
-                EXPECT_LT(f[8], 200);
-                EXPECT_LT(f[10], 200);
-                EXPECT_TRUE(sameBody(f, expect({0xAA, 0xD5, 1, 0, 0, 0, 0, 0, f[8], 0, f[10], 17, 250, 0, 0xFF})));
+                // The beam stands still on the detector, as a head's at rest.
+                EXPECT_TRUE(sameBody(f, expect({0xAA, 0xD5, 1, 0, 0, 0, 0, 0, TSymulator::BeamDelta, 0,
+                                                TSymulator::BeamDelta, 17, 250, 0, 0xFF})));
             }
         }
     }

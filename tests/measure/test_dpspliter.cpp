@@ -300,6 +300,28 @@ TEST(DPSpliterRest, ShortDwellsAndShortEndsOfTheRecording)
     }
 }
 
+// A run may start moving at its first sample (the operator pressed Start
+// as the program began) or end before a second of rest: the rest threshold
+// and band come from the rest the recording holds, not from its first second.
+TEST(DPSpliterRest, ARunThatMovesFromItsFirstSampleIsAnalysed)
+{
+    for (double leadIn : {0.0, 0.3}) {
+        SCOPED_TRACE(testing::Message() << leadIn << " s at rest before the first move");
+        TDPRecordingPlan sp = plan(2000.0, 100.0, 3e-4, 0.008, 4);
+        sp.leadInS = leadIn;
+        const std::vector<double> rec = makeDPRecording(sp);
+        TDPSpliter s;
+        ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
+        ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
+        EXPECT_NEAR(s.Feedrate(), sp.feedMmMin, sp.feedMmMin * 2e-4);
+        // Without a rest before the first move its start is read at the
+        // first sample, a ramp step away: to a micrometre, as for ramps.
+        expectInjectedRest(s, sp, 1e-3);
+        // The threshold is the jitter's, far below a step at full speed.
+        EXPECT_LT(s.MaxVibrationThreshold(), 3 * sp.noise * 1.05);
+    }
+}
+
 // ---------------------------------------------------------------- sign
 
 TEST(DPSpliterRecording, NegativeRecordingIsAnalysedWithoutChangingIt)
@@ -516,8 +538,9 @@ TEST(DPSpliterRecording, NonFiniteSamplesFailTheAnalysis)
 
 // The recording as a head delivers it: whole counts of 1e-7 mm, the plan's
 // own noise switched off; `jitter` counts either way in the first second
-// only (the rest the thresholds are taken from), 0 for a head whose reading
-// does not move at rest.
+// only, 0 for a head whose reading does not move at rest. Its later rests
+// are steady to the count, so the rest the thresholds are taken from (the
+// quietest the recording holds) gives a threshold of 0 either way.
 std::vector<double> countedRecording(TDPRecordingPlan sp, int jitter)
 {
     sp.noise = 0.0;
@@ -562,10 +585,7 @@ TEST(DPSpliterRecording, RestAndReturnDifferencesSameToTheCountAreAnalysed)
         const std::vector<double> rec = countedRecording(sp, c.jitter);
         TDPSpliter s;
         ASSERT_TRUE(s.Init(rec, config1D(0.0, sp.length)));
-        if (c.jitter == 0)
-            EXPECT_EQ(s.MaxVibrationThreshold(), 0.0);
-        else
-            EXPECT_GT(s.MaxVibrationThreshold(), 0.0);
+        EXPECT_EQ(s.MaxVibrationThreshold(), 0.0);
         ASSERT_EQ(s.ResultList().size(), std::size_t(sp.passes));
         // Rest positions in whole counts: what the plan put in, to a count.
         constexpr double kCount = 1e-7;

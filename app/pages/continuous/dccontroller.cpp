@@ -95,12 +95,34 @@ TDCResultView DCResultOf(const TDCSpliter& spliter)
     return r;
 }
 
+namespace {
+
+// The simulated head streams no transverse samples: a circular test on it
+// records nothing, however the simulated axis moves.
+QString dcWaitingText()
+{
+    if (Is_Symulacja.load())
+        return L("InfoSymulatorBezProbek",
+                 "No samples come: the simulator sends none for this measurement, which needs a laser head. "
+                 "Press Stop.");
+    return L("InfoDCCzekaNaRuch", "Waiting for the machine to move: start the circle program.");
+}
+
+} // namespace
+
 QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, int samples)
 {
-    // Nothing came at all: there is no recording to keep.
-    if (samples == 0 && transverse == 0)
-        return L("InfoDCBrakProbek", "Nothing was recorded: no samples came from the laser head. Press Start to "
-                                     "measure again.");
+    // Nothing came at all: there is no recording to keep. On the simulator
+    // the reason is the simulator.
+    if (samples == 0 && transverse == 0) {
+        QString tekst = L("InfoDCBrakProbek", "Nothing was recorded: no samples came from the laser head. Press "
+                                              "Start to measure again.");
+        if (Is_Symulacja.load())
+            tekst += QLatin1Char('\n')
+                     + L("InfoSymulatorNieWysyla",
+                         "The simulator sends no samples for this measurement: it needs a laser head.");
+        return tekst;
+    }
     QString why;
     if (!moved) {
         why = FormatTextV(L("InfoDCBrakRuchu", "No circle was found: the machine never moved faster than %s mm/min "
@@ -256,8 +278,7 @@ void TDCController::DCStart()
                 setRing(true);
                 // The ring alone does not say that the run waits for the machine.
                 m_run = TDCRun::WaitingForMotion;
-                setText(TDCControl::StatusLabel,
-                        L("InfoDCCzekaNaRuch", "Waiting for the machine to move: start the circle program."));
+                setText(TDCControl::StatusLabel, dcWaitingText());
                 setShown(TDCControl::StatusLabel, true);
                 wyslij(176, 176, 100, 1);
             }
@@ -440,9 +461,13 @@ void TDCController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
     if (m_run == TDCRun::WaitingForMotion && Is_Pomiar_Start.load() && std::isfinite(v)
         && std::abs(v) > TContinuousCapture::MotionVelocity) {
         m_run = TDCRun::Recording;
-        setText(TDCControl::StatusLabel,
-                FormatTextV(L("InfoDCRejestracja", "Recording: the run ends when the machine has stood still for %s s."),
-                            QString::number(TContinuousCapture::StandstillMs / 1000.0)));
+        // On the simulator nothing is recorded however the axis moves: the
+        // label keeps saying so.
+        if (!Is_Symulacja.load())
+            setText(TDCControl::StatusLabel,
+                    FormatTextV(L("InfoDCRejestracja",
+                                  "Recording: the run ends when the machine has stood still for %s s."),
+                                QString::number(TContinuousCapture::StandstillMs / 1000.0)));
     }
 }
 

@@ -159,6 +159,12 @@ TDynamicLine TDynamicController::line() const
     return l;
 }
 
+bool TDynamicController::simulatorSendsNothing() const
+{
+    // The simulated head plays no vibrometer sampling.
+    return Is_Symulacja.load() && m_item == kDynamicItemVibrometer;
+}
+
 int TDynamicController::sampleCount() const
 {
     return m_form.Cykl.Count() > 0 ? m_form.Cykl[0].Punkt.Count() : 0;
@@ -292,6 +298,12 @@ void TDynamicController::DynamicStart()
                 wyslij(179, m_rate / 10, 0);
             else
                 wyslij(174, m_rate / 10, m_prog);
+            if (biegnie && simulatorSendsNothing()) {
+                Q_EMIT controlText(TDynamicControl::MessageLabel,
+                                   L("InfoSymulatorBezProbek", "No samples come: the simulator sends none for this "
+                                                               "measurement, which needs a laser head. Press Stop."));
+                setShown(TDynamicControl::MessageLabel, true);
+            }
             m_hooks.signalOn();
         } else {
             Q_EMIT controlText(TDynamicControl::MessageLabel, Is_Glowica_On()
@@ -408,6 +420,16 @@ void TDynamicController::DynamicPrzegladanie()
     }
     setShown(TDynamicControl::Display, false);
     setShown(TDynamicControl::MessageLabel, false);
+    if (sampleCount() == 0 && simulatorSendsNothing()) {
+        // An empty chart says nothing: the reason is the simulator.
+        Q_EMIT controlText(TDynamicControl::MessageLabel,
+                           L("InfoDPBrakProbek", "Nothing was recorded: no samples came from the laser head. Press "
+                                                 "New to measure again.")
+                               + QLatin1Char('\n')
+                               + L("InfoSymulatorNieWysyla",
+                                   "The simulator sends no samples for this measurement: it needs a laser head."));
+        setShown(TDynamicControl::MessageLabel, true);
+    }
     m_form.UstawMenu();
     enableParameters(false);
     setShown(TDynamicControl::RadioGroup, true);

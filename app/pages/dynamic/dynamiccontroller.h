@@ -207,6 +207,8 @@ private:
     // conditions, the record view.
     void runStopped();
     void enableParameters(bool on);
+    // The chosen item's samples are a stream the simulator does not send.
+    bool simulatorSendsNothing() const;
     QString unitText() const;
 
     TMainForm& m_form;
