@@ -3,7 +3,9 @@
 // head's velocity rate (25 a second, one every 40 ms), and the event loop
 // runs between them as in the program, so the chart, the grid and the
 // figures are drawn as an operator sees them. The run starts empty, or with
-// 5,000 samples already on the chart (the end of a four-minute run).
+// 5,000 samples already on the chart (the end of a four-minute run); the
+// second argument is the live pace (ms): the program's own, or 0, which
+// draws at every sample as the program did before it had one.
 // "main_ms_per_s" is this thread's processor time per second of recording
 // (of_goal against a tenth of a core: at most 1 meets it).
 
@@ -12,6 +14,7 @@
 #include "app/pages/dynamic/velocitycontroller.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "core/global.h"
+#include "core/livepace.h"
 #include "core/settings.h"
 #include "link/capture_other.h"
 #include "link/headstate.h"
@@ -65,6 +68,8 @@ void BM_VelocityRecording(benchmark::State& state)
 {
     ensureApp();
     const int before = int(state.range(0));
+    const int pace = LivePaceMs();
+    SetLivePaceMs(int(state.range(1)));
     Is_System.store(true);
     Predkosc_Unit.store(_mm_s);
     headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
@@ -74,6 +79,7 @@ void BM_VelocityRecording(benchmark::State& state)
     auto* page = form->pageOf<TVelocityPage>();
     if (!page) {
         state.SkipWithError("no velocity page");
+        SetLivePaceMs(pace);
         return;
     }
     TVelocityPageHooks hooks;
@@ -127,7 +133,12 @@ void BM_VelocityRecording(benchmark::State& state)
     form.reset();
     headState().Read_Flaga = 0;
     Is_System.store(false);
+    SetLivePaceMs(pace);
 }
-BENCHMARK(BM_VelocityRecording)->Arg(0)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VelocityRecording)
+    ->ArgsProduct({{0, 5000}, {kLivePaceMs, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
