@@ -89,18 +89,19 @@ public:
     void Clear()
     {
         m_points.clear();
-        m_stored.clear();
+        m_stored.reset();
     }
     void Reserve(int n);
 
     // The points as the file they were read from stored them, before their
-    // values were scaled into the program's unit (core/filescale.h); empty
-    // for points not read so. Copies carry it along; a save takes a stored
+    // values were scaled into the program's unit (core/filescale.h); none
+    // for points not read so. Copies share it (it never changes once set,
+    // so a copy of a pass costs no second copy of it); a save takes a stored
     // value back only where the point still reads as it, so edits need not
     // touch it.
-    const std::vector<TP>& StoredForm() const { return m_stored; }
-    void SetStoredForm(std::vector<TP> stored) { m_stored = std::move(stored); }
-    std::vector<TP> TakeStoredForm() { return std::exchange(m_stored, {}); }
+    void SetStoredForm(std::vector<TP> stored);
+    // The stored form, and the pass keeps none (empty when it had none).
+    std::vector<TP> TakeStoredForm();
 
     const TP* data() const { return m_points.data(); }
     std::vector<TP>::iterator begin() { return m_points.begin(); }
@@ -129,7 +130,7 @@ public:
 
 private:
     std::vector<TP> m_points;
-    std::vector<TP> m_stored;
+    std::shared_ptr<std::vector<TP>> m_stored;  // shared by copies, never changed
 };
 
 // Whether runs carry their transverse passes, and what a run without them
