@@ -541,6 +541,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
         return;
     m_store->PomiarPozycjonowanieKasuj();
     m_runNotice.clear();
+    m_pressNotice.clear();
     m_hooks.weatherReset();
     ReadStartPoints();
     if (zaznaczone("PunktyListaMenuItem"))
@@ -647,6 +648,7 @@ void TPozycjonowanieController::FinishMeasurement()
     // from the report, a restart) keeps the date of what it shows.
     const bool konczyPomiar = std::exchange(m_measurementRunning, false);
     m_runNotice.clear();
+    m_pressNotice.clear();
     if (f.Punkty.Count() > 0)
         MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.

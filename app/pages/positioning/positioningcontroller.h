@@ -261,6 +261,7 @@ public:
     void HideZeroButton() override;
     void LearntRunTurned(double leftOut) override;
     void LearntRunTooShort() override;
+    void PressNotTaken(TPressRefusal why, double reading, double target) override;
 
     // ------------------------------------------------ state
     TPositioningStore& Store() { return *m_store; }
@@ -392,6 +393,8 @@ private:
     // What the message line says while the test runs (a point of a learnt
     // run left out as the overtravel); empty: nothing.
     QString m_runNotice;
+    // Why the last press took no point; said until the next point.
+    QString m_pressNotice;
     bool m_rotaryCaptions = false;  // the captions name the angle unit
 };
 
