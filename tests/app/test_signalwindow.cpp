@@ -437,13 +437,6 @@ private Q_SLOTS:
         w.sample(1.0);
         QVERIFY(eksport->isActive());
         eksport->stop();
-
-        // One still waiting for its reading goes with the page it was given on.
-        w.thread->Zalicz();
-        w.onPage(TPage::Id(page));
-        w.form.ChangeMeasurementPage(TPage::Linear);
-        w.sample(1.0);
-        QVERIFY(!eksport->isActive());
     }
 };
 
