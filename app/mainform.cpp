@@ -325,7 +325,7 @@ void TMainForm::MainNotebookPageChanged()
     // point or an export row on the next page.
     if (n != activePageMeasurementIndex.load())
         if (auto t = OdczytSygnaluThread())
-            t->stan().Zdalne_Zaliczenie.store(false);
+            t->DropTrigger();
     activePageMeasurementIndex = n;
     activeCaptureMode = n >= 0 && n < kPageCount ? m_captureModes[std::size_t(n)] : TCaptureMode::none;
     TPage* p = activePage();

@@ -52,6 +52,27 @@ QString TekstPunktZalicz(int n)
                        n);
 }
 
+QString TekstPunktCzeka(int n)
+{
+    return FormatTextV(WyswietlString(QStringLiteral("InfoProstNaciskCzeka"),
+                                      QStringLiteral("The press took no point: point %d is still being taken where "
+                                                     "the machine comes to rest. Press again once it is accepted.")),
+                       n);
+}
+
+QString TekstNaciskiOdrzucone(int n)
+{
+    return FormatTextV(WyswietlString(QStringLiteral("InfoProstNaciskiOdrzucone"),
+                                      QStringLiteral("Presses made while it was taken took no point: %d.")),
+                       n);
+}
+
+QString TekstPunktySame()
+{
+    return WyswietlString(QStringLiteral("InfoProstNaciskSam"),
+                          QStringLiteral("The press took no point: this run takes its points by itself."));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- velocity
@@ -137,9 +158,15 @@ TStraightnessCapture::TTickStart TStraightnessCapture::TakeHeldTrigger(TMeasurem
     const TPomiar_Akcja stanPrzed = s.Pomiar_Akcja;
     if (stanPrzed == _pomiar_reset)
         m_triggerHeld = false;
-    else if (stanPrzed == Stan6 && pointTakesTrigger && std::exchange(m_triggerHeld, false))
-        s.Zdalne_Zaliczenie.store(true);
+    else if (stanPrzed == Stan6 && pointTakesTrigger && s.NowaWartosc && std::exchange(m_triggerHeld, false))
+        s.Zdalne_Zaliczenie.store(true);  // a reading of its own, not the last one repeated
     return {stanPrzed, s.Zdalne_Zaliczenie.load()};
+}
+
+void TStraightnessCapture::RefuseUnderTimedAcceptance(const TMeasurementState& s, bool reczne)
+{
+    if (!reczne && s.Pomiar_Akcja != _pomiar_reset && s.Zdalne_Zaliczenie.load())
+        m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPunktySame());
 }
 
 void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s)
@@ -149,6 +176,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
     // The reference point is taken by itself: a trigger held then is point 1's.
     const auto [stanPrzed, wyzwolony] = TakeHeldTrigger(s, n > 0);
     const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
+    RefuseUnderTimedAcceptance(s, reczne);
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
@@ -348,6 +376,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     if (measurement3DWithInterferometer.load() && !Is_Sygnal_Ok())
         Flaga_Przerwanej_Wiazki_Prost_3D.store(true);
     const auto [stanPrzed, wyzwolony] = TakeHeldTrigger(s, true);
+    RefuseUnderTimedAcceptance(s, man);
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
@@ -402,6 +431,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
                 m_place = s.Wartosc_Real;
                 m_atRest = 0;
                 m_placed = false;
+                m_refused = 0;
                 if (poKrokach()) {
                     m_placed = true;
                     RestartStandstill3D(true);
@@ -422,6 +452,12 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
         break;
     }
     case Stan9:
+        // One point at a time: a press while this one waits for its place
+        // or its dwell would be taken at the same place, as another point.
+        if (man && wyzwolony) {
+            ++m_refused;
+            m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPunktCzeka(n + 1));
+        }
         if (!m_placed) {
             umiesc();
         } else if (!poKrokach() && std::abs(s.Wartosc_Real - m_place) > pasmo) {
@@ -432,11 +468,14 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
             const double X = m_averaging ? usrednianie_x_3d.load() : m_placeX;
             const double Y = m_averaging ? usrednianie_y_3d.load() : m_placeY;
             Accept3D(s, m_place, X, Y, false);
-            m_capturePage.ProstoliniowoscWyswietlKomunikat(FormatTextV(
+            QString tekst = FormatTextV(
                 WyswietlString(QStringLiteral("InfoPunktZaliczRuch"),
                                QStringLiteral("Point %d accepted where the machine stood: it moved before the "
                                               "averaging ended.")),
-                n + 1));
+                n + 1);
+            if (m_refused > 0)
+                tekst += u' ' + TekstNaciskiOdrzucone(std::exchange(m_refused, 0));
+            m_capturePage.ProstoliniowoscWyswietlKomunikat(tekst);
             poPunkcie();
             break;
         } else {
@@ -447,6 +486,10 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
                 koniecPostoju();
                 Accept3D(s, poKrokach() ? s.Wartosc_Real : m_place, usrednianie_x_3d.load(), usrednianie_y_3d.load(),
                          false);
+                // The presses refused meanwhile stay said beside the point.
+                if (m_refused > 0)
+                    m_capturePage.ProstoliniowoscWyswietlKomunikat(
+                        TekstPunktZalicz(n + 1) + u' ' + TekstNaciskiOdrzucone(std::exchange(m_refused, 0)));
                 poPunkcie();
             }
         }

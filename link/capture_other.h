@@ -142,6 +142,9 @@ private:
         bool wyzwolony;
     };
     TTickStart TakeHeldTrigger(TMeasurementState& s, bool pointTakesTrigger);
+    // A press the run does not take (it takes its points by itself) is
+    // refused with its reason on the message line.
+    void RefuseUnderTimedAcceptance(const TMeasurementState& s, bool reczne);
 
     IStraightnessCaptureView& m_capturePage;
     TCaptureCommon m_common;
@@ -155,6 +158,8 @@ private:
     int m_atRest = 0;
     bool m_placed = false;
     double m_placeX = 0.0, m_placeY = 0.0;
+    // Presses refused while the 3D point now taken waited for its place.
+    int m_refused = 0;
 };
 
 // ---------------------------------------------------------------- FFT (page 11)

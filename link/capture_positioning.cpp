@@ -44,6 +44,27 @@ bool TPositioningCapture::MT(const TMeasurementState& s) const
     return menu(m_capturePage, TPositioningMenuItem::ManualAccept) && s.Zdalne_Zaliczenie.load();
 }
 
+void TPositioningCapture::Refuse(TMeasurementState& s, TPressRefusal why)
+{
+    if (s.Zdalne_Zaliczenie.exchange(false))
+        m_capturePage.PressNotTaken(why, s.Wartosc_Real, T(s.Numer_Punktu));
+}
+
+void TPositioningCapture::RefuseAfterPoint(TMeasurementState& s)
+{
+    // Near the point just taken, or already on the way to the next target.
+    const bool wDrodze = std::fabs(s.Wartosc_Real - T(s.Numer_Punktu)) > Pozycjonowanie_Punkt_Min_Odstep.load();
+    Refuse(s, wDrodze ? TPressRefusal::Moving : TPressRefusal::PointTakenHere);
+}
+
+void TPositioningCapture::RefuseUnderAutomatic(TMeasurementState& s)
+{
+    // The reset takes no point: a press with the run's first sample is the
+    // first point's.
+    if (s.Pomiar_Akcja != _pomiar_reset && !menu(m_capturePage, TPositioningMenuItem::ManualAccept))
+        Refuse(s, TPressRefusal::Automatic);
+}
+
 void TPositioningCapture::ShowPoint(int n)
 {
     if (n >= 0 && n < Liczba())
@@ -161,7 +182,8 @@ void TPositioningCapture::Reset(TMeasurementState& s)
     s.Pomiar_Akcja = _pomiar_start;
     m_capturePage.StopMicrosecondTimer();
     m_capturePage.SetMicrosecondCounter(0);
-    s.Zdalne_Zaliczenie.store(false);
+    // A press with the run's first sample came after its start (the
+    // dispatch drops one from before): it is the first point's.
     if (Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load())
         WlaczUsrednianie3D.store(true);
 }
@@ -183,7 +205,9 @@ void TPositioningCapture::Acceptance(TMeasurementState& s, bool liniowa, TPozycj
     if (sprawdzOkno && std::fabs(x - T(n)) > Pozycjonowanie_Punkt_Dopuszczalny_Blad.load()) {
         m_capturePage.ShowLabel(TPositioningLabel::InWindow, false);
         s.Pomiar_Akcja = _wjazd_w_okno;
-        s.Zdalne_Zaliczenie.store(false);
+        // A press that brought the capture here (the machine still on its
+        // way) takes no point of a reading outside the window.
+        Refuse(s, TPressRefusal::OutsideWindow);
         return;
     }
 
@@ -266,6 +290,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
     const double db = Pozycjonowanie_Punkt_Dopuszczalny_Blad.load();
     const double dr = Pozycjonowanie_Punkt_Drgania.load();
     const bool kn = menu(m_capturePage, TPositioningMenuItem::KasujNajazd);
+    RefuseUnderAutomatic(s);
     const bool mt = MT(s);
 
     switch (s.Pomiar_Akcja) {
@@ -346,6 +371,11 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
 
     case _detekcja_ruchu:
         if (std::fabs(x - xs) > dr || (s.Is_Punkty && mt && kn)) {
+            // Without the need to leave the window the press that took the
+            // point (or one after it) moves on to the next target: that is
+            // what it asks for.
+            if (s.Is_Punkty && kn)
+                s.Zdalne_Zaliczenie.store(false);
             HideAfterPoint();
             // A machine that steps and parks reads in state 8 what it reads
             // here: this first move is kept for a run that need not leave
@@ -362,12 +392,16 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
             s.Pomiar_Akcja = _zaliczenie_punktu;
             PozycjonowaniePonownaKorekcjaWartosci.store(false);
         }
+        if (s.Pomiar_Akcja != _zaliczenie_punktu)
+            RefuseAfterPoint(s);
         break;
 
     case _wyjazd_z_okna:
+        // A press before the machine left the point just taken is not the
+        // next point's: that one is taken at its own target.
+        RefuseAfterPoint(s);
         if (std::fabs(x - T(s.Numer_Punktu)) > mo || kn)
             LinearRunOut(s);
-        s.Zdalne_Zaliczenie.store(false);
         break;
 
     case _zalicz_punkt_zdalnie:
@@ -467,6 +501,10 @@ void TPositioningCapture::AcceptLinear(TMeasurementState& s, bool automatyczne)
 
     s.Wartosc_Real_Stop = x;
     s.Pomiar_Akcja = _detekcja_ruchu;
+    // The press is used; with a target list and no need to leave the window
+    // it also moves on to the next target (state 7).
+    if (!(s.Is_Punkty && menu(m_capturePage, TPositioningMenuItem::KasujNajazd)))
+        s.Zdalne_Zaliczenie.store(false);
     if (ISignalRotary* rot = signalRotary())
         rot->SetGyroscopeMode();
     AcceptanceEnd(s, automatyczne);
@@ -481,6 +519,7 @@ void TPositioningCapture::Pattern(TMeasurementState& s, TPozycjonowanie_Metoda m
     const double mo = Pozycjonowanie_Punkt_Min_Odstep.load();
     const double db = Pozycjonowanie_Punkt_Dopuszczalny_Blad.load();
     const double dr = Pozycjonowanie_Punkt_Drgania.load();
+    RefuseUnderAutomatic(s);
     const bool mt = MT(s);
 
     switch (s.Pomiar_Akcja) {
@@ -533,15 +572,16 @@ void TPositioningCapture::Pattern(TMeasurementState& s, TPozycjonowanie_Metoda m
             xs = x;
             s.Pomiar_Akcja = _wyjazd_z_okna;
         }
+        RefuseAfterPoint(s);
         break;
 
     case _wyjazd_z_okna:
+        RefuseAfterPoint(s);
         if (std::fabs(x - T(s.Numer_Punktu)) > mo) {
             PatternRunOut(s, metoda);
             xs = x;
             s.Pomiar_Akcja = _wjazd_w_okno;
         }
-        s.Zdalne_Zaliczenie.store(false);
         break;
 
     case _pierwsze_naciagniecie:
@@ -668,6 +708,7 @@ void TPositioningCapture::AcceptPattern(TMeasurementState& s, bool automatyczne,
 
     s.Wartosc_Real_Stop = x;
     s.Pomiar_Akcja = _detekcja_ruchu;
+    s.Zdalne_Zaliczenie.store(false);  // the press is used
     AcceptanceEnd(s, automatyczne);
 }
 

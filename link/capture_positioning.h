@@ -32,6 +32,14 @@ enum class TPositioningLabel {
     PointAccepted    // point taken
 };
 
+// Why a press took no point.
+enum class TPressRefusal {
+    OutsideWindow,   // the reading is outside the target's window
+    PointTakenHere,  // the machine has not left the point just taken
+    Moving,          // the machine is on its way to the next target
+    Automatic        // the points are taken automatically
+};
+
 // The positioning page and the main window as the capture sees them.
 class IPositioningCaptureView {
 public:
@@ -94,6 +102,9 @@ public:
     // The machine turned back off the first point, before any target past
     // it was learnt: the test was ended with that point kept.
     virtual void LearntRunTooShort() = 0;
+    // A press (button, key, remote input) took no point: the operator is
+    // told why. `reading` and `target` in base units, as measured.
+    virtual void PressNotTaken(TPressRefusal why, double reading, double target) = 0;
 };
 
 // The positioning capture (page 3).
@@ -141,6 +152,12 @@ private:
     // Target n, or NaN when there is none.
     double T(int n) const;
     bool MT(const TMeasurementState& s) const;
+    // A trigger that no state can take: refused with its reason.
+    void Refuse(TMeasurementState& s, TPressRefusal why);
+    // The tick's start: a trigger under automatic acceptance is refused.
+    void RefuseUnderAutomatic(TMeasurementState& s);
+    // A trigger between a point and the approach of the next target.
+    void RefuseAfterPoint(TMeasurementState& s);
 
     IPositioningCaptureView& m_capturePage;
     TCaptureCommon m_common;

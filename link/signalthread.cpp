@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 #include "link/headstate.h"
 
@@ -410,6 +411,13 @@ void TOdczytSygnaluThread::Zalicz()
     m_manualAccept.store(true);
 }
 
+void TOdczytSygnaluThread::DropTrigger()
+{
+    m_manualAccept.store(false);
+    m_remoteWaiting.store(false);
+    m_phase.Zdalne_Zaliczenie.store(false);
+}
+
 void TOdczytSygnaluThread::RunPass(bool probka)
 {
     if (!probka) {
@@ -630,6 +638,7 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
         m_readValue.store(true);
         m_phase.Zdalne_Zaliczenie.store(false);
         m_manualAccept.store(false);
+        m_remoteWaiting.store(false);
         m_phase.Wartosc_Real = 0.0;
         m_wasMeasurementStarted = false;
         return;
@@ -666,12 +675,17 @@ void TOdczytSygnaluThread::Handle(const TSignalSample& s, TBatchDisplay* pokaz)
     if (!Call([this, &s] { WyswietlanieWartoscPomiarowa(s); }))
         return;
 
-    const bool zdalne = m_remote.Is_Zdalne_Zaliczenie(s.flaga, s.czasMs);
-    // A trigger waits for a sample taken after it.
-    const bool reczne = m_manualAccept.load() && (s.nr == 0 || s.nr > m_acceptAfter.load())
-                        && m_manualAccept.exchange(false);
-    if (zdalne || reczne)
-        m_phase.Zdalne_Zaliczenie.store(true);
+    // The head's input is acknowledged with the status word that carried
+    // it; its point waits, as a press does, for a reading that came after it.
+    if (m_remote.Is_Zdalne_Zaliczenie(s.flaga, s.czasMs))
+        m_remoteWaiting.store(true);
+    // A status reply or a wake-up repeats the reading from before the press.
+    if (s.nowaWartosc) {
+        const bool reczne = m_manualAccept.load() && (s.nr == 0 || s.nr > m_acceptAfter.load())
+                            && m_manualAccept.exchange(false);
+        if (m_remoteWaiting.exchange(false) || reczne)
+            m_phase.Zdalne_Zaliczenie.store(true);
+    }
 
     m_phase.NowaWartosc = s.nowaWartosc;
     Dispatch(s.zerowanie, s.zeroingSerial);

@@ -294,10 +294,15 @@ public:
     // --- from any thread
     void Reset() { m_resetFlag.store(true); }
     // The point trigger of the accept button and the Space key: taken by the
-    // first sample the loop takes after it, never by one that waited in the
-    // queue from before (its reading is from before the press).
+    // first sample the loop takes after it that brings a reading of its own,
+    // never by one that waited in the queue from before (its reading is from
+    // before the press) nor by a status reply or a wake-up that repeats it.
     void Zalicz();
-    void ZaliczZdalnieSymulacja() { m_phase.Zdalne_Zaliczenie.store(true); }
+    // The simulated remote input: taken as Zalicz is.
+    void ZaliczZdalnieSymulacja() { Zalicz(); }
+    // A trigger still waiting for its reading belongs to the page it was
+    // given on: a page change drops it (main thread).
+    void DropTrigger();
     void ResetXY(TXY_Reset r);
 
     // --- the loop's parts, public for tests (call them from one thread)
@@ -392,6 +397,9 @@ private:
     std::atomic<bool> m_manualAccept{false};
     std::atomic<std::uint64_t> m_samplesTaken{0};
     std::atomic<std::uint64_t> m_acceptAfter{0};  // samples taken when the trigger came
+    // The head's remote input came with a sample that brought no reading:
+    // the next one that does takes it.
+    std::atomic<bool> m_remoteWaiting{false};
     bool m_wasMeasurementStarted = false;
     // The measurement type Wartosc_Real was converted for.
     TTyp_Pomiar m_valueType = _dystans;

@@ -608,6 +608,120 @@ TEST_F(CaptureProstoliniowosc, APressWithTheRunsFirstSampleTakesTheFirstPoint)
     }
 }
 
+// 3D by hand, points every 100 mm: the press at 100 mm comes while the axis
+// runs on to 200 and 300 mm, with a press at each; it never rests before
+// 300. One point waits for one place: the press at 100 stands where the
+// machine came to rest, the presses made meanwhile are refused, each with
+// its message, and the accepted point says how many there were.
+TEST_F(CaptureProstoliniowosc, ThreeDPressesWhileAPointWaitsForItsPlaceAreRefusedAndSaid)
+{
+    testsupport::TGlobalState g;
+    g.keep(headState().Read_Flaga);
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    headState().Read_Flaga.store(FlagSignalOk);
+    Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+    TProstFake strona;
+    manualRun(strona, _prost_3d, false);
+    strona.sprawdzenia = 3;
+    StraightnessDistanceCoordinate = {0.0, 300.0, 100.0};
+    TWspolneRejestr r;
+    TStraightnessCapture k(strona, r.wspolne());
+    TMeasurementState s;
+    auto jedz = [&](double x, bool nacisk) {
+        if (nacisk)
+            s.Zdalne_Zaliczenie.store(true);
+        krok(k, s, x);
+        strona.tick();
+    };
+    for (int i = 0; i < 3; ++i)
+        jedz(0.0, false);
+    jedz(0.0, true);
+    for (int i = 0; i < 40 && strona.punkty.empty(); ++i)
+        jedz(0.0, false);
+    ASSERT_EQ(strona.punkty.size(), 1u);
+    for (int i = 0; i < 10; ++i)
+        jedz(0.0, false);  // the pause after the point
+    // Sent to 100, 200, 300 mm: 10 mm a sample, a press at each.
+    for (int x = 10; x <= 300; x += 10)
+        jedz(double(x), x % 100 == 0);
+    const std::size_t komunikatyPrzed = strona.komunikaty.size();
+    for (int i = 0; i < 60 && strona.punkty.size() < 2; ++i)
+        jedz(300.0, false);
+    ASSERT_EQ(strona.punkty.size(), 2u) << "one point for the press at 100 mm";
+    EXPECT_NEAR(std::get<2>(strona.punkty[1]), 300.0, 1e-9) << "where the machine came to rest";
+    int odrzucone = 0;
+    for (const QString& t : strona.komunikaty)
+        odrzucone += t.contains(QStringLiteral("still being taken")) ? 1 : 0;
+    EXPECT_EQ(odrzucone, 2) << "the presses at 200 and 300 mm";
+    ASSERT_GT(strona.komunikaty.size(), komunikatyPrzed);
+    EXPECT_TRUE(strona.komunikaty.back().contains(QStringLiteral("Point 2 accepted")))
+        << strona.komunikaty.back().toStdString();
+    EXPECT_TRUE(strona.komunikaty.back().contains(QStringLiteral("took no point: 2")))
+        << strona.komunikaty.back().toStdString();
+    // The next press is the next point's again.
+    for (int i = 0; i < 10; ++i)
+        jedz(300.0, false);
+    jedz(300.0, true);
+    for (int i = 0; i < 60 && strona.punkty.size() < 3; ++i)
+        jedz(300.0, false);
+    EXPECT_EQ(strona.punkty.size(), 3u);
+}
+
+// A press in the pause after an angular point is kept for the next point,
+// which takes it with a reading of its own: a pass that only repeats the
+// last reading (a status reply, a wake-up) does not take it.
+TEST_F(CaptureProstoliniowosc, AHeldPressIsTakenByTheNextNewReadingOnly)
+{
+    TProstFake strona;
+    manualRun(strona, _prost_katowa, false);
+    TWspolneRejestr r;
+    TStraightnessCapture k(strona, r.wspolne());
+    TMeasurementState s;
+    for (int i = 0; i < 3; ++i)
+        krok(k, s, 0.0);  // reset, preparation, the reference point
+    s.Zdalne_Zaliczenie.store(true);
+    krok(k, s, 5.0);  // point 1
+    ASSERT_EQ(strona.punkty.size(), 2u);
+    s.Zdalne_Zaliczenie.store(true);  // pressed in the pause
+    krok(k, s, 5.0);
+    for (int i = 0; i < 10 && s.Pomiar_Akcja != _zaliczenie_punktu; ++i) {
+        strona.tick();
+        krok(k, s, 5.0);
+    }
+    ASSERT_EQ(s.Pomiar_Akcja, _zaliczenie_punktu) << "point 2 is due";
+    ASSERT_EQ(strona.punkty.size(), 2u);
+    s.NowaWartosc = false;
+    krok(k, s, 5.0);
+    EXPECT_EQ(strona.punkty.size(), 2u) << "the last reading repeated takes no point";
+    s.NowaWartosc = true;
+    krok(k, s, 7.0);
+    ASSERT_EQ(strona.punkty.size(), 3u);
+    EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[2]), 7.0);
+}
+
+// Under time-based acceptance a press takes no point and the message line
+// says so.
+TEST_F(CaptureProstoliniowosc, APressUnderTimedAcceptanceIsRefusedWithItsMessage)
+{
+    for (TProstoliniowosc_Metoda metoda : {_prost_katowa, _prost_3d}) {
+        SCOPED_TRACE(int(metoda));
+        TProstFake strona;
+        strona.metoda = metoda;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        for (int i = 0; i < 3; ++i)
+            krok(k, s, 0.0);
+        const std::size_t punkty = strona.punkty.size();
+        s.Zdalne_Zaliczenie.store(true);
+        krok(k, s, 0.0);
+        EXPECT_EQ(strona.punkty.size(), punkty);
+        ASSERT_FALSE(strona.komunikaty.empty());
+        EXPECT_TRUE(strona.komunikaty.back().contains(QStringLiteral("takes its points by itself")))
+            << strona.komunikaty.back().toStdString();
+    }
+}
+
 // ---------------------------------------------------------------- FFT
 
 struct TFFTFake : IFftCaptureView {

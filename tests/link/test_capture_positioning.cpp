@@ -148,6 +148,9 @@ public:
     void HideZeroButton() override {}
     void LearntRunTurned(double pominiety) override { log.push_back("nawrot " + std::to_string(pominiety)); }
     void LearntRunTooShort() override { log.push_back("nawrot za wczesnie"); }
+    // Each press refused, with its reason.
+    std::vector<TPressRefusal> odrzucone;
+    void PressNotTaken(TPressRefusal why, double, double) override { odrzucone.push_back(why); }
 };
 
 // The capture with its page and the machine that makes the readings.
@@ -666,6 +669,75 @@ TEST_F(CapturePositioning, ManualAcceptanceTakesThePointOnTheTriggerOnly)
     ASSERT_EQ(r.strona.zapisane.size(), 2u);
     EXPECT_EQ(r.strona.zapisane[1].n, 1);
     EXPECT_DOUBLE_EQ(r.strona.zapisane[1].x, 10.31);
+}
+
+// A press made while the machine moves: the first reading after it takes
+// the point when it lies in the target's window, otherwise the press is
+// refused with its reason; no press is dropped without a word.
+TEST_F(CapturePositioning, EveryPressIsTakenInTheWindowOrRefusedWithItsReason)
+{
+    using R = TPressRefusal;
+    // The linear method goes on to 10 mm, the pendulum and pilgrim-2 (one
+    // run) come back to 0 mm from the other side.
+    for (TPozycjonowanie_Metoda metoda : {_poz_liniowa, _poz_pendulum, _poz_pielgrzym_eff}) {
+        const bool liniowa = metoda == _poz_liniowa;
+        SCOPED_TRACE(int(metoda));
+        Pozycjonowanie_Metoda.store(metoda);
+        Pozycjonowanie_Liczba_Cykl.store(1);
+        Stanowisko r;
+        r.strona.punkty = {0.0, 10.0};
+        r.strona.menu = {TPositioningMenuItem::ManualAccept};
+        // Point 0 taken; on its way to 10 mm the machine is still at 0.
+        r.s.Pomiar_Akcja = _wjazd_w_okno;
+        r.s.Is_Punkty = true;
+        r.probka(true);
+        r.probka();
+        ASSERT_EQ(r.strona.zapisane.size(), 1u);
+        EXPECT_TRUE(r.strona.odrzucone.empty()) << "the press that took the point is no refused one";
+        // Pressed again before the machine left the point: refused at once.
+        r.probka(true);
+        ASSERT_EQ(r.strona.odrzucone, std::vector<R>{R::PointTakenHere});
+        // Pressed as the machine leaves the point: refused.
+        r.strona.maszyna = 0.2;
+        r.probka();
+        r.strona.maszyna = 0.4;
+        r.probka(true);
+        EXPECT_EQ(r.strona.odrzucone, (std::vector<R>{R::PointTakenHere, R::PointTakenHere}));
+        // Pressed on the way, before the next target's approach began.
+        r.strona.maszyna = 4.0;
+        r.probka(true);
+        EXPECT_EQ(r.strona.odrzucone.back(), R::Moving);
+        // Pressed in the approach, outside the target's window: refused,
+        // nothing stored, and the capture waits for the target again.
+        r.strona.maszyna = 6.0;
+        r.probka();
+        r.probka(true);
+        r.strona.maszyna = 8.0;
+        r.probka();
+        EXPECT_EQ(r.strona.odrzucone.back(), R::OutsideWindow);
+        EXPECT_EQ(r.strona.odrzucone.size(), 4u);
+        EXPECT_EQ(r.strona.zapisane.size(), 1u);
+        EXPECT_EQ(r.s.Pomiar_Akcja, _wjazd_w_okno);
+        EXPECT_FALSE(r.s.Zdalne_Zaliczenie.load()) << "a refused press waits for nothing";
+        // At the target the next press takes the reading it came with.
+        const double cel = liniowa ? 10.0 : 0.0;
+        r.strona.maszyna = cel + 0.01;
+        r.probka();
+        r.probka(true);
+        r.strona.maszyna = cel + 0.02;
+        r.probka();
+        ASSERT_EQ(r.strona.zapisane.size(), 2u);
+        EXPECT_DOUBLE_EQ(r.strona.zapisane[1].x, cel + 0.01);
+        EXPECT_EQ(r.strona.odrzucone.size(), 4u);
+    }
+    // Under automatic acceptance a press is refused and the settle goes on.
+    Pozycjonowanie_Metoda.store(_poz_liniowa);
+    Stanowisko r;
+    r.doCelu10(_wjazd_w_okno);
+    r.strona.maszyna = 10.0;
+    r.probka(true);
+    EXPECT_EQ(r.strona.odrzucone, std::vector<R>{R::Automatic});
+    EXPECT_TRUE(r.zaliczW(10.0));
 }
 
 TEST_F(CapturePositioning, RetakeRequestRemovesThePointAndWaitsForTheSameTarget)

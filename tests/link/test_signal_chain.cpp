@@ -299,6 +299,7 @@ struct PositioningPoints final : IPositioningCaptureView {
     void HideZeroButton() override {}
     void LearntRunTurned(double) override { ADD_FAILURE() << "the targets come from the list"; }
     void LearntRunTooShort() override { ADD_FAILURE() << "the targets come from the list"; }
+    void PressNotTaken(TPressRefusal, double, double) override {}
 };
 
 } // namespace

@@ -814,28 +814,33 @@ TEST_F(SignalThread, RemoteAcceptanceIsOneTriggerPerLatchAndIsAcknowledged)
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(2, krok);
     auto t = gotowy();
+    // Each pass brings a reading: a trigger waits for one.
+    auto pass = [&t] {
+        publikuj(0.0);
+        t->RunPass(true);
+    };
 
     headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
     for (int i = 0; i < 3; ++i) {
-        t->RunPass(true);
+        pass();
         m_zegar.advance(5);
     }
     EXPECT_EQ(krok->ile(), 1) << "a latch held over several samples is one point";
     EXPECT_EQ(ramki({176, 64, 1, 0}), 3) << "every sighting clears the head's latch";
 
     headState().Read_Flaga.store(kFlagiOk);
-    t->RunPass(true);
+    pass();
     m_zegar.advance(20);
     headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
-    t->RunPass(true);
+    pass();
     EXPECT_EQ(krok->ile(), 2);
 
     // The button folds into the same trigger; without one the page-2 step does not run.
     headState().Read_Flaga.store(kFlagiOk);
-    t->RunPass(true);
+    pass();
     EXPECT_EQ(krok->ile(), 2);
     t->Zalicz();
-    t->RunPass(true);
+    pass();
     EXPECT_EQ(krok->ile(), 3);
     EXPECT_TRUE(krok->wyzwalacze.back());
 }
@@ -961,29 +966,34 @@ TEST_F(SignalThread, OnlyATriggerFromAfterTheStartReachesTheRunsFirstStep)
     auto krok = std::make_shared<TFakeKrok>();
     setCaptureStep(3, krok);
     auto t = gotowy();
+    // Each pass brings a reading: a trigger waits for one.
+    auto pass = [&t] {
+        publikuj(0.0);
+        t->RunPass(true);
+    };
 
     headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
-    t->RunPass(true);
+    pass();
     headState().Read_Flaga.store(kFlagiOk);
     m_zegar.advance(20);
-    t->RunPass(true);
+    pass();
     EXPECT_EQ(krok->ile(), 0) << "no measurement running";
     Is_Pomiar_Start.store(true);
-    t->RunPass(true);
+    pass();
     ASSERT_EQ(krok->ile(), 1);
     EXPECT_EQ(krok->akcje[0], _pomiar_reset);
     EXPECT_FALSE(krok->wyzwalacze[0]) << "the latch from before the start";
 
     Is_Pomiar_Start.store(false);
-    t->RunPass(true);
+    pass();
     Is_Pomiar_Start.store(true);
     headState().Zerowanie_Licznik.store(5);
     t->Zalicz();
-    t->RunPass(true);
-    t->RunPass(true);
+    pass();
+    pass();
     EXPECT_EQ(krok->ile(), 1) << "zeroing samples are no run's";
     headState().Zerowanie_Licznik.store(0);
-    t->RunPass(true);
+    pass();
     ASSERT_EQ(krok->ile(), 2);
     EXPECT_EQ(krok->akcje[1], _pomiar_reset);
     EXPECT_TRUE(krok->wyzwalacze[1]) << "the press after the start";
@@ -1379,6 +1389,65 @@ TEST_F(SignalBatches, AnAcceptIsTakenByTheFirstSampleTakenAfterThePress)
     probka(t, 5);
     m_glowny.obsluz();
     EXPECT_EQ(krok->wyzwolone, (std::vector<double>{3, 4}));
+}
+
+// A press from any source waits for a reading of its own that came after
+// it: the samples queued from before, a wake-up that repeats the last
+// reading and a status reply (which may carry the head's input itself)
+// take none; the next reading takes it, once.
+TEST_F(SignalBatches, EveryPressIsTakenByTheFirstNewReadingAfterIt)
+{
+    struct TKrokWyzwalaczy : ICaptureStep {
+        std::vector<double> wyzwolone;  // the reading (mm) each trigger came with
+        void StepTick(TMeasurementState& s) override
+        {
+            if (s.Zdalne_Zaliczenie.load())
+                wyzwolone.push_back(std::round(s.Wartosc_Real));
+            s.Zdalne_Zaliczenie.store(false);
+        }
+    };
+    auto status = [] {
+        headState().Read_Sygnal_Pomiarowy.publish([](TMeasurementReading& o) {
+            o.statusOnly = true;
+            o.flaga = headState().Read_Flaga.load();
+        });
+    };
+    struct Case {
+        const char* zrodlo;
+        std::function<void(TOdczytSygnaluThread&)> nacisnij;
+    };
+    const Case cases[] = {
+        {"accept button", [](TOdczytSygnaluThread& t) { t.Zalicz(); }},
+        {"simulated remote input", [](TOdczytSygnaluThread& t) { t.ZaliczZdalnieSymulacja(); }},
+        {"head's remote input on a status reply",
+         [&](TOdczytSygnaluThread&) {
+             headState().Read_Flaga.store(kFlagiOk | FlagRemoteEvent);
+             status();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zrodlo);
+        auto krok = std::make_shared<TKrokWyzwalaczy>();
+        setCaptureStep(3, krok);
+        m_env.batchPeriodUs = 0;
+        TOdczytSygnaluThread t(m_env);
+        uruchom(t);
+        m_zegar.advance(1000);
+        probka(t, 1);
+        probka(t, 2);  // waiting in the batch on its way
+        c.nacisnij(t);
+        t.RunPass(true);  // the pass that sees the press: no reading of its own
+        headState().Read_Flaga.store(kFlagiOk);
+        t.RunPass(true);  // a wake-up with nothing new
+        status();
+        t.RunPass(true);  // a status reply
+        m_glowny.obsluz();
+        EXPECT_TRUE(krok->wyzwolone.empty()) << "taken with " << krok->wyzwolone.front();
+        probka(t, 3);
+        probka(t, 4);
+        m_glowny.obsluz();
+        EXPECT_EQ(krok->wyzwolone, std::vector<double>{3});
+    }
 }
 
 TEST_F(SignalBatches, TheThreadHandsOverAtMostOneBatchPerScreenFrame)

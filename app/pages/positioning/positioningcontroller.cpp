@@ -543,6 +543,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
         return;
     m_store->PomiarPozycjonowanieKasuj();
     m_runNotice.clear();
+    m_pressNotice.clear();
     m_hooks.weatherReset();
     ReadStartPoints();
     if (zaznaczone("PunktyListaMenuItem"))
@@ -673,6 +674,7 @@ void TPozycjonowanieController::FinishMeasurement(bool konczyPomiar)
     // Only a run that was measuring ends now: the page shown again (Back
     // from the report, a restart) keeps the date of what it shows.
     m_runNotice.clear();
+    m_pressNotice.clear();
     if (f.Punkty.Count() > 0)
         MirrorPoints();
     // 3. The overtravel prompt goes too: no approach follows a Stop.

@@ -266,6 +266,7 @@ public:
     void HideZeroButton() override;
     void LearntRunTurned(double leftOut) override;
     void LearntRunTooShort() override;
+    void PressNotTaken(TPressRefusal why, double reading, double target) override;
 
     // ------------------------------------------------ state
     TPositioningStore& Store() { return *m_store; }
@@ -411,6 +412,8 @@ private:
     // run left out as the overtravel); empty: nothing.
     QString m_runNotice;
     int m_runNoticeRuns = 0;  // the number of runs when m_runNotice was said
+    // Why the last press took no point; said until the next point.
+    QString m_pressNotice;
     bool m_rotaryCaptions = false;  // the captions name the angle unit
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/captureservices.h"
 #include "app/mainform.h"
+#include "app/log.h"
 #include "app/menucommands.h"
 #include "app/pages/linear/linearpage.h"
 #include "core/global.h"
@@ -244,8 +245,52 @@ void TPozycjonowanieController::ShowLabel(TPositioningLabel e, bool widoczna)
     case TPositioningLabel::LuzZwrotny: setShown(TPositioningControl::OvertravelLabel, widoczna); break;
     case TPositioningLabel::Searching: setShown(TPositioningControl::SearchingLabel, widoczna); break;
     case TPositioningLabel::InWindow: setShown(TPositioningControl::WindowLabel, widoczna); break;
-    case TPositioningLabel::PointAccepted: setShown(TPositioningControl::AcceptedLabel, widoczna); break;
+    case TPositioningLabel::PointAccepted:
+        setShown(TPositioningControl::AcceptedLabel, widoczna);
+        // A refused press is said until the next point is taken.
+        if (widoczna && !m_pressNotice.isEmpty()) {
+            m_pressNotice.clear();
+            if (!m_runNotice.isEmpty())
+                Q_EMIT controlText(TPositioningControl::MessageLabel, m_runNotice);
+            setShown(TPositioningControl::MessageLabel, !m_runNotice.isEmpty());
+        }
+        break;
     }
+}
+
+void TPozycjonowanieController::PressNotTaken(TPressRefusal why, double reading, double target)
+{
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
+    auto tekst = [u](double v) {
+        return DystToStr(u, PozKorygujWyswietlanie(v)) + QLatin1Char(' ') + DystUnitText(u);
+    };
+    switch (why) {
+    case TPressRefusal::OutsideWindow:
+        m_pressNotice = FormatTextV(L("InfoPozNaciskPozaOknem",
+                                      "The press took no point: the reading %s is outside the window of the target "
+                                      "%s. Press again once the machine stands at the target."),
+                                    tekst(reading), tekst(target));
+        break;
+    case TPressRefusal::PointTakenHere:
+        m_pressNotice = FormatTextV(L("InfoPozNaciskTenSamPunkt",
+                                      "The press took no point: the point at %s is taken and the machine has not left "
+                                      "it yet. Press again at the next target."),
+                                    tekst(target));
+        break;
+    case TPressRefusal::Moving:
+        m_pressNotice = FormatTextV(L("InfoPozNaciskWRuchu",
+                                      "The press took no point: the machine was on its way to the next target "
+                                      "(reading %s). Press again once it stands at the target."),
+                                    tekst(reading));
+        break;
+    case TPressRefusal::Automatic:
+        m_pressNotice = L("InfoPozNaciskAutomatycznie",
+                          "The press took no point: the points are taken automatically.");
+        break;
+    }
+    qCInfo(zylApp) << "positioning: a press took no point:" << m_pressNotice;
+    Q_EMIT controlText(TPositioningControl::MessageLabel, m_pressNotice);
+    setShown(TPositioningControl::MessageLabel, true);
 }
 
 void TPozycjonowanieController::ShowTargetPoint(std::optional<double> zadana)
