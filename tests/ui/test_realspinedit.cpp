@@ -3,6 +3,7 @@
 
 #include "core/numberformat.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void aReaderGetsTheValueShown();
     void aRealEditSaysTheDecimalsItKeeps_data();
     void aRealEditSaysTheDecimalsItKeeps();
+    void anOldEditWritesTheNumberTypedWithItsDecimals_data();
+    void anOldEditWritesTheNumberTypedWithItsDecimals();
     void aChangeHandlerLeavesTheTypingAlone();
     void aDialogShowsTheChangedNumberBeforeItCloses_data();
     void aDialogShowsTheChangedNumberBeforeItCloses();
@@ -450,7 +453,7 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
     const Case cases[] = {
         {"old", "25", "10.000", 0},
         {"old", "-3", "0.000", 0},
-        {"old", "5", "5", 0}, // inside the range the typed text stays
+        {"old", "5", "5.000", 0}, // inside the range written with the edit's decimals
         {"real", "25", "10.000", 1},
         {"real", "5", "5.000", 1},
     };
@@ -828,6 +831,65 @@ void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps_data()
     QTest::newRow("two decimals, exponent") << 2 << "1.235e1" << "12.35" << 12.35 << QString();
     QTest::newRow("past the range and more decimals") << 2 << "123.456" << "100.00" << 100.0
                                                       << "123.46 lies outside 0.00 .. 100.00: 100.00 is taken.";
+}
+
+void TestRealSpinEdit::anOldEditWritesTheNumberTypedWithItsDecimals_data()
+{
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("hex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter instead of leaving
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("zero") << "." << 3 << 0 << "0" << false << "0.000" << 0.0;
+    QTest::newRow("whole") << "." << 3 << 0 << "50" << false << "50.000" << 50.0;
+    QTest::newRow("by Enter") << "." << 3 << 0 << "200" << true << "200.000" << 200.0;
+    QTest::newRow("fewer decimals") << "." << 3 << 0 << "2.5" << false << "2.500" << 2.5;
+    QTest::newRow("negative") << "." << 1 << 0 << "-7" << false << "-7.0" << -7.0;
+    QTest::newRow("exponent") << "." << 2 << 0 << "1e3" << false << "1000.00" << 1000.0;
+    QTest::newRow("comma") << "," << 3 << 0 << "2,5" << false << "2,500" << 2.5;
+    // More decimals than the edit's: written so, it would read another
+    // number; the number typed stays as typed.
+    QTest::newRow("more decimals kept") << "." << 3 << 0 << "1.23456" << false << "1.23456" << 1.23456;
+    QTest::newRow("more decimals by Enter") << "." << 0 << 0 << "0.5" << true << "0.5" << 0.5;
+    QTest::newRow("hexadecimal") << "." << 3 << 4 << "1f" << false << "001F" << 31.0;
+}
+
+void TestRealSpinEdit::anOldEditWritesTheNumberTypedWithItsDecimals()
+{
+    QFETCH(QString, sep);
+    QFETCH(int, precision);
+    QFETCH(int, hex);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const QChar before = decimalSeparator();
+    setDecimalSeparator(sep.at(0));
+    const auto restore = qScopeGuard([before] { setDecimalSeparator(before); });
+    Host h(QStringLiteral("old"));
+    h.edit->SetMinValue(-1000.0);
+    h.edit->SetMaxValue(1000.0);
+    h.edit->SetPrecision(precision);
+    h.edit->SetHexDigits(hex);
+    h.edit->SetValue(9.0);
+    QSignalSpy exit(h.edit, &TCustomRealSpinEdit::Exit);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    if (enter)
+        QTest::keyClick(h.edit, Qt::Key_Return);
+    else
+        h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), value);
+    QCOMPARE(exit.count(), enter ? 0 : 1);
+    QVERIFY(shownHint(h.window).isEmpty()); // nothing changed that needs saying
+    // Left again untouched: the text stays as it is.
+    QVERIFY(h.focusEdit());
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
 }
 
 void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps()
