@@ -138,12 +138,6 @@ private:
     void applyRange(double min, double max, double drawnMin, double drawnMax);
     void pushToQt();
     double effectiveStep() const; // label step in effect
-    // Whether every label one `step` apart keeps its whole text over `len`
-    // pixels of axis.
-    bool labelsFit(double step, double len, const QString& format) const;
-    QString labelTextAt(double value, double step, const QString& format) const;
-    // The least step at which the end labels have room.
-    double leastStepFor(double len, const QString& format, double step) const;
 
     TChart* chart_;
     TAxisKind kind_;

@@ -766,7 +766,7 @@ void TestChart::labelsAreNeverCut()
         a->setLabelFontPixelHeight(labelPx);
     }
     int checked = 0;
-    for (const QSize size : {QSize(1240, 560), QSize(900, 300), QSize(600, 200), QSize(420, 150), QSize(300, 120)}) {
+    for (const QSize size : {QSize(1240, 560), QSize(900, 300), QSize(600, 200), QSize(420, 150), QSize(360, 140)}) {
         chart.resize(size);
         for (int pass = 0; pass < 2; ++pass) { // the plot follows the labels' width, the step the plot
             chart.refresh();

@@ -12,7 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QFileIconProvider>
-#include <QtWidgets/QFileSystemModel>
+#include <QtGui/QFileSystemModel>
 
 using namespace zyl;
 

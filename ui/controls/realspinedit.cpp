@@ -808,8 +808,8 @@ bool TOldRealSpinEdit::DoExit()
     double v = 0.0;
     if (typed && !changed && ParseText(&v)) {
         const QString written = Format(v);
-        bool ok = false;
-        const double back = parseDouble(written, decimalSeparator(), &ok);
+        bool ok = HexDigits() > 0; // a whole number in hexadecimal reads back as it is
+        const double back = ok ? v : parseDouble(written, decimalSeparator(), &ok);
         if (written != text() && ok && back == v) {
             const SettlingGuard g(m_settling);
             SetValue(v);
