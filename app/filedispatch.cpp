@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "measure/positioning/mpstest.h"
 #include "ui/dialogs/danemaszyna.h"
+#include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/savedialog.h"
 
 #include <QtCore/QDir>
@@ -20,7 +21,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
-#include <QtWidgets/QFileDialog>
 
 namespace zyl {
 
@@ -70,7 +70,8 @@ void bladZapisu()
 
 void bladWydruku()
 {
-    ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+    ShowError(WithSaveReason(
+        WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart."))));
 }
 
 // Whether the operator wants to enter the machine data that are missing.
@@ -271,18 +272,7 @@ QString TQtFileDialogs::showDialog(const TFileRequest& z, bool zapis)
         s.confirmOverwrite = z.ConfirmOverwrite;
         return AskSavePath(m_parent, s);
     }
-    QFileDialog d(m_parent, z.DialogTitle, z.StartFolder);
-    d.setOption(QFileDialog::DontUseNativeDialog, true);
-    d.setNameFilters(z.FilterList.isEmpty() ? QStringList{QStringLiteral("*")} : z.FilterList);
-    if (!z.FilterList.isEmpty())
-        d.selectNameFilter(z.FilterList.first());
-    d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setFileMode(QFileDialog::ExistingFile);
-    if (!z.Nazwa.isEmpty())
-        d.selectFile(z.Nazwa);
-    if (d.exec() != QDialog::Accepted)
-        return {};
-    return d.selectedFiles().value(0);
+    return AskOpenFile(m_parent, z.DialogTitle, z.StartFolder, z.FilterList, z.Nazwa);
 }
 
 bool PageOpensFileKind(const TPage& page, const QString& path)
@@ -479,17 +469,21 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
             bladZapisu();
             return false;
         }
-        SaveDialog.FileName = path;
         // The page shows the name of its file (the window caption) while it
         // saves: it is the file just written from here on, unless the write
-        // fails.
+        // fails. A failed save leaves the next dialog where the last good one
+        // was: the folder refused may be one no dialog should open in.
         const QString poprzedni = OpenDialog.FileName;
+        const QString poprzedniZapis = SaveDialog.FileName;
+        SaveDialog.FileName = path;
         OpenDialog.FileName = path;
         bool zapisany = false;
         {
             const auto przywroc = qScopeGuard([&] {
-                if (!zapisany)
+                if (!zapisany) {
                     OpenDialog.FileName = poprzedni;
+                    SaveDialog.FileName = poprzedniZapis;
+                }
             });
             zapisany = page->SaveDataFile(path);
         }
@@ -550,11 +544,14 @@ bool TFileDispatch::EksportMenuItemClick(QObject* sender)
         const QString path = dialogi().Save(z);
         if (path.isEmpty())
             return false;
+        const QString poprzedniZapis = SaveDialog.FileName;
         SaveDialog.FileName = path;
         // The export keeps the code page its readers expect; what the code
         // page has no place for is said, never lost unseen.
         TCodePageLosses lost;
         const bool ok = page->ExportData(path);
+        if (!ok)
+            SaveDialog.FileName = poprzedniZapis;
         if (ok && !lost.isEmpty()) {
             const QStringList znaki = lost.each();
             qCWarning(zylAppFiles).noquote() << "export" << path << "has \"?\" for" << znaki.join(u' ');

@@ -5,6 +5,7 @@
 #include "app/pages/continuous/dppage.h"
 #include "app/pages/pagereport.h"
 #include "app/reports/reportform.h"
+#include "core/savefile.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/material.h"
@@ -790,7 +791,7 @@ void TTabelaKompensacjiController::printListing(bool print)
     const bool ok = m_hooks.report(print, m_memo);
     setEnabledState(TKomp::Print, true);
     if (!ok)
-        ShowError(L("ErrDrukTab", "Error while printing the table."));
+        ShowError(WithSaveReason(L("ErrDrukTab", "Error while printing the table.")));
 }
 
 void TTabelaKompensacjiController::DrukujButtonClick()

@@ -2,6 +2,7 @@
 // writers' input and options), the re-sampling panel, and saving.
 
 #include "app/compensation/compensationcontroller.h"
+#include "platform/filedialog/filedialog.h"
 
 #include "app/filedispatch.h"
 #include "app/log.h"
@@ -17,7 +18,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QFileDialog>
 
 #include <cmath>
 
@@ -310,7 +310,7 @@ QString TTabelaKompensacjiController::folderDialog()
     const QString caption = L("FileTabKomp", "Compensation_table");
     if (m_hooks.chooseFolder)
         return m_hooks.chooseFolder(caption, m_form.Katalog_Pozycjonowanie);
-    return QFileDialog::getExistingDirectory(nullptr, caption, m_form.Katalog_Pozycjonowanie);
+    return AskExistingFolder(nullptr, caption, m_form.Katalog_Pozycjonowanie);
 }
 
 } // namespace zyl

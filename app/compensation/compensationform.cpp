@@ -1,4 +1,5 @@
 #include "app/compensation/compensationform.h"
+#include "platform/filedialog/filedialog.h"
 
 #include "app/compensation/compensationview.h"
 #include "app/filedispatch.h"
@@ -9,7 +10,6 @@
 #include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
 
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zyl {
@@ -30,7 +30,7 @@ TTabelaKompensacjiForm::TTabelaKompensacjiForm(TMainForm& form, TCompensationHoo
         hooks.saveFile = [this](const TFileRequest& z) { return TQtFileDialogs(this).Save(z); };
     if (!hooks.chooseFolder)
         hooks.chooseFolder = [this](const QString& caption, const QString& start) {
-            return QFileDialog::getExistingDirectory(this, caption, start);
+            return AskExistingFolder(this, caption, start);
         };
 
     auto* lay = new QVBoxLayout(this);

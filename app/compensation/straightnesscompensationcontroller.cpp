@@ -397,7 +397,7 @@ void TStraightnessCompensationController::printListing(bool print)
     const bool ok = m_hooks.printTable(print, tableText());
     Q_EMIT printEnabled(true);
     if (!ok)
-        showError(L("ErrDrukTab", "Error while printing the table."));
+        showError(WithSaveReason(L("ErrDrukTab", "Error while printing the table.")));
 }
 
 void TStraightnessCompensationController::DrukujButtonClick()

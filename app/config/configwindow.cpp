@@ -1,4 +1,5 @@
 #include "app/config/configwindow.h"
+#include "platform/filedialog/filedialog.h"
 
 #include "app/captureservices.h"
 #include "app/config/configcategory.h"
@@ -29,7 +30,6 @@
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -412,14 +412,14 @@ QString TMainConfigForm::ChooseOpenFile(const QString& caption, const QString& f
     QStringList qtFilter;
     for (int i = 0; i + 1 < parts.size(); i += 2)
         qtFilter << parts[i];
-    return QFileDialog::getOpenFileName(this, caption, QString(), qtFilter.join(QStringLiteral(";;")));
+    return AskOpenFile(this, caption, QString(), qtFilter);
 }
 
 QString TMainConfigForm::ChooseFolder(const QString& caption, const QString& start)
 {
     if (m_hooks.chooseFolder)
         return m_hooks.chooseFolder(caption, start);
-    return QFileDialog::getExistingDirectory(this, caption, start);
+    return AskExistingFolder(this, caption, start);
 }
 
 void TMainConfigForm::ShowMidlevel()

@@ -87,7 +87,7 @@ bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool
         return false;
     if (hooks.report(lines, print))
         return true;
-    ShowError(L("ErrDrukProgram", "Error while printing the program."));
+    ShowError(WithSaveReason(L("ErrDrukProgram", "Error while printing the program.")));
     return false;
 }
 

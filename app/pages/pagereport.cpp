@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QPushButton>
@@ -27,7 +28,8 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     if (p)
         p->setEnabled(true);
     if (!ok && drukuj)
-        ShowError(WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart.")));
+        ShowError(WithSaveReason(
+            WyswietlString(QStringLiteral("ErrDrukWykr"), QStringLiteral("Error while printing the chart."))));
     return ok;
 }
 
@@ -57,7 +59,7 @@ TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* 
             b->setEnabled(true);
     if (wynik == TReportOutcome::Failed) {
         messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
-                        L(bladKlucz, bladDomyslny), TMsgButtons::Ok);
+                        WithSaveReason(L(bladKlucz, bladDomyslny)), TMsgButtons::Ok);
     }
     return wynik;
 }

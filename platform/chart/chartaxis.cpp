@@ -117,6 +117,60 @@ void TChartAxis::setLabelFormat(const QString& format)
     chart_->dataDirty();
 }
 
+namespace {
+
+// What a label's room depends on: its font, the range and the direction.
+struct TLabelRoom {
+    QFont font;
+    double lo = 0, hi = 1;
+    bool across = false;
+};
+
+QString labelTextAt(double value, double step, const QString& format)
+{
+    const QChar sep = decimalSeparator();
+    if (!format.isEmpty())
+        return withoutNegativeZero(formatLabel(format, value, sep));
+    const QString text = QString::number(value, 'f', decimalsFor(step));
+    return withoutNegativeZero(QString(text).replace(QLatin1Char('.'), sep));
+}
+
+// The least step at which the end labels have room: with n labels Qt gives
+// each len / n, and n is span / step + 1 at most.
+double leastStepFor(const TLabelRoom& r, double len, const QString& format, double step)
+{
+    const QFontMetricsF fm(r.font);
+    const double size = r.across ? std::max(fm.horizontalAdvance(labelTextAt(r.lo, step, format)),
+                                            fm.horizontalAdvance(labelTextAt(r.hi, step, format)))
+                                 : fm.height();
+    const double labels = len / (size + kLabelTextMargin + 2 * kQtLabelPadding);
+    const double span = r.hi - r.lo;
+    return labels > 1.0 ? span / (labels - 1.0) : 2.0 * span;
+}
+
+// Whether every label one `step` apart keeps its whole text over `len`
+// pixels of axis.
+bool labelsFit(const TLabelRoom& r, double step, double len, const QString& format)
+{
+    const double n = ticksIn(r.lo, r.hi, step);
+    if (!(n > 0))
+        return true;
+    if (n > len) // never a label per pixel; no need to measure
+        return false;
+    const double share = len / n - 2 * kQtLabelPadding;
+    const QFontMetricsF fm(r.font);
+    if (!r.across)
+        return fm.height() + kLabelTextMargin <= share;
+    // Across, the widest label: the ends and the values between them.
+    double widest = 0;
+    const double first = std::ceil(r.lo / step - 1e-9);
+    for (double k = first; k < first + n; ++k)
+        widest = std::max(widest, fm.horizontalAdvance(labelTextAt(k * step, step, format)));
+    return widest + kLabelTextMargin <= share;
+}
+
+} // namespace
+
 double TChartAxis::effectiveStep() const
 {
     const QRectF pa = chart_->plotArea();
@@ -124,21 +178,33 @@ double TChartAxis::effectiveStep() const
     const double span = curMax_ - curMin_;
     if (!(span > 0))
         return 1.0;
-    // Labels larger than the theme's need room in proportion, or Qt cuts
-    // them to "..." where they would meet their neighbours.
-    const double grow = std::max(1.0, QFontMetricsF(axis_->labelsFont()).height()
-                                          / std::max(1.0, QFontMetricsF(themeFont_).height()));
-    const double minPx = grow * (isHorizontal() ? kMinLabelGapX : kMinLabelGapY);
     // The page's own format keeps its decimals: labels closer than it can
     // tell apart would read alike ("0 0 0 1 1" on an empty axis).
     const QString own = (!format_.isEmpty() && safeFormat(format_)) ? format_ : QString();
+    const TLabelRoom room{axis_->labelsFont(), curMin_, curMax_, isHorizontal()};
+    // Labels too close together for their own size: take every n-th of the
+    // increment, or the next readable step, from the least step the end
+    // labels allow on. A step past the whole span leaves at most one label.
+    constexpr int kTries = 64;
     if (increment_ > 0) {
-        // Labels too close together: take every n-th.
-        const double px = increment_ / span * len;
-        return stepForFormat(px >= minPx ? increment_ : increment_ * std::ceil(minPx / px), own, increment_);
+        const double least = leastStepFor(room, len, own, increment_);
+        double step = stepForFormat(increment_ * std::max(1.0, std::ceil(least / increment_ - 1e-9)), own, increment_);
+        for (int i = 0; i < kTries && !labelsFit(room, step, len, own) && step <= span; ++i)
+            step = stepForFormat(step + increment_ * std::max(1.0, std::floor(step / increment_ / 8)), own,
+                                 increment_);
+        return step;
     }
+    // Labels larger than the theme's are also fewer in proportion.
+    const double grow = std::max(1.0, QFontMetricsF(axis_->labelsFont()).height()
+                                          / std::max(1.0, QFontMetricsF(themeFont_).height()));
     const double wanted = std::max(2.0, len / (grow * (isHorizontal() ? kLabelSpacingX : kLabelSpacingY)));
-    return stepForFormat(niceStep(span / wanted), own);
+    double step = stepForFormat(niceStep(span / wanted), own);
+    const double least = leastStepFor(room, len, own, step);
+    for (int i = 0; i < kTries && step < least; ++i)
+        step = stepForFormat(nextNiceStep(step), own);
+    for (int i = 0; i < kTries && !labelsFit(room, step, len, own) && step <= span; ++i)
+        step = stepForFormat(nextNiceStep(step), own);
+    return step;
 }
 
 QString TChartAxis::labelText(double value) const
@@ -149,8 +215,7 @@ QString TChartAxis::labelText(double value) const
     if (log_)
         return QString::number(value, 'g', 4).replace(QLatin1Char('.'), sep);
     chart_->syncRanges();
-    const QString text = QString::number(value, 'f', decimalsFor(effectiveStep()));
-    return withoutNegativeZero(QString(text).replace(QLatin1Char('.'), sep));
+    return labelTextAt(value, effectiveStep(), QString());
 }
 
 void TChartAxis::setTitle(const QString& title)

@@ -23,9 +23,11 @@ namespace chartdetail {
 // Labels wanted per pixel of axis length: one per ~90 px across, ~45 px up.
 inline constexpr double kLabelSpacingX = 90.0;
 inline constexpr double kLabelSpacingY = 45.0;
-// Closest label spacing a desired increment may give, in pixels.
-inline constexpr double kMinLabelGapX = 40.0;
-inline constexpr double kMinLabelGapY = 16.0;
+// Qt gives each label an equal share of the axis, less this padding on
+// either side, and cuts a label larger than its share to "...".
+inline constexpr double kQtLabelPadding = 4.0;
+// What Qt's text item adds around the text's own size, with a pixel to spare.
+inline constexpr double kLabelTextMargin = 2.0;
 // A drag shorter than this (either way) is a click, not a zoom.
 inline constexpr int kMinZoomPixels = 16;
 inline constexpr int kClickSlop = 3;
@@ -64,6 +66,20 @@ inline double niceStep(double raw)
     const double m = raw / p;
     const double n = m < 1.5 ? 1 : m < 3.5 ? 2 : m < 7.5 ? 5 : 10;
     return n * p;
+}
+
+// The readable step after `step` (1, 2, 5, 10 times a power of ten).
+inline double nextNiceStep(double step)
+{
+    const double p = std::pow(10.0, std::floor(std::log10(step)));
+    const double m = step / p;
+    return (m < 1.5 ? 2 : m < 3.5 ? 5 : 10) * p;
+}
+
+// How many ticks `step` apart, anchored at 0, lie in [lo, hi].
+inline double ticksIn(double lo, double hi, double step)
+{
+    return std::floor(hi / step + 1e-9) - std::ceil(lo / step - 1e-9) + 1.0;
 }
 
 // Decimals for labels one `step` apart (the rule Qt Charts uses itself).

@@ -1,17 +1,16 @@
 #include "platform/filedialog/folderdialog.h"
 
-#include <QtWidgets/QFileDialog>
+#include "platform/filedialog/filedialog.h"
 
 namespace zyl {
 
 void PrepareFolderDialog(QFileDialog& d, const QString& caption, const QString& start)
 {
-    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    GuardFileDialog(d);
     // As the save dialog: no caption keeps the dialog's own title.
     if (!caption.isEmpty())
         d.setWindowTitle(caption);
-    if (!start.isEmpty())
-        d.setDirectory(start);
+    d.setDirectory(DialogStartFolder(start));
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly, true);
@@ -21,7 +20,7 @@ void PrepareFolderDialog(QFileDialog& d, const QString& caption, const QString& 
 
 QString AskFolder(QWidget* parent, const QString& caption, const QString& start)
 {
-    QFileDialog d(parent);
+    TFileDialog d(parent, caption, start);
     PrepareFolderDialog(d, caption, start);
     if (d.exec() != QDialog::Accepted)
         return {};

@@ -1,5 +1,6 @@
 #include "platform/filedialog/savedialog.h"
 
+#include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/savefilename.h"
 
 #include <QtWidgets/QFileDialog>
@@ -12,9 +13,8 @@ void PrepareSaveDialog(QFileDialog& d, const TSaveDialogRequest& z)
     // would show the program's file name instead.
     if (!z.title.isEmpty())
         d.setWindowTitle(z.title);
-    if (!z.folder.isEmpty())
-        d.setDirectory(z.folder);
-    d.setOption(QFileDialog::DontUseNativeDialog, true);
+    GuardFileDialog(d);
+    d.setDirectory(DialogStartFolder(z.folder));
     d.setNameFilters(z.filters.isEmpty() ? QStringList{QStringLiteral("*")} : z.filters);
     if (!z.filters.isEmpty())
         d.selectNameFilter(z.filters.first());
@@ -33,7 +33,7 @@ void PrepareSaveDialog(QFileDialog& d, const TSaveDialogRequest& z)
 
 QString AskSavePath(QWidget* parent, const TSaveDialogRequest& z)
 {
-    QFileDialog d(parent);
+    TFileDialog d(parent, z.title, z.folder);
     PrepareSaveDialog(d, z);
     if (d.exec() != QDialog::Accepted)
         return {};

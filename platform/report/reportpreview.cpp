@@ -5,6 +5,7 @@
 #include "platform/filedialog/savedialog.h"
 
 #include "core/messenger.h"
+#include "core/savefile.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
@@ -94,6 +95,11 @@ private:
 
 bool PrintReportOn(QPrinter& printer, const TReportDocument& doc, QString* error)
 {
+    // Printing to a file: the printer writes it without a word on a full
+    // disk and leaves it empty. Written as every file is, it is whole or
+    // not there, with the system's reason.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return WriteReportPdf(printer.outputFileName(), doc, error);
     printer.setFullPage(true);
     printer.setDocName(doc.name);
     printer.setResolution(ReportDrawingDpi());
@@ -118,6 +124,8 @@ bool PrintReportDocument(const TReportDocument& doc, QWidget* parent, const TPri
     const bool go = dialog ? dialog(printer, parent) : runPrintDialog(printer, parent);
     if (!go)
         return true; // the operator cancelled: nothing failed
+    // The reason a failure is told with is this printing's own.
+    SetLastSaveError(QString());
     return PrintReportOn(printer, doc);
 }
 

@@ -297,6 +297,35 @@ private Q_SLOTS:
         QCOMPARE(f.dispatch.OpenDialog.FileName, second);
     }
 
+    // Save as into a folder that takes no file (/proc): refused, and the
+    // next Save, Save as and Export open where the last good save was, or
+    // in the page's measurement folder before any, never in the folder
+    // refused.
+    void aFailedSaveLeavesTheNextDialogWhereTheLastGoodSaveWas()
+    {
+        Fixture f;
+        f.show(TPage::Positioning, &FileKinds::Pozycjonowanie, &ExportKinds::Pozycjonowanie);
+        f.machine(QStringLiteral("VMC 800"), QStringLiteral("A/12"), QStringLiteral("X"));
+        const auto refused = [](const TFileRequest&) { return QStringLiteral("/proc/x.dt2"); };
+        f.dialogs.onSave = refused;
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
+        f.dialogs.onSave = TScriptedDialogs::acceptedAsProposed;
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QCOMPARE(f.dialogs.saves[1].StartFolder, f.form.Katalog_Pozycjonowanie);
+
+        const QString other = f.dir();
+        f.dialogs.onSave = refused;
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszJakoMenuItem")));
+        f.dialogs.onSave = [](const TFileRequest&) { return QStringLiteral("/proc/x.txt"); };
+        QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        f.dialogs.onSave = {};
+        QVERIFY(!f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QVERIFY(!f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        QCOMPARE(f.dialogs.saves.size(), 6);
+        QCOMPARE(f.dialogs.saves[4].StartFolder, other);
+        QCOMPARE(f.dialogs.saves[5].StartFolder, other);
+    }
+
     void saveNeverOverwritesWhenEveryNumberIsTaken()
     {
         Fixture f;

@@ -5,6 +5,7 @@
 
 #include "app/pages/pagereport.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 #include "tests/support/logcapture.h"
 
 #include <QtTest/QtTest>
@@ -66,6 +67,25 @@ private Q_SLOTS:
         const QString wpis = log.warnings().join(QLatin1Char('\n'));
         QCOMPARE(wpis.contains(QStringLiteral("the test report")) && wpis.contains(QStringLiteral("no printer")),
                  zalogowany);
+    }
+
+    // A print to a file that could not be written says why, on every page's
+    // print button.
+    void aFailedPrintToAFileGivesTheSystemsReason()
+    {
+        const QString reason = QStringLiteral("No space left on device");
+        QVERIFY(!RunPageReport(true, nullptr, "the test report", [&] { return RefuseSave(QStringLiteral("r.pdf"), reason); }));
+        QCOMPARE(RunReportEntry({}, "ErrDrukRap", "Error while printing the report.", [&] {
+                     RefuseSave(QStringLiteral("r.pdf"), reason);
+                     return TReportOutcome::Failed;
+                 }),
+                 TReportOutcome::Failed);
+        QCOMPARE(m_msg->asked.size(), 2);
+        QCOMPARE(m_msg->asked[0].text, QStringLiteral("Error while printing the chart.\n") + reason);
+        QCOMPARE(m_msg->asked[1].text, QStringLiteral("Error while printing the report.\n") + reason);
+        // Told once: a later failure without a reason of its own adds none.
+        QVERIFY(!RunPageReport(true, nullptr, "the test report", [] { return false; }));
+        QCOMPARE(m_msg->asked.back().text, QStringLiteral("Error while printing the chart."));
     }
 
     void buttonGoneMeanwhile()

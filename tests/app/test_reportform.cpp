@@ -92,6 +92,7 @@ private Q_SLOTS:
     void templatesPlaceEveryObject_data();
     void templatesPlaceEveryObject();
     void templatesHaveTheirPagesAndOrientations();
+    void machineNameHasTwoLinesAtItsSizeOnEveryPage();
     void compositeHoldsThePartsInOrderAndAsksEveryHandler();
     void compositeAsPdfHasItsPagesAndPageCounts();
     void longTableRepeatsItsHeaderAndPrintsItsTitleOnce();
@@ -146,23 +147,25 @@ void TestReportForm::templatesPlaceEveryObject_data()
     // Title page: report title 94.1, then its child.
     row("TitlePagefrxReport", 0, "LogoPicture", 31, 47, 149, 45.1);
     row("TitlePagefrxReport", 0, "<report>", 10, 125.1, 190, 61);
-    row("TitlePagefrxReport", 0, "<machine>", 16, 255.1, 162, 6);
+    row("TitlePagefrxReport", 0, "<machine>", 16, 253.1, 183, 9.5);
     row("TitlePagefrxReport", 0, "<axis>", 16, 263.1, 84, 6);
     row("TitlePagefrxReport", 0, "<serialno>", 116, 263.1, 83, 6);
     row("TitlePagefrxReport", 0, "<acquisitiondate>", 16, 270.1, 83.9, 6);
-    // Parameters page: header 42, child 174, footer 26 at 251.
+    // Parameters page: header 47 (the machine name on two lines), child
+    // 174, footer 26 at 251.
     row("ParametersPagefrxReport", 0, "<subtitle>", 10, 16.1, 190, 12);
-    row("ParametersPagefrxReport", 0, "<machineSN>", 15, 38, 95, 5);
-    row("ParametersPagefrxReport", 0, "<axis>", 113, 38, 84, 5);
-    row("ParametersPagefrxReport", 0, "<norm>", 10, 53, 190, 6);
-    row("ParametersPagefrxReport", 0, "<results>", 10, 59, 90, 7);
-    row("ParametersPagefrxReport", 0, "<conditions>", 100, 59, 100, 7);
-    row("ParametersPagefrxReport", 0, "<parametersheaders>", 12, 71, 44, 95);
-    row("ParametersPagefrxReport", 0, "<parametersvalues>", 63, 71, 34, 95);
-    row("ParametersPagefrxReport", 0, "<conditionsheaders>", 102, 71, 59, 95);
-    row("ParametersPagefrxReport", 0, "<conditionsvalues>", 162, 71, 36, 95);
-    row("ParametersPagefrxReport", 0, "<commentheader>", 12, 173, 39, 7);
-    row("ParametersPagefrxReport", 0, "<comments>", 12, 180, 186, 44);
+    row("ParametersPagefrxReport", 0, "<machine>", 15, 31, 182, 10.5);
+    row("ParametersPagefrxReport", 0, "<machineSN>", 15, 42.5, 95, 5);
+    row("ParametersPagefrxReport", 0, "<axis>", 113, 42.5, 84, 5);
+    row("ParametersPagefrxReport", 0, "<norm>", 10, 58, 190, 6);
+    row("ParametersPagefrxReport", 0, "<results>", 10, 64, 90, 7);
+    row("ParametersPagefrxReport", 0, "<conditions>", 100, 64, 100, 7);
+    row("ParametersPagefrxReport", 0, "<parametersheaders>", 12, 76, 44, 95);
+    row("ParametersPagefrxReport", 0, "<parametersvalues>", 63, 76, 34, 95);
+    row("ParametersPagefrxReport", 0, "<conditionsheaders>", 102, 76, 59, 95);
+    row("ParametersPagefrxReport", 0, "<conditionsvalues>", 162, 76, 36, 95);
+    row("ParametersPagefrxReport", 0, "<commentheader>", 12, 178, 39, 7);
+    row("ParametersPagefrxReport", 0, "<comments>", 12, 185, 186, 44);
     row("ParametersPagefrxReport", 0, "<company>", 12, 261, 59, 21);
     row("ParametersPagefrxReport", 0, "<operator>", 72.5, 261, 66, 21);
     row("ParametersPagefrxReport", 0, "<signature>", 140, 261, 58, 7);
@@ -179,25 +182,27 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("ChartPagefrxReport", 0, "<operator>", 110.5, 194, 84, 5);
     row("ChartPagefrxReport", 0, "<signature>", 217, 194, 25, 5);
     row("ChartPagefrxReport", 0, "1 / 1", 243, 199, 44, 5);
-    // Measurement table: header 5, master 41, column header 21, series 9, points 8.
+    // Measurement table: header 5, master 50.5, column header 21, series 9, points 8.
     row("TablePagefrxReport", 0, "<tabletitle>", 10, 15.1, 190, 12);
-    row("TablePagefrxReport", 0, "<printdate> ", 125, 43, 72, 10);
+    row("TablePagefrxReport", 0, "<machine>", 12, 29, 185, 10.5);
+    row("TablePagefrxReport", 0, "<printdate> ", 125, 46.5, 72, 10);
     // The title block is 6 mm taller than the frame it came from: its last
     // line says which runs the evaluation left out.
-    row("TablePagefrxReport", 0, "<evaluationnote>", 12, 54, 186, 7);
-    row("TablePagefrxReport", 0, "<pointnoheader>", 10, 62, 40, 11);
-    row("TablePagefrxReport", 0, "<backwarderrorheader>", 150, 62, 50, 11);
-    row("TablePagefrxReport", 0, "<distanceunit>", 50, 73, 50, 10);
-    row("TablePagefrxReport", 0, "<seriesno>", 10, 83, 190, 9);
-    row("TablePagefrxReport", 0, "<pointno>", 10, 92, 40, 8);
-    row("TablePagefrxReport", 0, "<backwarderror>", 150, 92, 50, 8);
+    row("TablePagefrxReport", 0, "<evaluationnote>", 12, 57.5, 186, 7);
+    row("TablePagefrxReport", 0, "<pointnoheader>", 10, 65.5, 40, 11);
+    row("TablePagefrxReport", 0, "<backwarderrorheader>", 150, 65.5, 50, 11);
+    row("TablePagefrxReport", 0, "<distanceunit>", 50, 76.5, 50, 10);
+    row("TablePagefrxReport", 0, "<seriesno>", 10, 86.5, 190, 9);
+    row("TablePagefrxReport", 0, "<pointno>", 10, 95.5, 40, 8);
+    row("TablePagefrxReport", 0, "<backwarderror>", 150, 95.5, 50, 8);
     row("TablePagefrxReport", 0, "1 / 1", 142, 282, 58, 5);
-    // Flatness table, landscape: header 5, title block 37, then the cross table.
+    // Flatness table, landscape: header 5, title block 40.5, then the cross table.
     row("FlatnessTablefrxReport", 0, "<softversion>", 219.5, 10, 68, 5);
     row("FlatnessTablefrxReport", 0, "<tabletitle>", 10, 15, 277, 12);
-    row("FlatnessTablefrxReport", 0, "<acquisitiondate>", 10, 44, 81, 5);
-    row("FlatnessTablefrxReport", 0, "0", 21.6, 52, 17.2, 5.8);
-    row("FlatnessTablefrxReport", 0, "-5", 10, 57.8, 11.6, 5.8);
+    row("FlatnessTablefrxReport", 0, "<machine>", 10, 29, 185, 10.5);
+    row("FlatnessTablefrxReport", 0, "<acquisitiondate>", 10, 47.5, 81, 5);
+    row("FlatnessTablefrxReport", 0, "0", 21.6, 55.5, 17.2, 5.8);
+    row("FlatnessTablefrxReport", 0, "-5", 10, 61.3, 11.6, 5.8);
     row("FlatnessTablefrxReport", 0, "1 / 1", 229, 195, 58, 5);
     // Simple report: header 15 with its child, footer 5, logo on the page.
     row("SimplePagefrxReport", 0, "LogoPicture", 196, 5.6, 91, 31);
@@ -222,9 +227,9 @@ void TestReportForm::templatesPlaceEveryObject_data()
     row("Simple3DPagefrxReport", 2, "3 / 3", 243, 195, 44, 5);
     // Squareness by diagonals.
     row("DiagonalfrxReport", 0, "<chartsubtitle>", 10, 17.3, 176, 8);
-    row("DiagonalfrxReport", 0, "<machine>", 13, 39, 135, 5);
+    row("DiagonalfrxReport", 0, "<machine>", 13, 39, 135, 10);
     row("DiagonalfrxReport", 0, "<machineSN>", 150, 39, 133, 5);
-    row("DiagonalfrxReport", 0, "<acquisitiondate>", 13, 44, 270, 5);
+    row("DiagonalfrxReport", 0, "<acquisitiondate>", 150, 44, 133, 5);
     row("DiagonalfrxReport", 0, "ChartPicture", 13, 50, 270, 133);
     row("DiagonalfrxReport", 0, "LogoPicture", 196, 5.6, 91, 31);
     row("DiagonalfrxReport", 1, "<chartsubtitle1>", 10, 17.3, 176, 8);
@@ -278,6 +283,54 @@ void TestReportForm::templatesPlaceEveryObject()
                  && qAbs(it->rect.width() - at.width()) < 0.1 && qAbs(it->rect.height() - at.height()) < 0.1,
              qPrintable(QStringLiteral("%1 at %2, %3; %4 x %5").arg(wanted).arg(it->rect.left()).arg(it->rect.top())
                             .arg(it->rect.width()).arg(it->rect.height())));
+}
+
+void TestReportForm::machineNameHasTwoLinesAtItsSizeOnEveryPage()
+{
+    // A name too long for one line wraps at the size of the texts beside it,
+    // as on the chart page, on every page that prints the machine: its box
+    // holds two lines and no other object of its band lies in it.
+    TReportForm& f = *m_form;
+    QVERIFY(f.loadErrors().isEmpty());
+    QImage device(1, 1, QImage::Format_RGB32);
+    const double dpi = 600;
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const double pxPerMm = dpi / 25.4;
+    int boxes = 0;
+    for (TReport* r : f.templates()) {
+        for (const TReportTemplatePage& page : r->templ().pages) {
+            for (const TReportBand& band : page.bands) {
+                for (const TReportObject& o : band.objects) {
+                    if (!o.text.startsWith(QLatin1String("[machine")) || o.text.startsWith(QLatin1String("[machineSN")))
+                        continue;
+                    ++boxes;
+                    const QString where = QStringLiteral("%1 %2 at %3, %4").arg(r->name(), o.text).arg(o.rect.left())
+                                              .arg(o.rect.top());
+                    QFont font(o.font.family);
+                    font.setPointSizeF(o.font.size);
+                    font.setBold(o.font.bold);
+                    const QFontMetricsF fm(font, &device);
+                    // Inside the text's insets (0.5 mm across, 0.25 mm up and down).
+                    const QRectF inner(0, 0, (o.rect.width() - 1.0) * pxPerMm, (o.rect.height() - 0.5) * pxPerMm);
+                    QString name = QStringLiteral("Machine:");
+                    while (fm.horizontalAdvance(name) < 1.6 * inner.width())
+                        name += QStringLiteral(" Portal milling centre");
+                    const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, name);
+                    QVERIFY2(need.height() > 1.5 * fm.lineSpacing(), qPrintable(where));
+                    QVERIFY2(need.height() <= inner.height() + 0.5,
+                             qPrintable(QStringLiteral("%1: two lines need %2 mm, the box has %3 mm")
+                                            .arg(where).arg(need.height() / pxPerMm).arg(o.rect.height())));
+                    for (const TReportObject& other : band.objects)
+                        QVERIFY2(&other == &o || !other.rect.normalized().intersects(o.rect),
+                                 qPrintable(QStringLiteral("%1 overlaps %2").arg(where, other.text)));
+                }
+            }
+        }
+    }
+    // The title, parameters, chart, table, flatness table, simple and DP3D
+    // pages and the four pages of squareness by diagonals.
+    QCOMPARE(boxes, 13);
 }
 
 void TestReportForm::templatesHaveTheirPagesAndOrientations()

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void printedLegendIsNeverCut();
     void hiddenChartCatchesUpWhenShown();
     void largeLabelsKeepRoomBetweenThem();
+    void labelsAreNeverCut_data();
+    void labelsAreNeverCut();
     void anEmptyOrNarrowAxisNeverRepeatsALabel_data();
     void anEmptyOrNarrowAxisNeverRepeatsALabel();
 };
@@ -723,6 +725,73 @@ void TestChart::largeLabelsKeepRoomBetweenThem()
                                                  .arg(label)));
         }
     }
+}
+
+void TestChart::labelsAreNeverCut_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("increment"); // 0: the axis's own step
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("labelPx");      // 0: the theme's size
+
+    // The vibration page's time chart: -8 .. 8 counts by 1, samples up to
+    // 65536 across; the empty chart; long labels; a larger font.
+    QTest::newRow("-8 .. 8 by 1") << -8.0 << 8.0 << 1.0 << QStringLiteral("%.0f") << 0;
+    QTest::newRow("-8 .. 8 by 2") << -8.0 << 8.0 << 2.0 << QStringLiteral("%.0f") << 0;
+    QTest::newRow("0 .. 65536 by 1") << 0.0 << 65536.0 << 1.0 << QStringLiteral("%.0f") << 0;
+    QTest::newRow("0 .. 1, empty") << 0.0 << 1.0 << 1.0 << QString() << 0;
+    QTest::newRow("micrometres, own step") << -0.001234 << 0.004321 << 0.0 << QStringLiteral("%.6f") << 0;
+    QTest::newRow("own decimals") << -1234.5 << 98765.4 << 0.0 << QString() << 0;
+    QTest::newRow("large font") << -8.0 << 8.0 << 1.0 << QStringLiteral("%.1f") << 22;
+}
+
+// Qt cuts a label larger than its share of the axis to "...": on no chart
+// size the program shows, the smallest included, is any label cut.
+void TestChart::labelsAreNeverCut()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(double, increment);
+    QFETCH(QString, format);
+    QFETCH(int, labelPx);
+    TChart chart;
+    chart.setTitle(QStringLiteral("Time"));
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()}) {
+        a->setMinMax(lo, hi);
+        a->setLabelFormat(format);
+        a->setIncrement(increment);
+        a->setLabelFontPixelHeight(labelPx);
+    }
+    int checked = 0;
+    for (const QSize size : {QSize(1240, 560), QSize(900, 300), QSize(600, 200), QSize(420, 150), QSize(360, 140)}) {
+        chart.resize(size);
+        for (int pass = 0; pass < 2; ++pass) { // the plot follows the labels' width, the step the plot
+            chart.refresh();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QStringList cut, shown;
+        for (QGraphicsItem* item : chart.chart()->scene()->items()) {
+            auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible())
+                continue;
+            const QString t = text->toPlainText();
+            shown << t;
+            if (t.contains(QChar(0x2026)) || t.contains(QLatin1String("...")))
+                cut << t;
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 x %2: %3 of %4")
+                                               .arg(size.width()).arg(size.height())
+                                               .arg(cut.join(QStringLiteral(" | ")), shown.join(QStringLiteral(" | ")))));
+        // Labels there are: at least the two ends' of each axis on the larger sizes.
+        if (size.height() >= 300)
+            QVERIFY2(shown.size() >= 5, qPrintable(shown.join(QStringLiteral(" | "))));
+        ++checked;
+    }
+    QCOMPARE(checked, 5);
 }
 
 void TestChart::removedAndOwnedSeriesAreFreedWithTheirQtSeries()

@@ -6,6 +6,7 @@
 #include "platform/report/reportpaint.h"
 #include "platform/report/reportpreview.h"
 #include "core/messenger.h"
+#include "core/savefile.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/refusingfolder.h"
 
@@ -142,6 +143,8 @@ private Q_SLOTS:
     void previewCountsThePageOnScreenAfterAWholePageZoom_data();
     void previewCountsThePageOnScreenAfterAWholePageZoom();
     void previewSavesAndReportsAFailedPrint();
+    void printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile_data();
+    void printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile();
     void previewTellsAFailedSaveAsEverySaveIsTold_data();
     void previewTellsAFailedSaveAsEverySaveIsTold();
     void previewIsTitledByItsDocumentAndFindsText_data();
@@ -406,6 +409,50 @@ void TestReportPdf::previewSavesAndReportsAFailedPrint()
             w->close();
     });
     QVERIFY(PreviewReportDocument(doc, nullptr));
+}
+
+void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile_data()
+{
+    using testsupport::TRefusingFolder;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("reasons");
+    const QStringList full{QStringLiteral("No space left on device")};
+    const QStringList readOnly{QStringLiteral("Read-only file system"), QStringLiteral("Permission denied")};
+    QTest::newRow("full device, new file") << int(TRefusingFolder::Kind::Full) << QStringLiteral("new.pdf") << full;
+    QTest::newRow("full device, over a file") << int(TRefusingFolder::Kind::Full) << QStringLiteral("old.pdf") << full;
+    QTest::newRow("read-only, new file") << int(TRefusingFolder::Kind::ReadOnly) << QStringLiteral("new.pdf")
+                                         << readOnly;
+}
+
+void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile()
+{
+    // The print dialog's "Print to File (PDF)": a failure, with the
+    // system's reason for the message, and neither an empty file nor a
+    // spoilt earlier one.
+    using testsupport::TRefusingFolder;
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(QStringList, reasons);
+    TRefusingFolder folder{TRefusingFolder::Kind(kind)};
+    if (!folder.available())
+        QSKIP(qPrintable(folder.why()));
+    const QByteArray old = "the report printed before\n";
+    QVERIFY(folder.put(QStringLiteral("old.pdf"), old));
+    QVERIFY(folder.refuse());
+    const QStringList before = folder.entries();
+    SetLastSaveError(QStringLiteral("a reason from before"));
+    test::TLogCapture log;
+    QVERIFY(!PrintReportDocument(threePages(), nullptr, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.path(name));
+        return true;
+    }));
+    QVERIFY2(reasons.contains(LastSaveError()), qPrintable(LastSaveError()));
+    QCOMPARE(folder.entries(), before);
+    QCOMPARE(folder.contents(QStringLiteral("old.pdf")), old);
+    QVERIFY(!log.warnings().filter(QStringLiteral("zyl.platform.report")).isEmpty());
+    SetLastSaveError(QString());
 }
 
 void TestReportPdf::previewTellsAFailedSaveAsEverySaveIsTold_data()

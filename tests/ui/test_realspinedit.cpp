@@ -3,6 +3,7 @@
 
 #include "core/numberformat.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QClipboard>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void aReaderGetsTheValueShown();
     void aRealEditSaysTheDecimalsItKeeps_data();
     void aRealEditSaysTheDecimalsItKeeps();
+    void anOldEditWritesTheNumberTypedWithItsDecimals_data();
+    void anOldEditWritesTheNumberTypedWithItsDecimals();
     void aChangeHandlerLeavesTheTypingAlone();
     void aDialogShowsTheChangedNumberBeforeItCloses_data();
     void aDialogShowsTheChangedNumberBeforeItCloses();
@@ -450,7 +453,7 @@ void TestRealSpinEdit::leavingClampsOutOfRange()
     const Case cases[] = {
         {"old", "25", "10.000", 0},
         {"old", "-3", "0.000", 0},
-        {"old", "5", "5", 0}, // inside the range the typed text stays
+        {"old", "5", "5.000", 0}, // inside the range written with the edit's decimals
         {"real", "25", "10.000", 1},
         {"real", "5", "5.000", 1},
     };
@@ -555,7 +558,7 @@ void TestRealSpinEdit::spaceMovesFocusInOldEdit()
     h.clearByKeys();
     QTest::keyClicks(h.edit, QStringLiteral("4 "));
     QVERIFY(h.other->hasFocus());
-    QCOMPARE(h.edit->text(), QStringLiteral("4"));
+    QCOMPARE(h.edit->text(), QStringLiteral("4.000"));
     QCOMPARE(h.other->text(), QString());
     QCOMPARE(h.beeps, 0);
 }
@@ -723,10 +726,11 @@ void TestRealSpinEdit::leavingSaysWhatItChanged_data()
         QTest::newRow(QByteArray(n + " negative where no minus is asked for").constData())
             << k << false << "-5" << "1.000" << QStringList{"-5.000", "1.000"};
         QTest::newRow(QByteArray(n + " no number").constData()) << k << true << "-" << "7.000" << QStringList{"\"-\"", "7.000"};
-        QTest::newRow(QByteArray(n + " inside the range").constData()) << k << true << "50" << (k == QLatin1String("old") ? "50" : "50.000")
+        QTest::newRow(QByteArray(n + " inside the range").constData()) << k << true << "50" << "50.000"
                                                << QStringList();
-        // The older edit keeps a number in range as typed; the newer shows
-        // it anew with its decimals, and says so when that changed it.
+        // Both write a number in range with their decimals; one with more
+        // decimals the older edit keeps as typed, the newer shows anew with
+        // its decimals and says so.
         const bool old = k == QLatin1String("old");
         QTest::newRow(QByteArray(n + " more decimals than shown").constData())
             << k << true << "12.34567" << (old ? "12.34567" : "12.346")
@@ -796,10 +800,9 @@ void TestRealSpinEdit::aReaderGetsTheValueShown_data()
             << k << "1e9" << 360.0 << "360.000" << "1000000000.000 lies outside -360.000 .. 360.000: 360.000 is taken.";
         QTest::addRow("%s below", n.constData())
             << k << "-400" << -360.0 << "-360.000" << "-400.000 lies outside -360.000 .. 360.000: -360.000 is taken.";
-        // The press on the button leaves the edit: the newer one shows the
-        // value anew with its decimals, as leaving it does.
-        QTest::addRow("%s inside", n.constData())
-            << k << "12.5" << 12.5 << (k == QLatin1String("old") ? "12.5" : "12.500") << QString();
+        // The press on the button leaves the edit: the value is shown anew
+        // with its decimals, as leaving it does.
+        QTest::addRow("%s inside", n.constData()) << k << "12.5" << 12.5 << "12.500" << QString();
         // The newer edit's value in force has its decimals: a reader gets
         // the number leaving would show, shown and said at once.
         const bool old = k == QLatin1String("old");
@@ -828,6 +831,65 @@ void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps_data()
     QTest::newRow("two decimals, exponent") << 2 << "1.235e1" << "12.35" << 12.35 << QString();
     QTest::newRow("past the range and more decimals") << 2 << "123.456" << "100.00" << 100.0
                                                       << "123.46 lies outside 0.00 .. 100.00: 100.00 is taken.";
+}
+
+void TestRealSpinEdit::anOldEditWritesTheNumberTypedWithItsDecimals_data()
+{
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("hex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // Enter instead of leaving
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("zero") << "." << 3 << 0 << "0" << false << "0.000" << 0.0;
+    QTest::newRow("whole") << "." << 3 << 0 << "50" << false << "50.000" << 50.0;
+    QTest::newRow("by Enter") << "." << 3 << 0 << "200" << true << "200.000" << 200.0;
+    QTest::newRow("fewer decimals") << "." << 3 << 0 << "2.5" << false << "2.500" << 2.5;
+    QTest::newRow("negative") << "." << 1 << 0 << "-7" << false << "-7.0" << -7.0;
+    QTest::newRow("exponent") << "." << 2 << 0 << "1e3" << false << "1000.00" << 1000.0;
+    QTest::newRow("comma") << "," << 3 << 0 << "2,5" << false << "2,500" << 2.5;
+    // More decimals than the edit's: written so, it would read another
+    // number; the number typed stays as typed.
+    QTest::newRow("more decimals kept") << "." << 3 << 0 << "1.23456" << false << "1.23456" << 1.23456;
+    QTest::newRow("more decimals by Enter") << "." << 0 << 0 << "0.5" << true << "0.5" << 0.5;
+    QTest::newRow("hexadecimal") << "." << 3 << 4 << "1f" << false << "001F" << 31.0;
+}
+
+void TestRealSpinEdit::anOldEditWritesTheNumberTypedWithItsDecimals()
+{
+    QFETCH(QString, sep);
+    QFETCH(int, precision);
+    QFETCH(int, hex);
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const QChar before = decimalSeparator();
+    setDecimalSeparator(sep.at(0));
+    const auto restore = qScopeGuard([before] { setDecimalSeparator(before); });
+    Host h(QStringLiteral("old"));
+    h.edit->SetMinValue(-1000.0);
+    h.edit->SetMaxValue(1000.0);
+    h.edit->SetPrecision(precision);
+    h.edit->SetHexDigits(hex);
+    h.edit->SetValue(9.0);
+    QSignalSpy exit(h.edit, &TCustomRealSpinEdit::Exit);
+    QVERIFY(h.focusEdit());
+    h.clearByKeys();
+    QTest::keyClicks(h.edit, typed);
+    if (enter)
+        QTest::keyClick(h.edit, Qt::Key_Return);
+    else
+        h.leave();
+    QCOMPARE(h.edit->text(), text);
+    QCOMPARE(h.edit->Value(), value);
+    QCOMPARE(exit.count(), enter ? 0 : 1);
+    QVERIFY(shownHint(h.window).isEmpty()); // nothing changed that needs saying
+    // Left again untouched: the text stays as it is.
+    QVERIFY(h.focusEdit());
+    h.leave();
+    QCOMPARE(h.edit->text(), text);
 }
 
 void TestRealSpinEdit::aRealEditSaysTheDecimalsItKeeps()
@@ -1057,8 +1119,8 @@ void TestRealSpinEdit::aPageButtonOrShortcutActsWithTheNumberTyped()
     QTRY_COMPARE(read, taken);
     QCOMPARE(seenByExit, taken);
     QVERIFY(e->hasFocus());
-    // Inside the range the typed text stays as typed.
-    QCOMPARE(e->text(), taken == 100.0 ? typed : formatFixed(taken, e->Precision(), 15, decimalSeparator()));
+    // Written with the edit's decimals, as leaving it does.
+    QCOMPARE(e->text(), formatFixed(taken, e->Precision(), 15, decimalSeparator()));
     QCOMPARE(shownHint(page).isEmpty(), taken == 100.0);
 }
 
@@ -1156,14 +1218,12 @@ void TestRealSpinEdit::hexNumbers_data()
     QTest::addColumn<QString>("said");
     for (const QString& k : {QStringLiteral("old"), QStringLiteral("real")}) {
         const QByteArray n = k.toLatin1();
-        // The newer edit shows its value anew on leaving, the older keeps a
-        // text in range as typed.
-        const bool old = k == QLatin1String("old");
-        QTest::addRow("%s digits", n.constData()) << k << "aF" << (old ? "aF" : "AF") << 175.0 << QString();
-        QTest::addRow("%s e is a digit", n.constData()) << k << "1e" << (old ? "1e" : "1E") << 30.0 << QString();
+        // Both show the value anew on leaving, with the edit's digits.
+        QTest::addRow("%s digits", n.constData()) << k << "aF" << "AF" << 175.0 << QString();
+        QTest::addRow("%s e is a digit", n.constData()) << k << "1e" << "1E" << 30.0 << QString();
         QTest::addRow("%s past a byte", n.constData()) << k << "1FF" << "FF" << 255.0 << "1FF lies outside 00 .. FF: FF is taken.";
         QTest::addRow("%s negative", n.constData()) << k << "-5" << "00" << 0.0 << "-05 lies outside 00 .. FF: 00 is taken.";
-        QTest::addRow("%s no hex digit", n.constData()) << k << "1g" << (old ? "1" : "01") << 1.0 << "This field takes a number in 00 .. FF: \"g\" is not taken.";
+        QTest::addRow("%s no hex digit", n.constData()) << k << "1g" << "01" << 1.0 << "This field takes a number in 00 .. FF: \"g\" is not taken.";
         QTest::addRow("%s no separator", n.constData()) << k << "1.5" << "15" << 21.0 << "This field takes a number in 00 .. FF: \".\" is not taken.";
     }
 }

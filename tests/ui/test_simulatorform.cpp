@@ -186,11 +186,13 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("counts");
         QTest::addColumn<int>("position");
         QTest::addColumn<bool>("byEnter");  // else by leaving the field
-        QTest::newRow("between two positions, Enter") << "100.0013" << qint64(1000013000) << 200003 << true;
-        QTest::newRow("below the first position, Enter") << "0.0002" << qint64(2000) << 0 << true;
-        QTest::newRow("below the first position, leaving") << "0.0002" << qint64(2000) << 0 << false;
-        QTest::newRow("negative, more decimals than shown") << "-2.00037" << qint64(-20003700) << -4001 << true;
-        QTest::newRow("on a position") << "12.5" << qint64(125000000) << 25000 << false;
+        QTest::addColumn<QString>("shown");  // the number typed, with the field's decimals
+        QTest::newRow("between two positions, Enter") << "100.0013" << qint64(1000013000) << 200003 << true << "100.0013";
+        QTest::newRow("below the first position, Enter") << "0.0002" << qint64(2000) << 0 << true << "0.0002";
+        QTest::newRow("below the first position, leaving") << "0.0002" << qint64(2000) << 0 << false << "0.0002";
+        QTest::newRow("negative, more decimals than shown") << "-2.00037" << qint64(-20003700) << -4001 << true
+                                                            << "-2.00037";
+        QTest::newRow("on a position") << "12.5" << qint64(125000000) << 25000 << false << "12.5000";
     }
     void aTypedDistanceIsTheDistanceInForce()
     {
@@ -198,6 +200,7 @@ private Q_SLOTS:
         QFETCH(qint64, counts);
         QFETCH(int, position);
         QFETCH(bool, byEnter);
+        QFETCH(QString, shown);
         TSimulatorState st;
         TSymulatorForm f(st);
         f.show();
@@ -212,7 +215,7 @@ private Q_SLOTS:
         else
             f.DystansTrackBar1->setFocus();
         QTRY_COMPARE(st.SymulowanyDystans.load(), counts);
-        QCOMPARE(f.DystansMmSpinBox->text(), typed);
+        QCOMPARE(f.DystansMmSpinBox->text(), shown);
         QCOMPARE(f.DystansMmSpinBox->Value(), typed.toDouble());
         QCOMPARE(f.DystansTrackBar1->value(), position);
         QCOMPARE(f.findChild<QLabel*>(QStringLiteral("DystansValueLabel"))->text(), QString::number(counts));

@@ -798,7 +798,25 @@ bool TOldRealSpinEdit::HandleSpecialKey(QKeyEvent* e)
     return false;
 }
 
-bool TOldRealSpinEdit::DoExit() { return Settle(); }
+bool TOldRealSpinEdit::DoExit()
+{
+    const bool typed = isModified();
+    const bool changed = Settle();
+    // A number the operator typed reads as the program writes it ("50" as
+    // "50.000" beside its neighbours), unless the edit's decimals would
+    // change it: then it stays as typed.
+    double v = 0.0;
+    if (typed && !changed && ParseText(&v)) {
+        const QString written = Format(v);
+        bool ok = HexDigits() > 0; // a whole number in hexadecimal reads back as it is
+        const double back = ok ? v : parseDouble(written, decimalSeparator(), &ok);
+        if (written != text() && ok && back == v) {
+            const SettlingGuard g(m_settling);
+            SetValue(v);
+        }
+    }
+    return changed;
+}
 
 void TOldRealSpinEdit::resizeEvent(QResizeEvent* e)
 {

@@ -8,7 +8,9 @@
 //
 // TOldRealSpinEdit: a small up/down spin button at the right edge; typed
 // characters are checked one by one (digits, separator, exponent, '-' when
-// Minus or bounded).
+// Minus or bounded). A number typed is written with Precision decimals on
+// leaving or Enter where that keeps its value; one with more decimals stays
+// as typed.
 // TRealSpinEdit: a "-" button at the left and a "+" button at the right; every
 // typed or pasted text is checked as a whole by a regular expression.
 //

@@ -15,13 +15,13 @@
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
 #include "ui/localize.h"
+#include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/savedialog.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QButtonGroup>
-#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -132,7 +132,7 @@ QString domyslnyWyborPliku(QWidget* parent, const TPointsFileRequest& z)
         s.defaultExtension = z.rozszerzenie;
         return AskSavePath(parent, s);
     }
-    QFileDialog d(parent, z.tytul, z.katalog, z.filtr);
+    TFileDialog d(parent, z.tytul, z.katalog, z.filtr);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     if (d.exec() != QDialog::Accepted)

@@ -8,13 +8,13 @@
 #include "core/numberformat.h"
 #include "core/filekind.h"
 #include "core/readrefusal.h"
+#include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/folderdialog.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 
 #include <cmath>
 #include <exception>
@@ -225,8 +225,7 @@ void TSquarenessDiagonalController::BrowseClick(int entry)
             QString f2 = L("FileDP3DDane", "DP3D data (*.%s)|*.%s");
             f1.replace(QStringLiteral("%s"), QStringLiteral("dt12"));
             f2.replace(QStringLiteral("%s"), QStringLiteral("dt14"));
-            const QString filter = f1.section(u'|', 0, 0) + QStringLiteral(";;") + f2.section(u'|', 0, 0);
-            path = QFileDialog::getOpenFileName(&m_form, QString(), start, filter);
+            path = AskOpenFile(&m_form, QString(), start, {f1.section(u'|', 0, 0), f2.section(u'|', 0, 0)});
         }
         LoadFileEvent(entry, path);
     });

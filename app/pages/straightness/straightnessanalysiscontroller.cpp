@@ -1,4 +1,5 @@
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
+#include "core/savefile.h"
 #include "core/numberformat.h"
 
 #include "app/filedispatch.h"
@@ -7,13 +8,13 @@
 #include "app/menucommands.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
+#include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/folderdialog.h"
 #include "core/messenger.h"
 #include "core/readrefusal.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QFileDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -139,8 +140,8 @@ void TStraightnessAnalysisController::OpenFilesClick()
         if (m_hooks.chooseFiles)
             paths = m_hooks.chooseFiles(start);
         else
-            paths = QFileDialog::getOpenFileNames(&m_form, L("anOpenFiles", "Open straightness files"), start,
-                                                  QStringLiteral("*.dt4 *.DT4"));
+            paths = AskOpenFiles(&m_form, L("anOpenFiles", "Open straightness files"), start,
+                                 {QStringLiteral("*.dt4 *.DT4")});
         if (!paths.isEmpty())
             DropFiles(paths);
     });
@@ -329,7 +330,7 @@ void TStraightnessAnalysisController::printReport(bool print)
         logCaught(zylApp(), "the straightness analysis report");
     }
     if (print && !ok)
-        ShowError(L("ErrDrukWykr", "Error while printing the chart."));
+        ShowError(WithSaveReason(L("ErrDrukWykr", "Error while printing the chart.")));
     Q_EMIT printBusy(print, false);
 }
 
