@@ -51,7 +51,7 @@ void valuesBold(bool bold)
 
 bool parallelismOrSquareness(const TReportSource& s)
 {
-    return s.page == TPage::Flatness && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
+    return s.page == TPage::Flatness && IsFrameMode(s.parallelismKind);
 }
 
 // The record of the one file chart `index` shows, or null for a chart of
