@@ -45,8 +45,6 @@ enum TTyp_Pomiar_3D : int { _none, _3d, _xyz };
 
 // Mode of the flatness-map page.
 enum TTyp_Pomiar_Rownoleglosc : int { _plaskosc, _rownoleglosc, _prostopadlosc, _brak };
-// Parallelism and squareness measure a frame of lines, not a map.
-constexpr bool IsFrameMode(int typ) { return typ == _rownoleglosc || typ == _prostopadlosc; }
 
 // Quantity shown on the dynamic page.
 enum TTyp_Dynamic : int {

@@ -14,6 +14,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/units.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "core/savefile.h"
 #include "measure/compensation/heidenhain.h"
 #include "measure/compensation/tablefile.h"

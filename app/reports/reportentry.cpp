@@ -7,6 +7,7 @@
 #include "app/reports/reportsource.h"
 #include "app/reports/reportvalues.h"
 #include "core/language.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "platform/report/reportpaint.h"
 
 #include <QtPrintSupport/QPrintDialog>

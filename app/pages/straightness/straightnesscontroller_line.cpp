@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/signalthread.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "measure/straightness/straightstore.h"
 
 #include <algorithm>
