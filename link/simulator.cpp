@@ -315,12 +315,6 @@ std::size_t TSymulator::axisReadingsKept() const
     return m_readings.size();
 }
 
-bool TSymulator::velocitySamples() const
-{
-    std::lock_guard lk(m_mx);
-    return m_velocitySamples;
-}
-
 void TSymulator::seed(std::uint32_t s)
 {
     std::lock_guard lk(m_mx);

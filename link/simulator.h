@@ -204,8 +204,6 @@ public:
 
     // The stream bits switched on by commands.
     std::uint8_t dataflag() const;
-    // The single samples carry the velocity (52 came after 50), not the distance.
-    bool velocitySamples() const;
     // The readings of the axis kept for the samples still to come.
     std::size_t axisReadingsKept() const;
 

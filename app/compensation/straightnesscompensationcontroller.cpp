@@ -14,6 +14,7 @@
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/units.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "core/savefile.h"
 #include "measure/compensation/heidenhain.h"
 #include "measure/compensation/tablefile.h"
@@ -250,7 +251,7 @@ TPunkt TStraightnessCompensationController::PrepareData(int table) const
         return out;
     }
     // Flatness has no line pair to compensate.
-    if (typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc)
+    if (!IsFrameMode(typ_pomiaru_rownoleglosc))
         return out;
     const int run = table == 1 ? 0 : 1;
     if (m_runs.Count() <= run)

@@ -7,6 +7,7 @@
 #include "app/reports/reportsource.h"
 #include "app/reports/reportvalues.h"
 #include "core/language.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "platform/report/reportpaint.h"
 
 #include <QtPrintSupport/QPrintDialog>
@@ -51,7 +52,7 @@ void valuesBold(bool bold)
 
 bool parallelismOrSquareness(const TReportSource& s)
 {
-    return s.page == TPage::Flatness && (s.parallelismKind == _rownoleglosc || s.parallelismKind == _prostopadlosc);
+    return s.page == TPage::Flatness && IsFrameMode(s.parallelismKind);
 }
 
 // The record of the one file chart `index` shows, or null for a chart of

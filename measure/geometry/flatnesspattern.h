@@ -45,6 +45,9 @@ struct TFlatnessMapPattern {
     TFlatnessMapPattern Normalised() const;
 };
 
+// Parallelism and squareness measure a frame of lines, not a map.
+constexpr bool IsFrameMode(int typ) { return typ == _rownoleglosc || typ == _prostopadlosc; }
+
 // The pattern of the program state now: Mapa_Plaskosci_Metoda and the two
 // line counts of the settings store, typ_pomiaru_rownoleglosc.
 TFlatnessMapPattern FlatnessMapPatternFromProgramState();

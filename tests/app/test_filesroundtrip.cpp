@@ -435,7 +435,7 @@ std::vector<double> storedMicrometres()
 {
     std::vector<double> v = {100.0, 1000.0 / 3.0, 1e-4, 0.1, 1.0 / 3.0, 1e-7, 63.882822122559446,
                              -0.9855498567978174, 31.82050717668332, 15.79708726341677};
-    std::mt19937_64 gen(4104);
+    std::mt19937_64 gen(9277);
     std::uniform_real_distribution<double> um(-80.0, 80.0);
     while (v.size() < 66)
         v.push_back(um(gen));
@@ -446,7 +446,7 @@ std::vector<double> storedMicrometres()
 std::vector<double> measuredMillimetres()
 {
     std::vector<double> v = {0.1, 1.0 / 3.0, 1e-7, -2.0 / 3.0, 0.0012, 0.008785714285714286, -0.07028571428571428};
-    std::mt19937_64 gen(4105);
+    std::mt19937_64 gen(5813);
     std::uniform_real_distribution<double> mm(-0.08, 0.08);
     while (v.size() < 66)
         v.push_back(mm(gen));

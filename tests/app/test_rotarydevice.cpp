@@ -269,7 +269,7 @@ private Q_SLOTS:
     void sampleLagSeriesStartsOverPastTenThousandPoints()
     {
         QTabWidget pages;
-        auto* sheets = new TRotaryDeviceSheets(&pages, hooks());
+        new TRotaryDeviceSheets(&pages, hooks());
         auto& lag = child<TLineSeries>(pages, "Series2");
         TRotaryControls& c = TRotaryControls::instance();
         for (int i = 0; i < TRotaryDeviceController::kSampleLagPoints; ++i)
@@ -284,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(lag.count(), 0);
         c.ShowSampleLag(8);
         QCOMPARE(lag.points(), std::vector<QPointF>{QPointF(0, 8)});
-        QCOMPARE(sheets->controller().sampleLagPoints(), 1);
+        c.ShowSampleLag(9);
+        QCOMPARE(lag.points(), (std::vector<QPointF>{QPointF(0, 8), QPointF(1, 9)}));
     }
 
     // The "Save" box opens and closes the program's text log: ticked only

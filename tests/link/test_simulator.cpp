@@ -920,7 +920,6 @@ TEST(SimulatorData, SingleSamplesCarryTheAxisDistanceOrVelocityAtAHeadsRate)
             SCOPED_TRACE(testing::Message() << "after " << int(st.mode));
             send(s, 176, st.mode);
             ASSERT_EQ(int(s.dataflag()), int(st.streams));
-            ASSERT_EQ(s.velocitySamples(), st.velocity);
             // A second of passes; the first sample after a switch may still
             // be of the interval before it.
             std::vector<std::pair<std::int64_t, std::int64_t>> got;  // time, value

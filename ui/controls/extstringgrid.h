@@ -137,7 +137,6 @@ public:
 
     // The operator may drag the line between two columns in the fixed rows
     // to widen or narrow the column on its left. Off by default.
-    bool ColSizing() const { return m_colSizing; }
     void SetColSizing(bool on);
 
 Q_SIGNALS:

@@ -36,7 +36,7 @@ QList<TFlatnessSelectorItem> FlatnessSelectorItems(TMapa_Plaskosci_Metoda metoda
 {
     QList<TFlatnessSelectorItem> out;
     const QString przed = os + QLatin1Char(' ');
-    if (typ == _rownoleglosc || typ == _prostopadlosc) {
+    if (IsFrameMode(typ)) {
         // Two lines, one per axis, whatever the flatness method.
         out.append(TFlatnessSelectorItem{przed + QStringLiteral("&1"), 0, 0});
         out.append(TFlatnessSelectorItem{przed + QStringLiteral("&2"), 1, 0});
@@ -109,7 +109,7 @@ void TFlatnessController::setHooks(TFlatnessPageHooks hooks)
             // The lines come from the axes' files, not from the file opened last.
             h.measurementName = [f, this] {
                 QStringList pliki;
-                if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+                if (IsFrameMode(typ_pomiaru_rownoleglosc))
                     for (int i = 0; i < 2; ++i)
                         if (!axisView(i).fileName.isEmpty() && !pliki.contains(axisView(i).fileName))
                             pliki << axisView(i).fileName;
@@ -283,7 +283,7 @@ void TFlatnessController::tytul()
 
 void TFlatnessController::printState()
 {
-    if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+    if (IsFrameMode(typ_pomiaru_rownoleglosc))
         m_printEnabled = m_wynik.ok && !Is_Pomiar_Start.load();
     else
         m_printEnabled = !Is_Pomiar_Start.load() && Is_PomiarMapaPlaskosci_OK();
@@ -544,7 +544,7 @@ void TFlatnessController::MapaPlaskosciComboBoxChange(int index)
     } else {
         return;
     }
-    if (typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc)
+    if (IsFrameMode(typ_pomiaru_rownoleglosc))
         Wylicz(true);
 }
 

@@ -37,7 +37,7 @@ constexpr RunLayout kMapLayout{TCaptureMode::none, false};
 
 // Only a flatness map's lines are angular ones: the frame modes' files carry
 // no optics of theirs.
-bool linesCarryOptics() { return typ_pomiaru_rownoleglosc != _rownoleglosc && typ_pomiaru_rownoleglosc != _prostopadlosc; }
+bool linesCarryOptics() { return !IsFrameMode(typ_pomiaru_rownoleglosc); }
 
 } // namespace
 

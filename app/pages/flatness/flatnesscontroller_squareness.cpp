@@ -69,7 +69,7 @@ void TFlatnessController::resetSquareness()
 
 void TFlatnessController::ReleaseSquareness()
 {
-    const bool bylaRama = typ_pomiaru_rownoleglosc == _rownoleglosc || typ_pomiaru_rownoleglosc == _prostopadlosc;
+    const bool bylaRama = IsFrameMode(typ_pomiaru_rownoleglosc);
     resetSquareness();
     if (!bylaRama)
         return;

@@ -202,7 +202,7 @@ TReportPicture TFlatnessPage::reportPicture(int indeks, QSize rozmiar) const
             PaintIncompleteFlatnessMap(p, cel, m_view->sketch().DrawingFor(QSize(bok, bok)), m_controller->notDrawnText());
         });
     }
-    if ((typ == _rownoleglosc || typ == _prostopadlosc) && indeks == 2)
+    if (IsFrameMode(typ) && indeks == 2)
         return RecordReportDrawing(rozmiar, [this](QPainter& p, const QRectF& cel) {
             m_view->frame().paintSketch(p, cel);
         });

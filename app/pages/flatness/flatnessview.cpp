@@ -150,7 +150,7 @@ QPushButton* TFlatnessView::button(const char* name) const
 
 void TFlatnessView::showMode(int typ)
 {
-    const bool plaskosc = typ != _rownoleglosc && typ != _prostopadlosc;
+    const bool plaskosc = !IsFrameMode(typ);
     m_panel->setCurrentWidget(plaskosc ? static_cast<QWidget*>(m_chart) : m_frame);
     m_parametry->setVisible(plaskosc);
     m_elewacja->setVisible(plaskosc);

@@ -55,7 +55,6 @@ public:
     void showTitle(int c, int n);
     // The date the titles name from the next title on.
     void setTitleDate(const QString& data) { m_data = data; }
-    const QString& titleDate() const { return m_data; }
     void showAxes();
     void fitGrids();
     void fitGrid(int i);

@@ -70,7 +70,6 @@ public:
     // over once it holds more than kSampleLagPoints.
     void SampleLag(double ms);
     static constexpr int kSampleLagPoints = 10000;
-    int sampleLagPoints() const { return m_sampleLagPoints; }
     void RotaryCalibrationFirmwareVersionTabSheetShow();
     void RotaryCalibrationGetFirmwareVersionButtonClick();
 

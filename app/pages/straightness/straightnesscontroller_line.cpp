@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/signalthread.h"
+#include "measure/geometry/flatnesspattern.h"
 #include "measure/straightness/straightstore.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ QStringList StraightnessLineItems(TMapa_Plaskosci_Metoda metoda, int poziome, in
         siatka();
         break;
     default: {
-        const int n = typ == _rownoleglosc || typ == _prostopadlosc ? 2 : 8;
+        const int n = IsFrameMode(typ) ? 2 : 8;
         for (int i = 1; i <= n; ++i)
             out << QString::number(i);
         break;
