@@ -579,6 +579,8 @@ void TFileDispatch::PodgladWydrukuMenuItemClick(QObject* sender)
     if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("PodgladWydrukuMenuItem")));
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     try {
         page->PrintPreview();
     } catch (const std::exception& e) {
@@ -599,6 +601,8 @@ void TFileDispatch::DrukujMenuItemClick(QObject* sender)
     if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("DrukujMenuItem")));
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     try {
         page->PrintPage();
     } catch (const std::exception& e) {
@@ -651,6 +655,8 @@ void TFileDispatch::WykresRaport(QWidget* przycisk, bool drukuj,
     QPointer<QWidget> p(przycisk);
     if (p)
         p->setEnabled(false);
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     bool ok = false;
     bool wyjatek = false;
     try {

@@ -395,6 +395,8 @@ void TStraightnessCompensationController::printListing(bool print)
         return;
     }
     Q_EMIT printEnabled(false);
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     const bool ok = m_hooks.printTable(print, tableText());
     Q_EMIT printEnabled(true);
     if (!ok)

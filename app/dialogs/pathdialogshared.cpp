@@ -85,6 +85,8 @@ bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool
 {
     if (!hooks.report)
         return false;
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     if (hooks.report(lines, print))
         return true;
     ShowError(WithSaveReason(L("ErrDrukProgram", "Error while printing the program.")));

@@ -19,6 +19,8 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     QPointer<QPushButton> p = przycisk;
     if (p)
         p->setEnabled(false);
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     bool ok = false;
     try {
         ok = report();
@@ -53,6 +55,8 @@ TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* 
             b->setEnabled(false);
             wylaczone << b;
         }
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     const TReportOutcome wynik = report();
     for (const QPointer<QPushButton>& b : wylaczone)
         if (b)

@@ -320,6 +320,8 @@ void TStraightnessAnalysisController::printReport(bool print)
     if (!canPrint())
         return;
     Q_EMIT printBusy(print, true);
+    // A failure is told with this printing's own reason, not an older one.
+    SetLastSaveError(QString());
     bool ok = false;
     try {
         const TStraightnessAnalysisReport r = Report();
