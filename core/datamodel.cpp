@@ -167,25 +167,6 @@ void TPunkt::Assign(const TPunkt& source)
     m_stored = source.m_stored;
 }
 
-void TPunkt::SetStoredForm(std::vector<TP> stored)
-{
-    if (stored.empty())
-        m_stored.reset();
-    else
-        m_stored = std::make_shared<std::vector<TP>>(std::move(stored));
-}
-
-std::vector<TP> TPunkt::TakeStoredForm()
-{
-    const std::shared_ptr<std::vector<TP>> s = std::exchange(m_stored, nullptr);
-    if (!s)
-        return {};
-    // The last pass that holds it takes it whole; one shared with copies is copied.
-    if (s.use_count() == 1)
-        return std::move(*s);
-    return *s;
-}
-
 TP& TPunkt::operator[](int i)
 {
     if (i < 0 || i >= Count())

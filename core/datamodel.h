@@ -89,19 +89,18 @@ public:
     void Clear()
     {
         m_points.clear();
-        m_stored.reset();
+        m_stored.clear();
     }
     void Reserve(int n);
 
     // The points as the file they were read from stored them, before their
-    // values were scaled into the program's unit (core/filescale.h); none
-    // for points not read so. Copies share it (it never changes once set,
-    // so a copy of a pass costs no second copy of it); a save takes a stored
+    // values were scaled into the program's unit (core/filescale.h); empty
+    // for points not read so. Copies carry it along; a save takes a stored
     // value back only where the point still reads as it, so edits need not
     // touch it.
-    void SetStoredForm(std::vector<TP> stored);
-    // The stored form, and the pass keeps none (empty when it had none).
-    std::vector<TP> TakeStoredForm();
+    const std::vector<TP>& StoredForm() const { return m_stored; }
+    void SetStoredForm(std::vector<TP> stored) { m_stored = std::move(stored); }
+    std::vector<TP> TakeStoredForm() { return std::exchange(m_stored, {}); }
 
     const TP* data() const { return m_points.data(); }
     std::vector<TP>::iterator begin() { return m_points.begin(); }
@@ -130,7 +129,7 @@ public:
 
 private:
     std::vector<TP> m_points;
-    std::shared_ptr<std::vector<TP>> m_stored;  // shared by copies, never changed
+    std::vector<TP> m_stored;
 };
 
 // Whether runs carry their transverse passes, and what a run without them

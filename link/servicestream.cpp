@@ -64,12 +64,10 @@ void TServiceStream::writerLoop(std::stop_token st)
     nameCurrentThread("zyl-recording");
     for (;;) {
         {
-            // Woken by a buffer that reached kWakeBytes, or after kWriteMs
-            // for what came meanwhile: not for every line.
             std::unique_lock lk(m_mx);
-            m_wake.wait_for(lk, st, kWriteInterval, [this] { return std::size_t(m_buffer.size()) >= kWakeBytes; });
-            if (st.stop_requested())
-                return;  // the main thread writes the rest
+            m_wake.wait(lk, st, [this] { return !m_buffer.isEmpty(); });
+            if (m_buffer.isEmpty())
+                return;  // asked to stop: the main thread writes the rest
         }
         if (!writePending())
             return;
@@ -189,12 +187,8 @@ void TServiceStream::append(const QString& line)
             m_dropped.fetch_add(1);
             return;
         }
-        const bool wake = std::size_t(m_buffer.size()) < kWakeBytes
-                          && std::size_t(m_buffer.size()) + std::size_t(b.size()) >= kWakeBytes;
         m_buffer.append(b);
         m_lines.fetch_add(1);
-        if (!wake)
-            return;
     }
     m_wake.notify_one();
 }

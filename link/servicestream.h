@@ -5,11 +5,9 @@
 //
 // The lines go into the file the operator chose (created, or emptied when it
 // was there) as they come: any thread appends a line to a memory buffer under
-// a short lock, and the stream's own writer thread hands the buffer to the
-// system every kWriteInterval, or sooner once it holds kWakeBytes (waking it
-// for every line cost more than the writing), so someone watching the file
-// sees the recording grow, and a program that ends abnormally (killed,
-// crashed) leaves every line written until shortly before.
+// a short lock, and the stream's own writer thread hands it to the system at
+// once, so someone watching the file sees the recording grow, and a program
+// that ends abnormally (killed, crashed) leaves every line written so far.
 // The appending thread never waits for the disk: a full buffer (a disk that
 // stalls) drops lines and counts them rather than hold the link up.
 //
@@ -26,7 +24,6 @@
 #include <QtCore/QString>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +42,6 @@ enum class TStreamEncoding {
 class TServiceStream {
 public:
     static constexpr std::size_t kDefaultCap = std::size_t(8) << 20;
-    // The writer's pace: what came in is written at least this often, and at
-    // once when this much waits.
-    static constexpr std::chrono::milliseconds kWriteInterval{100};
-    static constexpr std::size_t kWakeBytes = std::size_t(64) << 10;
 
     explicit TServiceStream(TStreamEncoding encoding = TStreamEncoding::Windows1250,
                             std::size_t capBytes = kDefaultCap);

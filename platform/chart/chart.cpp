@@ -6,7 +6,6 @@
 #include "platform/chart/chartreduceinorder.h"
 
 #include "core/language.h"
-#include "core/livepace.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -16,6 +15,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -90,11 +90,6 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     axes_[1] = new TChartAxis(this, TAxisKind::Left);
     axes_[2] = new TChartAxis(this, TAxisKind::Right);
     followDecimalSeparator(c);
-    pace_ = new TLivePace(this, [this] {
-        if (syncQueued_ || titlePending_)
-            syncAll();
-        viewport()->update();
-    });
     back_ = new TChartOverlay(this, 2.5, [this](QPainter* p) { paintBack(p); });
     front_ = new TChartOverlay(this, 100.0, [this](QPainter* p) { paintFront(p); });
     connect(c, &QChart::geometryChanged, this, [this] {
@@ -133,28 +128,12 @@ TChart::~TChart()
 
 void TChart::setTitle(const QString& title)
 {
-    // A title that changes with every live sample lays the chart out anew:
-    // it goes with the data at the chart's pace.
-    if (isVisible() && pace_->pending()) {
-        title_ = title;
-        titlePending_ = true;
-        return;
-    }
-    titlePending_ = false;
     chart()->setTitle(title);
 }
 
 QString TChart::title() const
 {
-    return titlePending_ ? title_ : chart()->title();
-}
-
-void TChart::pushTitle()
-{
-    if (!titlePending_)
-        return;
-    titlePending_ = false;
-    chart()->setTitle(title_);
+    return chart()->title();
 }
 
 void TChart::setLegendVisible(bool on)
@@ -317,7 +296,6 @@ void TChart::ensureLayout()
     // has its resize pending and a viewport of some default size.
     const QSize target = renderSize_.isEmpty() ? contentsRect().size() : renderSize_;
     QChart* c = chart();
-    pushTitle();
     if (!target.isEmpty() && c->size() != QSizeF(target))
         c->resize(QSizeF(target));
     if (QGraphicsLayout* l = c->layout())
@@ -343,8 +321,11 @@ void TChart::scheduleSync()
     // out the charts of every hidden page costs the start-up its time.
     if (!isVisible())
         return;
-    // Data that keeps changing (a live run) is drawn at the live pace.
-    pace_->request();
+    QTimer::singleShot(0, this, [this] {
+        if (syncQueued_)
+            syncAll();
+    });
+    viewport()->update();
 }
 
 void TChart::syncRanges() const
@@ -560,7 +541,7 @@ void TChart::paintFront(QPainter* p)
 
 void TChart::paintEvent(QPaintEvent* e)
 {
-    if (syncQueued_ || titlePending_ || !labelsWrittenWith(chart(), decimalSeparator()))
+    if (syncQueued_ || !labelsWrittenWith(chart(), decimalSeparator()))
         syncAll();
     clearNegativeZeroLabels();
     QChartView::paintEvent(e);

@@ -6,11 +6,9 @@
 // Coordinates called "pixels" below are chart pixels: widget coordinates of
 // the TChart (the same as the coordinates of its QChart).
 //
-// Ranges and series data are pushed to Qt Charts lazily (at the next event
-// loop pass, changes in quick succession such as a live run's samples at the
-// live pace of core/livepace.h, or at once by refresh() or a repaint); every
-// getter here answers from the current state, so code and tests need not
-// wait for a repaint.
+// Ranges and series data are pushed to Qt Charts lazily (once per event loop
+// pass, or at once by refresh()); every getter here answers from the current
+// state, so code and tests need not wait for a repaint.
 
 #include <QtCharts/QChartView>
 #include <QtCore/QList>
@@ -43,7 +41,6 @@ namespace zyl {
 
 class TChart;
 class TChartOverlay;
-class TLivePace;
 
 enum class TAxisKind { Bottom, Left, Right };
 
@@ -670,7 +667,6 @@ private:
     template <class T> T* adoptSeries(T* s);
     template <class T> T* adoptTool(T* t);
     void scheduleSync();
-    void pushTitle(); // a title set while a paced drawing waited
     void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
     void syncLogRange(TChartAxis* a) const; // the same for a logarithmic axis
     double markerRoom(const TChartAxis* a, double span) const; // value room for whole markers at the ends
@@ -701,9 +697,6 @@ private:
     mutable bool rangesDirty_ = true;
     bool syncQueued_ = false;
     bool syncing_ = false;
-    TLivePace* pace_ = nullptr; // changes in quick succession are drawn at its pace
-    QString title_;             // while titlePending_
-    bool titlePending_ = false;
 
     bool zoomAllowed_ = true;
     QPen zoomPen_{QColor(Qt::blue), 1, Qt::DashLine};

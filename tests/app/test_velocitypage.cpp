@@ -13,7 +13,6 @@
 #include "core/global.h"
 #include "core/inidoc.h"
 #include "core/language.h"
-#include "core/livepace.h"
 #include "core/numberformat.h"
 #include "core/messenger.h"
 #include "core/settings.h"
@@ -329,38 +328,6 @@ private Q_SLOTS:
         const QImage obraz = h->grab().toImage();
         QCOMPARE(QColor(obraz.pixel(h->sectionPosition(1) + 3, 3)), szary);
         QVERIFY(m->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
-    }
-
-    // A run's rows and sample count reach the grid and the status bar at
-    // the live pace, not one by one; Stop shows the whole record at once.
-    void theLiveGridTakesTheSamplesAtThePace()
-    {
-        Fixture fx;
-        fx.c().MenuPredkoscBitBtnClick();
-        auto& siatka = testsupport::child<QTableView>(*fx.page, "PredkoscWartosciStringGrid");
-        auto& panel = testsupport::child<QLabel>(*fx.page, "PredkoscStatusBarPanel0");
-        const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt")) + QStringLiteral(": ");
-        fx.run({1.0, 2.0, 3.0});
-        // The first samples after a quiet spell show at once.
-        QTRY_COMPARE(siatka.model()->rowCount(), 3);
-        QTRY_COMPARE(panel.text(), klucz + QStringLiteral("3"));
-        const int old = LivePaceMs();
-        SetLivePaceMs(3'600'000);  // a pace no test reaches: what waits is seen without a clock
-        for (double v : {4.0, 5.0}) {
-            fx.s.Wartosc_Real = v;
-            fx.c().CaptureStep()->StepTick(fx.s);
-            QCoreApplication::processEvents();
-        }
-        const int rows = siatka.model()->rowCount();
-        const QString text = panel.text();
-        SetLivePaceMs(old);
-        QCOMPARE(rows, 3);
-        QCOMPARE(text, klucz + QStringLiteral("3"));
-        QCOMPARE(fx.count(), 5);
-        fx.c().PredkoscPomiarStartButtonClick();  // Stop
-        QCOMPARE(siatka.model()->rowCount(), 5);
-        QCOMPARE(siatka.model()->index(4, 2).data().toString(), VelocityGridText({1, 2, 3, 4, 5}, _mm_s, 4, 2));
-        QTRY_COMPARE(panel.text(), klucz + QStringLiteral("5"));
     }
 
     // The read-out's digits up-down: one decimal more or less, within 0 and

@@ -2,7 +2,6 @@
 
 #include "app/pages/dynamic/fftcircularityview.h"
 #include "app/pages/positioninggrid.h"
-#include "core/livepace.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 #include "ui/controls/progressbar.h"
@@ -74,10 +73,6 @@ TFftView::TFftView(QWidget* parent) : QWidget(parent)
     m_status1 = new QLabel(m_statusBar);
     s->addWidget(m_status0, 1);
     s->addWidget(m_status1, 2);
-    m_statusPace = new TLivePace(this, [this] {
-        m_status0->setText(m_pendingStatus.value(0));
-        m_status1->setText(m_pendingStatus.value(1));
-    });
     lay->addWidget(m_statusBar);
 
     buildButtons();
@@ -473,8 +468,8 @@ void TFftView::takeFixedAxisEnds() { m_stale.take(m_czas->leftAxis()); }
 
 void TFftView::showStatus(const QStringList& t)
 {
-    m_pendingStatus = t;
-    m_statusPace->request();
+    m_status0->setText(t.value(0));
+    m_status1->setText(t.value(1));
 }
 
 void TFftView::showSignalLevel(int poziom)

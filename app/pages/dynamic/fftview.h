@@ -28,8 +28,6 @@ class QTabWidget;
 
 namespace zyl {
 
-class TLivePace;
-
 class TALProgressBar;
 
 class TChart;
@@ -137,10 +135,6 @@ private:
     QLabel* m_status0 = nullptr;
     QLabel* m_status1 = nullptr;
     QWidget* m_statusBar = nullptr;
-    // A live run's sample count goes at the live pace: each text lays the
-    // page out anew.
-    TLivePace* m_statusPace = nullptr;
-    QStringList m_pendingStatus;
     QStackedWidget* m_menu = nullptr;      // FFTMenuPageControl
     QLabel* m_komunikat = nullptr;
     QLabel* m_wynik = nullptr;  // FFTRaportKomunikatLabel

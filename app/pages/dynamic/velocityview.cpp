@@ -4,7 +4,6 @@
 #include "app/pages/positioninggrid.h"
 #include "app/unitcaptions.h"
 #include "core/language.h"
-#include "core/livepace.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/charthelper.h"
 #include "ui/controls/display.h"
@@ -93,13 +92,11 @@ public:
         endResetModel();
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
     }
-    void add(const std::vector<double>& v)
+    void add(double v)
     {
-        if (v.empty())
-            return;
         const int r = int(m_v.size());
-        beginInsertRows({}, r, r + int(v.size()) - 1);
-        m_v.insert(m_v.end(), v.begin(), v.end());
+        beginInsertRows({}, r, r);
+        m_v.push_back(v);
         endInsertRows();
     }
 
@@ -254,7 +251,6 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_siatka->setObjectName(QStringLiteral("PredkoscWartosciStringGrid"));
     m_model = new TGridModel(m_siatka);
     m_siatka->setModel(m_model);
-    m_livePace = new TLivePace(this, [this] { showLive(); });
     m_siatka->verticalHeader()->hide();
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // The header row black bold on light grey, as the number column.
@@ -334,13 +330,7 @@ void TVelocityView::showDigits(int cyfry)
     m_wyswietlacz->SetPrecision(cyfry);
 }
 
-void TVelocityView::showStatus(const QStringList& t)
-{
-    // Each text lays the page out anew: a run's count goes at the live pace.
-    m_pendingStatus = t.value(0);
-    m_statusWaits = true;
-    m_livePace->request();
-}
+void TVelocityView::showStatus(const QStringList& t) { m_status0->setText(t.value(0)); }
 
 void TVelocityView::showControl(TVelocityControl k, bool on)
 {
@@ -403,8 +393,6 @@ void TVelocityView::redrawChart(const TVelocityChartData& d, bool zachowajZoom)
     showAxisMode(d.osCzasu);
     m_pomiar->setPoints(d.probki);
     m_srednia->setPoints(d.srednia);
-    // The whole record replaces the live rows that wait.
-    m_pendingRows.clear();
     m_model->reset(d);
     TChartAxis* y = m_chart->leftAxis();
     if (!zachowajZoom && d.zakres) {
@@ -449,20 +437,7 @@ void TVelocityView::addChartPoint(QPointF probka, QPointF srednia, double wartos
         m_srednia->add(srednia.x(), srednia.y());
     // The live chart follows the samples on both axes.
     m_chart->leftAxis()->setAutomatic(true);
-    m_pendingRows.push_back(wartosc);
-    m_livePace->request();
-}
-
-void TVelocityView::showLive()
-{
-    if (m_statusWaits) {
-        m_statusWaits = false;
-        m_status0->setText(m_pendingStatus);
-    }
-    if (m_pendingRows.empty())
-        return;
-    m_model->add(m_pendingRows);
-    m_pendingRows.clear();
+    m_model->add(wartosc);
     if (m_siatka->isVisible())
         m_siatka->scrollToBottom();
 }

@@ -15,7 +15,6 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QMenu;
@@ -25,8 +24,6 @@ class QStackedWidget;
 class QTableView;
 
 namespace zyl {
-
-class TLivePace;
 
 class TALProgressBar;
 
@@ -114,13 +111,6 @@ private:
     QTableView* m_siatka = nullptr;
     class TGridModel;
     TGridModel* m_model = nullptr;
-    // A live run's rows and sample count reach the screen at the live pace,
-    // several samples at a time.
-    TLivePace* m_livePace = nullptr;
-    std::vector<double> m_pendingRows;
-    QString m_pendingStatus;
-    bool m_statusWaits = false;
-    void showLive();
     QStackedWidget* m_arkusze = nullptr;
     QLabel* m_komunikat = nullptr;
     QPushButton* m_start = nullptr;
