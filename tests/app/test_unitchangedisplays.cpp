@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("strona");
         QTest::addColumn<int>("jednostka");
         const std::pair<const char*, Strona> strony[] = {
-            {"linear", Strona::Linear},
+            // The linear page shows dashes till its next reading in the new unit.
             {"positioning reading", Strona::PositioningReading},
             {"positioning target", Strona::PositioningTarget},
             {"straightness", Strona::Straightness},

@@ -343,9 +343,6 @@ private:
     std::map<std::pair<int, int>, int> m_cyfryJednostek;
     int m_cyfryOperatora = -1;  // the last count chosen (none yet: -1)
     // The unit of the stored start point number (the settings' display value).
-    // The last reading the display shows (base units), shown again when
-    // the units change.
-    std::optional<TMeasuredValue> m_ostatniOdczyt;
     TDystans_Unit m_jednostkaStartu = _mm;
     bool m_jednostkaStartuZnana = false;
 };

@@ -21,7 +21,6 @@ void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
 {
     if (w.strona != TPage::Linear || w.typ != Typ_Pomiar.load())
         return;
-    m_ostatniOdczyt = w;
     const double x = w.Wartosc_Real;
     switch (w.typ) {
     case _dystans:

@@ -174,8 +174,6 @@ void TLinearController::UstawJednostki(IUnitCaptions& ui)
     // The page's read-outs show what they showed, in the new units.
     const TDystans_Unit du = Dystans_Unit.load();
     Q_EMIT transverseUnitChanged((du == _inch || du == _mils) ? QStringLiteral("mils") : QStringLiteral("\u00B5m"));
-    if (m_ostatniOdczyt)
-        WyswietlanieWartoscPomiarowa(*m_ostatniOdczyt);
 }
 
 } // namespace zyl

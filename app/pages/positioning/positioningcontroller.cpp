@@ -708,7 +708,11 @@ void TPozycjonowanieController::FinishMeasurement(bool konczyPomiar)
     // measured cycle left the page waits for Start as when it was opened.
     if (konczyPomiar && m_pageRun.lastRunEmpty()) {
         if (forgetEmptyRun()) {
+            // Waiting for Start again tells nothing new of the head: what the
+            // status bar says of it (a lost link) stays.
+            const auto komunikat = Typ_Komunikat.load();
             PozycjonowanieStart(false);
+            Typ_Komunikat.store(komunikat);
             return;
         }
         konczyPomiar = false;
