@@ -1186,7 +1186,8 @@ private Q_SLOTS:
         fx.form->Pliki().DrukujMenuItemClick();
         QCOMPARE(wywolania, 2);
         QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].text, L("ErrDrukWykr"));
+        // The message, then the system's reason for the file it could not write.
+        QCOMPARE(fx.msg.asked[0].text, L("ErrDrukWykr") + QStringLiteral("\nNo such file or directory"));
     }
 
     // Axes too long to draw leave the chart empty instead of taking all

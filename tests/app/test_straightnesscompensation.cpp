@@ -1036,7 +1036,8 @@ private Q_SLOTS:
         QCOMPARE(fx.msg.asked.size(), 2);
         for (const TScriptedMessenger::Asked& a : fx.msg.asked) {
             QCOMPARE(a.kind, TMsgKind::Error);
-            QCOMPARE(a.text, L("ErrDrukTab", "Error while printing the table."));
+            // The message, then what the system said of the file it could not write.
+            QCOMPARE(a.text.section(u'\n', 0, 0), L("ErrDrukTab", "Error while printing the table."));
         }
         QVERIFY(drukuj.isEnabled());
     }
