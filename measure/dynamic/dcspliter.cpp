@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <deque>
+#include <limits>
 #include <numbers>
 
 namespace zyl {
@@ -120,6 +123,33 @@ double TDCSpliter::CalcMaxVibrationThreshold(std::span<const double> list, int s
     return a + 1.05 * a;
 }
 
+int TDCSpliter::QuietestWindow(std::span<const double> list)
+{
+    const std::size_t len = static_cast<std::size_t>(ThresholdWindow);
+    if (list.size() <= len)
+        return 0;
+    const auto size = [&](std::size_t i) { return std::isfinite(list[i]) ? std::abs(list[i]) : 0.0; };
+    // A monotonic queue of the window's largest |v|: linear in the recording.
+    std::deque<std::size_t> highs;
+    double least = std::numeric_limits<double>::infinity();
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        while (!highs.empty() && !(size(highs.back()) > size(i)))
+            highs.pop_back();
+        highs.push_back(i);
+        if (i + 1 < len)
+            continue;
+        const std::size_t first = i + 1 - len;
+        while (highs.front() < first)
+            highs.pop_front();
+        if (size(highs.front()) < least) {
+            least = size(highs.front());
+            best = first;
+        }
+    }
+    return static_cast<int>(best);
+}
+
 std::vector<int> TDCSpliter::SearchSections(std::span<const double> list, double threshold)
 {
     // A recording perfectly still at its start gives a threshold of 0, and
@@ -214,7 +244,7 @@ std::vector<int> TDCSpliter::SearchRuns(std::span<const TDoublePoint> source, co
     const std::vector<double> speed = PrepareData(source, centre);
     if (speed.size() < static_cast<std::size_t>(ThresholdWindow))
         return runs;
-    threshold = CalcMaxVibrationThreshold(speed, 0);
+    threshold = CalcMaxVibrationThreshold(speed, QuietestWindow(speed));
     const std::vector<int> sections = SearchSections(speed, threshold);
     // A stretch still moving when the recording ends has no end marker and
     // is no run, as in the search about the origin.
@@ -269,7 +299,7 @@ void TDCSpliter::Init(std::span<const TDoublePoint> source, const TDCConfig& con
     const std::vector<double> speed = PrepareData(source);
     std::vector<int> sections;
     if (speed.size() >= static_cast<std::size_t>(ThresholdWindow)) {
-        FMaxVibrationThreshold = CalcMaxVibrationThreshold(speed, 0);
+        FMaxVibrationThreshold = CalcMaxVibrationThreshold(speed, QuietestWindow(speed));
         sections = SearchSections(speed, FMaxVibrationThreshold);
     }
     std::vector<int> markers = sections;

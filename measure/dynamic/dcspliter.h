@@ -5,8 +5,8 @@
 //
 // The motion search uses the angular speed of the points about the origin of
 // the readings: a stretch begins where that speed rises above a threshold
-// taken from the rest at the start of the recording and ends where it falls
-// back. About the origin, the short radial move the test program makes
+// taken from the quietest stretch of the recording (its rest, wherever it
+// lies) and ends where it falls back. About the origin, the short radial move the test program makes
 // between the runs shows no speed and stays out of the stretches.
 // When the circle lies off the origin, or the axes' backlash turns the
 // radial moves a little, those moves show up as stretches of their own and
@@ -91,6 +91,10 @@ public:
     // 2.05 times the largest |v| of the ThresholdWindow values from startId
     // (fewer when the list ends sooner; 0 for none).
     static double CalcMaxVibrationThreshold(std::span<const double> list, int startId);
+    // Start of the ThresholdWindow values whose largest |v| is least, the
+    // earliest of equal ones: the rest the recording really holds, wherever
+    // it lies (a circle may start at the first sample). 0 for a shorter list.
+    static int QuietestWindow(std::span<const double> list);
     // Alternating start and end indices of the stretches above `threshold`
     // (at least StillSpeed).
     static std::vector<int> SearchSections(std::span<const double> list, double threshold);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace zyl;
 using zyl::testsupport::makeDCRecording;
@@ -124,6 +125,76 @@ TEST(DCSpliter, CircleOffTheOriginOrWithBacklashGivesItsCircles)
         for (const TDCCircle* c : {&sp.ForwardResultList()[0], &sp.BackwardResultList()[0]})
             EXPECT_GT(c->size(), 2990u) << k.name;
     }
+}
+
+TEST(DCSpliter, ARecordingThatMovesFromItsFirstSampleGivesItsCircles)
+{
+    // The rest is wherever the recording holds one: a run that starts with
+    // the first sample, or after a rest too short for the threshold's
+    // window, is found as one that starts after a long rest.
+    const struct {
+        const char* name;
+        double radius, cx;
+        int startRest;
+        bool outerMoves;
+    } cases[] = {
+        {"circle from the first sample", 50000.0, 0.0, 0, false},
+        {"radial move from the first sample", 1000.0, 0.0, 0, true},
+        {"circle after 100 samples at rest", 50000.0, 0.0, 100, false},
+        {"off the origin, from the first sample", 1000.0, 150.0, 0, true},
+    };
+    for (const auto& k : cases) {
+        TDCRecordingPlan plan;
+        plan.radius = k.radius;
+        plan.radialDistance = k.radius * 2.83;
+        plan.centreX = k.cx;
+        plan.startRest = k.startRest;
+        plan.outerMoves = k.outerMoves;
+        TDCRecordingBounds b;
+        const auto rec = makeDCRecording(plan, &b);
+        TDCSpliter sp;
+        sp.Init(rec, TDCConfig{});
+        ASSERT_TRUE(sp.HasBothCircles()) << k.name;
+        // The rest's noise, not the motion, sets the threshold: far below the
+        // run's angular speed.
+        EXPECT_LT(sp.MaxVibrationThreshold(), 2.0 * std::numbers::pi / plan.perCircle / 10.0) << k.name;
+        const int want[4] = {b.forwardStart, b.forwardEnd, b.backwardStart, b.backwardEnd};
+        ASSERT_EQ(sp.DBGSplitIdList().size(), 4u) << k.name;
+        for (int m = 0; m < 4; ++m)
+            EXPECT_NEAR(sp.DBGSplitIdList()[std::size_t(m)], want[m], 4) << k.name << " marker " << m;
+        EXPECT_NEAR(sp.ForwardCircle().R, k.radius, 0.05) << k.name;
+        EXPECT_NEAR(sp.BackwardCircle().R, k.radius, 0.05) << k.name;
+    }
+}
+
+TEST(DCSpliter, TheThresholdWindowIsTheQuietestStretch)
+{
+    const int w = TDCSpliter::ThresholdWindow;
+    const struct {
+        const char* name;
+        std::vector<double> list;
+        int want;
+    } cases[] = {
+        {"shorter than a window", std::vector<double>(std::size_t(w) - 1, 1.0), 0},
+        {"all alike: the first", std::vector<double>(std::size_t(3 * w), 0.001), 0},
+        {"moving first, rest at the end", [&] {
+             std::vector<double> v(std::size_t(3 * w), 0.01);
+             std::fill(v.begin() + 2 * w, v.end(), 0.0001);
+             return v;
+         }(), 2 * w},
+        {"a rest in the middle", [&] {
+             std::vector<double> v(std::size_t(4 * w), 0.01);
+             std::fill(v.begin() + w + 7, v.begin() + 2 * w + 7, -0.0001);
+             return v;
+         }(), w + 7},
+        {"one jump inside a rest moves the window off it", [&] {
+             std::vector<double> v(std::size_t(3 * w), 0.0001);
+             v[10] = 0.5;
+             return v;
+         }(), 11},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(TDCSpliter::QuietestWindow(k.list), k.want) << k.name;
 }
 
 TEST(DCSpliter, SearchAlongTheCircleStillNeedsTwoClearRuns)

@@ -27,6 +27,7 @@ struct TDCRecordingPlan {
     int perCircle = 1500;     // samples per full circle
     int circles = 2;          // per run
     int rest = 600;           // samples at rest between the parts
+    int startRest = -1;       // samples at rest before the first part (-1: rest)
     int radialMove = 400;     // samples of the move out and back
     double radialDistance = 5000.0;
     double noise = 0.05;      // micrometres, uniform +-noise at every sample
@@ -82,7 +83,7 @@ inline std::vector<TDoublePoint> makeDCRecording(const TDCRecordingPlan& p, TDCR
         }
     };
     TDCRecordingBounds b;
-    rest(p.rest);
+    rest(p.startRest < 0 ? p.rest : p.startRest);
     if (p.outerMoves) {
         radialMove();
         rest(p.rest);
