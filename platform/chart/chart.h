@@ -168,6 +168,8 @@ enum class TValueOrder { None, Ascending };
 class TChartSeries : public QObject
 {
     Q_OBJECT
+    // The legend's text: language files set it by the series' name.
+    Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     ~TChartSeries() override;
     TChart* chart() const { return chart_; }

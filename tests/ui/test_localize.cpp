@@ -1,5 +1,6 @@
 #include "core/global.h"
 #include "core/language.h"
+#include "platform/chart/chart.h"
 #include "ui/localize.h"
 
 #include <QtCore/QFile>
@@ -86,6 +87,7 @@ struct TestForm {
     QAction* action;
     QMenu* menu;
     FakeSeries* series;
+    TLineSeries* chartSeries;
     CaptionPanel* panel;
 
     TestForm()
@@ -132,6 +134,11 @@ struct TestForm {
         menu->setObjectName("FileMenuItem");
         series = new FakeSeries(w.get());
         series->setObjectName("ErrorSeries");
+        // The program's own series: its legend title is a language key too.
+        auto* chart = new TChart(w.get());
+        chart->setObjectName("ErrorChart");
+        chartSeries = chart->addLineSeries("ForwardLineSeries");
+        chartSeries->setTitle("designed series");
         panel = new CaptionPanel(w.get());
         panel->setObjectName("OptionsCategoryPanel");
         for (QWidget* c : std::initializer_list<QWidget*>{label, button, check, combo, group, tabs,
@@ -197,6 +204,7 @@ private Q_SLOTS:
                  "SaveMenuItem.Caption=Zapisz\r\n"
                  "FileMenuItem.Caption=Plik\r\n"
                  "ErrorSeries.Title=B\u0142\u0105d\r\n"
+                 "ForwardLineSeries.Title=Pomiar do przodu\r\n"
                  "OptionsCategoryPanel.Caption=Opcje\r\n"
                  "OptionsCategoryPanel.ObjectName=x\r\n"
                  "NoSuchControl.Caption=nic\r\n"
@@ -230,6 +238,7 @@ private Q_SLOTS:
         QCOMPARE(f.action->text(), QString("Zapisz"));
         QCOMPARE(f.menu->title(), QString("Plik"));
         QCOMPARE(f.series->name(), QString("B\u0142\u0105d"));
+        QCOMPARE(f.chartSeries->title(), QString("Pomiar do przodu"));
         QCOMPARE(f.panel->caption(), QString("Opcje"));
         QCOMPARE(f.panel->objectName(), QString("OptionsCategoryPanel"));
         QCOMPARE(WyswietlString("ErrInfo"), QString("B\u0142\u0105d"));
