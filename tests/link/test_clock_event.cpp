@@ -1,5 +1,6 @@
 #include "link/clock.h"
 #include "link/event.h"
+#include "tests/support/rescue.h"
 #include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,20 @@ TEST(ManualResetEvent, AWaitWithAStopTokenEndsOnTheSetOrTheStop)
     EXPECT_TRUE(ev.waitFor(kForever, tok));
     setter.join();
 
-    // The stop comes while the wait sleeps.
+    // The stop comes while the wait sleeps. Should it not end the wait, the
+    // rescue sets the event, and the wait says so.
     ev.reset();
     const pid_t waiter = testsupport::threadId();
     std::thread stopper([&] {
         testsupport::waitUntilAsleep(waiter, [] { return false; });
         stop.request_stop();
     });
-    EXPECT_FALSE(ev.waitFor(kForever, tok));
+    {
+        testsupport::TRescue rescue([&] { ev.set(); });
+        EXPECT_FALSE(ev.waitFor(kForever, tok));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     stopper.join();
     // Asked to stop already: no wait at all, the event as it is.
     EXPECT_FALSE(ev.waitFor(kForever, tok));

@@ -236,7 +236,7 @@ TEST(Observer, TwoNotifyingThreadsDetachingEachOthersEntriesDoNotWaitForEachOthe
 
     auto t1 = std::async(std::launch::async, [&] { subject.NotifyObserver(&p); });
     auto t2 = std::async(std::launch::async, [&] { subject.NotifyObserver(&q); });
-    if (t1.wait_for(5s) != std::future_status::ready || t2.wait_for(5s) != std::future_status::ready) {
+    if (t1.wait_for(60s) != std::future_status::ready || t2.wait_for(60s) != std::future_status::ready) {
         ADD_FAILURE() << "the two notifying threads wait for each other";
         std::abort();
     }

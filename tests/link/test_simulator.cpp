@@ -5,6 +5,7 @@
 #include "link/clock.h"
 #include "link/usbdevice.h"
 #include "tests/support/notingclock.h"
+#include "tests/support/rescue.h"
 
 #include <gtest/gtest.h>
 
@@ -1171,16 +1172,19 @@ TEST(SimulatorData, OnTheWallClockAnIdleWakeUpWaitsForAStreamOrTheStop)
         TSymulator s;
         std::atomic<bool> done{false};
         std::atomic<pid_t> id{0};
-        std::thread t([&] {
+        std::jthread t([&](std::stop_token st) {
             id = testsupport::threadId();
-            s.DataBatch(wall, wall.nowMs());
+            s.DataBatch(wall, wall.nowMs(), st);
             done = true;
         });
         EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
         EXPECT_FALSE(done.load());
         EXPECT_EQ(wall.sleeps.load(), 0);
+        testsupport::TRescue rescue([&] { t.request_stop(); });
         send(s, 176, 50);
         t.join();
+        rescue.release();
+        EXPECT_FALSE(rescue.fired()) << "the stream did not wake it";
         EXPECT_TRUE(done.load());
     }
     {
@@ -1194,8 +1198,11 @@ TEST(SimulatorData, OnTheWallClockAnIdleWakeUpWaitsForAStreamOrTheStop)
         });
         EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
         EXPECT_FALSE(done.load());
+        testsupport::TRescue rescue([&] { send(s, 176, 50); });
         t.request_stop();
-        t.join();  // a hang here is the fault
+        t.join();
+        rescue.release();
+        EXPECT_FALSE(rescue.fired()) << "the stop did not wake it";
         EXPECT_EQ(s.queueStatus(), -1);
     }
     EXPECT_EQ(wall.sleeps.load(), 0);
@@ -1212,7 +1219,14 @@ TEST(SimulatorQueue, AWaitingReaderWakesForAReplyOrTheStop)
         send(s, 176, 56);  // takes its own reply, so queue one more after it
         s.SymulujWyslijRamke(176, 83, {});
     });
-    EXPECT_TRUE(s.waitForReplies(kForever, {}));
+    {
+        // A reply that does not wake the wait leaves it to the rescue's stop.
+        std::stop_source rescueStop;
+        testsupport::TRescue rescue([&] { rescueStop.request_stop(); });
+        EXPECT_TRUE(s.waitForReplies(kForever, rescueStop.get_token()));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     writer.join();
     EXPECT_GT(s.queueStatus(), 0);
     s.clearQueue();
@@ -1222,7 +1236,13 @@ TEST(SimulatorQueue, AWaitingReaderWakesForAReplyOrTheStop)
         testsupport::waitUntilAsleep(reader, [] { return false; });
         stop.request_stop();
     });
-    EXPECT_TRUE(s.waitForReplies(kForever, stop.get_token()));
+    {
+        // A stop that does not end the wait leaves it to the rescue's reply.
+        testsupport::TRescue rescue([&] { s.SymulujWyslijRamke(176, 83, {}); });
+        EXPECT_TRUE(s.waitForReplies(kForever, stop.get_token()));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     stopper.join();
     EXPECT_EQ(s.queueStatus(), -1);
 
