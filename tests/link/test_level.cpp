@@ -674,9 +674,10 @@ TEST_F(LevelLink, LostLevelStopsThePollAndDisconnectStillRestores)
     IsTiltorMeasurement = true;
 
     device->hangUp();
-    ASSERT_TRUE(processUntil([&] { return lost && !link->polling(); }));
+    // The poll and the reader each find the end on their own, in either
+    // order: the poll may stop before the reader's next pass.
+    ASSERT_TRUE(processUntil([&] { return lost && !link->polling() && link->reader().Error(); }));
     EXPECT_TRUE(TiltorError.load());
-    EXPECT_TRUE(link->reader().Error());
     EXPECT_FALSE(IsTiltorConnected.load());
     EXPECT_FALSE(IsTiltorMeasurement.load());
     // The reader stays (it never ends on its own) but sleeps.
