@@ -5,7 +5,6 @@
 #include "link/clock.h"
 #include "link/rotary/rotarysender.h"
 #include "tests/support/rotaryfakes.h"
-
 #include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>

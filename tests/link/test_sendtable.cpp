@@ -2,7 +2,6 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "tests/support/logcapture.h"
-
 #include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
