@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -18,9 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Waits on the calling thread without dispatching anything.
+// Waits on the calling thread without dispatching anything. The limit only
+// fails a wait that would never end.
 template <class P>
-bool eventually(P p, std::chrono::milliseconds limit = 5000ms)
+bool eventually(P p, std::chrono::milliseconds limit = 60000ms)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!p()) {
@@ -29,6 +32,15 @@ bool eventually(P p, std::chrono::milliseconds limit = 5000ms)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Sleeps until the stop is asked for (at once if it was already).
+void untilStopped(const std::stop_token& st)
+{
+    std::mutex mx;
+    std::condition_variable_any cv;
+    std::unique_lock lk(mx);
+    cv.wait(lk, st, [] { return false; });
 }
 
 // Loops until asked to stop, counting its runs and how many run at once.
@@ -45,9 +57,10 @@ struct CountingLoop {
             int seen = mostAtOnce.load();
             while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
             }
-            while (!st.stop_requested())
-                std::this_thread::sleep_for(200us);
-            std::this_thread::sleep_for(1ms);  // a last cycle after the request
+            untilStopped(st);
+            // A last cycle's work after the request: a loop the start did not
+            // wait for would still be counted active when the next one begins.
+            std::this_thread::sleep_for(1ms);
             --active;
         };
     }
@@ -69,12 +82,12 @@ TEST(WorkerSlot, QuickStopAndStartAlwaysLeavesOneNewThreadRunning)
     }
     // A start while one runs keeps that one.
     ASSERT_TRUE(slot.start(c.loop()));
-    EXPECT_TRUE(eventually([&] { return c.runs.load() == 41; }));
-    std::this_thread::sleep_for(5ms);
+
+    // Every thread a start made has been joined by the next start or by this
+    // stop, so each has counted its run: one more thread would show here.
+    slot.stop();
     EXPECT_EQ(c.runs.load(), 41);
     EXPECT_EQ(c.mostAtOnce.load(), 1);  // the old loop always ended first
-
-    slot.stop();
     EXPECT_FALSE(slot.running());
     EXPECT_EQ(c.active.load(), 0);
     // Stopped and joined: a start begins a new run.
@@ -154,8 +167,7 @@ TEST(WorkerSlot, JoinOnTheMainThreadRunsTheWorkersWaitingCallOnly)
     std::atomic<bool> otherEventRan{false};
     WorkerSlot slot;
     ASSERT_TRUE(slot.start([&](std::stop_token st) {
-        while (!st.stop_requested())
-            std::this_thread::sleep_for(200us);
+        untilStopped(st);
         callBegun = true;
         // The value is needed at once, on the way out.
         runOnMainThread([&] { ranOnMain = isMainThread(); }, MainThreadCall::Wait);
@@ -189,7 +201,7 @@ TEST(WorkerSlot, StopInsideTheWorkersOwnWaitingCallOnlyAsks)
         }, MainThreadCall::Wait);
         returned = st.stop_requested();
     }));
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (slot.running() && std::chrono::steady_clock::now() < end)
         runPendingMainThreadCalls();
     slot.join();
@@ -201,14 +213,12 @@ TEST(WorkerSlot, StopInsideTheWorkersOwnWaitingCallOnlyAsks)
 TEST(WorkerSlot, JoinFromAnotherWorkerWaitsWithoutTheMainThread)
 {
     WorkerSlot inner;
-    std::atomic<int> cycles{0};
+    std::atomic<bool> begun{false};
     ASSERT_TRUE(inner.start([&](std::stop_token st) {
-        while (!st.stop_requested()) {
-            ++cycles;
-            std::this_thread::sleep_for(200us);
-        }
+        begun = true;
+        untilStopped(st);
     }));
-    ASSERT_TRUE(eventually([&] { return cycles.load() > 0; }));
+    ASSERT_TRUE(eventually([&] { return begun.load(); }));
     WorkerSlot outer;
     std::atomic<bool> innerStopped{false};
     ASSERT_TRUE(outer.start([&](std::stop_token) {
@@ -268,7 +278,7 @@ TEST(MainThreadInvoker, WaitingCallFromAWorkerRunsOnTheMainThreadAndPassesItsErr
         done = true;
     });
     // The main thread serves the calls from its event loop.
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + 60s;
     while (!done.load() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     worker.join();
@@ -294,8 +304,7 @@ public:
             if (m_body)
                 m_body(*this);
             m_count.loop()(st);
-            while (hold.load())
-                std::this_thread::sleep_for(200us);
+            hold.wait(true);
         });
     }
     void requestStop() { m_slot.requestStop(); }
@@ -304,6 +313,11 @@ public:
     bool stopRequested() const { return m_slot.stopRequested(); }
     bool onWorkerThread() const { return m_slot.onWorkerThread(); }
     bool canBeJoinedHere() const { return joinableHere.load(); }
+    void release()
+    {
+        hold = false;
+        hold.notify_all();
+    }
 
     std::atomic<bool> hold{false};
     std::atomic<bool> joinableHere{true};
@@ -373,7 +387,7 @@ TEST(RestartableWorker, OneThatCannotBeWaitedForHereIsKeptAsideAndJoinedLater)
 
     // Once it can be waited for, the next stop joins both.
     old->joinableHere = true;
-    old->hold = false;
+    old->release();
     EXPECT_TRUE(w.stop());
     EXPECT_FALSE(old->running());
     EXPECT_FALSE(fresh->running());

@@ -74,7 +74,7 @@ TEST(BtManagerNoAdapter, WithADBusSystemBusButNoBlueZ)
 
     QProcess bus;
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(bus.waitForStarted(5000));
+    ASSERT_TRUE(bus.waitForStarted(-1));
     QByteArray address;
     // Until the daemon has printed its address, or is gone.
     while (!address.contains('\n') && bus.state() == QProcess::Running) {
@@ -97,7 +97,7 @@ TEST(BtManagerNoAdapter, WithADBusSystemBusButNoBlueZ)
     if (!finished)
         child.kill();
     bus.kill();
-    bus.waitForFinished(5000);
+    bus.waitForFinished(-1);
     ASSERT_TRUE(finished) << out.constData();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.constData();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();

@@ -1,10 +1,13 @@
 #include "link/clock.h"
 #include "link/event.h"
+#include "tests/support/rescue.h"
+#include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <stop_token>
 #include <thread>
 
@@ -54,26 +57,34 @@ TEST(ManualResetEvent, StaysSetUntilReset)
 
 TEST(ManualResetEvent, AWaitWithAStopTokenEndsOnTheSetOrTheStop)
 {
-    using Clock = std::chrono::steady_clock;
+    // Waits far longer than any test runs: only the set or the stop ends them.
+    constexpr int kForever = std::numeric_limits<int>::max();
     TManualResetEvent ev;
     std::stop_source stop;
     const std::stop_token tok = stop.get_token();
     EXPECT_FALSE(ev.waitFor(1, tok));  // the time-out
 
     std::thread setter([&] { ev.set(); });
-    EXPECT_TRUE(ev.waitFor(20000, tok));
+    EXPECT_TRUE(ev.waitFor(kForever, tok));
     setter.join();
 
+    // The stop comes while the wait sleeps. Should it not end the wait, the
+    // rescue sets the event, and the wait says so.
     ev.reset();
-    const auto t0 = Clock::now();
+    const pid_t waiter = testsupport::threadId();
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::waitUntilAsleep(waiter, [] { return false; });
         stop.request_stop();
     });
-    EXPECT_FALSE(ev.waitFor(20000, tok));
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));  // not the whole time-out
+    {
+        testsupport::TRescue rescue([&] { ev.set(); });
+        EXPECT_FALSE(ev.waitFor(kForever, tok));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     stopper.join();
     // Asked to stop already: no wait at all, the event as it is.
+    EXPECT_FALSE(ev.waitFor(kForever, tok));
     ev.set();
-    EXPECT_TRUE(ev.waitFor(20000, tok));
+    EXPECT_TRUE(ev.waitFor(kForever, tok));
 }

@@ -234,11 +234,13 @@ TEST(SenderOff, QueueingWithoutSenderReturnsFalse)
     EXPECT_TRUE(WysylanieRamkaOff());
 }
 
-// Real threads and the system clock from here on: kept short.
+// The sender's own thread from here on. Its resends are timed on the link's
+// clock, so the tests move virtual time past them and then send a frame of
+// their own: once that is out, everything the sender had to send before it
+// is out too (frames go in the order they were queued).
 
 TEST_F(HeadIo, SenderThreadSendsQueuedFramesAndStopsOnAck)
 {
-    setLinkClock(nullptr);
     Typ_Polaczenie = _polacz_usb;
 
     ASSERT_TRUE(WysylanieRamkaOn());
@@ -247,15 +249,19 @@ TEST_F(HeadIo, SenderThreadSendsQueuedFramesAndStopsOnAck)
     ASSERT_TRUE(WysylanieRamkaOn());
     EXPECT_EQ(WysylanieRamkaThread(), first);  // one sender at most
 
-    // The head answers at once: the frame is acknowledged during its write.
+    // The head answers at once: each frame is acknowledged during its write.
     transport->answer = [](const TFakeTransport::Bytes& b) { PotwierdzRamke(b[1], b[2]); };
     ASSERT_TRUE(WysylanieRamka(176, 64, 1, 0));
     ASSERT_TRUE(waitFor([&] { return first->table().pendingCount() == 0; }, 60000));
-    // Past the resend time: an acknowledged frame is not sent again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // Past the resend time an acknowledged frame is not sent again: the next
+    // frame is the next write.
+    clock.advance(TSendTable::kResendMs * 2);
+    ASSERT_TRUE(WysylanieRamka(176, 73, 0, 0));
+    ASSERT_TRUE(waitFor([&] { return transport->writtenFrames().size() >= 2; }, 60000));
     const auto frames = transport->writtenFrames();
-    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0], (Bytes{0xAA, 0xB0, 0x40, 0x00, 0x01, 0x00, 0x00, 0x1A}));
+    EXPECT_EQ(frames[1][2], 73);
 
     EXPECT_TRUE(WysylanieRamkaOff());
     EXPECT_EQ(WysylanieRamkaThread(), nullptr);
@@ -265,7 +271,6 @@ TEST_F(HeadIo, SenderThreadSendsQueuedFramesAndStopsOnAck)
 
 TEST_F(HeadIo, NewSenderStartsWithEmptyTable)
 {
-    setLinkClock(nullptr);
     Typ_Polaczenie = _polacz_usb;
     transport->setOpen(false);  // writes fail: the frame stays pending
 
@@ -275,9 +280,14 @@ TEST_F(HeadIo, NewSenderStartsWithEmptyTable)
     ASSERT_TRUE(WysylanieRamkaOff());
 
     transport->setOpen(true);
+    transport->answer = [](const TFakeTransport::Bytes& b) { PotwierdzRamke(b[1], b[2]); };
     ASSERT_TRUE(WysylanieRamkaOn());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(transport->writeCalls, 0);
+    // The new sender's first write is its own first frame.
+    ASSERT_TRUE(WysylanieRamka(176, 73, 0, 0));
+    ASSERT_TRUE(waitFor([&] { return transport->writtenFrames().size() >= 1; }, 60000));
+    const auto frames = transport->writtenFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][2], 73);
     EXPECT_EQ(transport->writesWhileClosed, 0);
 }
 
@@ -315,7 +325,7 @@ TEST_F(HeadIo, ZerowanieQueuesZeroingAndPurgesUsbInput)
             EXPECT_EQ(t->purges[0], std::make_pair(true, false)) << "receive queue only";
         }
 
-        ASSERT_TRUE(waitFor([&] { return t->writtenFrames().size() >= 2; }, 10000)) << c.name;
+        ASSERT_TRUE(waitFor([&] { return t->writtenFrames().size() >= 2; }, 60000)) << c.name;
         const auto frames = t->writtenFrames();
         EXPECT_EQ(frames[0], (Bytes{0xAA, 0xB0, 0x48, 0x00, 0x00, 0x00, 0x00, 0x62})) << c.name;
         EXPECT_EQ(frames[1], (Bytes{0xAA, 0xB0, 0x40, 0x00, 0x00, 0x00, 0x00, 0x5C})) << c.name;

@@ -19,6 +19,7 @@
 
 #include "tests/support/fakebtmanager.h"
 #include "tests/support/faketransport.h"
+#include "tests/support/notingclock.h"
 
 #include <gtest/gtest.h>
 
@@ -611,18 +612,21 @@ TEST(HeadLinkUsbRoutines, DeviceListsOfSimulationAndOfNoDevice)
 }
 
 // ================================================================ error flags
+
 TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
 {
+    testsupport::TNotingClock zegar;
     TLinkContextScope linkScope;
+    setLinkClock(&zegar);
     auto lacze = makeUsb(QStringLiteral("ZYL"), 1);
     ASSERT_TRUE(lacze->open());
     setHeadTransport(lacze);
     Typ_Polaczenie = _polacz_usb;
     ASSERT_TRUE(WysylanieRamkaOn());
 
-    const auto start = std::chrono::steady_clock::now();
+    // The caller pauses after queueing, so the head takes the clears first.
     ResetFlagiBledowSystem();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_GE(zegar.ownerSlept.load(), 50);
     // Each frame's first write, in order (an unanswered frame is resent, and
     // a late pass may resend one before the next goes out the first time).
     auto pierwsze = [&] {
@@ -632,7 +636,7 @@ TEST(HeadLinkFrames, ResetFlagiBledowSystemQueuesTheFourClears)
                 z.push_back(b);
         return z;
     };
-    const auto koniec = start + std::chrono::minutes(1);
+    const auto koniec = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (pierwsze().size() < 4 && std::chrono::steady_clock::now() < koniec)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     WysylanieRamkaOff();

@@ -674,18 +674,19 @@ TEST_F(LevelLink, LostLevelStopsThePollAndDisconnectStillRestores)
     IsTiltorMeasurement = true;
 
     device->hangUp();
-    ASSERT_TRUE(processUntil([&] { return lost && !link->polling(); }));
+    // The poll and the reader each find the end on their own, in either
+    // order: the poll may stop before the reader's next pass.
+    ASSERT_TRUE(processUntil([&] { return lost && !link->polling() && link->reader().Error(); }));
     EXPECT_TRUE(TiltorError.load());
-    EXPECT_TRUE(link->reader().Error());
     EXPECT_FALSE(IsTiltorConnected.load());
     EXPECT_FALSE(IsTiltorMeasurement.load());
     // The reader stays (it never ends on its own) but sleeps.
     EXPECT_TRUE(link->reader().Running());
-    // A busy loop would pass about a hundred times in these 300 ms; a
-    // sleeping one once per idle wait, however late this thread wakes.
+    // Over four more passes a busy loop takes a few milliseconds, a sleeping
+    // one an idle wait for each but the one it may have been in already.
     const auto before = link->reader().Passes();
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(processUntil([&] { return link->reader().Passes() - before >= 4; }, 60000ms));
     const auto idleWaits = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(TReadTiltorFrameThread::IdleWaitMs);
     EXPECT_LE(link->reader().Passes() - before, 2u + std::uint64_t(idleWaits));
 

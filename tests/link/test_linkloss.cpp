@@ -13,6 +13,7 @@
 #include "link/ttytransport.h"
 #include "../support/pty.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/notingclock.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -46,6 +47,7 @@ class LinkLoss : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        setLinkClock(&zegar);
         for (auto* v : {&Is_Polaczenie, &Is_System, &Is_Pomiar_Start})
             globals.keep(*v);
         globals.keep(Typ_Komunikat);
@@ -76,6 +78,8 @@ protected:
     PtyPair pty;
     std::shared_ptr<TTtyTransport> tty;
     std::atomic<int> zgloszenia{0};
+    // Each pass of the reader over a dead line pauses on it.
+    testsupport::TNotingClock zegar;
     testsupport::TGlobalState globals;
     TLinkContextScope linkScope;  // last: the reader ends before the counter and the values go back
 };
@@ -94,8 +98,10 @@ TEST_F(LinkLoss, TheReaderNoticesAHangUpAtOnceAndReportsItOnce)
     // Noticed by the failed read itself, not by a keep-alive running out.
     EXPECT_TRUE(LastLinkLoss().cause.contains(QStringLiteral("a read failed"))) << LastLinkLoss().cause.toStdString();
     oczekujUtraty();
-    // The reader goes on finding the dead line; the link ends only once.
-    std::this_thread::sleep_for(100ms);
+    // The reader goes on finding the dead line (a few more passes, each
+    // with its pause); the link ends only once.
+    const auto pauses = zegar.sleeps.load();
+    ASSERT_TRUE(czekaj([&] { return zegar.sleeps.load() >= pauses + 6; }, 60s));
     EXPECT_EQ(zgloszenia.load(), 1);
 }
 

@@ -1,6 +1,8 @@
 #include "link/logfile.h"
 #include "link/observer.h"
 
+#include "tests/support/threadstate.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -189,18 +191,15 @@ TEST(Observer, RemoveWaitsForANotificationRunningOnAnotherThread)
     entered.get_future().wait();
 
     std::atomic<bool> removed{false};
+    std::atomic<pid_t> removerId{0};
     std::thread remover([&] {
+        removerId = testsupport::threadId();
         subject.RemoveObserver(&obs);
         removed = true;
     });
-    // Off the list at once, then waiting: Notify has not returned yet.
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (subject.ObserversCount() != 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(subject.ObserversCount(), 0);
-    // A remove that did not wait would return within this time; one that
-    // waits never returns here, however slow the machine.
-    std::this_thread::sleep_for(50ms);
+    // Off the list at once, then asleep waiting: Notify has not returned yet.
+    EXPECT_TRUE(testsupport::pollUntil([&] { return subject.ObserversCount() == 0; }));
+    EXPECT_TRUE(testsupport::waitUntilAsleep(removerId, [&] { return removed.load(); }));
     EXPECT_FALSE(removed.load()) << "returned while Notify was still running";
 
     release.set_value();
@@ -237,7 +236,7 @@ TEST(Observer, TwoNotifyingThreadsDetachingEachOthersEntriesDoNotWaitForEachOthe
 
     auto t1 = std::async(std::launch::async, [&] { subject.NotifyObserver(&p); });
     auto t2 = std::async(std::launch::async, [&] { subject.NotifyObserver(&q); });
-    if (t1.wait_for(5s) != std::future_status::ready || t2.wait_for(5s) != std::future_status::ready) {
+    if (t1.wait_for(60s) != std::future_status::ready || t2.wait_for(60s) != std::future_status::ready) {
         ADD_FAILURE() << "the two notifying threads wait for each other";
         std::abort();
     }

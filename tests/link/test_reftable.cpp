@@ -6,6 +6,7 @@
 #include "link/reftable/reftableline.h"
 
 #include "tests/support/pty.h"
+#include "tests/support/notingclock.h"
 
 #include <gtest/gtest.h>
 
@@ -334,15 +335,22 @@ TEST_F(OldRotaryPtyTest, LostPortShowsAndOpensAgain)
 TEST_F(OldRotaryPtyTest, DisconnectEndsReadingAndSending)
 {
     ScriptedTable table(*pty);
-    TOldRotary t(links());
+    testsupport::TNotingClock clock;
+    TReferenceTableLinks l = links();
+    l.clock = &clock;
+    TOldRotary t(l);
     ASSERT_TRUE(connect(t, pty->slave()));
     ASSERT_TRUE(t.SetRotaryPosition(3));
     ASSERT_TRUE(waitUntil([&] { return t.GetActualRotaryPosition() == 3; }));
+    const std::set<pid_t> readers = clock.otherThreads();
+    ASSERT_FALSE(readers.empty());
     EXPECT_TRUE(t.Disconnect());
     EXPECT_FALSE(t.isConnected());
     EXPECT_FALSE(t.SetRotaryPosition(4));
+    // The reader has ended: what the table sends now is read by no one.
+    for (const pid_t reader : readers)
+        EXPECT_TRUE(testsupport::waitUntilGone(reader)) << reader;
     pty->send(bytes("01006\r\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(t.GetActualRotaryPosition(), 3);
     // (With the port closed the pty echoes what the table sends itself.)
     const std::vector<std::string> cmds = table.commands();

@@ -5,6 +5,7 @@
 #include "link/clock.h"
 #include "link/rotary/rotarysender.h"
 #include "tests/support/rotaryfakes.h"
+#include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,10 @@ TEST(RotarySender, AFullTableWaitsABoundedTimeAndFails)
 
     // A waiting caller gets the first slot the sender frees.
     s.SetFullTableWaitMs(600000);  // never runs out, however late the sender starts
+    const pid_t caller = testsupport::threadId();
     std::thread sender([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Started once the caller sleeps in its wait for a slot.
+        testsupport::waitUntilAsleep(caller, [] { return false; });
         s.Start();
     });
     EXPECT_TRUE(s.WysylanieRamka(0xC1, 201, std::int32_t(2)));

@@ -2,6 +2,7 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
 
@@ -555,11 +556,13 @@ TEST(SendTable, SenderSleepsUntilAFrameIsPendingTheTableClosesOrItIsStopped)
         ASSERT_EQ(t.pendingCount(), 0);
         std::stop_source stop;
         std::atomic<bool> wrocil{false};
+        std::atomic<pid_t> watek{0};
         std::thread sender([&] {
+            watek = testsupport::threadId();
             t.WaitForPending(stop.get_token());
             wrocil = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(testsupport::waitUntilAsleep(watek, [&] { return wrocil.load(); }));
         EXPECT_FALSE(wrocil.load()) << "nothing pending: it sleeps";
         p.budzi(t, stop);
         sender.join();

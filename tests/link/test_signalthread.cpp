@@ -1166,7 +1166,7 @@ TEST_F(SignalThread, ThreadEndsItselfWhenTheHeadStaysSilent)
     ASSERT_TRUE(OdczytSygnaluOn());
     auto t = OdczytSygnaluThread();
     ASSERT_TRUE(t);
-    ASSERT_TRUE(czekaj([&] { return !t->running(); }, 10000));
+    ASSERT_TRUE(czekaj([&] { return !t->running(); }, 60000));
     EXPECT_EQ(ramki(kKeepAlive), 50);
     EXPECT_EQ(m_okno.ile("rozlacz"), 1);
     EXPECT_FALSE(Is_System.load());

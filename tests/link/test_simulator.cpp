@@ -4,6 +4,8 @@
 #include "core/global.h"
 #include "link/clock.h"
 #include "link/usbdevice.h"
+#include "tests/support/notingclock.h"
+#include "tests/support/rescue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <future>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -1219,60 +1223,89 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
 
 TEST(SimulatorData, OnTheWallClockAnIdleWakeUpWaitsForAStreamOrTheStop)
 {
-    TSystemClock wall;
+    testsupport::TNotingClock wall;  // the system's time
     {
+        // Asleep on its input, not in an idle pass's paced sleep.
         TSymulator s;
         std::atomic<bool> done{false};
-        std::thread t([&] {
-            s.DataBatch(wall, wall.nowMs());
+        std::atomic<pid_t> id{0};
+        std::jthread t([&](std::stop_token st) {
+            id = testsupport::threadId();
+            s.DataBatch(wall, wall.nowMs(), st);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        EXPECT_FALSE(done.load());  // an idle pass would have ended after 11 ms
+        EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
+        EXPECT_FALSE(done.load());
+        EXPECT_EQ(wall.sleeps.load(), 0);
+        testsupport::TRescue rescue([&] { t.request_stop(); });
         send(s, 176, 50);
         t.join();
+        rescue.release();
+        EXPECT_FALSE(rescue.fired()) << "the stream did not wake it";
         EXPECT_TRUE(done.load());
     }
     {
         TSymulator s;
-        std::jthread t([&](std::stop_token st) { s.DataBatch(wall, wall.nowMs(), st); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::atomic<pid_t> id{0};
+        std::atomic<bool> done{false};
+        std::jthread t([&](std::stop_token st) {
+            id = testsupport::threadId();
+            s.DataBatch(wall, wall.nowMs(), st);
+            done = true;
+        });
+        EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
+        EXPECT_FALSE(done.load());
+        testsupport::TRescue rescue([&] { send(s, 176, 50); });
         t.request_stop();
-        t.join();  // a hang here is the fault
+        t.join();
+        rescue.release();
+        EXPECT_FALSE(rescue.fired()) << "the stop did not wake it";
         EXPECT_EQ(s.queueStatus(), -1);
     }
+    EXPECT_EQ(wall.sleeps.load(), 0);
 }
 
 TEST(SimulatorQueue, AWaitingReaderWakesForAReplyOrTheStop)
 {
+    // Waits far longer than any test runs: only the reply or the stop ends them.
+    constexpr int kForever = std::numeric_limits<int>::max();
     TSymulator s;
-    using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    const pid_t reader = testsupport::threadId();
     std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::waitUntilAsleep(reader, [] { return false; });
         send(s, 176, 56);  // takes its own reply, so queue one more after it
         s.SymulujWyslijRamke(176, 83, {});
     });
-    EXPECT_TRUE(s.waitForReplies(20000, {}));
-    EXPECT_LT(Clock::now() - t0, std::chrono::seconds(10));
+    {
+        // A reply that does not wake the wait leaves it to the rescue's stop.
+        std::stop_source rescueStop;
+        testsupport::TRescue rescue([&] { rescueStop.request_stop(); });
+        EXPECT_TRUE(s.waitForReplies(kForever, rescueStop.get_token()));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     writer.join();
     EXPECT_GT(s.queueStatus(), 0);
     s.clearQueue();
 
     std::stop_source stop;
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::waitUntilAsleep(reader, [] { return false; });
         stop.request_stop();
     });
-    const auto t1 = Clock::now();
-    EXPECT_TRUE(s.waitForReplies(20000, stop.get_token()));
-    EXPECT_LT(Clock::now() - t1, std::chrono::seconds(10));
+    {
+        // A stop that does not end the wait leaves it to the rescue's reply.
+        testsupport::TRescue rescue([&] { s.SymulujWyslijRamke(176, 83, {}); });
+        EXPECT_TRUE(s.waitForReplies(kForever, stop.get_token()));
+        rescue.release();
+        EXPECT_FALSE(rescue.fired());
+    }
     stopper.join();
     EXPECT_EQ(s.queueStatus(), -1);
 
     // A closed transport does not wait; an open one does until the time-out.
     TSimulatorTransport t(s);
-    EXPECT_FALSE(t.waitForInput(20000, {}));
+    EXPECT_FALSE(t.waitForInput(kForever, {}));
     t.open();
     EXPECT_TRUE(t.waitForInput(1, {}));
 }
@@ -1280,7 +1313,8 @@ TEST(SimulatorQueue, AWaitingReaderWakesForAReplyOrTheStop)
 TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
 {
     TFakeClock clock(0);
-    ClockGuard guard(&clock);
+    testsupport::TNotingClock noting(&clock);  // notes the simulator's thread
+    ClockGuard guard(&noting);
     TSymulator s;
     s.state().SymulowanyDystans = 15000;
     send(s, 176, 50);
@@ -1307,8 +1341,11 @@ TEST(SimulatorData, ThreadRunsOnTheLinkClockUntilStopped)
     const std::int64_t samples = (passes + TSymulator::SampleMs - 1) / TSymulator::SampleMs;
     EXPECT_EQ(got.size(), std::size_t(std::min<std::int64_t>(samples + 1, TSymulator::MaxCursor)));
 
-    // Stopped: nothing more arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Stopped: its thread has ended, so nothing more arrives.
+    const std::set<pid_t> threads = noting.otherThreads();
+    ASSERT_FALSE(threads.empty());
+    for (const pid_t id : threads)
+        EXPECT_TRUE(testsupport::waitUntilGone(id)) << id;
     EXPECT_EQ(s.queueStatus(), -1);
     EXPECT_EQ(s.loopErrors(), 0u);
 }

@@ -270,7 +270,7 @@ TEST_F(TavoDeviceTest, ReceiverHandsTheAnswersToTheSink)
     const Bytes profile = angularFrame(2, 0, 1, {0, 0, 0, 0});
     n = 12;
     ASSERT_TRUE(c.Send(profile.data(), n));
-    ASSERT_TRUE(waitUntil([&] { return sink.chartCallCount() == 256; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return sink.chartCallCount() == 256; }, 60000));
     rx.stop();
     EXPECT_EQ(sink.samples.count(0), 0u);
     ASSERT_EQ(sink.samples[1].size(), 1024u);

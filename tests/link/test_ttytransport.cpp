@@ -81,7 +81,7 @@ TEST_F(TtyTransportTest, ReadHandsOverWhatIsThere)
     std::uint8_t b[16];
     EXPECT_EQ(t.read(b, sizeof b), 0);
     ASSERT_TRUE(pty.send({4, 5, 6}));
-    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return t.bytesAvailable() == 3; }, 60000));
     EXPECT_EQ(t.read(b, sizeof b), 3);
     EXPECT_EQ(Bytes(b, b + 3), (Bytes{4, 5, 6}));
     EXPECT_EQ(t.read(b, sizeof b), 0);
@@ -177,7 +177,7 @@ TEST_F(TtyTransportTest, APurgeMeetingAReadLeavesTheLineOpen)
         const std::int64_t n = t.read(b, sizeof b);
         got.insert(got.end(), b, b + std::max<std::int64_t>(n, 0));
         return got.size() >= marker.size() && Bytes(got.end() - 8, got.end()) == marker;
-    }, 10000));
+    }, 60000));
     const Bytes out{0xAA, 0xB0};
     EXPECT_EQ(t.write(out.data(), 2), 2);
     EXPECT_TRUE(lineLives());

@@ -7,11 +7,13 @@
 #include "core/global.h"
 
 #include "tests/support/pty.h"
+#include "tests/support/threadstate.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -519,10 +521,11 @@ TEST_F(TtyUsbTest, ReadWaitsNoLongerThanItsTimeOut)
     EXPECT_EQ(ReadUSBDevice(h, buf, 10), 0u);
     EXPECT_LT(msSince(start), kMinute / 2);
 
-    // A read ends as soon as its bytes are there.
+    // A read ends as soon as its bytes are there: they come while it waits.
     ASSERT_TRUE(SetUSBDeviceTimeOuts(h, kMinute, 0));
+    const pid_t reader = testsupport::threadId();
     auto late = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        testsupport::waitUntilAsleep(reader, [] { return false; });
         ASSERT_TRUE(pty.send({0xAB, 0xCD, 0xEF, 0x01}));
     });
     start = Clock::now();
@@ -538,13 +541,18 @@ TEST_F(TtyUsbTest, CloseEndsAWaitingReadAndStopsWrites)
     const std::uint32_t h = openHead();
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(SetUSBDeviceTimeOuts(h, 600000, 0));  // ten minutes: only the close ends it
-    auto reader = std::async(std::launch::async, [h] {
+    std::atomic<pid_t> readerId{0};
+    auto reader = std::async(std::launch::async, [h, &readerId] {
+        readerId = testsupport::threadId();
         std::uint8_t buf[10];
         const auto start = Clock::now();
         const std::uint32_t n = ReadUSBDevice(h, buf, 10);
         return std::make_pair(n, msSince(start));
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The close comes while the read waits.
+    EXPECT_TRUE(testsupport::waitUntilAsleep(readerId, [&] {
+        return reader.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     EXPECT_TRUE(CloseUSBDevice(h));
     opened.clear();
     const auto [n, ms] = reader.get();

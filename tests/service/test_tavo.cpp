@@ -23,6 +23,10 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zyl::service {
 namespace {
@@ -85,14 +89,14 @@ TEST_F(TavoTestDevice, ConnectsTheOneDeviceAndReadsValuesAndProfiles)
     EXPECT_DOUBLE_EQ(t.Data4(), 2.25);
 
     ASSERT_TRUE(t.SendGetChart2DataFrame());
-    ASSERT_TRUE(waitUntil([&] { return t.GetChart2Data(1023) == ScriptedAngularDevice::sample(1, 1023); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return t.GetChart2Data(1023) == ScriptedAngularDevice::sample(1, 1023); }, 60000));
     const TChartData c2 = t.Chart2Data();
     for (int i = 0; i < TavoChartSamples; ++i)
         ASSERT_EQ(c2[std::size_t(i)], ScriptedAngularDevice::sample(1, i)) << i;
     EXPECT_EQ(t.GetChart1Data(1023), 0);
 
     ASSERT_TRUE(t.SendGetChart1DataFrame());
-    EXPECT_TRUE(waitUntil([&] { return t.GetChart1Data(1023) == ScriptedAngularDevice::sample(0, 1023); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return t.GetChart1Data(1023) == ScriptedAngularDevice::sample(0, 1023); }, 60000));
 }
 
 TEST_F(TavoTestDevice, SetCommandsCarryTheSignedValueInTheThirdWord)
@@ -120,8 +124,18 @@ TEST_F(TavoTestDevice, SeveralDevicesAreNotConnectedAndNoneIsOpened)
     EXPECT_EQ(t.DevicesFound(), 2);
     EXPECT_FALSE(t.Connection().Connected());
     EXPECT_FALSE(t.SendGetDataFrame());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(device.commandCount() + second.commandCount(), 0u);
+    // A frame of the test's own behind anything the program wrote: once it is
+    // in, each device has read all that came before it.
+    using F = ScriptedAngularDevice::Frame;
+    const F own{0xA7, 0x55, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (ScriptedAngularDevice* d : {&device, &second}) {
+        const int fd = ::open(d->slavePath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, own.data(), own.size()), ssize_t(own.size()));
+        EXPECT_TRUE(waitUntil([&] { return d->commandCount() >= 1; }));
+        ::close(fd);
+        EXPECT_EQ(d->commands(), std::vector<F>{own});
+    }
 }
 
 TEST_F(TavoTestDevice, UnplugIsSeenAsDisconnected)
