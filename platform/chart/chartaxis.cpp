@@ -31,6 +31,9 @@ TChartAxis::TChartAxis(TChart* chart, TAxisKind kind) : QObject(chart), chart_(c
 
 void TChartAxis::setAutomatic(bool on)
 {
+    // A live chart says so at every sample: no change, nothing to draw.
+    if (autoMin_ == on && autoMax_ == on)
+        return;
     autoMin_ = autoMax_ = on;
     chart_->dataDirty();
 }

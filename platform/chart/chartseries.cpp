@@ -93,7 +93,9 @@ void TXYSeries::appended(const QPointF& p)
             by1_ = std::max(by1_, p.y());
         }
     }
-    touch();
+    chart_->rangesDirty_ = true;
+    chart_->pointsAppended();
+    Q_EMIT changed();
 }
 
 void TXYSeries::setXOrder(TValueOrder order)
