@@ -40,12 +40,16 @@ void TChartAxis::setAutomatic(bool on)
 
 void TChartAxis::setAutomaticMinimum(bool on)
 {
+    if (autoMin_ == on)
+        return;
     autoMin_ = on;
     chart_->dataDirty();
 }
 
 void TChartAxis::setAutomaticMaximum(bool on)
 {
+    if (autoMax_ == on)
+        return;
     autoMax_ = on;
     chart_->dataDirty();
 }
