@@ -376,9 +376,9 @@ private Q_SLOTS:
         QVERIFY(!fx.c().browsing());
     }
 
-    // A live run's chart is drawn a few times a second, not at each sample,
-    // while the grid and the status bar take every sample as it comes; Stop
-    // draws the whole record at once. (The pace is set out of a test's reach,
+    // A live run's chart and grid are drawn a few times a second, not at
+    // each sample, while the grid's rows and the status bar take every
+    // sample as it comes; Stop draws the whole record at once. (The pace is set out of a test's reach,
     // so nothing here waits on the clock.)
     void theLiveChartIsDrawnAtThePaceAndTheCountsAtEachSample()
     {
@@ -401,8 +401,9 @@ private Q_SLOTS:
                 n += e->type() == QEvent::Paint;
                 return false;
             }
-        } paints;
+        } paints, rowPaints;
         chart.viewport()->installEventFilter(&paints);
+        siatka.viewport()->installEventFilter(&rowPaints);
         const int pace = LivePaceMs();
         SetLivePaceMs(3'600'000);
         std::vector<double> v{1.0};
@@ -416,13 +417,18 @@ private Q_SLOTS:
             QCOMPARE(pomiar.count(), i);
         }
         const int live = paints.n;
+        const int rowsLive = rowPaints.n;
         const int drawnLive = pomiar.drawnPointCount();
         fx.c().PredkoscPomiarStartButtonClick();  // Stop
         QTRY_COMPARE(pomiar.drawnPointCount(), 26);
         SetLivePaceMs(pace);
         // At most the drawing of the first sample reaches the screen meanwhile.
         QVERIFY2(live <= 1, qPrintable(QString::number(live)));
+        // The grid's pace began at the program's own with the first sample:
+        // on a slow machine it may end once before the test's pace holds.
+        QVERIFY2(rowsLive <= 2, qPrintable(QString::number(rowsLive)));
         QCOMPARE(drawnLive, 1);
+        QVERIFY(siatka.updatesEnabled());
         QCOMPARE(fx.count(), 26);
         QCOMPARE(pomiar.count(), 26);
         QCOMPARE(pomiar.y(25), 13.0);
