@@ -72,6 +72,13 @@ void followDecimalSeparator(QChart* c)
 
 // ================================================================ chart
 
+namespace {
+int g_livePaceMs = kLivePaceMs;
+} // namespace
+
+int LivePaceMs() { return g_livePaceMs; }
+void SetLivePaceMs(int ms) { g_livePaceMs = std::max(0, ms); }
+
 TChart::TChart(QWidget* parent) : QChartView(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -90,6 +97,13 @@ TChart::TChart(QWidget* parent) : QChartView(parent)
     axes_[1] = new TChartAxis(this, TAxisKind::Left);
     axes_[2] = new TChartAxis(this, TAxisKind::Right);
     followDecimalSeparator(c);
+    paceTimer_ = new QTimer(this);
+    paceTimer_->setSingleShot(true);
+    connect(paceTimer_, &QTimer::timeout, this, [this] {
+        if (syncQueued_ || titleWaits_)
+            syncAll();
+        viewport()->update();
+    });
     back_ = new TChartOverlay(this, 2.5, [this](QPainter* p) { paintBack(p); });
     front_ = new TChartOverlay(this, 100.0, [this](QPainter* p) { paintFront(p); });
     connect(c, &QChart::geometryChanged, this, [this] {
@@ -128,12 +142,17 @@ TChart::~TChart()
 
 void TChart::setTitle(const QString& title)
 {
-    chart()->setTitle(title);
+    if (title == this->title())
+        return;
+    // A live run's title names its latest point: it goes with the points.
+    title_ = title;
+    titleWaits_ = true;
+    pointsAppended();
 }
 
 QString TChart::title() const
 {
-    return chart()->title();
+    return titleWaits_ ? title_ : chart()->title();
 }
 
 void TChart::setLegendVisible(bool on)
@@ -314,18 +333,36 @@ QPointF TChart::pixelOf(QPointF value, TAxisKind vAxis) const
 
 void TChart::scheduleSync()
 {
-    if (syncQueued_ || syncing_)
+    if (syncing_)
         return;
     syncQueued_ = true;
     // A chart that is not on screen catches up when it is painted: laying
     // out the charts of every hidden page costs the start-up its time.
-    if (!isVisible())
+    if (!isVisible() || drawPosted_)
         return;
+    drawPosted_ = true;
     QTimer::singleShot(0, this, [this] {
-        if (syncQueued_)
+        drawPosted_ = false;
+        if (syncQueued_ || titleWaits_)
             syncAll();
     });
     viewport()->update();
+}
+
+void TChart::pointsAppended()
+{
+    if (syncing_)
+        return;
+    // Soon after a drawing, points (and a title) wait for the live pace
+    // unless a whole change draws them with it at the next pass.
+    const qint64 since = lastSync_.isValid() ? lastSync_.elapsed() : qint64(LivePaceMs());
+    if (!isVisible() || drawPosted_ || since >= LivePaceMs()) {
+        scheduleSync();
+        return;
+    }
+    syncQueued_ = true;
+    if (!paceTimer_->isActive())
+        paceTimer_->start(int(LivePaceMs() - since));
 }
 
 void TChart::syncRanges() const
@@ -402,6 +439,12 @@ void TChart::syncAll()
         return;
     syncing_ = true;
     syncQueued_ = false;
+    paceTimer_->stop();
+    lastSync_.start();
+    if (titleWaits_) {
+        titleWaits_ = false;
+        chart()->setTitle(title_);
+    }
     followDecimalSeparator(chart());
     syncRanges();
     for (TChartAxis* a : axes_)
@@ -541,7 +584,11 @@ void TChart::paintFront(QPainter* p)
 
 void TChart::paintEvent(QPaintEvent* e)
 {
-    if (syncQueued_ || !labelsWrittenWith(chart(), decimalSeparator()))
+    // What waits for the live pace stays for it: a push to Qt here marks the
+    // items for another repaint, and a stream of points would then repaint
+    // at every pass.
+    const bool waits = paceTimer_->isActive();
+    if (((syncQueued_ || titleWaits_) && !waits) || !labelsWrittenWith(chart(), decimalSeparator()))
         syncAll();
     clearNegativeZeroLabels();
     QChartView::paintEvent(e);

@@ -8,9 +8,12 @@
 //
 // Ranges and series data are pushed to Qt Charts lazily (once per event loop
 // pass, or at once by refresh()); every getter here answers from the current
-// state, so code and tests need not wait for a repaint.
+// state, so code and tests need not wait for a repaint. Points appended and
+// titles set soon after the chart was last drawn (a live run's samples) wait
+// for the live pace: a chart is drawn a few times a second, not per sample.
 
 #include <QtCharts/QChartView>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtGui/QBrush>
@@ -43,6 +46,13 @@ class TChart;
 class TChartOverlay;
 
 enum class TAxisKind { Bottom, Left, Right };
+
+// The least time (ms) between two drawings of a chart whose points keep
+// coming: drawing a long line at each of a head's samples costs a good part
+// of a core. 0 draws every append at the next pass of the event loop.
+inline constexpr int kLivePaceMs = 200;
+int LivePaceMs();
+void SetLivePaceMs(int ms);
 
 // ---------------------------------------------------------------- axes
 
@@ -669,6 +679,7 @@ private:
     template <class T> T* adoptSeries(T* s);
     template <class T> T* adoptTool(T* t);
     void scheduleSync();
+    void pointsAppended(); // a live change: drawn at the live pace
     void syncRanges() const; // automatic axis ranges (cheap when nothing changed)
     void syncLogRange(TChartAxis* a) const; // the same for a logarithmic axis
     double markerRoom(const TChartAxis* a, double span) const; // value room for whole markers at the ends
@@ -699,6 +710,11 @@ private:
     mutable bool rangesDirty_ = true;
     bool syncQueued_ = false;
     bool syncing_ = false;
+    bool drawPosted_ = false;     // a drawing at the next pass of the event loop
+    QTimer* paceTimer_ = nullptr; // the drawing of what waits for the live pace
+    QElapsedTimer lastSync_;      // the last push to Qt
+    QString title_;               // set, not yet pushed to Qt while titleWaits_
+    bool titleWaits_ = false;
 
     bool zoomAllowed_ = true;
     QPen zoomPen_{QColor(Qt::blue), 1, Qt::DashLine};

@@ -31,18 +31,25 @@ TChartAxis::TChartAxis(TChart* chart, TAxisKind kind) : QObject(chart), chart_(c
 
 void TChartAxis::setAutomatic(bool on)
 {
+    // A live chart says so at every sample: no change, nothing to draw.
+    if (autoMin_ == on && autoMax_ == on)
+        return;
     autoMin_ = autoMax_ = on;
     chart_->dataDirty();
 }
 
 void TChartAxis::setAutomaticMinimum(bool on)
 {
+    if (autoMin_ == on)
+        return;
     autoMin_ = on;
     chart_->dataDirty();
 }
 
 void TChartAxis::setAutomaticMaximum(bool on)
 {
+    if (autoMax_ == on)
+        return;
     autoMax_ = on;
     chart_->dataDirty();
 }

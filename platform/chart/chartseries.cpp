@@ -93,7 +93,9 @@ void TXYSeries::appended(const QPointF& p)
             by1_ = std::max(by1_, p.y());
         }
     }
-    touch();
+    chart_->rangesDirty_ = true;
+    chart_->pointsAppended();
+    Q_EMIT changed();
 }
 
 void TXYSeries::setXOrder(TValueOrder order)
@@ -355,7 +357,14 @@ void TLineSeries::paintReduced(QPainter* p)
     QPen pen = pen_;
     pen.setColor(color_);
     p->setPen(pen);
-    p->drawPolyline(px.data(), int(px.size()));
+    // A dense line (a column of minima and maxima per pixel) stroked as one
+    // path costs the rasterizer far more than the same line in short pieces
+    // that meet at their end points.
+    constexpr size_t kPiece = 64;
+    for (size_t i = 0; i + 1 < px.size(); i += kPiece)
+        p->drawPolyline(px.data() + i, int(std::min(kPiece + 1, px.size() - i)));
+    if (px.size() == 1)
+        p->drawPoint(px.front());
     p->restore();
 }
 

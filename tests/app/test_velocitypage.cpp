@@ -376,6 +376,67 @@ private Q_SLOTS:
         QVERIFY(!fx.c().browsing());
     }
 
+    // A live run's chart and grid are drawn a few times a second, not at
+    // each sample, while the grid's rows and the status bar take every
+    // sample as it comes; Stop draws the whole record at once. (The pace is set out of a test's reach,
+    // so nothing here waits on the clock.)
+    void theLiveChartIsDrawnAtThePaceAndTheCountsAtEachSample()
+    {
+        Fixture fx;
+        fx.form->resize(1366, 768);
+        fx.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        fx.c().MenuPredkoscBitBtnClick();
+        auto& chart = testsupport::child<TChart>(*fx.page, "PredkoscWykresChart");
+        auto& pomiar = testsupport::child<TLineSeries>(chart, "PredkoscPomiarLineSeries");
+        auto& siatka = testsupport::child<QTableView>(*fx.page, "PredkoscWartosciStringGrid");
+        auto& panel = testsupport::child<QLabel>(*fx.page, "PredkoscStatusBarPanel0");
+        const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt")) + QStringLiteral(": ");
+        fx.run({1.0});
+        QTRY_COMPARE(pomiar.drawnPointCount(), 1);
+        struct TPaints : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints, rowPaints;
+        chart.viewport()->installEventFilter(&paints);
+        siatka.viewport()->installEventFilter(&rowPaints);
+        const int pace = LivePaceMs();
+        SetLivePaceMs(3'600'000);
+        std::vector<double> v{1.0};
+        for (int i = 2; i <= 26; ++i) {
+            v.push_back(0.5 * i);
+            fx.s.Wartosc_Real = v.back();
+            fx.c().CaptureStep()->StepTick(fx.s);
+            QCoreApplication::processEvents();
+            QCOMPARE(siatka.model()->rowCount(), i);
+            QCOMPARE(panel.text(), klucz + QString::number(i));
+            QCOMPARE(pomiar.count(), i);
+        }
+        const int live = paints.n;
+        const int rowsLive = rowPaints.n;
+        const int drawnLive = pomiar.drawnPointCount();
+        fx.c().PredkoscPomiarStartButtonClick();  // Stop
+        QTRY_COMPARE(pomiar.drawnPointCount(), 26);
+        SetLivePaceMs(pace);
+        // At most the drawing of the first sample reaches the screen meanwhile.
+        QVERIFY2(live <= 1, qPrintable(QString::number(live)));
+        // The grid's pace began at the program's own with the first sample:
+        // on a slow machine it may end once before the test's pace holds.
+        QVERIFY2(rowsLive <= 2, qPrintable(QString::number(rowsLive)));
+        QCOMPARE(drawnLive, 1);
+        QVERIFY(siatka.updatesEnabled());
+        QCOMPARE(fx.count(), 26);
+        QCOMPARE(pomiar.count(), 26);
+        QCOMPARE(pomiar.y(25), 13.0);
+        QCOMPARE(siatka.model()->rowCount(), 26);
+        QCOMPARE(siatka.model()->index(25, 2).data().toString(), VelocityGridText(v, _mm_s, 25, 2));
+        QCOMPARE(panel.text(), klucz + QStringLiteral("26"));
+    }
+
     // The page's status bar counts the samples of the record at every
     // moment: each sample the capture step takes during the run, the whole
     // record after Stop and after a read, none after New.

@@ -10,6 +10,7 @@
 #include "ui/controls/progressbar.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QFont>
 #include <QtWidgets/QGridLayout>
@@ -251,6 +252,12 @@ TVelocityView::TVelocityView(QWidget* parent) : QWidget(parent)
     m_siatka->setObjectName(QStringLiteral("PredkoscWartosciStringGrid"));
     m_model = new TGridModel(m_siatka);
     m_siatka->setModel(m_model);
+    m_siatkaPace = new QTimer(this);
+    m_siatkaPace->setSingleShot(true);
+    connect(m_siatkaPace, &QTimer::timeout, this, [this] {
+        if (m_siatkaWaits)
+            showGridRows();
+    });
     m_siatka->verticalHeader()->hide();
     m_siatka->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     // The header row black bold on light grey, as the number column.
@@ -394,6 +401,9 @@ void TVelocityView::redrawChart(const TVelocityChartData& d, bool zachowajZoom)
     m_pomiar->setPoints(d.probki);
     m_srednia->setPoints(d.srednia);
     m_model->reset(d);
+    m_siatkaPace->stop();
+    m_siatkaWaits = false;
+    m_siatka->setUpdatesEnabled(true);
     TChartAxis* y = m_chart->leftAxis();
     if (!zachowajZoom && d.zakres) {
         double mn = d.minimum, mx = d.maksimum;
@@ -438,8 +448,23 @@ void TVelocityView::addChartPoint(QPointF probka, QPointF srednia, double wartos
     // The live chart follows the samples on both axes.
     m_chart->leftAxis()->setAutomatic(true);
     m_model->add(wartosc);
-    if (m_siatka->isVisible())
-        m_siatka->scrollToBottom();
+    if (!m_siatka->isVisible())
+        return;
+    if (m_siatkaPace->isActive()) {
+        // Soon after the last showing: the rows wait, unpainted.
+        m_siatka->setUpdatesEnabled(false);
+        m_siatkaWaits = true;
+        return;
+    }
+    showGridRows();
+}
+
+void TVelocityView::showGridRows()
+{
+    m_siatkaWaits = false;
+    m_siatka->setUpdatesEnabled(true);
+    m_siatka->scrollToBottom();
+    m_siatkaPace->start(LivePaceMs());
 }
 
 void TVelocityView::showParameters(const QStringList& t)

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -109,6 +110,11 @@ private:
     QWidget* m_parametryPanel = nullptr;
     QLabel* m_parametry[4] = {};
     QTableView* m_siatka = nullptr;
+    // A live run's rows go into the grid as they come and reach the screen
+    // at the charts' live pace: a repaint per sample cost more than the rows.
+    QTimer* m_siatkaPace = nullptr;
+    bool m_siatkaWaits = false;
+    void showGridRows();
     class TGridModel;
     TGridModel* m_model = nullptr;
     QStackedWidget* m_arkusze = nullptr;
