@@ -580,12 +580,13 @@ private Q_SLOTS:
     }
 
     // Export starts in the folder of the last file saved, else in the kind's
-    // folder; the FFT export has no folder of its own.
+    // folder; the FFT export has no folder of its own and starts in the
+    // measurement folder.
     void exportStartFolder_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("savedBefore");
-        QTest::addColumn<QString>("expected");  // "kind": the kind's folder, "saved": the last file's
+        QTest::addColumn<QString>("expected");  // "kind": the kind's folder, "saved": the last file's, "": the measurement folder
         QTest::newRow("velocity, nothing saved") << int(TPage::Velocity) << false << "kind";
         QTest::newRow("velocity, saved before") << int(TPage::Velocity) << true << "saved";
         QTest::newRow("FFT, nothing saved") << int(TPage::Fft) << false << "";
@@ -615,7 +616,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.saves.size(), 1);
         const QString want = expected == QLatin1String("kind")    ? kindFolder.path() + u'/'
                              : expected == QLatin1String("saved") ? savedFolder.path()
-                                                                  : QString();
+                                                                  : f.form.UserMeasurementDirectory;
         QCOMPARE(f.dialogs.saves[0].StartFolder, want);
     }
 
