@@ -1,4 +1,5 @@
 #include "app/filedispatch.h"
+#include "app/kindfolder.h"
 #include "app/log.h"
 
 #include "app/mainform.h"
@@ -98,11 +99,6 @@ QString tytulDialogu(const QString& tekst)
 QString filtrRodzaju(const QString& tytul, const QString& rozszerzenie)
 {
     return FormatTextV(tytul, rozszerzenie, rozszerzenie);
-}
-
-QString katalogPola(const TMainForm& form, QString TMainStores::*pole)
-{
-    return pole ? static_cast<const TMainStores&>(form).*pole : QString();
 }
 
 // Disables a menu item while a report routine runs and gives it its state
@@ -338,7 +334,7 @@ QString TFileDispatch::saveFolder(QString TMainStores::*katalog) const
 {
     if (!SaveDialog.FileName.isEmpty())
         return QFileInfo(SaveDialog.FileName).path();
-    return katalogPola(m_form, katalog);
+    return KindFolder(m_form, katalog);
 }
 
 QString TFileDispatch::MeasurementFolder() const
@@ -347,8 +343,7 @@ QString TFileDispatch::MeasurementFolder() const
         return QFileInfo(OpenDialog.FileName).path();
     const TPage* page = m_form.activePage();
     const TFileKind* r = page ? page->FileKind() : nullptr;
-    const QString rodzaju = saveFolder(r ? r->StartFolder : nullptr);
-    return rodzaju.isEmpty() ? m_form.UserMeasurementDirectory : rodzaju;
+    return saveFolder(r ? r->StartFolder : nullptr);
 }
 
 bool TFileDispatch::readDataFile(TPage& page, const QString& path, bool dodaj)
@@ -409,7 +404,7 @@ bool TFileDispatch::otworz(bool dodaj)
         z.DialogTitle = tytulDialogu(tytul);
         z.FilterList = QtFilters(filtrRodzaju(tytul, rozszerzenie) + (r->WithoutAllFiles ? QString() : tekstFileAll()));
         if (OpenDialog.FileName.isEmpty()) {
-            OpenDialog.InitialDir = katalogPola(m_form, r->StartFolder);
+            OpenDialog.InitialDir = KindFolder(m_form, r->StartFolder);
             z.StartFolder = OpenDialog.InitialDir;
         } else {
             const QFileInfo fi(OpenDialog.FileName);

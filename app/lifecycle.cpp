@@ -88,7 +88,8 @@ void SetFolders(TMainStores& s, const QString& katalogGlowny)
     s.Katalog_Rejestracja = pick(u.Katalog_Rejestracja);
     // The measurement kinds always start in the user's measurement folder.
     FollowMeasurementDirectory(s);
-    // Not remembered here: an empty folder lets the dialog choose.
+    // Not remembered here: while empty, their dialogs start in the
+    // measurement folder.
     s.Katalog_DC = u.Katalog_DC;
     s.Katalog_DP3D = u.Katalog_DP3D;
 }

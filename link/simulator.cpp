@@ -309,12 +309,6 @@ std::uint8_t TSymulator::dataflag() const
     return m_dataFlag;
 }
 
-std::size_t TSymulator::axisReadingsKept() const
-{
-    std::lock_guard lk(m_mx);
-    return m_readings.size();
-}
-
 void TSymulator::seed(std::uint32_t s)
 {
     std::lock_guard lk(m_mx);
@@ -442,20 +436,23 @@ void TSymulator::ReadAxisLocked(std::int64_t now)
     m_readings.emplace_back(now, v + std::clamp(cel - v, -zasieg, zasieg));
 }
 
+void TSymulator::TrimReadings(TAxisReadings& odczyty, std::optional<std::int64_t> nextBlock, bool blocksOn)
+{
+    if (odczyty.empty())
+        return;
+    std::int64_t potrzebna = odczyty.back().first - std::max(VelocitySampleMs, DynamicSamples);
+    // A grid left from a recording that ended would keep every reading after it.
+    if (nextBlock && blocksOn)
+        potrzebna = std::min(potrzebna, *nextBlock);
+    // From the last reading at or before that millisecond on.
+    const auto po = std::find_if(odczyty.begin(), odczyty.end(), [&](const auto& r) { return r.first > potrzebna; });
+    if (po != odczyty.begin())
+        odczyty.erase(odczyty.begin(), std::prev(po));
+}
+
 void TSymulator::TrimReadingsLocked()
 {
-    if (m_readings.empty())
-        return;
-    std::int64_t potrzebna = m_readings.back().first - std::max(VelocitySampleMs, DynamicSamples);
-    // The next block's first millisecond only while blocks are recorded: a
-    // grid left from a recording that ended would keep every reading after it.
-    if (m_gridNext && (m_dataFlag & DynamicStream))
-        potrzebna = std::min(potrzebna, *m_gridNext);
-    // From the last reading at or before that millisecond on.
-    const auto po = std::find_if(m_readings.begin(), m_readings.end(),
-                                 [&](const auto& r) { return r.first > potrzebna; });
-    if (po != m_readings.begin())
-        m_readings.erase(m_readings.begin(), std::prev(po));
+    TrimReadings(m_readings, m_gridNext, (m_dataFlag & DynamicStream) != 0);
 }
 
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst,

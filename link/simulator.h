@@ -168,6 +168,11 @@ public:
     static std::int64_t AxisAt(const TAxisReadings& odczyty, std::int64_t t);
     // The samples of the milliseconds from `od` on, each AxisAt its moment.
     static std::array<std::int64_t, DynamicSamples> GridSamples(const TAxisReadings& odczyty, std::int64_t od);
+    // Drops the readings no sample needs any more, so they stay few however
+    // long the streams run: a velocity sample needs its interval back from
+    // the last reading, and while blocks are recorded (`blocksOn`) the next
+    // block needs them from its first millisecond `nextBlock` on.
+    static void TrimReadings(TAxisReadings& odczyty, std::optional<std::int64_t> nextBlock, bool blocksOn);
 
     // With a null state the simulator uses one of its own.
     explicit TSymulator(TSimulatorState* state = nullptr);
@@ -206,8 +211,6 @@ public:
 
     // The stream bits switched on by commands.
     std::uint8_t dataflag() const;
-    // The readings of the axis kept for the samples still to come.
-    std::size_t axisReadingsKept() const;
 
     // One pass of the data thread, sleeping on `clock` after it. A stop
     // request ends the dynamic burst early.
@@ -298,8 +301,6 @@ private:
     // A reading of the axis now: where it has got on its way to the
     // simulated distance since the last one.
     void ReadAxisLocked(std::int64_t now);
-    // Drops the readings no sample needs any more: those before the next
-    // block's first millisecond and before a velocity sample's interval.
     void TrimReadingsLocked();
     int m_lostBlocks = 0;  // dynamic blocks that found the queue full
     std::mt19937 m_rng;

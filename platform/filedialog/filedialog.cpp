@@ -94,6 +94,13 @@ QString DialogStartFolder(const QString& wanted, const QString& fallback)
     return QDir::homePath();
 }
 
+void OfferNameFilters(QFileDialog& d, const QStringList& filters)
+{
+    d.setNameFilters(filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters);
+    if (!filters.isEmpty())
+        d.selectNameFilter(filters.first());
+}
+
 void GuardFileDialog(QFileDialog& d)
 {
     d.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -118,9 +125,7 @@ QString AskOpenFile(QWidget* parent, const QString& caption, const QString& fold
                     const QString& name)
 {
     TFileDialog d(parent, caption, folder);
-    d.setNameFilters(filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters);
-    if (!filters.isEmpty())
-        d.selectNameFilter(filters.first());
+    OfferNameFilters(d, filters);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     if (!name.isEmpty())
@@ -144,9 +149,7 @@ QString AskExistingFolder(QWidget* parent, const QString& caption, const QString
 QStringList AskOpenFiles(QWidget* parent, const QString& caption, const QString& folder, const QStringList& filters)
 {
     TFileDialog d(parent, caption, folder);
-    d.setNameFilters(filters.isEmpty() ? QStringList{QStringLiteral("*")} : filters);
-    if (!filters.isEmpty())
-        d.selectNameFilter(filters.first());
+    OfferNameFilters(d, filters);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFiles);
     if (d.exec() != QDialog::Accepted)

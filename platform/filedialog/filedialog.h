@@ -21,6 +21,8 @@ QString DialogStartFolder(const QString& wanted, const QString& fallback = QStri
 
 // Makes `dialog` Qt's own (non-native) one, naming types by extension.
 void GuardFileDialog(QFileDialog& dialog);
+// The dialog's name filters with the first one chosen; none: every file.
+void OfferNameFilters(QFileDialog& dialog, const QStringList& filters);
 
 // Qt's own dialog, set up as above. An accepted dialog
 // remembers its folder for the next one that is given none.

@@ -15,9 +15,7 @@ void PrepareSaveDialog(QFileDialog& d, const TSaveDialogRequest& z)
         d.setWindowTitle(z.title);
     GuardFileDialog(d);
     d.setDirectory(DialogStartFolder(z.folder));
-    d.setNameFilters(z.filters.isEmpty() ? QStringList{QStringLiteral("*")} : z.filters);
-    if (!z.filters.isEmpty())
-        d.selectNameFilter(z.filters.first());
+    OfferNameFilters(d, z.filters);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, !z.confirmOverwrite);

@@ -8,10 +8,7 @@
 #include "app/pages/dynamic/dynamicpage.h"
 #include "app/pages/dynamic/fftpage.h"
 #include "app/pages/dynamic/velocitypage.h"
-#include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
-#include "app/pages/straightness/straightnesscontroller.h"
-#include "app/pages/straightness/straightnesspage.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -19,10 +16,8 @@
 #include "measure/dynamic/velocityfiles.h"
 #include "measure/positioning/stepfiles.h"
 #include "measure/straightness/straightfile.h"
-#include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
-#include "tests/support/mainform_hooks.h"
-#include "tests/support/pagescene.h"
+#include "tests/support/openscene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/validfiles.h"
 
@@ -30,17 +25,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
-#include <QtGui/QAction>
 #include <QtTest/QtTest>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabWidget>
 
 #include <functional>
-#include <memory>
 #include <random>
 
 using namespace zyl;
@@ -92,65 +81,7 @@ QList<std::pair<QString, QByteArray>> badFiles(const QByteArray& valid)
             {QStringLiteral("4096 zero bytes"), QByteArray(4096, '\0')}};
 }
 
-// What the operator sees of the window and what it holds.
-QStringList snapshot(TMainForm& f)
-{
-    QStringList s;
-    s << QStringLiteral("title: ") + f.windowTitle();
-    s << QStringLiteral("page: %1").arg(activePageMeasurementIndex.load());
-    if (TPage* p = f.activePage()) {
-        for (QWidget* w : p->findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-                continue;
-            QString line = w->objectName() + (w->isVisibleTo(p) ? u" shown" : u" hidden")
-                           + (w->isEnabled() ? u" on" : u" off");
-            if (auto* l = qobject_cast<QLabel*>(w))
-                line += u' ' + l->text();
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                line += u' ' + b->text() + (b->isChecked() ? u" checked" : u"");
-            if (auto* st = qobject_cast<QStackedWidget*>(w))
-                line += QStringLiteral(" at %1").arg(st->currentIndex());
-            if (auto* t = qobject_cast<QTabWidget*>(w))
-                line += QStringLiteral(" at %1").arg(t->currentIndex());
-            s << line;
-        }
-    }
-    for (QAction* a : f.findChildren<QAction*>()) {
-        if (!a->objectName().isEmpty())
-            s << QStringLiteral("menu %1 %2 %3").arg(a->objectName(), a->isVisible() ? u"shown" : u"hidden",
-                                                      a->isEnabled() ? u"on" : u"off");
-    }
-    s << QStringLiteral("machine: ") + f.Dane_Maszyna.Nazwa + u'/' + f.Dane_Maszyna.Dane;
-    s << QStringLiteral("saved: %1").arg(f.Is_Zapisane);
-    s << QStringLiteral("runs: %1, shown %2").arg(f.Cykl.Count()).arg(f.Cykl_Wyswietlany);
-    for (int r = 0; r < f.Cykl.Count(); ++r) {
-        QString line = QStringLiteral("run %1:").arg(r);
-        for (const TP& p : f.Cykl[r].Punkt)
-            line += QStringLiteral(" %1/%2/%3").arg(p.Dystans).arg(p.Xa).arg(p.Xr);
-        s << line;
-    }
-    return s;
-}
-
-struct Fixture {
-    testsupport::TPageScene scene;
-    TScriptedMessenger& msg = scene.msg;
-    testsupport::TFakeFileDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
-
-    Fixture()
-    {
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setDialogs(&dialogs);
-        form->Pliki().setMachineData([](TDane_Maszyna&) {});
-    }
-
-    bool open(const QString& path)
-    {
-        dialogs.path = path;
-        return form->Pliki().OtworzMenuItemClick(form->menuItem(QStringLiteral("OtworzMenuItem")));
-    }
-};
+using Fixture = testsupport::TOpenScene;
 
 } // namespace
 
@@ -186,16 +117,7 @@ private Q_SLOTS:
         vf.close();
 
         const auto enter = [&c](Fixture& f) {
-            f.form->ChangeMeasurementPage(TPage::Menu);
-            if (c.key == TMenuKlawisz::Prostoliniowosc) {
-                // Its menu button asks for the run's parameters first; the
-                // page as it opens once they are given.
-                auto* p = f.form->pageOf<TStraightnessPage>();
-                QVERIFY(p);
-                p->controller().MenuProstoliniowoscBitBtnClick(false);
-            } else {
-                f.form->pageOf<TMenuPage>()->Kliknij(c.key);
-            }
+            f.enter(c.key);
             QVERIFY(activePageMeasurementIndex.load() != TPage::Menu);
         };
         // The page a file that does not read leaves: as it was, or its
@@ -205,7 +127,7 @@ private Q_SLOTS:
             Fixture twin;
             enter(twin);
             c.browseView(*twin.form);
-            expected = snapshot(*twin.form);
+            expected = testsupport::windowSnapshot(*twin.form);
         }
         Fixture f;
         enter(f);
@@ -220,7 +142,7 @@ private Q_SLOTS:
                 QVERIFY(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 QCOMPARE(b.write(bytes), bytes.size());
             }
-            const QStringList before = expected.isEmpty() ? snapshot(*f.form) : expected;
+            const QStringList before = expected.isEmpty() ? testsupport::windowSnapshot(*f.form) : expected;
             const QString openName = f.form->Pliki().OpenDialog.FileName;
             f.msg.asked.clear();
 
@@ -234,11 +156,8 @@ private Q_SLOTS:
             const QString named = QDir::toNativeSeparators(bad) + QStringLiteral(": ");
             QVERIFY2(lines[1].startsWith(named) && lines[1].size() > named.size() + 3,
                      qPrintable(name + QStringLiteral(": ") + lines[1]));
-            const QStringList after = snapshot(*f.form);
-            for (int i = 0; i < std::min(before.size(), after.size()); ++i)
-                QVERIFY2(before[i] == after[i],
-                         qPrintable(name + QStringLiteral(": ") + before[i] + QStringLiteral(" became ") + after[i]));
-            QCOMPARE(after.size(), before.size());
+            const QString change = testsupport::snapshotChange(before, testsupport::windowSnapshot(*f.form));
+            QVERIFY2(change.isEmpty(), qPrintable(name + QStringLiteral(": ") + change));
             QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);
         }
     }

@@ -139,9 +139,10 @@ struct Fixture {
         });
         setMessenger(&msg);
         const QString folder = tmp.path() + u'/';
-        for (QString* k : {&form.Katalog_Pozycjonowanie, &form.Katalog_Rotary, &form.Katalog_Mapa_Plaskosci,
-                           &form.Katalog_MPS, &form.Katalog_Dynamic, &form.Katalog_DP, &form.Katalog_DC,
-                           &form.Katalog_DP3D, &form.Katalog_FFT, &form.Katalog_Predkosc})
+        for (QString* k : {&form.UserMeasurementDirectory, &form.Katalog_Pozycjonowanie, &form.Katalog_Rotary,
+                           &form.Katalog_Mapa_Plaskosci, &form.Katalog_MPS, &form.Katalog_Dynamic, &form.Katalog_DP,
+                           &form.Katalog_DC, &form.Katalog_DP3D, &form.Katalog_FFT, &form.Katalog_Predkosc,
+                           &form.Katalog_Prostoliniowosc, &form.Katalog_Punkty_Pozycjonowania, &form.Katalog_Rejestracja})
             *k = folder;
     }
     ~Fixture() { setMessenger(nullptr); }
@@ -227,6 +228,53 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.saves.size(), 1);
         QCOMPARE(f.dialogs.saves[0].Nazwa, expected);
         QCOMPARE(f.dialogs.saves[0].FileExtension, QStringLiteral("dt4"));
+    }
+
+    // A kind whose folder field is empty (never set, as the circular and 3D
+    // kinds may start) proposes the measurement folder in Open, Save and
+    // Export, and the file accepted there lands in it.
+    void anEmptyKindFolderProposesTheMeasurementFolder_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("circular test") << int(TPage::DC) << 0;
+        QTest::newRow("3D path") << int(TPage::DP3D) << 1;
+        QTest::newRow("straightness") << int(TPage::Straightness) << 2;
+    }
+
+    void anEmptyKindFolderProposesTheMeasurementFolder()
+    {
+        QFETCH(int, page);
+        QFETCH(int, kind);
+        const struct {
+            const TFileKind* plik;
+            const TExportKind* eksport;
+            QString TMainStores::*folder;
+        } kinds[] = {{&FileKinds::DC, &ExportKinds::DC, &TMainStores::Katalog_DC},
+                     {&FileKinds::DP3D, &ExportKinds::DP3D, &TMainStores::Katalog_DP3D},
+                     {&FileKinds::Prostoliniowosc, &ExportKinds::Prostoliniowosc, &TMainStores::Katalog_Prostoliniowosc}};
+        const auto& k = kinds[kind];
+        Fixture f;
+        const QString pomiary = f.dir() + QStringLiteral("/Measurement results/");
+        QVERIFY(QDir().mkpath(pomiary));
+        f.form.UserMeasurementDirectory = pomiary;
+        f.form.*k.folder = QString();
+        f.machine(QStringLiteral("Lathe"), QString(), QString());
+        TFakePage* p = f.show(TPage::Id(page), k.plik, k.eksport);
+
+        f.dialogs.path.clear();
+        QVERIFY(!f.dispatch.OtworzMenuItemClick(f.item("OtworzMenuItem")));
+        QCOMPARE(f.dialogs.opens.value(0).StartFolder, pomiary);
+        QVERIFY(f.dispatch.EksportMenuItemClick(f.item("EksportMenuItem")));
+        QCOMPARE(f.dialogs.saves.value(0).StartFolder, pomiary);
+        QCOMPARE(p->exported.size(), 1);
+        QCOMPARE(QFileInfo(p->exported[0]).absolutePath(), QFileInfo(pomiary).absolutePath());
+        f.dispatch.SaveDialog.FileName.clear();
+        QVERIFY(f.dispatch.ZapiszMenuItemClick(f.item("ZapiszMenuItem")));
+        QCOMPARE(f.dialogs.saves.value(1).StartFolder, pomiary);
+        QCOMPARE(p->written.size(), 1);
+        QCOMPARE(QFileInfo(p->written[0]).absolutePath(), QFileInfo(pomiary).absolutePath());
+        QVERIFY(QFile::exists(p->written[0]));
     }
 
     void saveSuggestsMachineNameWithKindExtension()
@@ -532,12 +580,13 @@ private Q_SLOTS:
     }
 
     // Export starts in the folder of the last file saved, else in the kind's
-    // folder; the FFT export has no folder of its own.
+    // folder; the FFT export has no folder of its own and starts in the
+    // measurement folder.
     void exportStartFolder_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("savedBefore");
-        QTest::addColumn<QString>("expected");  // "kind": the kind's folder, "saved": the last file's
+        QTest::addColumn<QString>("expected");  // "kind": the kind's folder, "saved": the last file's, "": the measurement folder
         QTest::newRow("velocity, nothing saved") << int(TPage::Velocity) << false << "kind";
         QTest::newRow("velocity, saved before") << int(TPage::Velocity) << true << "saved";
         QTest::newRow("FFT, nothing saved") << int(TPage::Fft) << false << "";
@@ -567,7 +616,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs.saves.size(), 1);
         const QString want = expected == QLatin1String("kind")    ? kindFolder.path() + u'/'
                              : expected == QLatin1String("saved") ? savedFolder.path()
-                                                                  : QString();
+                                                                  : f.form.UserMeasurementDirectory;
         QCOMPARE(f.dialogs.saves[0].StartFolder, want);
     }
 

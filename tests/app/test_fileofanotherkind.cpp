@@ -8,32 +8,19 @@
 #include "app/mainform.h"
 #include "app/pages/flatness/flatnesscontroller.h"
 #include "app/pages/flatness/flatnesspage.h"
-#include "app/pages/shell/menupage.h"
-#include "app/pages/shell/menuview.h"
-#include "app/pages/straightness/straightnesscontroller.h"
-#include "app/pages/straightness/straightnesspage.h"
 #include "core/filekind.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
-#include "core/recentfiles.h"
-#include "tests/support/fakefiledialogs.h"
-#include "tests/support/mainform_hooks.h"
-#include "tests/support/pagescene.h"
+#include "tests/support/openscene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/validfiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QAction>
 #include <QtTest/QtTest>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabWidget>
 
-#include <memory>
 
 using namespace zyl;
 
@@ -69,70 +56,7 @@ QList<TMeasurementFileKind> allKinds()
             K::MPS,         K::Dynamic,  K::Rotary,       K::DP,       K::DC,         K::DP3D};
 }
 
-// What the operator sees of the window and what it holds.
-QStringList snapshot(TMainForm& f)
-{
-    QStringList s;
-    s << QStringLiteral("title: ") + f.windowTitle();
-    s << QStringLiteral("page: %1").arg(activePageMeasurementIndex.load());
-    if (TPage* p = f.activePage()) {
-        for (QWidget* w : p->findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
-                continue;
-            QString line = w->objectName() + (w->isVisibleTo(p) ? u" shown" : u" hidden");
-            if (auto* l = qobject_cast<QLabel*>(w))
-                line += u' ' + l->text();
-            if (auto* b = qobject_cast<QAbstractButton*>(w))
-                line += u' ' + b->text() + (b->isChecked() ? u" checked" : u"");
-            if (auto* st = qobject_cast<QStackedWidget*>(w))
-                line += QStringLiteral(" at %1").arg(st->currentIndex());
-            if (auto* t = qobject_cast<QTabWidget*>(w))
-                line += QStringLiteral(" at %1").arg(t->currentIndex());
-            s << line;
-        }
-        if (TRecentFileList* r = p->RecentList())
-            s << QStringLiteral("recent: ") + r->Entries().join(u'|');
-    }
-    s << QStringLiteral("machine: ") + f.Dane_Maszyna.Nazwa + u'/' + f.Dane_Maszyna.Dane;
-    s << QStringLiteral("rotary: %1, unit %2").arg(Is_Rotary_Pomiar.load()).arg(int(Kat_Unit.load()));
-    s << QStringLiteral("runs: %1, shown %2").arg(f.Cykl.Count()).arg(f.Cykl_Wyswietlany);
-    for (int r = 0; r < f.Cykl.Count(); ++r) {
-        QString line = QStringLiteral("run %1:").arg(r);
-        for (const TP& p : f.Cykl[r].Punkt)
-            line += QStringLiteral(" %1/%2/%3").arg(p.Dystans).arg(p.Xa).arg(p.Xr);
-        s << line;
-    }
-    return s;
-}
-
-struct Fixture {
-    testsupport::TPageScene scene;
-    TScriptedMessenger& msg = scene.msg;
-    testsupport::TFakeFileDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
-
-    Fixture()
-    {
-        form = std::make_unique<TMainForm>(testsupport::quietHooks());
-        form->Pliki().setDialogs(&dialogs);
-        form->Pliki().setMachineData([](TDane_Maszyna&) {});
-    }
-
-    void enter(const PageCase& c)
-    {
-        form->ChangeMeasurementPage(TPage::Menu);
-        if (c.key == TMenuKlawisz::Prostoliniowosc)
-            form->pageOf<TStraightnessPage>()->controller().MenuProstoliniowoscBitBtnClick(false);
-        else
-            form->pageOf<TMenuPage>()->Kliknij(c.key);
-    }
-
-    bool open(const QString& path)
-    {
-        dialogs.path = path;
-        return form->Pliki().OtworzMenuItemClick(form->menuItem(QStringLiteral("OtworzMenuItem")));
-    }
-};
+using Fixture = testsupport::TOpenScene;
 
 // A 3D straightness line, as an axis of the squareness frame takes it.
 bool writeLine(const QString& path)
@@ -182,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(testsupport::writeValidFile(QLatin1String(c.name), valid));
 
         Fixture f;
-        f.enter(c);
+        f.enter(c.key);
         QVERIFY(f.form->activePage());
         const TFileKind* own = f.form->activePage()->FileKind();
         QVERIFY(own);
@@ -198,7 +122,7 @@ private Q_SLOTS:
             const QString ext = MeasurementFileExtension(other);
             const QString path = copyAs(valid, dir.filePath(QStringLiteral("other.") + ext));
             QVERIFY(!path.isEmpty());
-            const QStringList before = snapshot(*f.form);
+            const QStringList before = testsupport::windowSnapshot(*f.form);
             const QString openName = f.form->Pliki().OpenDialog.FileName;
             f.msg.asked.clear();
 
@@ -213,11 +137,8 @@ private Q_SLOTS:
             QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(lines[1]));
             QVERIFY2(lines[1].contains(MeasurementFileKindText(other)), qPrintable(lines[1]));
             QVERIFY2(lines[1].contains(MeasurementFileKindText(c.kind)), qPrintable(lines[1]));
-            const QStringList after = snapshot(*f.form);
-            for (int i = 0; i < std::min(before.size(), after.size()); ++i)
-                QVERIFY2(before[i] == after[i],
-                         qPrintable(ext + QStringLiteral(": ") + before[i] + QStringLiteral(" became ") + after[i]));
-            QCOMPARE(after.size(), before.size());
+            const QString change = testsupport::snapshotChange(before, testsupport::windowSnapshot(*f.form));
+            QVERIFY2(change.isEmpty(), qPrintable(ext + QStringLiteral(": ") + change));
             QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);
         }
     }
@@ -247,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(kind == u"straightness" ? writeLine(other) : testsupport::writeValidFile(kind, other));
 
         Fixture f;
-        f.enter({"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness});
+        f.enter(TMenuKlawisz::Prostopadlosc);
         auto* page = f.form->pageOf<TFlatnessPage>();
         QVERIFY(page);
         TFlatnessController& c = page->controller();

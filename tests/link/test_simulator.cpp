@@ -17,6 +17,7 @@
 #include <limits>
 #include <future>
 #include <optional>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -1011,27 +1012,50 @@ TEST(SimulatorData, ALateThreadStillSendsEverySingleSample)
 }
 
 // The axis' readings are kept only as far back as a sample still needs
-// them: while the blocks are recorded and after, over an hour of single
-// samples, the few of the last block's and interval's milliseconds.
-TEST(SimulatorData, TheAxisReadingsStayFewAfterARecording)
+// them: over ten minutes of readings (a millisecond apart as while blocks
+// are recorded, or a batch apart as between single samples) a few stay, and
+// every sample still to come reads the axis as it would off all of them. A
+// grid left from a recording that ended keeps nothing.
+TEST(SimulatorData, TheAxisReadingsStayFewAndHoldWhatASampleNeeds)
 {
-    TFakeClock clock(0);
-    TSymulator s;
-    send(s, 176, 50);
-    send(s, 176, 174);
-    for (int pass = 0; pass < 3; ++pass) {
-        s.state().SymulowanyDystans = 1000000LL * pass;
-        s.DataPass(clock);
-        s.takeQueued();
-        EXPECT_LE(s.axisReadingsKept(), std::size_t(2 * TSymulator::DynamicSamples + 2));
+    using R = TSymulator::TAxisReadings;
+    constexpr int most = std::max(TSymulator::VelocitySampleMs, TSymulator::DynamicSamples);
+    struct Case {
+        const char* name;
+        int maxStep;       // readings 1..maxStep ms apart
+        bool blocksOn;
+        bool staleGrid;    // the next block's millisecond stays where a recording left it
+        std::size_t kept;  // the most readings kept
+    };
+    const Case cases[] = {
+        {"blocks recorded", 1, true, false, std::size_t(2 * TSymulator::DynamicSamples + 2)},
+        {"single samples after a recording", 1, false, true, std::size_t(most + 2)},
+        {"batches of single samples", TSymulator::BatchMs, false, false, std::size_t(most + 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 gen(7);
+        std::uniform_int_distribution<int> krok(1, c.maxStep);
+        R all, kept;
+        std::int64_t t = 0;
+        std::optional<std::int64_t> grid = c.staleGrid ? std::optional<std::int64_t>(-5000) : std::nullopt;
+        for (int i = 0; i < 600000 / c.maxStep; ++i) {
+            t += krok(gen);
+            const std::int64_t v = (t * 37) % 100003 - 50000;
+            all.emplace_back(t, v);
+            kept.emplace_back(t, v);
+            // A reader keeping up: the next block starts a block's length back.
+            if (c.blocksOn && !c.staleGrid && (!grid || t >= *grid + 2 * TSymulator::DynamicSamples - 1))
+                grid = t - (TSymulator::DynamicSamples - 1);
+            TSymulator::TrimReadings(kept, grid, c.blocksOn);
+            ASSERT_LE(kept.size(), c.kept) << "at " << t;
+            if (i % 997 != 0)
+                continue;
+            const std::int64_t od = std::min<std::int64_t>(t - most, c.blocksOn && grid ? *grid : t);
+            for (std::int64_t u = od; u <= t + 1; ++u)
+                ASSERT_EQ(TSymulator::AxisAt(kept, u), TSymulator::AxisAt(all, u)) << "at " << t << ", ms " << u;
+        }
     }
-    send(s, 176, 175);
-    std::int64_t since = clock.nowMs();
-    while (clock.nowMs() < 3600 * 1000) {
-        since = s.DataBatch(clock, since);
-        s.takeQueued();
-    }
-    EXPECT_LE(s.axisReadingsKept(), std::size_t(TSymulator::VelocitySampleMs + 2));
 }
 
 // A distance typed while the samples run is travelled, by every stream

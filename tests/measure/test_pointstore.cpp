@@ -42,7 +42,7 @@ protected:
     }
 
     // A run from (Dystans, Xa, Xr) triples; the transverse passes are copies.
-    static void DodajCykl(TCykl& cykl, std::initializer_list<TP> pts)
+    static void DodajCykl(TCykl& cykl, const std::vector<TP>& pts)
     {
         TC& run = cykl.Add();
         for (const TP& p : pts) {
@@ -589,14 +589,8 @@ TEST_F(PointStore, TrimmingListsTheRunsItLeavesOut)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         TCykl cykl;
-        for (const std::vector<TP>& run : k.runs) {
-            TC& r = cykl.Add();
-            for (const TP& p : run) {
-                r.Punkt.Add(p);
-                r.Punkt_X.Add(p);
-                r.Punkt_Y.Add(p);
-            }
-        }
+        for (const std::vector<TP>& run : k.runs)
+            DodajCykl(cykl, run);
         TPositioningOptions o;
         o.Method = k.metoda;
         o.Unidirectional = k.unidirectional;
@@ -635,13 +629,10 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
         SCOPED_TRACE(c.name);
         TCykl cykl;
         for (const auto& run : c.xr) {
-            TC& r = cykl.Add();
-            for (std::size_t i = 0; i < run.size(); ++i) {
-                const TP p{10.0 * double(i), 0.5, run[i]};
-                r.Punkt.Add(p);
-                r.Punkt_X.Add(p);
-                r.Punkt_Y.Add(p);
-            }
+            std::vector<TP> pts;
+            for (std::size_t i = 0; i < run.size(); ++i)
+                pts.push_back({10.0 * double(i), 0.5, run[i]});
+            DodajCykl(cykl, pts);
         }
         TPositioningOptions o;
         o.Method = c.metoda;
@@ -698,14 +689,12 @@ TEST_F(PointStore, TrimmingKeepsEachValueWithItsTarget)
         SCOPED_TRACE(k.name);
         TCykl cykl;
         for (std::size_t r = 0; r < k.xr.size(); ++r) {
-            TC& run = cykl.Add();
+            std::vector<TP> pts;
             for (std::size_t i = 0; i < k.xr[r].size(); ++i) {
                 const double cel = 20.0 * double(i);
-                const TP p{cel, cel / 1000.0 + double(r), k.xr[r][i]};
-                run.Punkt.Add(p);
-                run.Punkt_X.Add(p);
-                run.Punkt_Y.Add(p);
+                pts.push_back({cel, cel / 1000.0 + double(r), k.xr[r][i]});
             }
+            DodajCykl(cykl, pts);
         }
         TPositioningOptions o;
         o.Method = k.metoda;

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -34,9 +35,17 @@ public:
     }
 
     // What the real dialog returns when accepted as proposed: folder, name
-    // and the default suffix.
+    // and the default suffix. A request without a folder of its own fails
+    // the test and is cancelled: joined as it is, the file would land in the
+    // file system's root or the working folder, outside the test's own.
     static QString acceptedAsProposed(const TFileRequest& z)
     {
+        if (!QDir::isAbsolutePath(z.StartFolder)) {
+            QTest::qFail(qPrintable(QStringLiteral("a save dialog proposes no folder of its own (\"%1\") for %2")
+                                        .arg(z.StartFolder, z.Nazwa)),
+                         __FILE__, __LINE__);
+            return {};
+        }
         return QDir::cleanPath(z.StartFolder + u'/' + z.Nazwa
                                + (z.FileExtension.isEmpty() ? QString() : u'.' + z.FileExtension));
     }

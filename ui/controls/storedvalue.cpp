@@ -74,4 +74,10 @@ double StoredValueOf(TCustomRealSpinEdit* e, const std::function<double(double)>
     return toStored ? toStored(v) : v;
 }
 
+double ShownValueOf(TCustomRealSpinEdit* e)
+{
+    const double v = e->CheckValue(e->Value());
+    return ShowsStoredValue(e) ? e->property(kShown).toDouble() : v;
+}
+
 } // namespace zyl

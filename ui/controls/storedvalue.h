@@ -21,6 +21,10 @@ void ShowStoredValue(TCustomRealSpinEdit* e, double stored, double shown);
 // gave; otherwise `toStored` of the edit's value in range.
 double StoredValueOf(TCustomRealSpinEdit* e, const std::function<double(double)>& toStored);
 
+// The value ShowStoredValue showed while the edit still shows it (not its
+// rounding to the decimals); otherwise the edit's value in range.
+double ShownValueOf(TCustomRealSpinEdit* e);
+
 // Whether the edit still shows the text ShowStoredValue gave it, and the
 // value filled is still within its range.
 bool ShowsStoredValue(TCustomRealSpinEdit* e);

@@ -1,5 +1,6 @@
 #include "app/pages/linear/linearpage.h"
 
+#include "app/kindfolder.h"
 #include "app/mainform.h"
 #include "app/pages/alignmentview.h"
 #include "app/pages/linear/linearview.h"
@@ -179,7 +180,7 @@ void TLinearPage::OpenRecorder()
     h.readings = [widok] { return widok ? widok->recorderReadings() : TRecorderReadings{}; };
     h.units = [widok] { return widok ? widok->recorderUnits() : TRecorderUnits{}; };
     QPointer<TMainForm> okno(&form());
-    h.recordingFolder = [okno] { return okno ? okno->Katalog_Rejestracja : QString(); };
+    h.recordingFolder = [okno] { return okno ? KindFolder(*okno, &TMainStores::Katalog_Rejestracja) : QString(); };
     RejestracjaOn(std::move(h), &form());
 }
 

@@ -141,9 +141,12 @@ void TPozycjonowanieController::setHooks(TPositioningPageHooks h)
     m_hooks = std::move(h);
 }
 
-void TPozycjonowanieController::setStartPointSource(std::function<std::pair<double, double>()> zrodlo)
+void TPozycjonowanieController::setStartPointSource(
+    std::function<std::pair<double, double>()> zrodlo,
+    std::function<std::pair<double, double>(const std::function<double(double)>&)> bazowe)
 {
     m_zrodloPunktow = std::move(zrodlo);
+    m_zrodloBazowych = std::move(bazowe);
 }
 
 std::pair<double, double> TPozycjonowanieController::startPoints() const

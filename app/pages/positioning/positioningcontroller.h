@@ -132,8 +132,11 @@ public:
 
     void setHooks(TPositioningPageHooks hooks);
     const TPositioningPageHooks& hooks() const { return m_hooks; }
-    // Where the start and second point (display unit) are read from.
-    void setStartPointSource(std::function<std::pair<double, double>()> zrodlo);
+    // Where the start and second point are read from: as shown (display
+    // unit), and in base units with the conversion for a point changed
+    // there (without that read, the points shown are converted).
+    void setStartPointSource(std::function<std::pair<double, double>()> zrodlo,
+                             std::function<std::pair<double, double>(const std::function<double(double)>&)> bazowe = {});
     // The capture step of page 3 (the page registers it).
     std::shared_ptr<ICaptureStep> CaptureStep() const { return m_step; }
     TMainForm& form() const { return m_form; }
@@ -303,7 +306,8 @@ Q_SIGNALS:
     void measuredValueShown(double wartosc);
     void targetValueShown(double wartosc);
     void digitsChanged(int cyfry);
-    void startPointsShown(double start, double drugi);
+    // The points in the display unit, and the base values they come from.
+    void startPointsShown(double start, double drugi, double startBase, double drugiBase);
     void signShown(bool plus);
     // The unit in the captions, angle display, and the name of the x axis.
     void unitsShown(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);
@@ -357,6 +361,8 @@ private:
     void togglePictogram();
     // Targets into the head's coordinates and back (a mirror is its own inverse).
     void MirrorPoints();
+    // Shows the points (display unit `u`) with the base values they stand for.
+    void showStartPoints(std::pair<double, double> pokazane, std::pair<double, double> bazowe, TDystans_Unit u);
     // Start and second point from the edits into UstawWartoscResult and
     // Dystans_Punkt_Startowy; they become the test's points.
     void ReadStartPoints();
@@ -383,6 +389,7 @@ private:
     std::unique_ptr<TPositioningStore> m_store;
     std::shared_ptr<ICaptureStep> m_step;
     std::function<std::pair<double, double>()> m_zrodloPunktow;
+    std::function<std::pair<double, double>(const std::function<double(double)>&)> m_zrodloBazowych;
     int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
     std::pair<double, double> m_punkty{0.0, 100.0};
     // The unit the two edits hold their points in (none yet: unknown).
@@ -393,8 +400,8 @@ private:
     std::optional<double> m_mierzona;
     std::optional<double> m_zadana;
     bool m_odczytyKatowe = false;
-    // The base values m_punkty were shown from, when they came from them.
-    std::optional<std::pair<double, double>> m_punktyBazowe;
+    // The base values m_punkty were shown from.
+    std::pair<double, double> m_punktyBazowe{0.0, 100.0};
     // The start and second point the test started with, in base units:
     // every run of the test measures from them.
     std::optional<std::pair<double, double>> m_punktyTestu;

@@ -95,29 +95,39 @@ TLinearPage* liniowa(TMainForm& f)
 
 void TPozycjonowanieController::SetStartPoints(double start, double drugi)
 {
-    m_punkty = {start, drugi};
-    m_punktyBazowe.reset();
-    m_jednostkaPunktow = TypDystansUnit(_typ_dystans);
-    Q_EMIT startPointsShown(start, drugi);
+    const TDystans_Unit u = TypDystansUnit(_typ_dystans);
+    showStartPoints({start, drugi}, {DystUnitToDyst(u, start), DystUnitToDyst(u, drugi)}, u);
 }
 
 void TPozycjonowanieController::SetStartPointsInBase(double start, double drugi, int unit)
 {
     const auto u = static_cast<TDystans_Unit>(unit);
-    SetStartPoints(DystToDystUnit(u, start), DystToDystUnit(u, drugi));
+    showStartPoints({DystToDystUnit(u, start), DystToDystUnit(u, drugi)}, {start, drugi}, u);
+}
+
+void TPozycjonowanieController::showStartPoints(std::pair<double, double> pokazane, std::pair<double, double> bazowe,
+                                                TDystans_Unit u)
+{
+    m_punkty = pokazane;
+    m_punktyBazowe = bazowe;
     m_jednostkaPunktow = u;
-    m_punktyBazowe = std::pair{start, drugi};
+    Q_EMIT startPointsShown(pokazane.first, pokazane.second, bazowe.first, bazowe.second);
 }
 
 std::pair<double, double> TPozycjonowanieController::startPointsInBase(TDystans_Unit u) const
 {
+    const auto doBazy = [u](double v) { return DystUnitToDyst(u, v); };
+    if (m_jednostkaPunktow == u) {
+        // An untouched point is the very base value it was shown from;
+        // rounded to the edit's decimals and converted back it would lie
+        // beside it.
+        if (m_zrodloBazowych)
+            return m_zrodloBazowych(doBazy);
+        if (!m_zrodloPunktow)
+            return m_punktyBazowe;
+    }
     const auto [start, drugi] = startPoints();
-    if (!m_punktyBazowe || m_jednostkaPunktow != u)
-        return {DystUnitToDyst(u, start), DystUnitToDyst(u, drugi)};
-    // The edits give back the very value shown while untouched; rounded to
-    // their decimals and converted back it would lie beside the base value.
-    auto baza = [u](double v, double pokazany, double bazowy) { return v == pokazany ? bazowy : DystUnitToDyst(u, v); };
-    return {baza(start, m_punkty.first, m_punktyBazowe->first), baza(drugi, m_punkty.second, m_punktyBazowe->second)};
+    return {doBazy(start), doBazy(drugi)};
 }
 
 void TPozycjonowanieController::PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEditUpDownChange()

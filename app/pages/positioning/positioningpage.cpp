@@ -45,7 +45,8 @@ void TPositioningPage::connectHead()
     TPozycjonowanieView* v = m_view;
     TPozycjonowanieController* c = m_controller;
     v->setScrollbarWidth(form().Szerokosc_Scrollbar);
-    c->setStartPointSource([v] { return v->startPoints(); });
+    c->setStartPointSource([v] { return v->startPoints(); },
+                           [v](const std::function<double(double)>& doBazy) { return v->startPointsInBase(doBazy); });
 
     // What the controller tells the view.
     connect(c, &TPozycjonowanieController::controlVisible, v, &TPozycjonowanieView::showControl);

@@ -391,7 +391,12 @@ void TPozycjonowanieView::setPictureDrawer(std::function<void(QLabel*, const QSt
 
 std::pair<double, double> TPozycjonowanieView::startPoints() const
 {
-    return {StoredValueOf(m_start, {}), StoredValueOf(m_drugi, {})};
+    return {ShownValueOf(m_start), ShownValueOf(m_drugi)};
+}
+
+std::pair<double, double> TPozycjonowanieView::startPointsInBase(const std::function<double(double)>& toBase) const
+{
+    return {StoredValueOf(m_start, toBase), StoredValueOf(m_drugi, toBase)};
 }
 
 int TPozycjonowanieView::digitsTag() const
@@ -522,11 +527,12 @@ void TPozycjonowanieView::showDigits(int cyfry)
     m_wykresy.setDigits(cyfry);
 }
 
-void TPozycjonowanieView::showStartPoints(double start, double drugi)
+void TPozycjonowanieView::showStartPoints(double start, double drugi, double startBase, double drugiBase)
 {
-    // Read back untouched, they give these very values, not their rounding.
-    ShowStoredValue(m_start, start, start);
-    ShowStoredValue(m_drugi, drugi, drugi);
+    // Read back untouched, they give the base values, not their rounding
+    // converted back.
+    ShowStoredValue(m_start, startBase, start);
+    ShowStoredValue(m_drugi, drugiBase, drugi);
 }
 
 void TPozycjonowanieView::showSign(bool plus)

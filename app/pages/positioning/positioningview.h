@@ -47,6 +47,9 @@ public:
     void setPictureDrawer(std::function<void(QLabel*, const QString&)> rysuj);
     // The start and second point as their edits hold them (display unit).
     std::pair<double, double> startPoints() const;
+    // The same in base units: a point still as shown is the base value it
+    // was shown from, one the operator changed is `toBase` of it.
+    std::pair<double, double> startPointsInBase(const std::function<double(double)>& toBase) const;
     // The digit selector as the window's unit routine left it.
     int digitsTag() const;
     int digitsMaximum() const;
@@ -72,7 +75,8 @@ public Q_SLOTS:
     // The signal level of the head's latest sample, and its range.
     void showSignalLevel(int poziom);
     void showSignalLevelRange(int min, int max);
-    void showStartPoints(double start, double drugi);
+    // The points in the display unit, and the base values they come from.
+    void showStartPoints(double start, double drugi, double startBase, double drugiBase);
     // The sign pair as the live display's sign (true: "+").
     void showSign(bool plus);
     void showUnits(const QString& jednostka, bool katSekundy, const QString& nazwaOsi);
