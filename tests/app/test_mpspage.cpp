@@ -630,6 +630,13 @@ private Q_SLOTS:
         Dystans_Unit.store(_mm);
         fx.form->UstawJednostki();
         QCOMPARE(readOut(), QStringLiteral("100.00, 300.00, 0.00"));
+
+        // Off the page the window's mean lists stay another page's.
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.form->Srednia.Clear();
+        Dystans_Unit.store(_inch);
+        fx.form->UstawJednostki();
+        QCOMPARE(fx.form->Srednia.Count(), 0);
     }
 
     // Hovering the chart in the window shows the label; a hidden series has

@@ -218,7 +218,9 @@ void TMPSController::WykresMPSWyswietl(bool doprzodu, bool dotylu)
 
 void TMPSController::UstawJednostki()
 {
-    if (m_picture)
+    // Only on this page: a redraw leaves axis 3's means in the window's mean
+    // lists, which the positioning page's results read.
+    if (m_picture && activePageMeasurementIndex.load() == TPage::Mps)
         drawPicture(m_doPrzodu, m_doTylu, false);
 }
 
