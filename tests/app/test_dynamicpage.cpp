@@ -21,6 +21,7 @@
 #include "link/status.h"
 #include "measure/dynamic/velocitystats.h"
 #include "measure/positioning/stepfiles.h"
+#include "app/pages/dynamic/dynamicview.h"
 #include "platform/chart/chart.h"
 #include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
@@ -325,6 +326,35 @@ private Q_SLOTS:
         QCOMPARE(r.values.size(), 3);
         for (const QString& v : r.values)
             QVERIFY2(v.startsWith(formatFixed(20.0, 3, 7)), qPrintable(r.values.join(u'|')));
+    }
+
+    // Configuration > Units > Apply after a run: the chart, its axis title
+    // and the figures under it show the record in the new unit at once.
+    void aUnitChangeShowsTheRecordInTheNewUnit()
+    {
+        Fixture fx;
+        fx.form->ChangeMeasurementPage(TPage::Dynamic);
+        fx.c().DynamicBitBtnClick(true);
+        fx.c().DynamicSampleRateComboBoxClick(1);  // 100 Hz
+        fx.record(std::vector<double>(130, 0.0254));
+        QVERIFY(fx.c().browsing());
+        TChart* wykres = fx.page->view().chart();
+        QVERIFY(std::abs(fx.c().line().ys.at(0) - 25.4) < 1e-9);
+
+        Dystans_Unit.store(_inch);
+        fx.form->UstawJednostki();
+        QVERIFY2(std::abs(fx.c().line().ys.at(0) - 1.0) < 1e-9, qPrintable(QString::number(fx.c().line().ys.at(0))));
+        QVERIFY2(wykres->leftAxis()->title().contains(QStringLiteral("[inch]")), qPrintable(wykres->leftAxis()->title()));
+        const QStringList t = fx.c().parameterTexts();
+        QCOMPARE(t.size(), 3);
+        for (const QString& l : t)
+            QVERIFY2(l.contains(QStringLiteral(": 1.000 inch")), qPrintable(t.join(u'|')));
+
+        Dystans_Unit.store(_mm);
+        fx.form->UstawJednostki();
+        QVERIFY(std::abs(fx.c().line().ys.at(0) - 25.4) < 1e-9);
+        for (const QString& l : fx.c().parameterTexts())
+            QVERIFY2(l.contains(QStringLiteral(": 25.400 mm")), qPrintable(fx.c().parameterTexts().join(u'|')));
     }
 
     // Save a USB record at 10 kHz and open it over another link: Dane reads

@@ -148,6 +148,8 @@ private Q_SLOTS:
     void enterStartsNothing();
     void timeAxisChoiceOutlivesStart();
     void statusBarCountsTheBlocksSamplesDuringARun();
+    void aUnitChangeShowsTheRecordInTheNewUnit_data();
+    void aUnitChangeShowsTheRecordInTheNewUnit();
 };
 
 void TestFftPage::sineBlockShowsItsPeakScaleAndMean()
@@ -854,4 +856,65 @@ void TestFftPage::statusBarCountsTheBlocksSamplesDuringARun()
     }
     fx.c().FFTPomiarStartButtonClick();  // Stop
     QVERIFY2(panel->text().startsWith(liczba(256)), qPrintable(panel->text()));
+}
+
+// Configuration > Units > Apply on the page: the record on screen, recorded
+// or read from its file, shows in the new unit at once: the axis titles, the
+// time chart, the spectrum and the figures beside them.
+void TestFftPage::aUnitChangeShowsTheRecordInTheNewUnit_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("a recorded run") << false;
+    QTest::newRow("a run read from its file") << true;
+}
+void TestFftPage::aUnitChangeShowsTheRecordInTheNewUnit()
+{
+    QFETCH(bool, loaded);
+    Fixture fx;
+    QTemporaryDir dir;
+    fx.form->ChangeMeasurementPage(TPage::Fft);
+    fx.c().MenuFFTBitBtnClick();
+    // 3 µm at 62.5 Hz on a mean of 10 µm.
+    fx.feed(1024, [](int i) { return 0.003 * std::cos(2 * pi * 64 * i / 1024.0) + 0.01; });
+    fx.c().FFTPrzegladanie();
+    if (loaded) {
+        const QString plik = dir.filePath(QStringLiteral("drgania.dt7"));
+        QVERIFY(fx.page->SaveDataFile(plik));
+        fx.c().MenuFFTBitBtnClick();
+        QVERIFY(fx.page->OdczytDanych(plik, false));
+    }
+    QCOMPARE(fx.samples(), 1024);
+    TChart* czas = fx.page->view().timeChart();
+    TChart* widmo = fx.page->view().frequencyChart();
+    auto& statystyka = testsupport::child<QLabel>(*fx.page, "FFTWykresCzasStatystykaLabel");
+    auto* seria = czas->findChild<TXYSeries*>(QStringLiteral("FFTCzasPomiarLineSeries"));
+    QVERIFY(seria);
+    QVERIFY(seria->count() > 0);
+    QVERIFY(std::abs(seria->y(0) - 13.0) < 1e-9);
+
+    // To inch: the page's lengths in mils.
+    Dystans_Unit.store(_inch);
+    Predkosc_Unit.store(_inch_s);
+    Przyspieszenie_Unit.store(_inch_s);
+    fx.form->UstawJednostki();
+    const double mils = 1.0 / 25.4;  // one µm
+    {
+        QVERIFY2(czas->leftAxis()->title().contains(QStringLiteral("mils")), qPrintable(czas->leftAxis()->title()));
+        QVERIFY2(std::abs(seria->y(0) - 13.0 * mils) < 1e-9, qPrintable(QString::number(seria->y(0))));
+        QVERIFY2(widmo->leftAxis()->title().contains(QStringLiteral("mils")),
+                 qPrintable(widmo->leftAxis()->title()));
+        const TFftChartData& d = fx.c().chartData();
+        const auto peak = std::max_element(d.widmo.begin(), d.widmo.end(),
+                                           [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        QVERIFY2(std::abs(peak->y() - 6.0 * mils) < 1e-9, qPrintable(QString::number(peak->y())));
+        QVERIFY2(statystyka.text().contains(QStringLiteral("0.394 mils")), qPrintable(statystyka.text()));
+        QVERIFY2(!statystyka.text().contains(QStringLiteral("\u00B5m")), qPrintable(statystyka.text()));
+    }
+    // And back to millimetres.
+    Dystans_Unit.store(_mm);
+    Predkosc_Unit.store(_mm_s);
+    Przyspieszenie_Unit.store(_m_s);
+    fx.form->UstawJednostki();
+    QVERIFY(std::abs(seria->y(0) - 13.0) < 1e-9);
+    QVERIFY2(czas->leftAxis()->title().contains(QStringLiteral("\u00B5m")), qPrintable(czas->leftAxis()->title()));
 }

@@ -576,6 +576,69 @@ private Q_SLOTS:
         QVERIFY(fx.c().ReadOut(2, 0));
     }
 
+    // Configuration > Units > Apply on the page: the measured volume, its
+    // coordinate read-out and the travel the report prints follow the new
+    // unit at once; the angles stay.
+    void aUnitChangeRedrawsTheVolumeInTheNewUnit()
+    {
+        Fixture fx;
+        fx.globals.keep(Dystans_Unit);
+        Dystans_Unit.store(_mm);
+        fx.form->Is_MPS = true;
+        for (auto [c, krok] : {std::pair{&fx.form->CyklX, 100.0}, {&fx.form->CyklY, 200.0}, {&fx.form->CyklZ, 300.0}}) {
+            c->Clear();
+            TC& run = c->Add();
+            for (int j = 0; j < 2; ++j) {
+                run.Punkt.Add({krok * j, 0.0, 0.0});
+                run.Punkt_X.Add({krok * j, 0.0, 0.0});
+                run.Punkt_Y.Add({krok * j, 0.0, 0.0});
+            }
+        }
+        fx.form->ChangeMeasurementPage(TPage::Mps);
+        fx.c().MPSStart(true);
+        auto readOut = [&]() -> QString {
+            const TMpsPicture* pic = fx.c().picture();
+            if (!pic)
+                return QStringLiteral("no picture");
+            for (int s = 0; s < 2; ++s) {
+                const auto& seria = pic->series[std::size_t(s)];
+                for (int i = 0; i < int(seria.size()); ++i)
+                    if (seria[std::size_t(i)].mark == QStringLiteral("1,0,1")) {
+                        const auto r = fx.c().ReadOut(s, i);
+                        return r ? r->text : QStringLiteral("no read-out");
+                    }
+            }
+            return QStringLiteral("no point 1,0,1");
+        };
+        auto travel = [&] { return MpsTravelLines(MpsTravel(*fx.c().picture()), 1.0).join(u'|'); };
+        auto katy = [&] {
+            QStringList t;
+            for (int i = 0; i < 3; ++i)
+                t << fx.page->findChild<TMpsAxisSketch*>()->angleLabel(i)->text();
+            return t;
+        };
+        QCOMPARE(readOut(), QStringLiteral("100.00, 300.00, 0.00"));
+        QVERIFY2(travel().contains(QStringLiteral("0.0000 ... 300.0000 mm")), qPrintable(travel()));
+        const QStringList przed = katy();
+
+        Dystans_Unit.store(_inch);
+        fx.form->UstawJednostki();
+        QCOMPARE(readOut(), QStringLiteral("3.94, 11.81, 0.00"));
+        QVERIFY2(travel().contains(QStringLiteral("0.000000 ... 11.811024 inch")), qPrintable(travel()));
+        QCOMPARE(katy(), przed);
+
+        Dystans_Unit.store(_mm);
+        fx.form->UstawJednostki();
+        QCOMPARE(readOut(), QStringLiteral("100.00, 300.00, 0.00"));
+
+        // Off the page the window's mean lists stay another page's.
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.form->Srednia.Clear();
+        Dystans_Unit.store(_inch);
+        fx.form->UstawJednostki();
+        QCOMPARE(fx.form->Srednia.Count(), 0);
+    }
+
     // Hovering the chart in the window shows the label; a hidden series has
     // no points to hover.
     void hoverShowsLabel()

@@ -438,6 +438,41 @@ private Q_SLOTS:
         QVERIFY(eksport->isActive());
         eksport->stop();
     }
+
+    // A press still waiting for its reading when the operator changes page
+    // is the old page's: the next page's first reading takes no point by it.
+    void aWaitingPressIsDroppedByAPageChange_data()
+    {
+        QTest::addColumn<bool>("remote");
+        QTest::newRow("accept button") << false;
+        QTest::newRow("remote input") << true;
+    }
+    void aWaitingPressIsDroppedByAPageChange()
+    {
+        QFETCH(bool, remote);
+        TLinkedWindow w;
+        Typ_Pomiar.store(_dystans);
+        auto* eksport = w.form.findChild<QTimer*>(QStringLiteral("DodajWartoscOleTimer"));
+        QVERIFY(eksport);
+        eksport->stop();
+
+        w.onPage(TPage::Menu);
+        if (remote)
+            w.thread->ZaliczZdalnieSymulacja();
+        else
+            w.thread->Zalicz();
+        w.form.ChangeMeasurementPage(TPage::Linear);
+        w.sample(1.0);
+        w.sample(2.0);
+        QVERIFY(!eksport->isActive());
+        QVERIFY(!w.thread->stan().Zdalne_Zaliczenie.load());
+
+        // The same press given on the live display is taken there.
+        w.thread->Zalicz();
+        w.sample(3.0);
+        QVERIFY(eksport->isActive());
+        eksport->stop();
+    }
 };
 
 QTEST_MAIN(TestSignalWindow)

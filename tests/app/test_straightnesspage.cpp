@@ -44,6 +44,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/straightnessinfo.h"
+#include "tests/support/straightnesscharts.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
@@ -740,6 +741,70 @@ private Q_SLOTS:
         QVERIFY(p.controller().chartData().pionowy.isEmpty());
         QVERIFY2(os->minimum() < 0.0 && os->minimum() >= -1.0 && os->maximum() > 0.0 && os->maximum() <= 1.0,
                  qPrintable(QStringLiteral("%1 .. %2").arg(os->minimum()).arg(os->maximum())));
+    }
+
+    // After Stop each chart of the page draws what the deviation table
+    // lists: the run's points at the table's positions and values, the zero
+    // line under them, axes scaled to them; for the plain and the 3D
+    // method, by position and by point number, a run of two points 300 mm
+    // apart and one of four.
+    void chartsShowWhatTheTableHolds_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<int>("statystyka");
+        QTest::addColumn<bool>("poNumerze");
+        QTest::addColumn<int>("punkty");
+        const int mpk = _prost_punktow_koncowych, mnk = _prost_najmniejszych_kwadratow;
+        QTest::newRow("3D, end points, two points") << int(_prost_3d) << mpk << false << 2;
+        QTest::newRow("3D, least squares, two points") << int(_prost_3d) << mnk << false << 2;
+        QTest::newRow("3D, end points, four points") << int(_prost_3d) << mpk << false << 4;
+        QTest::newRow("3D, least squares, by number") << int(_prost_3d) << mnk << true << 4;
+        QTest::newRow("angular, end points, two points") << int(_prost_katowa) << mpk << false << 2;
+        QTest::newRow("angular, least squares, four points") << int(_prost_katowa) << mnk << false << 4;
+        QTest::newRow("Wollaston, end points, by number") << int(_prost_wollaston) << mpk << true << 4;
+    }
+    void chartsShowWhatTheTableHolds()
+    {
+        QFETCH(int, metoda);
+        QFETCH(int, statystyka);
+        QFETCH(bool, poNumerze);
+        QFETCH(int, punkty);
+        Fixture fx;
+        const bool m3d = metoda == _prost_3d;
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = statystyka;
+        ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = poNumerze;
+        ProgramSettings().Prostoliniowosc_click = poNumerze ? 0 : 2;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        const double krok = 300.0 / (punkty - 1);
+        StraightnessDistanceCoordinate = TStraightnessDistanceCoordinate{0.0, 300.0, krok};
+        TStraightnessPage& p = fx.onPage();
+        fx.form->ChangeMeasurementPage(TPage::Straightness);
+        TProstoliniowoscController& c = p.controller();
+        c.MenuProstoliniowoscBitBtnClick(false);
+        c.ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        // Readings that rise along the axis, so nothing is zero unless fitted.
+        const double pion[] = {0.0, 0.00182, 0.0007, 0.0011}, poz[] = {0.0, -0.0009, 0.0004, -0.0013};
+        const double kat[] = {0.0, 1.5, -2.0, 0.7};
+        for (int i = 0; i < punkty; ++i) {
+            const int z = punkty == 2 && i == 1 ? 1 : i;
+            if (m3d)
+                c.PomiarProstoliniowoscDodajPunkt(0, i, krok * i, poz[z], pion[z]);
+            else
+                c.PomiarProstoliniowoscDodajPunkt(0, i, metoda == _prost_katowa ? kat[z] : pion[z], 0.0, 0.0);
+            c.WykresProstoliniowoscDodajPunkt(0, i);
+        }
+        QCOMPARE(fx.points(), punkty);
+        c.ProstoliniowoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(c.browsing());
+        QString why = testsupport::chartDiffersFromTable(p.view(), false, true);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        if (m3d) {
+            why = testsupport::chartDiffersFromTable(p.view(), true, true);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
     }
 
     // After each cycle of a multi-cycle run the page is prepared again: the

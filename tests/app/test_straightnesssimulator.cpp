@@ -20,6 +20,7 @@
 #include "link/simulator.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/startupfixture.h"
+#include "tests/support/straightnesscharts.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/simulatorform.h"
 
@@ -169,6 +170,145 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             QVERIFY2(std::abs(held[i] - 100.0 * i) < 1e-6,
                      qPrintable(QStringLiteral("point %1 at %2 mm").arg(i).arg(held[i], 0, 'f', 4)));
+    }
+
+    // The presses of an operator who does not wait: the accept pressed at
+    // 0 mm, then the axis sent to 100, 200 and 300 mm with the accept
+    // pressed right after each, so it never rests at 100 or 200; Stop once
+    // the point at rest is taken. Each chart then shows what the deviation
+    // table lists; also when Stop comes while that point still waits for
+    // its dwell.
+    void chartsShowTheTableAfterPressesWhileMoving_data()
+    {
+        QTest::addColumn<bool>("stopWhileWaiting");
+        QTest::newRow("Stop once the point at rest is taken") << false;
+        QTest::newRow("Stop while the point waits for its dwell") << true;
+    }
+    void chartsShowTheTableAfterPressesWhileMoving()
+    {
+        QFETCH(bool, stopWhileWaiting);
+        old_stabilizacja = false;
+        testsupport::TGlobalState globals;
+        globals.keep(ProstoliniowoscCzasUsredeniania3D);
+        globals.keep(measurement3DWithInterferometer);
+        globals.keep(PierwszeUruchomienieProstoliniowosciKatowe);
+        globals.keep(Prostoliniowosc_Liczba_Cykl);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
+                                           std::make_shared<testsupport::TNoSplashDevices>());
+        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        TSplashScreen* splash = start.splash;
+
+        enum Step { Walking, Done };
+        testsupport::TWalk<Step> walk(Walking);
+        QStringList rozne;  // what differs, chart by chart
+        int punkty = -1;
+        int rc = -1;
+        {
+            TMainForm form;
+            testsupport::StartWithSimulator(form, dir.path(), splash);
+            auto* page = form.pageOf<TStraightnessPage>();
+            QVERIFY(page);
+            auto* dwell = page->findChild<QProgressBar*>(QStringLiteral("ProstoliniowoscPomiarCzasProgressBar"));
+            QVERIFY(dwell);
+
+            using testsupport::ClickLater;
+            auto button = [&](const char* name) { return testsupport::VisibleButton(*page, {QLatin1String(name)}); };
+            auto moveTo = [](double mm) { testsupport::SimulatorWindow()->DystansMmSpinBox->SetValue(mm); };
+            auto points = [&] { return form.Cykl.Count() > 0 ? form.Cykl[0].Punkt.Count() : -1; };
+            // Alt+A: the accept button's shortcut, which does nothing while
+            // the button is hidden.
+            auto press = [&] {
+                if (QAbstractButton* b = button("ProstoliniowoscPomiarZaliczenieButton"))
+                    b->click();
+            };
+            auto setUp = [&form, page](int typ) {
+                TStraightnessParametersHooks d;
+                d.typeListChanged = [page](int item) { page->controller().ProstoliniowoscParmetryWyborComboBoxChange(item); };
+                d.exec = [](TStraightnessParametersForm& f) {
+                    SetRadioGroupIndex(f.PointCaptureRadioGroup, _spcm_manual);
+                    f.PointCaptureRadioGroupClick(_spcm_manual);
+                    f.StartPositionRealSpinEdit->SetValue(0.0);
+                    f.EndPositionRealSpinEdit->SetValue(300.0);
+                    f.BaseLengthRealSpinEdit->SetValue(100.0);
+                    f.TimeIntervalOldRealSpinEdit->SetValue(1.0);
+                    f.ApplyImageClick();
+                    return f.result();
+                };
+                return AngularOpticsOn(form, typ, d);
+            };
+
+            std::vector<TMove> moves = {
+                {QStringLiteral("the program up on the simulator"),
+                 [&] { return testsupport::SimulatorStartOver(form); },
+                 [&] {
+                     ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+                     measurement3DWithInterferometer.store(true);
+                     PierwszeUruchomienieProstoliniowosciKatowe = false;
+                     Prostoliniowosc_Liczba_Cykl = 1;
+                     ProstoliniowoscCzasUsredeniania3D = 1;
+                     TStraightnessPageHooks h;
+                     h.parametersDialog = setUp;
+                     page->setHooks(h);
+                     ClickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(
+                         QStringLiteral("MenuProstoliniowoscBitBtn")));
+                 }},
+                {QStringLiteral("the straightness page with Start"),
+                 [&] {
+                     return activePageMeasurementIndex.load() == TPage::Straightness
+                            && !QApplication::activeModalWidget() && button("ProstoliniowoscPomiarStartButton");
+                 },
+                 [&] { ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
+                {QStringLiteral("ready for the point at 0 mm"),
+                 [&] { return Is_Pomiar_Start.load() && points() == 0 && button("ProstoliniowoscPomiarZaliczenieButton"); },
+                 [&] { press(); }},
+                {QStringLiteral("the point at 0 mm"),
+                 [&] { return points() == 1 && button("ProstoliniowoscPomiarZaliczenieButton"); },
+                 [&] {
+                     for (double x : {100.0, 200.0, 300.0}) {
+                         moveTo(x);
+                         press();
+                     }
+                 }},
+                {QStringLiteral("the point where the axis came to rest"),
+                 [&] {
+                     if (stopWhileWaiting)
+                         return points() == 1 && dwell->isVisible();
+                     return points() == 2 && button("ProstoliniowoscPomiarZaliczenieButton") && !dwell->isVisible();
+                 },
+                 [&] { ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
+                {QStringLiteral("the run stopped"),
+                 [&] { return !Is_Pomiar_Start.load() && page->controller().browsing(); },
+                 [&] {
+                     punkty = points();
+                     for (bool poziomy : {false, true}) {
+                         const QString why = testsupport::chartDiffersFromTable(page->view(), poziomy, false);
+                         if (!why.isEmpty())
+                             rozne << why;
+                     }
+                 }},
+                {QStringLiteral("closing"), [] { return true; }, [&] { form.close(); }},
+            };
+
+            std::size_t at = 0;
+            QTimer driver;
+            driver.setInterval(20);
+            connect(&driver, &QTimer::timeout, &form, [&] {
+                ++walk.waited;
+                walk.failOnError(start.msg);
+                testsupport::PlayMoves(walk, moves, at, Done, 1500,
+                                       [&]() -> QString { return QStringLiteral("; points ") + QString::number(points()); });
+                walk.endOnFailure(form, Done);
+            });
+            rc = testsupport::RunProgramLoop(driver, 240000);
+        }
+        Symulator().stop();
+
+        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
+        QCOMPARE(rc, 0);
+        QCOMPARE(punkty, stopWhileWaiting ? 1 : 2);
+        QVERIFY2(rozne.isEmpty(), qPrintable(rozne.join(u'\n')));
     }
 };
 

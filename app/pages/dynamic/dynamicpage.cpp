@@ -96,6 +96,16 @@ void TDynamicPage::DynamicOsYMenuItemClick()
     m_controller->WykresDynamicWyswietlChart(false);
 }
 
+void TDynamicPage::UstawJednostki()
+{
+    // The record is kept in millimetres: the chart, its axis title and the
+    // figures under it are drawn again in the new unit. Only on this page:
+    // a redraw writes the derived values into the window's run store, which
+    // another page's run may hold.
+    if (activePageMeasurementIndex.load() == TPage::Dynamic && !Is_Pomiar_Start.load())
+        m_controller->WykresDynamicWyswietlChart(false);
+}
+
 void TDynamicPage::DynamicKopiujDoSchowkaClick() { WykresKopiujDoSchowka(m_view->chart()); }
 
 TReportSource TDynamicPage::reportSource() const

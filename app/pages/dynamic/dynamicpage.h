@@ -37,6 +37,7 @@ public:
     void Restart() override { m_controller->Restart(); }
     bool SavedCheck() override { return m_controller->Is_DynamicZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
+    void UstawJednostki() override;
     void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     // The signal-level bar: its range.
     void ShowSignalLevelRange(int min, int max) override;

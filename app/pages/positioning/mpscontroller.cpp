@@ -213,6 +213,19 @@ void TMPSController::MPSMenuButtonClick()
 
 void TMPSController::WykresMPSWyswietl(bool doprzodu, bool dotylu)
 {
+    drawPicture(doprzodu, dotylu, true);
+}
+
+void TMPSController::UstawJednostki()
+{
+    // Only on this page: a redraw leaves axis 3's means in the window's mean
+    // lists, which the positioning page's results read.
+    if (m_picture && activePageMeasurementIndex.load() == TPage::Mps)
+        drawPicture(m_doPrzodu, m_doTylu, false);
+}
+
+void TMPSController::drawPicture(bool doprzodu, bool dotylu, bool memo)
+{
     TMainForm& f = m_form;
     try {
         m_picture = MpsBuildPicture(f.CyklX, f.CyklY, f.CyklZ);
@@ -236,6 +249,8 @@ void TMPSController::WykresMPSWyswietl(bool doprzodu, bool dotylu)
     Q_EMIT seriesVisible(doprzodu, dotylu);
     const MpsAngles& k = m_picture->angles;
     Q_EMIT anglesShown(k);
+    if (!memo)
+        return;
     Q_EMIT memoAppended(QStringLiteral("kat xy") + formatGeneral(k.kat_xy));
     Q_EMIT memoAppended(QStringLiteral("kat xz") + formatGeneral(k.kat_xz));
     Q_EMIT memoAppended(QStringLiteral("kat yz") + formatGeneral(k.kat_yz));

@@ -90,6 +90,9 @@ public:
     bool doTylu() const { return m_doTylu; }
     // A check box was clicked: redraw when all three axes hold points.
     void WyswietlDoPrzoduCheckBoxClick();
+    // The units changed: the picture on screen is drawn again in them (its
+    // angles, in seconds of arc, stay as they are in the text box).
+    void UstawJednostki();
 
     // The read-out of point `punkt` of series `seria` (0, 1 forward; 2, 3
     // reverse); nothing when there is no such point, its mark names no face
@@ -119,6 +122,8 @@ Q_SIGNALS:
 private:
     void printState();
     void tytul();
+    // The planes and angles; `memo`: the raw angles also go to the text box.
+    void drawPicture(bool doprzodu, bool dotylu, bool memo);
 
     TMainForm& m_form;
     TMPSPageHooks m_hooks;

@@ -38,6 +38,7 @@ public:
     void AfterPagesCreated() override;
     void Restart() override { m_controller->MPSStart(true); }
     bool SavedCheck() override { return m_controller->Is_MPSZapis_OK(); }
+    void UstawJednostki() override { m_controller->UstawJednostki(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }
     bool OpenDataFile(const QString& path) override { return m_controller->MPSOdczytajPlik(path); }
