@@ -180,6 +180,7 @@ void TLinearPage::OpenRecorder()
     h.units = [widok] { return widok ? widok->recorderUnits() : TRecorderUnits{}; };
     QPointer<TMainForm> okno(&form());
     h.recordingFolder = [okno] { return okno ? okno->Katalog_Rejestracja : QString(); };
+    h.clock = m_recorderClock;
     RejestracjaOn(std::move(h), &form());
 }
 
