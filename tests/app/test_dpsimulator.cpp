@@ -437,6 +437,9 @@ private Q_SLOTS:
             connect(&c, &TDPController::noticeChanged, &form, [&](const TDPNotice& n) {
                 if (!n.text.isEmpty())
                     notices << n.text + QLatin1Char('|') + n.detail;
+                // What the run said as it started, taken as it is said.
+                if (Is_Pomiar_Start.load() && atStart.text.isEmpty())
+                    atStart = n;
             });
             using testsupport::ClickLater;
             auto visibleButton = [](const QWidget& w, const QString& name) {
@@ -477,7 +480,6 @@ private Q_SLOTS:
                     break;
                 case PressStart:
                     if (Is_Pomiar_Start.load()) {
-                        atStart = c.notice();
                         next(Running);
                     }
                     break;
