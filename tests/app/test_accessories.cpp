@@ -29,7 +29,6 @@
 #include "tests/support/socketpairclient.h"
 #include "tests/support/widgetlookup.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
@@ -55,27 +54,6 @@ public:
     bool connect(std::uint64_t) override { return address() == kLevel && adoptOwn(); }
 };
 
-// Bytes the level's end has received within `ms` (the client writes from
-// the event loop, which turns meanwhile).
-std::string odbierz(int fd, int ms)
-{
-    std::string s;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5) <= 0)
-            continue;
-        char buf[256];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        s.append(buf, std::size_t(n));
-    }
-    return s;
-}
-
 // Takes what is on the line now, without waiting for more.
 std::string wezObecne(int fd)
 {
@@ -92,15 +70,16 @@ std::string wezObecne(int fd)
     }
 }
 
-// Reads until `wanted` has come or `ms` passed: a poll is periodic, but a
-// loaded machine may run its thread late.
-std::string odbierzAz(int fd, const std::string& wanted, int ms)
+// Reads until `wanted` has come, the event loop turning meanwhile (the
+// client writes from it); `boundMs` only bounds a failure.
+std::string odbierzAz(int fd, const std::string& wanted, int boundMs)
 {
     std::string s;
-    QElapsedTimer t;
-    t.start();
-    while (s.find(wanted) == std::string::npos && t.elapsed() < ms)
-        s += odbierz(fd, 50);
+    // The caller checks what came.
+    [[maybe_unused]] const bool przyszlo = QTest::qWaitFor([&] {
+        s += wezObecne(fd);
+        return s.find(wanted) != std::string::npos;
+    }, boundMs);
     return s;
 }
 
@@ -173,6 +152,16 @@ public:
         std::vector<int> out;
         for (const auto& f : frames)
             out.push_back(f[2]);
+        return out;
+    }
+
+    // Keys (type * 256 + command) the send table holds since its last clear.
+    std::vector<std::uint32_t> queuedKeys()
+    {
+        std::vector<std::uint32_t> out;
+        for (int i = 0; i < rotary::TSendFrameThread::kSlots; ++i)
+            if (const std::uint32_t k = rot().SendFrameThread().Slot(i).key)
+                out.push_back(k);
         return out;
     }
 
@@ -279,8 +268,9 @@ private Q_SLOTS:
         TWindow w;
         IO_Zerowanie();
         w.form.RestartOknaPomiarowego();
-        QTest::qWait(50);
-        QVERIFY(w.wire->writtenBytes().empty());
+        // Nothing queued for the device, so nothing can go out later either.
+        QVERIFY(w.queuedKeys().empty());
+        QVERIFY(w.sentCommands().empty());
 
         w.connectRotary();
         w.wire->clearWritten();
@@ -556,7 +546,7 @@ private Q_SLOTS:
         // tick writes before it returns): taken off, so only the next ask comes.
         wezObecne(w.levelFd);
         w.form.TiltorTimerTimer();
-        QCOMPARE(odbierzAz(w.levelFd, "?L\n", 60000), std::string("?L\n"));
+        QCOMPARE(wezObecne(w.levelFd), std::string("?L\n"));
 
         w.form.FormClose();
         QVERIFY(!IsTiltorConnected.load());

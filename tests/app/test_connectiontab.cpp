@@ -20,6 +20,7 @@
 #include "link/receiver.h"
 #include "link/sendtable.h"
 #include "link/simulator.h"
+#include "tests/support/postedsentinel.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/shipped_language.h"
 #include "ui/localize.h"
@@ -342,7 +343,10 @@ private Q_SLOTS:
         wskaznik->setObjectName(QStringLiteral("gone"));
         polaczSymulator();
         indicator.TypPolaczeniaTimerTimer();
-        QTest::qWait(600);
+        QCOMPARE(wskaznik->text(), QString());
+        // And on the running timer's own tick (the spy hears it after the tick ran).
+        QSignalSpy tick(indicator.TypPolaczeniaTimer, &QTimer::timeout);
+        QVERIFY(tick.wait(60000));
         QCOMPARE(wskaznik->text(), QString());
         wskaznik->setObjectName(nazwa);
     }
@@ -362,7 +366,9 @@ private Q_SLOTS:
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(TPage::Intro, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
         QCOMPARE(tab<QStatusBar>("SerwisStatusBar").currentMessage(), QStringLiteral("Connection opened"));
-        QTest::qWait(700);
+        // The reconnect timer is off (above); what the connect posted has run.
+        QVERIFY(testsupport::RunPostedBefore());
+        QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(ladowania, 1);
 
         // The load button starts the start-up again; connect alone does not.

@@ -215,9 +215,10 @@ private Q_SLOTS:
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
-        // The simulated axis rests at 0 until the run has started, then
-        // travels between 0 and 100 mm, turning where the recording shows it
-        // at an end, or once to 100 mm where it stays. The path program goes
+        // The simulated axis rests at 0 until the run has started (it first
+        // comes there from where the last walk left it), then travels
+        // between 0 and 100 mm, turning where the recording shows it at an
+        // end, or once to 100 mm where it stays. The path program goes
         // by what the page has recorded, never by a clock of its own: the
         // simulated distance leads the recorded axis by 5 mm at most, and the
         // simulator's axis follows it at its own 3000 mm/min, in its own
@@ -259,6 +260,16 @@ private Q_SLOTS:
         double lo = 0.0, hi = 0.0;
         std::size_t recorded = 0;
         int rc = -1;
+        // The simulator's axis carries on from where the last walk left it
+        // and travels to its set distance at the machine's feed. The run
+        // starts once a single sample of this program (one after a zeroing of
+        // its start-up) reads the axis at that distance.
+        const std::uint32_t zeroingsBefore = headState().ZeroingSerial.load();
+        const auto axisAtItsDistance = [&] {
+            const TMeasurementReading r = headState().Read_Sygnal_Pomiarowy.get();
+            return r.zeroingSerial != zeroingsBefore && !r.statusOnly && r.sygnal.Typ == 21
+                   && std::llround(r.sygnal.Wartosc) == Symulator().state().SymulowanyDystans.load();
+        };
         {
             TMainForm form;
             testsupport::StartWithSimulator(form, dir.path(), splash);
@@ -269,6 +280,13 @@ private Q_SLOTS:
             connect(&c, &TDPController::noticeChanged, &form, [&](const TDPNotice& n) {
                 if (!n.text.isEmpty())
                     notices << n.text + QLatin1Char('|') + n.detail;
+                // What the run said as it started, taken as it is said: a
+                // look at the page later may find the next notice.
+                if (Is_Pomiar_Start.load() && atStart.text.isEmpty())
+                    atStart = n;
+                // The axis rests until the path program starts it.
+                if (n.text == inProgress && !move)
+                    walk.fail(QStringLiteral("the page said the axis moves while it stood still"));
             });
             using testsupport::ClickLater;
             auto startButton = [&] { return testsupport::VisibleButton(*page, {prefix + QStringLiteral("StartButton")}); };
@@ -291,15 +309,13 @@ private Q_SLOTS:
                     }
                     break;
                 case OpenPage:
-                    if (activePageMeasurementIndex.load() == page->number() && startButton()) {
+                    if (activePageMeasurementIndex.load() == page->number() && startButton() && axisAtItsDistance()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(startButton());
                         next(PressStart);
                     }
                     break;
                 case PressStart:
-                    if (Is_Pomiar_Start.load() && atStart.text.isEmpty())
-                        atStart = c.notice();
                     // The path program starts once the page records.
                     if (Is_Pomiar_Start.load() && c.distances().values().size() >= 400) {
                         move = true;
@@ -421,6 +437,9 @@ private Q_SLOTS:
             connect(&c, &TDPController::noticeChanged, &form, [&](const TDPNotice& n) {
                 if (!n.text.isEmpty())
                     notices << n.text + QLatin1Char('|') + n.detail;
+                // What the run said as it started, taken as it is said.
+                if (Is_Pomiar_Start.load() && atStart.text.isEmpty())
+                    atStart = n;
             });
             using testsupport::ClickLater;
             auto visibleButton = [](const QWidget& w, const QString& name) {
@@ -461,7 +480,6 @@ private Q_SLOTS:
                     break;
                 case PressStart:
                     if (Is_Pomiar_Start.load()) {
-                        atStart = c.notice();
                         next(Running);
                     }
                     break;

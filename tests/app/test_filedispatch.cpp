@@ -181,6 +181,24 @@ struct Fixture {
     }
 };
 
+// Notes a message box as it shows and answers it No from its own loop: no
+// guess at when it comes.
+class TPromptAnswerer : public QObject {
+public:
+    bool prompted = false;
+    TPromptAnswerer() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TPromptAnswerer() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(o)) {
+                prompted = true;
+                QMetaObject::invokeMethod(box, [box] { box->done(QMessageBox::No); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestFileDispatch : public QObject {
@@ -920,21 +938,16 @@ private Q_SLOTS:
 
         // Accepts (or rejects) the modal file dialog; a prompt it raises
         // over itself is noted and answered No.
-        bool prompted = false;
-        auto answer = [&prompted](bool accept) {
-            prompted = false;
-            QTimer::singleShot(0, [accept, &prompted] {
+        TPromptAnswerer prompt;
+        const bool& prompted = prompt.prompted;
+        auto answer = [&prompt](bool accept) {
+            prompt.prompted = false;
+            QTimer::singleShot(0, [accept] {
                 auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!d)
                     return;
                 QCOMPARE(d->windowTitle(), QStringLiteral("Positioning data"));
                 QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
-                QTimer::singleShot(50, [&prompted] {
-                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                        prompted = true;
-                        box->done(QMessageBox::No);
-                    }
-                });
                 // Through QDialog: QFileDialog hides accept(), which still runs its checks.
                 accept ? static_cast<QDialog*>(d)->accept() : d->reject();
                 if (d->isVisible())
@@ -1072,17 +1085,12 @@ private Q_SLOTS:
         z.StartFolder = tmp.path();
         z.FileExtension = QStringLiteral("txt");
         z.ConfirmOverwrite = true;
-        bool prompted = false;
-        QTimer::singleShot(0, [&prompted] {
+        TPromptAnswerer prompt;
+        const bool& prompted = prompt.prompted;
+        QTimer::singleShot(0, [] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!d)
                 return;
-            QTimer::singleShot(50, [&prompted] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    prompted = true;
-                    box->done(QMessageBox::No);
-                }
-            });
             if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(QStringLiteral("prog"));
             static_cast<QDialog*>(d)->accept();

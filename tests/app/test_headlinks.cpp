@@ -185,8 +185,14 @@ private:
         // The closed link keeps its type.
         QCOMPARE(Typ_Polaczenie.load(), LastConnection());
         QVERIFY(Typ_Polaczenie.load() != _brak_polaczenia);
-        // The indicator stays empty on its own ticks.
-        QTest::qWait(600);
+        // The indicator stays empty on its own ticks (the count is taken
+        // after the indicator ran its tick: connected after it).
+        auto* tykanie = p.form.findChild<QTimer*>(QStringLiteral("TypPolaczeniaTimer"));
+        QVERIFY(tykanie && tykanie->isActive());
+        int tiki = 0;
+        const QMetaObject::Connection c = connect(tykanie, &QTimer::timeout, tykanie, [&tiki] { ++tiki; });
+        QTRY_VERIFY_WITH_TIMEOUT(tiki > 0, 60000);
+        disconnect(c);
         QVERIFY(p.wskaznik()->text().isEmpty());
     }
 

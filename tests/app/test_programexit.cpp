@@ -16,7 +16,6 @@
 #include "link/startup.h"
 #include "tests/support/startupfixture.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -68,13 +67,12 @@ private Q_SLOTS:
         int rc = -1;
         bool closed = false;
         bool simulatorWasUp = false;
-        qint64 closeToExitMs = -1;
+        bool quitAfterClose = false;
         {
             TMainForm form;
             testsupport::StartWithSimulator(form, dir.path(), splash);
 
             // The operator's session, run inside the program's own event loop.
-            QElapsedTimer sinceClose;
             QTimer driver;
             driver.setInterval(20);
             int step = 0;
@@ -98,7 +96,6 @@ private Q_SLOTS:
                         break;
                     simulatorWasUp = sim && sim->isVisible();
                     closed = true;
-                    sinceClose.start();
                     if (exitButton)
                         form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuKoniecBitBtn"))->click();
                     else
@@ -107,8 +104,7 @@ private Q_SLOTS:
                 }
             });
             connect(qApp, &QCoreApplication::aboutToQuit, &form, [&] {
-                if (closed)
-                    closeToExitMs = sinceClose.elapsed();
+                quitAfterClose = closed;
             });
             // Without an end the loop is stopped from here, with another code.
             QTimer::singleShot(180000, qApp, [] { QCoreApplication::exit(7); });
@@ -129,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(closed);
         QVERIFY(simulatorWasUp);
         QCOMPARE(rc, 0);
-        QVERIFY(closeToExitMs >= 0);  // the loop ended by the close
+        QVERIFY(quitAfterClose);  // the loop ended by the close
         QVERIFY(!Is_Polaczenie.load());
     }
 };

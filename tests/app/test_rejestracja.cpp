@@ -470,10 +470,12 @@ private Q_SLOTS:
         Predkosc_Unit = _mm_s;
         Cisnienie_Unit = _hPa;
         Temperatura_Unit = _stC;
+        TWindowClock zegar;  // outlives the window
         TMainForm form(testsupport::quietHooks());
         form.show();
         auto* strona = form.pageOf<TLinearPage>();
         QVERIFY(strona);
+        strona->setRecorderClock(&zegar);
         strona->controller().LiniowePomiarTypComboBoxChange(item);
 
         auto* b = &testsupport::child<QPushButton>(form, "LinioweRejestracjaButton");
@@ -509,7 +511,7 @@ private Q_SLOTS:
         v.typ = LinearMeasurementType(item);
         v.Wartosc_Real = 2.5;
         strona->controller().WyswietlanieWartoscPomiarowa(v);
-        QTest::qWait(1250);  // the next record is a second later (the system's clock)
+        zegar.advance(1000);  // the next record is due a second later
         w->InterwalTimerTimer();
         QCOMPARE(t.records(), 2);
         QVERIFY(t.cell(1, 2).startsWith(QStringLiteral("2.5")));

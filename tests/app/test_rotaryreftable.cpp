@@ -214,7 +214,10 @@ private Q_SLOTS:
         QCOMPARE(status(), QStringLiteral("Connection error"));
         QVERIFY(btn("CalibratorConnectButton").isEnabled());
         QVERIFY(!btn("CalibratorDisconnectButton").isEnabled());
-        QTest::qWait(100);
+        // Not linked: no reader runs and no command can be posted, so the
+        // line stays as it is now.
+        QVERIFY(!table->isConnected());
+        QVERIFY(!table->PostHome());
         QVERIFY(wire->writtenSoFar().isEmpty());
     }
 

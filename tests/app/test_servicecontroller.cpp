@@ -30,6 +30,7 @@
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -963,34 +964,63 @@ private Q_SLOTS:
 
     void snifferToggledWhileThreadsWrite()
     {
-        // Two writers at about 10 kHz each, as the reader and the sender
-        // may; the monitor box goes on and off 1,000 times meanwhile.
+        // Two writers on threads of their own, as the reader and the sender
+        // may; the monitor box goes on and off 1,000 times meanwhile. The
+        // writers are paced by the toggles (a line each a toggle), not by a
+        // clock: they run beside the toggles whatever the load.
         TFixture t;
         t.c->checkClicked(K::SerwisZapiszSniffCheckBox, true);
         std::atomic<bool> koniec{false};
         std::atomic<std::uint64_t> napisane{0};
-        auto pisarz = [&](TServiceStream& s, QChar znak) {
+        std::array<std::atomic<std::uint64_t>, 2> kazdy{};  // lines of each writer
+        std::atomic<std::uint64_t> dozwolone{0};             // lines each writer may have written
+        const auto pozwol = [&](std::uint64_t n) {
+            dozwolone.fetch_add(n);
+            dozwolone.notify_all();
+        };
+        auto pisarz = [&](TServiceStream& s, QChar znak, std::atomic<std::uint64_t>& moje) {
             const QString linia = QString(40, znak);
-            while (!koniec.load()) {
+            for (;;) {
+                std::uint64_t d = dozwolone.load();
+                while (!koniec.load() && moje.load() >= d) {
+                    dozwolone.wait(d);
+                    d = dozwolone.load();
+                }
+                if (koniec.load())
+                    return;
                 s.append(linia);
+                moje.fetch_add(1);
                 napisane.fetch_add(1);
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         };
-        std::thread tx(pisarz, std::ref(sniffSentStream()), QLatin1Char('T'));
-        std::thread rx(pisarz, std::ref(sniffReceivedStream()), QLatin1Char('R'));
+        std::thread tx(pisarz, std::ref(sniffSentStream()), QLatin1Char('T'), std::ref(kazdy[0]));
+        std::thread rx(pisarz, std::ref(sniffReceivedStream()), QLatin1Char('R'), std::ref(kazdy[1]));
+        // The writers end on every way out of the test (a failed check too).
+        const auto zakoncz = qScopeGuard([&] {
+            koniec = true;
+            pozwol(1);
+            for (std::thread* w : {&tx, &rx})
+                if (w->joinable())
+                    w->join();
+        });
         for (int i = 0; i < 1000; ++i) {
+            pozwol(1);
             t.c->checkClicked(K::SerwisMonitorujCheckBox, i % 2 == 0);
             if (i % 7 == 0)
                 t.c->FlushRecordings();
         }
-        // Last state on: the writers add lines meanwhile, and they go out.
+        // Last state on: each writer adds lines meanwhile, and they go out.
         t.c->checkClicked(K::SerwisMonitorujCheckBox, true);
-        const std::uint64_t przed = napisane.load();
-        QTRY_VERIFY_WITH_TIMEOUT(napisane.load() >= przed + 20, 60000);
+        const std::uint64_t przedTx = kazdy[0].load();
+        const std::uint64_t przedRx = kazdy[1].load();
+        pozwol(60);
+        QTRY_VERIFY_WITH_TIMEOUT(kazdy[0].load() >= przedTx + 10 && kazdy[1].load() >= przedRx + 10
+                                     && napisane.load() > 100,
+                                 60000);
         t.c->FlushRecordings();
         t.c->checkClicked(K::SerwisMonitorujCheckBox, false);
         koniec = true;
+        pozwol(1);
         tx.join();
         rx.join();
         QVERIFY(napisane.load() > 100);

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "ui/localize.h"
 
+#include "tests/support/postedsentinel.h"
 #include "tests/support/shipped_language.h"
 
 #include <QtCore/QCoreApplication>
@@ -487,8 +488,9 @@ private Q_SLOTS:
         QVERIFY(m_log.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 60000);
         QVERIFY(!s->TimerActive());
-        // Nothing connects twice.
-        QTest::qWait(20);
+        // Nothing connects twice: what the choice posted has all run.
+        QVERIFY(testsupport::RunPostedBefore());
+        QVERIFY(!s->TimerActive());
         QCOMPARE(m_log, connected);
     }
 

@@ -13,6 +13,7 @@
 #include "link/linkcontext.h"
 #include "ui/controls/display.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/postedsentinel.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
@@ -175,6 +176,13 @@ struct Fixture {
         testsupport::child<QLabel>(*page, "LinioweWiCisnienieValueLabel").setText(pressure);
     }
     void acceptPoint() { page->controller().DodajWartoscOleTimerTimer(); }
+    // The helper's process has ended and is freed, and what its end posted
+    // has run: nothing of this export can report any more.
+    bool helperGone() const
+    {
+        return QTest::qWaitFor([this] { return exporter->bridge().findChildren<QProcess*>().isEmpty(); }, 60000)
+               && testsupport::RunPostedBefore();
+    }
 };
 
 } // namespace
@@ -315,7 +323,7 @@ private Q_SLOTS:
         Fixture fx(true, 0);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
-        QTest::qWait(200);
+        QVERIFY(fx.helperGone());
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
         QVERIFY(fx.msg.asked[0].text.contains(QStringLiteral("could not be started")));
@@ -330,12 +338,15 @@ private Q_SLOTS:
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
         QVERIFY(fx.exporter->bridge().waitReady(60000));
         fx.show(1.0, 3, QStringLiteral("40%"), QStringLiteral("1000 hPa"));
-        for (int i = 0; i < 5; ++i) {
+        // The first row goes in whole; the helper ends at the second, and the
+        // rows after it are already on their way.
+        fx.acceptPoint();
+        QVERIFY(fx.exporter->bridge().waitIdle(60000));
+        for (int i = 0; i < 4; ++i)
             fx.acceptPoint();
-            QTest::qWait(50);
-        }
         QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
-        QTest::qWait(200);
+        QVERIFY(fx.helperGone());
+        QCOMPARE(fx.msg.asked.size(), 1);
         for (int i = 0; i < 3; ++i)
             fx.acceptPoint();
         QCOMPARE(fx.msg.asked.size(), 1);

@@ -8,6 +8,7 @@
 #include "platform/net/updatefetch.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/localhttps.h"
+#include "tests/support/postedsentinel.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QDesktopServices>
@@ -202,7 +203,9 @@ private Q_SLOTS:
         TMainForm f;
         f.show();
         QVERIFY(checksDone(f));
-        QTest::qWait(200);
+        // Nor one started from what the show posted.
+        QVERIFY(testsupport::RunPostedBefore());
+        QVERIFY(checksDone(f));
         QCOMPARE(server.requests(), 0);
         QVERIFY(!menu(f)->UpdatePanelVisible());
     }

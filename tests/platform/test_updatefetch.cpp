@@ -1,6 +1,10 @@
 #include "platform/net/updatefetch.h"
 #include "tests/support/localhttps.h"
+#include "tests/support/postedsentinel.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkReply>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
 
@@ -50,8 +54,15 @@ class TestUpdateFetch : public QObject {
             r.isNew = spy.at(0).at(0).toBool();
             r.url = spy.at(0).at(1).toString();
         }
-        QTest::qWait(50);
-        if (spy.size() != 1)
+        // Exactly one answer: once the check's reply is freed and its
+        // deadline off, and what they posted has run, nothing is left that
+        // could answer again.
+        const bool settled = QTest::qWaitFor([&] { return check.findChildren<QNetworkReply*>().isEmpty(); }, 60000)
+                             && testsupport::RunPostedBefore();
+        for (const QTimer* t : check.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (t->isActive())
+                r.finished = false;
+        if (!settled || spy.size() != 1)
             r.finished = false;  // exactly one answer
         return r;
     }
@@ -235,13 +246,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
         QVERIFY(url.endsWith(QStringLiteral("/files/b.zip")));
         QTRY_VERIFY(context.findChildren<TUpdateCheck*>().isEmpty());
-        // A context gone before the answer: no call.
+        // A context gone before the answer: the check goes with it, so no
+        // answer can reach the call.
+        QPointer<TUpdateCheck> check;
         {
             QObject shortLived;
             CheckForUpdate(QString::fromLatin1(kName), kCurrent, &shortLived,
                            [&](bool, const QString&) { ++calls; });
+            check = shortLived.findChild<TUpdateCheck*>();
+            QVERIFY(check);
         }
-        QTest::qWait(300);
+        QVERIFY(check.isNull());
+        QVERIFY(testsupport::RunPostedBefore());
         QCOMPARE(calls, 1);
         setUpdateFetchOptions(saved);
     }

@@ -20,6 +20,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include "tests/support/pointshost.h"
+#include "tests/support/postedsentinel.h"
 #include "tests/support/shipped_language.h"
 
 #include <limits>
@@ -153,8 +154,8 @@ private:
         QTest::keyClicks(editor, text.mid(1));
         QCOMPARE(editor->text(), text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
+        // What the commit posted (the editor's close, the check of the cell) has run.
+        QVERIFY(testsupport::RunPostedBefore());
     }
 
     QStringList errors() const

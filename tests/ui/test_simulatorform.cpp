@@ -375,7 +375,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &pytanie, [&] {
             pytanieOtwarte = pytanie.isVisible();
             QTRY_VERIFY(QGuiApplication::modalWindow() == pytanie.windowHandle());
-            QTest::qWait(50);
+            QVERIFY(QTest::qWaitForWindowExposed(&pytanie));
             const bool przed = naGlownym->isChecked();
             klik(naGlownym);
             glownyZablokowany = naGlownym->isChecked() == przed;

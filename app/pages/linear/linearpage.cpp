@@ -181,6 +181,7 @@ void TLinearPage::OpenRecorder()
     h.units = [widok] { return widok ? widok->recorderUnits() : TRecorderUnits{}; };
     QPointer<TMainForm> okno(&form());
     h.recordingFolder = [okno] { return okno ? KindFolder(*okno, &TMainStores::Katalog_Rejestracja) : QString(); };
+    h.clock = m_recorderClock;
     RejestracjaOn(std::move(h), &form());
 }
 

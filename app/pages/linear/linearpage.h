@@ -25,6 +25,7 @@
 
 namespace zyl {
 
+class IRecorderClock;
 class TLinearView;
 struct TWeatherDisplay;
 struct TBeamXY;
@@ -98,6 +99,8 @@ public:
     // The interval recorder on this page's readings (the recording hook's
     // own routine).
     void OpenRecorder();
+    // The clock the recorder opened from here runs on; null: the system's.
+    void setRecorderClock(IRecorderClock* clock) { m_recorderClock = clock; }
 
 private:
     void connectHead();
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<ILinearWindow> m_okno;
     TLinearView* m_view = nullptr;
     TLinearController* m_controller = nullptr;
+    IRecorderClock* m_recorderClock = nullptr;
 };
 
 } // namespace zyl
