@@ -17,11 +17,12 @@ namespace {
 
 constexpr int kTargets = 1000;
 
-TCompensationCurves stepTest()
+// The targets `step` apart.
+TCompensationCurves stepTest(double step)
 {
     TCompensationCurves c;
     for (int i = 0; i < kTargets; ++i) {
-        const double p = 2.5 * i;
+        const double p = step * i;
         for (TPunkt* t : {&c.Srednia, &c.SredniaXx, &c.SredniaYy}) {
             TP& q = t->Add();
             q.Dystans = p;
@@ -44,7 +45,9 @@ TResamplingGrid grid(double end)
 void BM_Refresh(benchmark::State& state)
 {
     const auto format = TFormat_Danych(state.range(0));
-    const TCompensationCurves origins = stepTest();
+    // The plain Heidenhain table states its step in whole units.
+    const double step = format == TFormat_Danych::_heidenhain ? 2.0 : 2.5;
+    const TCompensationCurves origins = stepTest(step);
     TCykl runs;
     for (int r = 0; r < 3; ++r)
         runs.Add().Punkt.Assign(origins.Srednia);
@@ -72,7 +75,7 @@ void BM_Refresh(benchmark::State& state)
     for (auto _ : state) {
         TCompensationCurves o2 = origins;
         TCompensationCurves curves = origins;
-        ResampleCurves(o2, curves, nullptr, true, grid(2.5 * (kTargets - 1)));
+        ResampleCurves(o2, curves, nullptr, true, grid(step * (kTargets - 1)));
         in.Srednia = std::move(curves.Srednia);
         in.SredniaXx = std::move(curves.SredniaXx);
         in.SredniaYy = std::move(curves.SredniaYy);

@@ -14,6 +14,7 @@
 #include <QtCore/QFile>
 
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -62,6 +63,14 @@ Bytes stream(std::size_t size)
     return out;
 }
 
+// The CPU time of all the process's threads, in milliseconds.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 class TSniffSink final : public zyl::IReceiverSink {
 public:
     explicit TSniffSink(zyl::TServiceStream& s) : m_s(s) {}
@@ -86,6 +95,7 @@ void BM_AssemblerSniffing(benchmark::State& state)
     }
     TSniffSink sink(plik);
     TFrameAssembler as(nullptr, &sink);
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         int odczyty = 0;
         for (std::size_t i = 0; i < data.size(); i += chunk) {
@@ -96,6 +106,7 @@ void BM_AssemblerSniffing(benchmark::State& state)
         }
         plik.flush();
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpuBefore) / double(state.iterations());
     state.counters["dropped"] = double(plik.dropped());
     plik.close();
     QFile::remove(plik.fileName());

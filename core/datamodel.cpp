@@ -167,6 +167,14 @@ void TPunkt::Assign(const TPunkt& source)
     m_stored = source.m_stored;
 }
 
+void TPunkt::SetStoredForm(TStoredForm stored)
+{
+    if (stored.empty())
+        m_stored.reset();
+    else
+        m_stored = std::make_shared<const TStoredForm>(std::move(stored));
+}
+
 TP& TPunkt::operator[](int i)
 {
     if (i < 0 || i >= Count())

@@ -69,6 +69,12 @@ struct TP {
 static_assert(sizeof(TP) == 24, "TP streams as three packed doubles");
 static_assert(std::is_standard_layout_v<TP> && std::is_trivially_copyable_v<TP>);
 
+// A point as a file stored it, at its place in the pass read from it.
+struct TStoredPoint {
+    int index = 0;
+    TP stored;
+};
+
 // One pass of points, in order.
 class TPunkt {
 public:
@@ -89,18 +95,21 @@ public:
     void Clear()
     {
         m_points.clear();
-        m_stored.clear();
+        m_stored.reset();
     }
     void Reserve(int n);
 
-    // The points as the file they were read from stored them, before their
-    // values were scaled into the program's unit (core/filescale.h); empty
-    // for points not read so. Copies carry it along; a save takes a stored
-    // value back only where the point still reads as it, so edits need not
-    // touch it.
-    const std::vector<TP>& StoredForm() const { return m_stored; }
-    void SetStoredForm(std::vector<TP> stored) { m_stored = std::move(stored); }
-    std::vector<TP> TakeStoredForm() { return std::exchange(m_stored, {}); }
+    // What the file the points were read from stored, where scaling the
+    // program's value back (core/filescale.h) would not give it: by the
+    // point's place in the pass as read, in order; none for points not read
+    // so. It never changes once set, so copies share it and a copy of a pass
+    // costs no copy of it; a save takes a stored value back only where the
+    // point still reads as it, so edits need not touch it.
+    using TStoredForm = std::vector<TStoredPoint>;
+    // Empty: none.
+    void SetStoredForm(TStoredForm stored);
+    // The stored form (null when none), and the pass keeps none.
+    std::shared_ptr<const TStoredForm> TakeStoredForm() { return std::exchange(m_stored, nullptr); }
 
     const TP* data() const { return m_points.data(); }
     std::vector<TP>::iterator begin() { return m_points.begin(); }
@@ -129,7 +138,7 @@ public:
 
 private:
     std::vector<TP> m_points;
-    std::vector<TP> m_stored;
+    std::shared_ptr<const TStoredForm> m_stored;
 };
 
 // Whether runs carry their transverse passes, and what a run without them

@@ -6,9 +6,10 @@
 // the double it was: near the top of a binade two stored values read as the
 // same one, and the product lands on either. No rule of conversion can tell
 // them apart, so a pass read from such a file keeps what the file stored
-// (TPunkt::StoredForm), and writing it takes each stored value back as long
-// as the point still reads as it: a file opened and saved again keeps its
-// bytes. A value that was not read so is written as value x 1000.
+// where value x 1000 would not give it back (TPunkt::TStoredForm, a few in a
+// hundred), and writing it takes each stored value back as long as the point
+// still reads as it: a file opened and saved again keeps its bytes. A value
+// that was not read so is written as value x 1000.
 
 #include "core/datamodel.h"
 
@@ -33,8 +34,9 @@ inline constexpr TFileScale kThousandthsKeepingMarker{1000.0, true};
 // pass keeps the points as they were stored.
 void PassFromFile(TPunkt& pass, const TFileScale& scale);
 // Xa and Xr of every point into the file's unit: a value that still reads
-// as what the file stored is that stored value again. The pass then holds
-// file values and no stored form.
+// as what the file stored is that stored value again (the pass read and
+// written with one scale). The pass then holds file values and no stored
+// form.
 void PassToFile(TPunkt& pass, const TFileScale& scale);
 
 // The main pass (Punkt) of every run.

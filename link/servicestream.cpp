@@ -65,9 +65,13 @@ void TServiceStream::writerLoop(std::stop_token st)
     for (;;) {
         {
             std::unique_lock lk(m_mx);
+            // Asleep while nothing waits; then what comes within the
+            // interval goes with the first line, sooner once the amount
+            // waits.
             m_wake.wait(lk, st, [this] { return !m_buffer.isEmpty(); });
-            if (m_buffer.isEmpty())
-                return;  // asked to stop: the main thread writes the rest
+            m_wake.wait_for(lk, st, kWriteInterval, [this] { return std::size_t(m_buffer.size()) >= kWakeBytes; });
+            if (st.stop_requested())
+                return;  // the main thread writes the rest
         }
         if (!writePending())
             return;
@@ -187,8 +191,14 @@ void TServiceStream::append(const QString& line)
             m_dropped.fetch_add(1);
             return;
         }
+        // The writer is woken by the first line it has to write and by the
+        // one that fills the amount, not by those between.
+        const std::size_t before = std::size_t(m_buffer.size());
+        const bool wake = before == 0 || (before < kWakeBytes && before + std::size_t(b.size()) >= kWakeBytes);
         m_buffer.append(b);
         m_lines.fetch_add(1);
+        if (!wake)
+            return;
     }
     m_wake.notify_one();
 }

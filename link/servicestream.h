@@ -5,9 +5,12 @@
 //
 // The lines go into the file the operator chose (created, or emptied when it
 // was there) as they come: any thread appends a line to a memory buffer under
-// a short lock, and the stream's own writer thread hands it to the system at
-// once, so someone watching the file sees the recording grow, and a program
-// that ends abnormally (killed, crashed) leaves every line written so far.
+// a short lock, and the stream's own writer thread hands the buffer to the
+// system kWriteInterval after the first line it holds came, or at once when
+// kWakeBytes wait (woken for every line it cost more than the writing), so
+// someone watching the file sees the recording grow, and a program that ends
+// abnormally (killed, crashed) leaves every line but those of its last
+// kWriteInterval.
 // The appending thread never waits for the disk: a full buffer (a disk that
 // stalls) drops lines and counts them rather than hold the link up.
 //
@@ -24,6 +27,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +46,10 @@ enum class TStreamEncoding {
 class TServiceStream {
 public:
     static constexpr std::size_t kDefaultCap = std::size_t(8) << 20;
+    // The writer's pace: a line waits about this long at most, and what
+    // waits goes at once when it is this much.
+    static constexpr std::chrono::milliseconds kWriteInterval{100};
+    static constexpr std::size_t kWakeBytes = std::size_t(64) << 10;
 
     explicit TServiceStream(TStreamEncoding encoding = TStreamEncoding::Windows1250,
                             std::size_t capBytes = kDefaultCap);

@@ -9,8 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace zyl;
@@ -88,7 +90,21 @@ TEST_P(StoredValues, comeBackBitForBitWhenSavedUnchanged)
         EXPECT_EQ(bits(toSave[i].Xa), bits(asStored[i].Xa)) << "point " << i << " stored " << asStored[i].Xa;
         EXPECT_EQ(bits(toSave[i].Xr), bits(asStored[i].Xr)) << "point " << i << " stored " << asStored[i].Xr;
     }
-    EXPECT_TRUE(toSave.StoredForm().empty());
+    // Written, the pass keeps no stored form: given the opened values again,
+    // it writes them by the plain conversion.
+    for (int i = 0; i < toSave.Count(); ++i)
+        toSave[i] = opened[i];
+    PassToFile(toSave, scale);
+    for (int i = 0; i < toSave.Count(); ++i) {
+        ASSERT_EQ(bits(toSave[i].Xa), bits(scale.toFile(opened[i].Xa))) << i;
+        ASSERT_EQ(bits(toSave[i].Xr), bits(scale.toFile(opened[i].Xr))) << i;
+    }
+    // The pass it was copied from still holds it, whole.
+    PassToFile(opened, scale);
+    for (int i = 0; i < opened.Count(); ++i) {
+        ASSERT_EQ(bits(opened[i].Xa), bits(asStored[i].Xa)) << i;
+        ASSERT_EQ(bits(opened[i].Xr), bits(asStored[i].Xr)) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileScale, StoredValues,
@@ -179,13 +195,100 @@ TEST(FileScale, copiesCarryTheStoredFormAndEqualityIgnoresIt)
     for (int i = 0; i < asStored.Count(); ++i)
         EXPECT_EQ(bits(again[0].Punkt[i].Xa), bits(asStored[i].Xa)) << i;
 
+    // The same points made anew, or put again into a cleared pass, have no
+    // stored form: they are written by the plain conversion.
     TPunkt same;
     for (const TP& p : opened[0].Punkt)
         same.Add(p);
-    EXPECT_TRUE(same.StoredForm().empty());
     EXPECT_EQ(same, opened[0].Punkt);
-
     TPunkt cleared = opened[0].Punkt;
     cleared.Clear();
-    EXPECT_TRUE(cleared.StoredForm().empty());
+    for (const TP& p : opened[0].Punkt)
+        cleared.Add(p);
+    for (TPunkt* p : {&same, &cleared}) {
+        PassToFile(*p, kThousandths);
+        for (int i = 0; i < p->Count(); ++i)
+            EXPECT_EQ(bits((*p)[i].Xa), bits(kThousandths.toFile(opened[0].Punkt[i].Xa))) << i;
+        EXPECT_NE(*p, asStored);
+    }
+}
+
+// Copies share what the file stored: whatever is done to one of them, the
+// other still writes the stored bytes back.
+TEST(FileScale, aCopyChangedLeavesTheOthersStoredForm)
+{
+    const std::vector<double> stored = storedValues();
+    ASSERT_GT(plainDrift(stored), 40);
+    const TPunkt asStored = passOf(stored);
+    struct Change {
+        const char* what;
+        std::function<void(TPunkt&)> apply;
+    };
+    const Change changes[] = {
+        {"written", [](TPunkt& p) { PassToFile(p, kThousandths); }},
+        {"cleared", [](TPunkt& p) { p.Clear(); }},
+        {"stored form dropped", [](TPunkt& p) { p.SetStoredForm({}); }},
+        {"stored form replaced", [](TPunkt& p) { p.SetStoredForm({{0, TP{1, 2, 3}}, {5, TP{4, 5, 6}}}); }},
+        {"read again", [](TPunkt& p) { PassFromFile(p, kThousandths); }},
+        {"assigned another pass", [](TPunkt& p) { p.Assign(TPunkt()); }},
+        {"point deleted", [](TPunkt& p) { p.Delete(0); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (const bool changeTheCopy : {true, false}) {
+            SCOPED_TRACE(changeTheCopy ? "the copy changed" : "the original changed");
+            TPunkt original = asStored;
+            PassFromFile(original, kThousandths);
+            TPunkt copy = original;
+            TPunkt assigned;
+            assigned.Assign(original);
+            c.apply(changeTheCopy ? copy : original);
+            for (TPunkt* kept : changeTheCopy ? std::vector<TPunkt*>{&original} : std::vector<TPunkt*>{&copy, &assigned}) {
+                PassToFile(*kept, kThousandths);
+                ASSERT_EQ(kept->Count(), asStored.Count());
+                for (int i = 0; i < kept->Count(); ++i) {
+                    ASSERT_EQ(bits((*kept)[i].Xa), bits(asStored[i].Xa)) << i;
+                    ASSERT_EQ(bits((*kept)[i].Xr), bits(asStored[i].Xr)) << i;
+                }
+            }
+        }
+    }
+}
+
+// A pass read with one scale and written with another of the same factor
+// (a marker read as a value, or the other way round), edited or not: a
+// value that still reads as what the file stored, by the writing scale, is
+// written as stored; any other is written scaled.
+TEST(FileScale, aValueStillReadingAsStoredIsWrittenAsStoredAcrossScales)
+{
+    std::vector<double> stored = storedValues();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double v : {1e12, -1e12, 1e13, -3e13, 1e15, 2e15, nan})
+        stored.push_back(v);
+    const TPunkt asStored = passOf(stored);
+    const TScaleCase scales[] = {{"markerScaled", kThousandths}, {"markerKept", kThousandthsKeepingMarker}};
+    for (const TScaleCase& read : scales)
+        for (const TScaleCase& written : scales)
+            for (const bool edited : {false, true}) {
+                SCOPED_TRACE(std::string(read.name) + " read, " + written.name + " written"
+                             + (edited ? ", markers and other values set" : ""));
+                TPunkt pass = asStored;
+                PassFromFile(pass, read.scale);
+                if (edited)
+                    for (int i = 0; i < pass.Count(); i += 3) {
+                        pass[i].Xa = i % 2 ? kNotMeasuredYet : pass[i].Xa * 0.5;
+                        pass[i].Xr = written.scale.toProgram(asStored[i].Xr);
+                    }
+                const TPunkt values = pass;
+                PassToFile(pass, written.scale);
+                const auto expected = [&](double s, double v) {
+                    return bits(written.scale.toProgram(s)) == bits(v) ? s : written.scale.toFile(v);
+                };
+                for (int i = 0; i < pass.Count(); ++i) {
+                    ASSERT_EQ(bits(pass[i].Xa), bits(expected(asStored[i].Xa, values[i].Xa)))
+                        << i << " stored " << asStored[i].Xa << " held " << values[i].Xa;
+                    ASSERT_EQ(bits(pass[i].Xr), bits(expected(asStored[i].Xr, values[i].Xr)))
+                        << i << " stored " << asStored[i].Xr << " held " << values[i].Xr;
+                }
+            }
 }

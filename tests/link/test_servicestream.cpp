@@ -79,6 +79,41 @@ TEST(ServiceStream, LinesReachTheChosenFileWhileTheRecordingRuns)
     ASSERT_TRUE(s.close());
 }
 
+// Lines the writer thread has not taken yet (fewer than its amount, or more
+// than it took at one wake) are in the file, in order, once the recording
+// is closed.
+TEST(ServiceStream, EveryLineIsInTheFileWhenTheRecordingCloses)
+{
+    struct Case {
+        const char* what;
+        int lines;
+    };
+    // 64 bytes a line in two-byte characters.
+    const Case cases[] = {
+        {"one line", 1},
+        {"less than the writer's amount", 100},
+        {"several of the writer's amounts", int(3 * TServiceStream::kWakeBytes / 64) + 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("rec.txt"));
+        TServiceStream s(TStreamEncoding::Utf16Le);
+        ASSERT_TRUE(s.open(path));
+        QString want;
+        for (int i = 0; i < c.lines; ++i) {
+            const QString line = QStringLiteral("%1 AA,B0,07,00,00,00,00,00").arg(i, 6, 10, QLatin1Char('0'));
+            s.append(line);
+            want += line + QStringLiteral("\r\n");
+        }
+        ASSERT_TRUE(s.close());
+        const QByteArray b = contents(path);
+        ASSERT_EQ(b.size(), c.lines * 64);
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2), want);
+        EXPECT_EQ(s.dropped(), 0u);
+    }
+}
+
 // A program killed in the middle of a recording (no close, no destructor)
 // leaves every line that the page's timer flushed, and the lines of the
 // writer thread before it.
