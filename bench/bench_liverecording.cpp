@@ -27,6 +27,7 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "platform/chart/chart.h"
+#include "tests/support/mainform_hooks.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -51,23 +52,6 @@ double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-TMainFormHooks quietHooks()
-{
-    TMainFormHooks h;
-    h.sendFrame = [](int, int, int, int) { return true; };
-    h.serviceOff = [] {};
-    h.resetErrorFlags = [] {};
-    h.signalOff = [] {};
-    h.signalReset = [] {};
-    h.rotaryPresent = [] { return false; };
-    h.rotaryZero = [] {};
-    h.levelZero = [] {};
-    h.statusTexts = [] {};
-    h.disconnectHead = [] {};
-    h.KonfiguracjaOn = [] {};
-    return h;
 }
 
 template <class H> void quietPageHooks(H& h)
@@ -100,7 +84,7 @@ struct TWindow {
         Przyspieszenie_Unit.store(_m_s);
         Typ_Polaczenie.store(_brak_polaczenia);
         headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        form = std::make_unique<TMainForm>(quietHooks());
+        form = std::make_unique<TMainForm>(testsupport::quietHooks());
         form->resize(1366, 768);
         form->show();
     }

@@ -3,6 +3,14 @@
 # the stack that led to it; LeakSanitizer's suppressions hold Qt's own leaks
 # only.
 set(ZYL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# Settings, data and caches of the tests stay in the build folder: a test's
+# dialog or settings never change the developer's own (Qt's file dialogs
+# remember the last folder visited for every program of the user), and no
+# test reads what the developer's programs left there.
+list(APPEND ZYL_TEST_ENVIRONMENT
+     "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
+     "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data"
+     "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-home/cache")
 # A test's time limit: generous, for a loaded machine; the sanitizers make
 # every test some times slower.
 set(ZYL_TEST_TIMEOUT 300)

@@ -39,6 +39,56 @@ using namespace zyl;
 
 using testsupport::TMove;
 
+namespace {
+
+// The operator's start of a run: the program up on the simulator, the
+// straightness page opened from the menu with its parameters dialog set to
+// 3D, manual capture, 0 to 300 mm, a base length of 100; then Start.
+std::vector<TMove> StartThe3DRun(TMainForm& form, TStraightnessPage* page)
+{
+    auto button = [page](const char* name) { return testsupport::VisibleButton(*page, {QLatin1String(name)}); };
+    auto setUp = [&form, page](int typ) {
+        TStraightnessParametersHooks d;
+        d.typeListChanged = [page](int item) { page->controller().ProstoliniowoscParmetryWyborComboBoxChange(item); };
+        d.exec = [](TStraightnessParametersForm& f) {
+            SetRadioGroupIndex(f.PointCaptureRadioGroup, _spcm_manual);
+            f.PointCaptureRadioGroupClick(_spcm_manual);
+            f.StartPositionRealSpinEdit->SetValue(0.0);
+            f.EndPositionRealSpinEdit->SetValue(300.0);
+            f.BaseLengthRealSpinEdit->SetValue(100.0);
+            f.TimeIntervalOldRealSpinEdit->SetValue(1.0);
+            f.ApplyImageClick();
+            return f.result();
+        };
+        return AngularOpticsOn(form, typ, d);
+    };
+    return {
+        {QStringLiteral("the program up on the simulator"),
+         [&form] { return testsupport::SimulatorStartOver(form); },
+         [&form, page, setUp] {
+             ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+             measurement3DWithInterferometer.store(true);
+             PierwszeUruchomienieProstoliniowosciKatowe = false;
+             Prostoliniowosc_Liczba_Cykl = 1;
+             // A short averaging keeps the run short.
+             ProstoliniowoscCzasUsredeniania3D = 1;
+             TStraightnessPageHooks h;
+             h.parametersDialog = setUp;
+             page->setHooks(h);
+             testsupport::ClickLater(
+                 form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuProstoliniowoscBitBtn")));
+         }},
+        {QStringLiteral("the straightness page with Start"),
+         [button] {
+             return activePageMeasurementIndex.load() == TPage::Straightness && !QApplication::activeModalWidget()
+                    && button("ProstoliniowoscPomiarStartButton");
+         },
+         [button] { testsupport::ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
+    };
+}
+
+} // namespace
+
 class TestStraightnessSimulator : public QObject {
     Q_OBJECT
 
@@ -87,46 +137,7 @@ private Q_SLOTS:
             auto dwellRuns = [&] {
                 return dwell->isVisible() && dwell->maximum() > 0 && dwell->value() < dwell->maximum();
             };
-            // The operator's set-up in the parameters dialog.
-            auto setUp = [&form, page](int typ) {
-                TStraightnessParametersHooks d;
-                d.typeListChanged = [page](int item) { page->controller().ProstoliniowoscParmetryWyborComboBoxChange(item); };
-                d.exec = [](TStraightnessParametersForm& f) {
-                    SetRadioGroupIndex(f.PointCaptureRadioGroup, _spcm_manual);
-                    f.PointCaptureRadioGroupClick(_spcm_manual);
-                    f.StartPositionRealSpinEdit->SetValue(0.0);
-                    f.EndPositionRealSpinEdit->SetValue(300.0);
-                    f.BaseLengthRealSpinEdit->SetValue(100.0);
-                    f.TimeIntervalOldRealSpinEdit->SetValue(1.0);
-                    f.ApplyImageClick();
-                    return f.result();
-                };
-                return AngularOpticsOn(form, typ, d);
-            };
-
-            std::vector<TMove> moves = {
-                {QStringLiteral("the program up on the simulator"),
-                 [&] { return testsupport::SimulatorStartOver(form); },
-                 [&] {
-                     ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
-                     measurement3DWithInterferometer.store(true);
-                     PierwszeUruchomienieProstoliniowosciKatowe = false;
-                     Prostoliniowosc_Liczba_Cykl = 1;
-                     // A short averaging keeps the run short.
-                     ProstoliniowoscCzasUsredeniania3D = 1;
-                     TStraightnessPageHooks h;
-                     h.parametersDialog = setUp;
-                     page->setHooks(h);
-                     ClickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(
-                         QStringLiteral("MenuProstoliniowoscBitBtn")));
-                 }},
-                {QStringLiteral("the straightness page with Start"),
-                 [&] {
-                     return activePageMeasurementIndex.load() == TPage::Straightness
-                            && !QApplication::activeModalWidget() && button("ProstoliniowoscPomiarStartButton");
-                 },
-                 [&] { ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
-            };
+            std::vector<TMove> moves = StartThe3DRun(form, page);
             for (int i = 0; i < 4; ++i) {
                 const double x = 100.0 * i;
                 moves.push_back({QStringLiteral("ready for the point at %1 mm").arg(x),
@@ -223,43 +234,8 @@ private Q_SLOTS:
                 if (QAbstractButton* b = button("ProstoliniowoscPomiarZaliczenieButton"))
                     b->click();
             };
-            auto setUp = [&form, page](int typ) {
-                TStraightnessParametersHooks d;
-                d.typeListChanged = [page](int item) { page->controller().ProstoliniowoscParmetryWyborComboBoxChange(item); };
-                d.exec = [](TStraightnessParametersForm& f) {
-                    SetRadioGroupIndex(f.PointCaptureRadioGroup, _spcm_manual);
-                    f.PointCaptureRadioGroupClick(_spcm_manual);
-                    f.StartPositionRealSpinEdit->SetValue(0.0);
-                    f.EndPositionRealSpinEdit->SetValue(300.0);
-                    f.BaseLengthRealSpinEdit->SetValue(100.0);
-                    f.TimeIntervalOldRealSpinEdit->SetValue(1.0);
-                    f.ApplyImageClick();
-                    return f.result();
-                };
-                return AngularOpticsOn(form, typ, d);
-            };
-
-            std::vector<TMove> moves = {
-                {QStringLiteral("the program up on the simulator"),
-                 [&] { return testsupport::SimulatorStartOver(form); },
-                 [&] {
-                     ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
-                     measurement3DWithInterferometer.store(true);
-                     PierwszeUruchomienieProstoliniowosciKatowe = false;
-                     Prostoliniowosc_Liczba_Cykl = 1;
-                     ProstoliniowoscCzasUsredeniania3D = 1;
-                     TStraightnessPageHooks h;
-                     h.parametersDialog = setUp;
-                     page->setHooks(h);
-                     ClickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(
-                         QStringLiteral("MenuProstoliniowoscBitBtn")));
-                 }},
-                {QStringLiteral("the straightness page with Start"),
-                 [&] {
-                     return activePageMeasurementIndex.load() == TPage::Straightness
-                            && !QApplication::activeModalWidget() && button("ProstoliniowoscPomiarStartButton");
-                 },
-                 [&] { ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
+            std::vector<TMove> moves = StartThe3DRun(form, page);
+            moves.insert(moves.end(), {
                 {QStringLiteral("ready for the point at 0 mm"),
                  [&] { return Is_Pomiar_Start.load() && points() == 0 && button("ProstoliniowoscPomiarZaliczenieButton"); },
                  [&] { press(); }},
@@ -289,7 +265,7 @@ private Q_SLOTS:
                      }
                  }},
                 {QStringLiteral("closing"), [] { return true; }, [&] { form.close(); }},
-            };
+            });
 
             std::size_t at = 0;
             QTimer driver;

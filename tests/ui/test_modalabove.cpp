@@ -4,6 +4,9 @@
 
 #include "ui/modalabove.h"
 
+#include "platform/filedialog/filedialog.h"
+
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtTest/QtTest>
@@ -23,13 +26,20 @@ bool shownOnTop(QDialog& dialog, const QWidget& above)
 {
     bool onTop = false;
     bool seen = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        QTRY_VERIFY(dialog.isVisible());
+    // Looked at once the dialog is up, and closed then: a check that gave up
+    // before the dialog showed would leave exec() waiting for ever.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, &dialog, [&] {
+        if (!dialog.isVisible())
+            return;
+        look.stop();
         seen = true;
         const QWindow* w = dialog.windowHandle();
         onTop = w && (w->flags() & Qt::WindowStaysOnTopHint) && w->transientParent() == above.windowHandle();
         dialog.reject();
     });
+    look.start();
     dialog.exec();
     return seen && onTop;
 }
@@ -62,8 +72,11 @@ private Q_SLOTS:
         QCOMPARE(shownOnTop(box, recorder), toolWindowUp);
         QDialog question(&owner);
         QCOMPARE(shownOnTop(question, recorder), toolWindowUp);
-        QFileDialog save(&owner);
-        save.setOption(QFileDialog::DontUseNativeDialog);
+        // The program's own file dialog: a plain one would list the last
+        // folder any dialog of this user visited, /proc too, and hang there.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        TFileDialog save(&owner, QString(), folder.path());
         QCOMPARE(shownOnTop(save, recorder), toolWindowUp);
         // The recorder's own question stays made for the recorder.
         if (toolWindowUp) {
