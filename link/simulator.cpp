@@ -346,24 +346,20 @@ void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
         m_nextSingle = t;  // the stream's first sample at once
     if (t < *m_nextSingle)
         return;
-    // One sample an interval, as a head sends them: a thread that woke late
-    // sends those it missed too, each of its own moment (a velocity run
-    // summed over samples lost to a busy machine would come out short). A
-    // stall longer than MaxCatchUpMs starts afresh.
-    if (t - *m_nextSingle > MaxCatchUpMs)
-        m_nextSingle = t;
-    for (; *m_nextSingle <= t; *m_nextSingle += okres) {
-        const std::int64_t u = *m_nextSingle;
-        const std::int64_t x = AxisAt(m_readings, u);
-        if (!m_velocitySamples) {
-            QueueSingleLocked(x);
-            continue;
-        }
-        // The mean speed over the interval: counts a millisecond are the
-        // head's velocity units (1e-7 mm / 1e-3 s = 0.1 um/s).
-        const std::int64_t x0 = AxisAt(m_readings, u - okres);
-        QueueSingleLocked(std::llround(double(x - x0) / double(okres)));
+    // One sample an interval; a thread that woke late sends the one due
+    // now, not those it missed.
+    *m_nextSingle += okres;
+    if (*m_nextSingle <= t)
+        m_nextSingle = t + okres;
+    const std::int64_t x = AxisAt(m_readings, t);
+    if (!m_velocitySamples) {
+        QueueSingleLocked(x);
+        return;
     }
+    // The mean speed over the interval: counts a millisecond are the head's
+    // velocity units (1e-7 mm / 1e-3 s = 0.1 um/s).
+    const std::int64_t x0 = AxisAt(m_readings, t - okres);
+    QueueSingleLocked(std::llround(double(x - x0) / double(okres)));
 }
 
 std::array<std::uint8_t, TSymulator::DynamicBlockLen - 3>

@@ -152,8 +152,6 @@ public:
     // wake-up makes up for (a longer stall drops the rest).
     static constexpr int BatchMs = 16;
     static constexpr int MaxBatchPasses = 50;
-    // The single samples a late thread still sends: a second of them.
-    static constexpr int MaxCatchUpMs = 1000;
 
     // The data bytes of one dynamic block (after start byte, target and
     // command): status word, then the packed run of the samples (a step at

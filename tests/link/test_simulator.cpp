@@ -947,66 +947,9 @@ TEST(SimulatorData, SingleSamplesCarryTheAxisDistanceOrVelocityAtAHeadsRate)
                 const std::int64_t gap = got[i].first - got[i - 1].first;
                 ASSERT_GE(gap, interval - c.late + 1) << i;
                 ASSERT_LE(gap, interval + c.late - 1) << i;
-                // Each where the axis was at its own moment, an interval after
-                // the one before, whenever the thread came to send it.
-                if (st.velocity)
-                    ASSERT_LE(std::abs(got[i].second - c.speed), 1) << i;
-                else
-                    ASSERT_LE(std::abs(got[i].second - got[i - 1].second - c.speed * interval), 1) << i;
+                const std::int64_t want = st.velocity ? c.speed : at(got[i].first);
+                ASSERT_LE(std::abs(got[i].second - want), 1) << i;
             }
-        }
-    }
-}
-
-// A busy machine wakes the data thread late, past the most passes a wake-up
-// makes: the single samples still come one an interval of the head's time,
-// none lost, so the velocities add up to the travel and the distances step
-// by no more than an interval's travel.
-TEST(SimulatorData, ALateThreadStillSendsEverySingleSample)
-{
-    const struct {
-        const char* name;
-        std::uint8_t mode;  // 50: distances, 52: velocities
-        int late;           // the thread's every sleep takes this many times as long
-    } cases[] = {
-        {"distances, on time", 50, 1},
-        {"distances, sleeps 8 times as long", 50, 8},
-        {"velocities, on time", 52, 1},
-        {"velocities, sleeps 3 times as long", 52, 3},
-        {"velocities, sleeps 8 times as long", 52, 8},
-    };
-    const std::int64_t x0 = -20000000;
-    const std::int64_t travel = 1000000000;  // 100 mm, two seconds at the top feed
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TSymulator s;
-        // The distance is set to the far end at 200 ms: the axis travels there.
-        TMovingAxisClock clock(s, [&](std::int64_t t) { return t < 200 ? x0 : x0 + travel; }, c.late);
-        send(s, 176, c.mode);
-        std::vector<std::int64_t> got;
-        std::int64_t since = clock.nowMs(), lastPass = 0;
-        while (clock.nowMs() < 4000) {
-            const std::int64_t from = since;
-            since = s.DataBatch(clock, since);
-            lastPass = from + std::min<std::int64_t>(since - from, TSymulator::MaxBatchPasses) - 1;
-            for (const Frame& f : frames(s.takeQueued()))
-                if (f[2] == 21)
-                    got.push_back(sampleValue(f));
-        }
-        const bool velocity = c.mode == 52;
-        const int interval = velocity ? TSymulator::VelocitySampleMs : TSymulator::SampleMs;
-        // One an interval from the first pass (at 0) to the last.
-        EXPECT_EQ(std::int64_t(got.size()), lastPass / interval + 1);
-        if (velocity) {
-            std::int64_t sum = 0;
-            for (std::int64_t v : got)
-                sum += v * interval;
-            EXPECT_NEAR(double(sum), double(travel), double(interval) * double(got.size()));
-        } else {
-            EXPECT_EQ(got.front(), x0);
-            EXPECT_EQ(got.back(), x0 + travel);
-            for (std::size_t i = 1; i < got.size(); ++i)
-                ASSERT_LE(got[i] - got[i - 1], TSymulator::MaxAxisStep * interval) << i;
         }
     }
 }
