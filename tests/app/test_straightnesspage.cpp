@@ -2363,6 +2363,37 @@ private Q_SLOTS:
         f.Is_Mapa_Plaskosci = false;
     }
 
+    // Space while a point dwells (its accept button gives way to the dwell
+    // bar) reaches the capture step, which says the press waits; it is not
+    // dropped on the way. Outside a run it accepts nothing.
+    void spaceWhileAPointDwellsReachesTheCapture()
+    {
+        Fixture fx;
+        int naciski = 0;
+        TStraightnessPageHooks h = fx.hooks;
+        h.signalAccept = [&naciski] {
+            ++naciski;
+            return true;
+        };
+        fx.c->setHooks(h);
+        TProstoliniowoscController& c = *fx.c;
+        c.MenuProstoliniowoscBitBtnClick(false);
+        c.ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        c.AcceptButtonVisible(true);
+        c.SpaceKey();
+        QCOMPARE(naciski, 1);
+        c.AcceptButtonVisible(false);
+        c.DwellBarVisible(true);
+        c.SpaceKey();
+        QCOMPARE(naciski, 2);
+        c.DwellBarVisible(false);
+        c.ProstoliniowoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        c.SpaceKey();
+        QCOMPARE(naciski, 2);
+    }
+
     // A straight axis of an imported run lists zeros after the fit; its chart
     // draws them about zero, not the fit's rounding stretched over the chart.
     void anImportedStraightAxisIsDrawnAsListed_data()
