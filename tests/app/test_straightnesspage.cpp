@@ -2363,6 +2363,73 @@ private Q_SLOTS:
         f.Is_Mapa_Plaskosci = false;
     }
 
+    // Space while a point dwells (its accept button gives way to the dwell
+    // bar) reaches the capture step, which says the press waits; it is not
+    // dropped on the way. Outside a run it accepts nothing.
+    void spaceWhileAPointDwellsReachesTheCapture()
+    {
+        Fixture fx;
+        int naciski = 0;
+        TStraightnessPageHooks h = fx.hooks;
+        h.signalAccept = [&naciski] {
+            ++naciski;
+            return true;
+        };
+        fx.c->setHooks(h);
+        TProstoliniowoscController& c = *fx.c;
+        c.MenuProstoliniowoscBitBtnClick(false);
+        c.ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        c.AcceptButtonVisible(true);
+        c.SpaceKey();
+        QCOMPARE(naciski, 1);
+        c.AcceptButtonVisible(false);
+        c.DwellBarVisible(true);
+        c.SpaceKey();
+        QCOMPARE(naciski, 2);
+        c.DwellBarVisible(false);
+        c.ProstoliniowoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        c.SpaceKey();
+        QCOMPARE(naciski, 2);
+    }
+
+    // A straight axis of an imported run lists zeros after the fit; its chart
+    // draws them about zero, not the fit's rounding stretched over the chart.
+    void anImportedStraightAxisIsDrawnAsListed_data()
+    {
+        QTest::addColumn<int>("statystyka");
+        QTest::newRow("end points") << int(_prost_punktow_koncowych);
+        QTest::newRow("least squares") << int(_prost_najmniejszych_kwadratow);
+    }
+    void anImportedStraightAxisIsDrawnAsListed()
+    {
+        QFETCH(int, statystyka);
+        Fixture fx;
+        TMainForm& f = *fx.form;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString tekst = dir.filePath(QStringLiteral("device.txt"));
+        {
+            QFile t(tekst);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            // The first column rises in a straight line, the second does not.
+            t.write("0.0;0.0\n100.0;1.5\n200.0;-0.8\n300.0;0.4\n");
+        }
+        testsupport::TFakeFileDialogs dialogi;
+        dialogi.path = tekst;
+        f.Pliki().setDialogs(&dialogi);
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = statystyka;
+        TStraightnessPage& p = fx.onPage();
+        p.MenuProstoliniowoscBitBtnClick();
+        QVERIFY(f.Pliki().OtworzMenuItemClick(nullptr));
+        QCOMPARE(fx.points(), 4);
+        for (const bool poziomy : {false, true}) {
+            const QString why = testsupport::chartDiffersFromTable(p.view(), poziomy, true);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+    }
+
     // Long measurements leave out the marks of every run but keep the run
     // shown and its grid rows, which are formatted only when drawn.
     void longRunsLeaveOutTheMarksOfEveryRun()

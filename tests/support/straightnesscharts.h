@@ -87,9 +87,15 @@ inline QString chartDiffersFromTable(const TProstoliniowoscView& v, bool horizon
     if (zero->count() != 2 || zero->y(0) != 0.0 || zero->y(1) != 0.0 || zero->x(0) != xMin || zero->x(1) != xMax)
         return strona + QStringLiteral(": the zero line is not at 0 from %1 to %2").arg(xMin).arg(xMax);
     // The value axis holds the points and zero with a margin of a tenth of
-    // their span at most (1 for a span of nothing).
+    // their span at most (1 for a span of nothing, as a fit's rounding is),
+    // and is no narrower than the table's last digit: a narrower one draws
+    // differences the table does not list.
     const TChartAxis* y = w->leftAxis();
-    const double margin = yMax > yMin ? 0.1 * (yMax - yMin) : 1.0;
+    const double margin = yMax - yMin > 1e-9 ? 0.1 * (yMax - yMin) : 1.0;
+    const TCellNumber digit = cellNumber(m, 0, kolumna);
+    if (y->maximum() - y->minimum() < 2.0 * digit.halfDigit - 1e-9)
+        return strona + QStringLiteral(": value axis %1 .. %2 narrower than the table's last digit")
+                            .arg(y->minimum()).arg(y->maximum());
     if (y->minimum() > yMin || y->maximum() < yMax || y->minimum() < yMin - margin - 1e-9
         || y->maximum() > yMax + margin + 1e-9)
         return strona + QStringLiteral(": value axis %1 .. %2 for points %3 .. %4")

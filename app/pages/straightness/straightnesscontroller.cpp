@@ -521,7 +521,9 @@ void TProstoliniowoscController::ProstoliniowoscPomiarZaliczenieButtonClick()
 
 void TProstoliniowoscController::SpaceKey()
 {
-    if (isShown(TStraightnessControl::AcceptButton))
+    // While a point dwells its accept button gives way to the dwell bar; a
+    // press then still reaches the capture step, which says why it waits.
+    if (isShown(TStraightnessControl::AcceptButton) || isShown(TStraightnessControl::DwellBar))
         ProstoliniowoscPomiarZaliczenieButtonClick();
 }
 

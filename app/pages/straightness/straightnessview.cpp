@@ -853,7 +853,11 @@ void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool za
         auto zakres = [](TChart* w, double mn, double mx, bool autoMin, bool autoMax) {
             mn = std::min(mn, 0.0);
             mx = std::max(mx, 0.0);
-            const double m = (mx - mn) > 0 ? (mx - mn) * 0.05 : 1.0;
+            // A span this small is the rounding left by the fit of a straight
+            // run, not a shape: stretched over the chart it would draw a
+            // deviation the table lists as zero.
+            constexpr double kFlatSpan = 1e-9;
+            const double m = (mx - mn) > kFlatSpan ? (mx - mn) * 0.05 : 1.0;
             TChartAxis* os = w->leftAxis();
             const double dol = autoMin ? mn - m : os->minimum();
             const double gora = autoMax ? mx + m : os->maximum();
