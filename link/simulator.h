@@ -149,9 +149,11 @@ public:
     static constexpr int PassSleepMs = 1;
     static constexpr int IdleSleepMs = 10;
     // The data thread's wake-up with a stream on, and the most passes one
-    // wake-up makes up for (a longer stall drops the rest).
+    // wake-up makes up for: a second, so a thread held up by a busy machine
+    // still sends every sample of that time (a velocity run summed over lost
+    // samples comes out short); a longer stall drops the rest.
     static constexpr int BatchMs = 16;
-    static constexpr int MaxBatchPasses = 50;
+    static constexpr int MaxBatchPasses = 1000;
 
     // The data bytes of one dynamic block (after start byte, target and
     // command): status word, then the packed run of the samples (a step at

@@ -1176,15 +1176,36 @@ TEST(SimulatorData, ACommandDuringABatchComesAfterTheSamplesDueBeforeIt)
     }
 }
 
+TEST(SimulatorData, AThreadHeldUpHalfASecondSendsEverySampleOfThatTime)
+{
+    // A busy machine wakes the data thread 500 ms late, and a command came
+    // 488 ms into that time: the 49 distance samples due before it go out
+    // before its reply, the one of millisecond 490 after it.
+    TSymulator s;
+    send(s, 176, 50);
+    THookClock clock;
+    clock.now = 484;
+    clock.at = 4;
+    clock.hook = [&] {
+        const Bytes f = cmd(176, 56);
+        s.write(f.data(), std::int64_t(f.size()));
+    };
+    EXPECT_EQ(s.DataBatch(clock, 0), 500);
+    const auto got = frames(s.takeQueued());
+    ASSERT_EQ(got.size(), 51u);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i][2], i == 49 ? 56 : 21) << i;
+}
+
 TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
 {
     TSymulator s;
     send(s, 176, 50);
-    TFakeClock clock(1000);
-    EXPECT_EQ(s.DataBatch(clock, 0), 1000 + TSymulator::BatchMs);
+    TFakeClock clock(5000);
+    EXPECT_EQ(s.DataBatch(clock, 0), 5000 + TSymulator::BatchMs);
     EXPECT_EQ(frames(s.takeQueued()).size(), std::size_t(TSymulator::MaxBatchPasses / TSymulator::SampleMs));
     // A clock that went back makes no pass.
-    EXPECT_EQ(s.DataBatch(clock, 5000), 1000 + 2 * TSymulator::BatchMs);
+    EXPECT_EQ(s.DataBatch(clock, 9000), 5000 + 2 * TSymulator::BatchMs);
     EXPECT_EQ(s.queueStatus(), -1);
 }
 
