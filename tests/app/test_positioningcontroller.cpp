@@ -94,6 +94,37 @@ private Q_SLOTS:
         qRegisterMetaType<TPositioningControl>();
     }
 
+    // A refused press names the reading and the target it was refused at,
+    // each with its unit, for every refusal that quotes them.
+    void aRefusedPressNamesItsReadingAndTarget()
+    {
+        struct Case {
+            const char* name;
+            TPressRefusal why;
+            QStringList quoted;
+        };
+        Fixture fx;
+        // In the display's own digits.
+        const QString odczyt = DystToStr(_mm, 12.5) + QStringLiteral(" mm");
+        const QString cel = DystToStr(_mm, 25.0) + QStringLiteral(" mm");
+        const Case cases[] = {
+            {"outside the window", TPressRefusal::OutsideWindow, {odczyt, cel}},
+            {"point taken here", TPressRefusal::PointTakenHere, {cel}},
+            {"moving", TPressRefusal::Moving, {odczyt}},
+        };
+        for (const Case& k : cases) {
+            QSignalSpy teksty(fx.c.get(), &TPozycjonowanieController::controlText);
+            fx.c->PressNotTaken(k.why, 12.5, 25.0);
+            QString tekst;
+            for (const QList<QVariant>& a : teksty)
+                if (a[0].value<TPositioningControl>() == TPositioningControl::MessageLabel)
+                    tekst = a[1].toString();
+            QVERIFY2(tekst.startsWith(QStringLiteral("The press took no point")), k.name);
+            for (const QString& q : k.quoted)
+                QVERIFY2(tekst.contains(q), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name), tekst)));
+        }
+    }
+
     // Start takes the points from the installed source (display unit) into
     // the capture's fields, locks the digits and the start edit and offers Stop.
     void startReadsThePointsFromTheSourceAndLocksTheControls()

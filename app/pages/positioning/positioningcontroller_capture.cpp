@@ -271,7 +271,8 @@ void TPozycjonowanieController::ShowLabel(TPositioningLabel e, bool widoczna)
 void TPozycjonowanieController::PressNotTaken(TPressRefusal why, double reading, double target)
 {
     const TDystans_Unit u = TypDystansUnit(_typ_dystans);
-    auto tekst = [u](double v) {
+    // A QString, not a builder over the temporaries of its own line.
+    auto tekst = [u](double v) -> QString {
         return DystToStr(u, PozKorygujWyswietlanie(v)) + QLatin1Char(' ') + DystUnitText(u);
     };
     switch (why) {
