@@ -4,6 +4,7 @@
 // ("peak_MB", the resident high-water mark from just before the first open).
 
 #include "core/datamodel.h"
+#include "bench/benchstraightfile.h"
 #include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
 
@@ -163,16 +164,8 @@ void BM_OpenStraightnessFile_10x100000(benchmark::State& state)
     malloc_trim(0);
 #endif
     const bool peakKnown = resetPeak();
-    TCykl Cykl, Prost, Nr;
-    TStraightnessStores stores{Cykl, Prost, Nr};
-    for (auto _ : state) {
-        TStraightnessFileContent c;
-        if (!ProstoliniowoscOdczytPlik(file, 30.0, c)) {
-            state.SkipWithError("could not read the file");
-            return;
-        }
-        benchmark::DoNotOptimize(ProstoliniowoscPrzyjmijPlik(stores, c));
-    }
+    if (!ReadAndTakeStraightnessFile(state, file))
+        return;
     state.counters["peak_MB"] = peakKnown ? statusMb("VmHWM:") : -1.0;
     state.counters["held_MB"] = statusMb("VmRSS:");
     state.SetBytesProcessed(state.iterations() * qint64(QFile(file).size()));

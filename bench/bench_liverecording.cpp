@@ -65,6 +65,26 @@ template <class H> void quietPageHooks(H& h)
     h.menu = [] {};
 }
 
+// The window's page P with quiet hooks that never wait, and what `more`
+// adds; none, the benchmark skipped, when the window has no such page.
+template <class P, class H>
+P* quietPage(const std::unique_ptr<TMainForm>& form, benchmark::State& state, const char* missing,
+             const std::function<void(H&)>& more = {})
+{
+    auto* page = form->pageOf<P>();
+    if (!page) {
+        state.SkipWithError(missing);
+        return nullptr;
+    }
+    H hooks;
+    quietPageHooks(hooks);
+    hooks.wait = [](int) {};
+    if (more)
+        more(hooks);
+    page->setHooks(hooks);
+    return page;
+}
+
 // A smooth signal with a little noise, as an axis gives it.
 double signal(int i) { return 50.0 * std::sin(i / 40.0) + 0.01 * (i % 7); }
 
@@ -137,15 +157,9 @@ void BM_VelocityRecording(benchmark::State& state)
 {
     const int before = int(state.range(0));
     TWindow w(int(state.range(1)));
-    auto* page = w.form->pageOf<TVelocityPage>();
-    if (!page) {
-        state.SkipWithError("no velocity page");
+    auto* page = quietPage<TVelocityPage, TVelocityPageHooks>(w.form, state, "no velocity page");
+    if (!page)
         return;
-    }
-    TVelocityPageHooks hooks;
-    quietPageHooks(hooks);
-    hooks.wait = [](int) {};
-    page->setHooks(hooks);
     TVelocityController& c = page->controller();
     double perSecond = 0.0;
     for (auto _ : state) {
@@ -177,15 +191,9 @@ void BM_VibrationRecording(benchmark::State& state)
 {
     const int before = int(state.range(0));
     TWindow w(int(state.range(1)));
-    auto* page = w.form->pageOf<TFftPage>();
-    if (!page) {
-        state.SkipWithError("no vibration page");
+    auto* page = quietPage<TFftPage, TFftPageHooks>(w.form, state, "no vibration page");
+    if (!page)
         return;
-    }
-    TFftPageHooks hooks;
-    quietPageHooks(hooks);
-    hooks.wait = [](int) {};
-    page->setHooks(hooks);
     TFftController& c = page->controller();
     IFftCaptureView& v = c;
     double perSecond = 0.0;
@@ -220,17 +228,12 @@ BENCHMARK(BM_VibrationRecording)->ArgsProduct({{0, 60000}, {kLivePaceMs, 0}})->I
 void BM_DynamicRecording(benchmark::State& state)
 {
     TWindow w(int(state.range(0)));
-    auto* page = w.form->pageOf<TDynamicPage>();
-    if (!page) {
-        state.SkipWithError("no dynamic page");
+    auto* page = quietPage<TDynamicPage, TDynamicPageHooks>(w.form, state, "no dynamic page", [](TDynamicPageHooks& h) {
+        h.usbLink = [] { return false; };
+        h.angularOptics = [] { return true; };
+    });
+    if (!page)
         return;
-    }
-    TDynamicPageHooks hooks;
-    quietPageHooks(hooks);
-    hooks.wait = [](int) {};
-    hooks.usbLink = [] { return false; };
-    hooks.angularOptics = [] { return true; };
-    page->setHooks(hooks);
     TDynamicController& c = page->controller();
     IDynamicCaptureView& v = c;
     double perSecond = 0.0;

@@ -3,6 +3,7 @@
 // creating 10,000 empty runs, and reading a .dt4 file of 10 x 10,000 points.
 
 #include "measure/straightness/straighteval.h"
+#include "bench/benchstraightfile.h"
 #include "measure/straightness/straightfile.h"
 
 #include <QtCore/QTemporaryDir>
@@ -85,16 +86,7 @@ void BM_ReadDt4_10x10000(benchmark::State& state)
         state.SkipWithError("could not write the file");
         return;
     }
-    TCykl Cykl, Prost, Nr;
-    TStraightnessStores stores{Cykl, Prost, Nr};
-    for (auto _ : state) {
-        TStraightnessFileContent c;
-        if (!ProstoliniowoscOdczytPlik(file, 30.0, c)) {
-            state.SkipWithError("could not read the file");
-            return;
-        }
-        benchmark::DoNotOptimize(ProstoliniowoscPrzyjmijPlik(stores, c));
-    }
+    (void)ReadAndTakeStraightnessFile(state, file);
 }
 BENCHMARK(BM_ReadDt4_10x10000)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,10 @@
 #include "measure/dynamic/dcspliter.h"
 
+#include "core/windowextreme.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <limits>
 #include <numbers>
 
@@ -128,23 +129,14 @@ int TDCSpliter::QuietestWindow(std::span<const double> list)
     const std::size_t len = static_cast<std::size_t>(ThresholdWindow);
     if (list.size() <= len)
         return 0;
-    const auto size = [&](std::size_t i) { return std::isfinite(list[i]) ? std::abs(list[i]) : 0.0; };
-    // A monotonic queue of the window's largest |v|: linear in the recording.
-    std::deque<std::size_t> highs;
+    TWindowMax highs(len);  // the window's largest |v|
     double least = std::numeric_limits<double>::infinity();
     std::size_t best = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        while (!highs.empty() && !(size(highs.back()) > size(i)))
-            highs.pop_back();
-        highs.push_back(i);
-        if (i + 1 < len)
-            continue;
-        const std::size_t first = i + 1 - len;
-        while (highs.front() < first)
-            highs.pop_front();
-        if (size(highs.front()) < least) {
-            least = size(highs.front());
-            best = first;
+    for (const double v : list) {
+        highs.push(std::isfinite(v) ? std::abs(v) : 0.0);
+        if (highs.full() && highs.value() < least) {
+            least = highs.value();
+            best = highs.first();
         }
     }
     return static_cast<int>(best);

@@ -8,12 +8,12 @@
 // reads the axis' rests by that stretch's band, and the page tells a run
 // that never moved by it.
 
+#include "core/windowextreme.h"
 #include "measure/dynamic/dptolerance.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <limits>
 #include <span>
 
@@ -53,31 +53,21 @@ inline TDPRestWindow DPRestWindow(std::span<const double> recording)
     if (n == 0)
         return best;
     const std::size_t len = DPRestWindowLength(n);
-    // Monotonic queues of the window's extremes: linear in the recording,
-    // which may hold hours.
-    std::deque<std::size_t> lows, highs;
+    // The recording may hold hours: the window's extremes slide with it.
+    TWindowMin lows(len);
+    TWindowMax highs(len);
     double bestSpread = std::numeric_limits<double>::infinity();
     bool found = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = recording[i];
-        while (!lows.empty() && !(recording[lows.back()] < x))
-            lows.pop_back();
-        lows.push_back(i);
-        while (!highs.empty() && !(recording[highs.back()] > x))
-            highs.pop_back();
-        highs.push_back(i);
-        if (i + 1 < len)
+    for (const double x : recording) {
+        lows.push(x);
+        highs.push(x);
+        if (!lows.full())
             continue;
-        const std::size_t first = i + 1 - len;
-        while (lows.front() < first)
-            lows.pop_front();
-        while (highs.front() < first)
-            highs.pop_front();
-        const double lo = recording[lows.front()];
-        const double hi = recording[highs.front()];
+        const double lo = lows.value();
+        const double hi = highs.value();
         if (hi - lo < bestSpread) {
             bestSpread = hi - lo;
-            best = {first, len, lo, hi};
+            best = {lows.first(), len, lo, hi};
             found = true;
         }
     }

@@ -147,15 +147,11 @@ private Q_SLOTS:
             f.msg.asked.clear();
 
             QVERIFY2(!f.open(bad), qPrintable(name));
-            QCOMPARE(f.msg.asked.size(), 1);
-            QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
             // The reason the reader found, on a line of its own after the file.
-            const QStringList lines = f.msg.asked[0].text.split(u'\n');
-            QCOMPARE(lines.size(), 2);
-            QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
-            const QString named = QDir::toNativeSeparators(bad) + QStringLiteral(": ");
-            QVERIFY2(lines[1].startsWith(named) && lines[1].size() > named.size() + 3,
-                     qPrintable(name + QStringLiteral(": ") + lines[1]));
+            QString reason;
+            const QString fault = testsupport::refusedFileMessageFault(f.msg, bad, &reason);
+            QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+            QVERIFY2(reason.size() > 3, qPrintable(name + QStringLiteral(": ") + reason));
             const QString change = testsupport::snapshotChange(before, testsupport::windowSnapshot(*f.form));
             QVERIFY2(change.isEmpty(), qPrintable(name + QStringLiteral(": ") + change));
             QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);

@@ -128,15 +128,12 @@ private Q_SLOTS:
 
             const bool opened = recent ? f.form->Pliki().PlikOtworz(path) : f.open(path);
             QVERIFY2(!opened, qPrintable(ext));
-            QCOMPARE(f.msg.asked.size(), 1);
-            QCOMPARE(f.msg.asked[0].kind, TMsgKind::Error);
-            const QStringList lines = f.msg.asked[0].text.split(u'\n');
-            QCOMPARE(lines.size(), 2);
-            QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
             // The file, then what it holds and what this page opens.
-            QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(lines[1]));
-            QVERIFY2(lines[1].contains(MeasurementFileKindText(other)), qPrintable(lines[1]));
-            QVERIFY2(lines[1].contains(MeasurementFileKindText(c.kind)), qPrintable(lines[1]));
+            QString reason;
+            const QString fault = testsupport::refusedFileMessageFault(f.msg, path, &reason);
+            QVERIFY2(fault.isEmpty(), qPrintable(ext + QStringLiteral(": ") + fault));
+            QVERIFY2(reason.contains(MeasurementFileKindText(other)), qPrintable(reason));
+            QVERIFY2(reason.contains(MeasurementFileKindText(c.kind)), qPrintable(reason));
             const QString change = testsupport::snapshotChange(before, testsupport::windowSnapshot(*f.form));
             QVERIFY2(change.isEmpty(), qPrintable(ext + QStringLiteral(": ") + change));
             QCOMPARE(f.form->Pliki().OpenDialog.FileName, openName);

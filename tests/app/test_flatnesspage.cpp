@@ -31,6 +31,7 @@
 #include "measure/straightness/straightfile.h"
 #include "measure/straightness/straightstore.h"
 #include "tests/support/formfixture.h"
+#include "tests/support/openscene.h"
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportholder.h"
@@ -1259,13 +1260,10 @@ private Q_SLOTS:
             QVERIFY(zera.write(QByteArray(650, '\0')) == 650);
         }
         przycisk1->click();
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        const QStringList linie = fx.msg.asked[0].text.split(u'\n');
-        QCOMPARE(linie.size(), 2);
-        QCOMPARE(linie[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
-        QVERIFY2(linie[1].startsWith(QDir::toNativeSeparators(chosen) + QStringLiteral(": ")), qPrintable(linie[1]));
-        QVERIFY(linie[1].size() > QDir::toNativeSeparators(chosen).size() + 2);
+        QString powod;
+        const QString blad = testsupport::refusedFileMessageFault(fx.msg, chosen, &powod);
+        QVERIFY2(blad.isEmpty(), qPrintable(blad));
+        QVERIFY(!powod.isEmpty());
         if (axisHeldAFile) {
             QCOMPARE(pole1->text(), QStringLiteral("first.dt4"));
             QCOMPARE(fx.c().axisView(0).fileName, QStringLiteral("first.dt4"));

@@ -26,6 +26,7 @@
 #include "measure/positioning/mpstest.h"
 #include "platform/chart/view3d.h"
 #include "platform/report/reportpaint.h"
+#include "tests/support/openscene.h"
 #include "tests/support/reportpdf.h"
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/formfixture.h"
@@ -156,6 +157,22 @@ struct Fixture : testsupport::TFormFixture {
         wypelnij(form->CyklZ, 5, 50.0, -0.002, dwukierunkowe);
         form->Is_Zapisane = false;
         c().MPSStart(false);
+    }
+
+    // Targets 0/100 on X, 0/200 on Y, 0/300 on Z, one run each, without
+    // deviations.
+    void bezOdchylek()
+    {
+        form->Is_MPS = true;
+        for (auto [c, krok] : {std::pair{&form->CyklX, 100.0}, {&form->CyklY, 200.0}, {&form->CyklZ, 300.0}}) {
+            c->Clear();
+            TC& run = c->Add();
+            for (int j = 0; j < 2; ++j) {
+                run.Punkt.Add({krok * j, 0.0, 0.0});
+                run.Punkt_X.Add({krok * j, 0.0, 0.0});
+                run.Punkt_Y.Add({krok * j, 0.0, 0.0});
+            }
+        }
     }
 
     QStringList pytania() const
@@ -521,14 +538,10 @@ private Q_SLOTS:
         QVERIFY(rowne(fx.form->CyklY, y));
         QVERIFY(rowne(fx.form->CyklZ, z));
         QCOMPARE(fx.form->Dane_Maszyna.Nazwa, QStringLiteral("Lathe 3"));
-        QCOMPARE(fx.msg.asked.size(), 1);
-        QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
-        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo"));
         // The reason the index was refused, on a line of its own after the message.
-        const QStringList lines = fx.msg.asked[0].text.split(u'\n');
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], L("ErrBladOdczPlikDane"));
-        QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(m) + QStringLiteral(": ")), qPrintable(lines[1]));
+        const QString fault = testsupport::refusedFileMessageFault(fx.msg, m);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(fx.msg.asked[0].caption, L("ErrInfo"));
         // Adding an MPS file to the data on screen is no read at all.
         QVERIFY(!fx.page->OdczytDanych(m, true));
     }
@@ -538,16 +551,7 @@ private Q_SLOTS:
     void readOutOfAPoint()
     {
         Fixture fx;
-        fx.form->Is_MPS = true;
-        for (auto [c, krok] : {std::pair{&fx.form->CyklX, 100.0}, {&fx.form->CyklY, 200.0}, {&fx.form->CyklZ, 300.0}}) {
-            c->Clear();
-            TC& run = c->Add();
-            for (int j = 0; j < 2; ++j) {
-                run.Punkt.Add({krok * j, 0.0, 0.0});
-                run.Punkt_X.Add({krok * j, 0.0, 0.0});
-                run.Punkt_Y.Add({krok * j, 0.0, 0.0});
-            }
-        }
+        fx.bezOdchylek();
         fx.c().MPSStart(true);
         const TMpsPicture* pic = fx.c().picture();
         QVERIFY(pic);
@@ -584,16 +588,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.globals.keep(Dystans_Unit);
         Dystans_Unit.store(_mm);
-        fx.form->Is_MPS = true;
-        for (auto [c, krok] : {std::pair{&fx.form->CyklX, 100.0}, {&fx.form->CyklY, 200.0}, {&fx.form->CyklZ, 300.0}}) {
-            c->Clear();
-            TC& run = c->Add();
-            for (int j = 0; j < 2; ++j) {
-                run.Punkt.Add({krok * j, 0.0, 0.0});
-                run.Punkt_X.Add({krok * j, 0.0, 0.0});
-                run.Punkt_Y.Add({krok * j, 0.0, 0.0});
-            }
-        }
+        fx.bezOdchylek();
         fx.form->ChangeMeasurementPage(TPage::Mps);
         fx.c().MPSStart(true);
         auto readOut = [&]() -> QString {

@@ -34,6 +34,7 @@
 #include "ui/controls/progressbar.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/charteditor.h"
+#include "tests/support/openscene.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/shipped_language.h"
@@ -1847,10 +1848,8 @@ private Q_SLOTS:
         QVERIFY(!fx.page->OdczytDanych(zly, false));
         const QStringList pytania = fx.zapytania();
         QCOMPARE(pytania.size(), 1);
-        const QStringList lines = pytania[0].split(u'\n');
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], WyswietlString(QStringLiteral("ErrBladOdczPlikDane")));
-        QVERIFY2(lines[1].startsWith(QDir::toNativeSeparators(zly) + QStringLiteral(": ")), qPrintable(lines[1]));
+        const QString fault = testsupport::refusedFileFault(pytania[0], zly);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(fx.form->Cykl.Count(), 2);
     }
 

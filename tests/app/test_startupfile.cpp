@@ -21,6 +21,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/openscene.h"
 #include "tests/support/pagescene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/startupfixture.h"
@@ -79,10 +80,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 // The message of a refused file: the read error, then the file with a reason.
 bool namesFileWithReason(const QString& text, const QString& path)
 {
-    const QStringList lines = text.split(u'\n');
-    const QString named = QDir::toNativeSeparators(path) + QStringLiteral(": ");
-    return lines.size() == 2 && lines[0] == WyswietlString(QStringLiteral("ErrBladOdczPlikDane"))
-           && lines[1].startsWith(named) && lines[1].size() > named.size() + 3;
+    QString reason;
+    return testsupport::refusedFileFault(text, path, &reason).isEmpty() && reason.size() > 3;
 }
 
 // Every named widget the page shows, with its place and size.

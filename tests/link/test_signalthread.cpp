@@ -1204,6 +1204,19 @@ public:
     }
 };
 
+// Records the value (whole millimetres) of every sample that came with a
+// trigger, and takes the trigger.
+class TKrokWyzwalaczy : public ICaptureStep {
+public:
+    std::vector<double> wyzwolone;
+    void StepTick(TMeasurementState& s) override
+    {
+        if (s.Zdalne_Zaliczenie.load())
+            wyzwolone.push_back(std::round(s.Wartosc_Real));
+        s.Zdalne_Zaliczenie.store(false);
+    }
+};
+
 // 1, 2, 3 ... n: every value once, in order.
 ::testing::AssertionResult kolejne(const std::vector<double>& w, int od, int ile)
 {
@@ -1363,15 +1376,6 @@ TEST_F(SignalBatches, ANewThreadStartsFromTheNewestSample)
 // the point, never one of those (their readings are from before it).
 TEST_F(SignalBatches, AnAcceptIsTakenByTheFirstSampleTakenAfterThePress)
 {
-    struct TKrokWyzwalaczy : ICaptureStep {
-        std::vector<double> wyzwolone;  // the sample (mm) each trigger came with
-        void StepTick(TMeasurementState& s) override
-        {
-            if (s.Zdalne_Zaliczenie.load())
-                wyzwolone.push_back(std::round(s.Wartosc_Real));
-            s.Zdalne_Zaliczenie.store(false);
-        }
-    };
     auto krok = std::make_shared<TKrokWyzwalaczy>();
     setCaptureStep(3, krok);
     m_env.batchPeriodUs = 0;
@@ -1397,15 +1401,6 @@ TEST_F(SignalBatches, AnAcceptIsTakenByTheFirstSampleTakenAfterThePress)
 // take none; the next reading takes it, once.
 TEST_F(SignalBatches, EveryPressIsTakenByTheFirstNewReadingAfterIt)
 {
-    struct TKrokWyzwalaczy : ICaptureStep {
-        std::vector<double> wyzwolone;  // the reading (mm) each trigger came with
-        void StepTick(TMeasurementState& s) override
-        {
-            if (s.Zdalne_Zaliczenie.load())
-                wyzwolone.push_back(std::round(s.Wartosc_Real));
-            s.Zdalne_Zaliczenie.store(false);
-        }
-    };
     auto status = [] {
         headState().Read_Sygnal_Pomiarowy.publish([](TMeasurementReading& o) {
             o.statusOnly = true;

@@ -1209,46 +1209,53 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
     EXPECT_EQ(s.queueStatus(), -1);
 }
 
+namespace {
+
+// An idle data pass on the wall clock, on a thread of its own.
+struct TIdlePass {
+    TSymulator s;
+    std::atomic<bool> done{false};
+    std::atomic<pid_t> id{0};
+    std::jthread t;
+    explicit TIdlePass(testsupport::TNotingClock& wall)
+        : t([this, &wall](std::stop_token st) {
+              id = testsupport::threadId();
+              s.DataBatch(wall, wall.nowMs(), st);
+              done = true;
+          })
+    {
+    }
+    bool asleep() { return testsupport::waitUntilAsleep(id, [this] { return done.load(); }); }
+};
+
+} // namespace
+
 TEST(SimulatorData, OnTheWallClockAnIdleWakeUpWaitsForAStreamOrTheStop)
 {
     testsupport::TNotingClock wall;  // the system's time
     {
         // Asleep on its input, not in an idle pass's paced sleep.
-        TSymulator s;
-        std::atomic<bool> done{false};
-        std::atomic<pid_t> id{0};
-        std::jthread t([&](std::stop_token st) {
-            id = testsupport::threadId();
-            s.DataBatch(wall, wall.nowMs(), st);
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
-        EXPECT_FALSE(done.load());
+        TIdlePass p(wall);
+        EXPECT_TRUE(p.asleep());
+        EXPECT_FALSE(p.done.load());
         EXPECT_EQ(wall.sleeps.load(), 0);
-        testsupport::TRescue rescue([&] { t.request_stop(); });
-        send(s, 176, 50);
-        t.join();
+        testsupport::TRescue rescue([&] { p.t.request_stop(); });
+        send(p.s, 176, 50);
+        p.t.join();
         rescue.release();
         EXPECT_FALSE(rescue.fired()) << "the stream did not wake it";
-        EXPECT_TRUE(done.load());
+        EXPECT_TRUE(p.done.load());
     }
     {
-        TSymulator s;
-        std::atomic<pid_t> id{0};
-        std::atomic<bool> done{false};
-        std::jthread t([&](std::stop_token st) {
-            id = testsupport::threadId();
-            s.DataBatch(wall, wall.nowMs(), st);
-            done = true;
-        });
-        EXPECT_TRUE(testsupport::waitUntilAsleep(id, [&] { return done.load(); }));
-        EXPECT_FALSE(done.load());
-        testsupport::TRescue rescue([&] { send(s, 176, 50); });
-        t.request_stop();
-        t.join();
+        TIdlePass p(wall);
+        EXPECT_TRUE(p.asleep());
+        EXPECT_FALSE(p.done.load());
+        testsupport::TRescue rescue([&] { send(p.s, 176, 50); });
+        p.t.request_stop();
+        p.t.join();
         rescue.release();
         EXPECT_FALSE(rescue.fired()) << "the stop did not wake it";
-        EXPECT_EQ(s.queueStatus(), -1);
+        EXPECT_EQ(p.s.queueStatus(), -1);
     }
     EXPECT_EQ(wall.sleeps.load(), 0);
 }

@@ -46,6 +46,19 @@ QStringList fakeHelper(const QString& openReply, int rows)
     return {QStringLiteral("-c"), code};
 }
 
+// A helper that accepts the open and runs `onRow` (Python lines at the
+// loop's indent) for every later request; with none, it takes rows and
+// never answers them.
+QStringList helperOpeningThen(const QString& onRow)
+{
+    return {QStringLiteral("-c"), QStringLiteral("import sys, json\n"
+                                                  "for line in sys.stdin:\n"
+                                                  "    if json.loads(line)['op'] == 'open':\n"
+                                                  "        print(json.dumps({'ok': True}), flush=True)\n"
+                                                  "        continue\n")
+                                      + onRow};
+}
+
 QList<TSpreadsheetCell> oneRow(int nr)
 {
     TSpreadsheetReadings r;
@@ -176,13 +189,8 @@ private Q_SLOTS:
     {
         // A helper that takes rows and never answers them: every write is
         // still accepted at once, each left waiting for its answer.
-        const QString code = QStringLiteral(
-            "import sys, json\n"
-            "for line in sys.stdin:\n"
-            "    if json.loads(line)['op'] == 'open':\n"
-            "        print(json.dumps({'ok': True}), flush=True)\n");
         TSpreadsheetBridge b;
-        b.setProgram(kPython, {QStringLiteral("-c"), code});
+        b.setProgram(kPython, helperOpeningThen(QString()));
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
         QVERIFY(b.waitReady(60000));
@@ -197,19 +205,13 @@ private Q_SLOTS:
     void errorReplyToARowIsAWriteFailure()
     {
         // The office gone under the helper: it answers rows with an error.
-        const QString code = QStringLiteral(
-            "import sys, json\n"
-            "for line in sys.stdin:\n"
-            "    if json.loads(line)['op'] == 'open':\n"
-            "        print(json.dumps({'ok': True}), flush=True)\n"
-            "        continue\n"
-            "    sys.stdin.readline()\n"
-            "    bad = json.dumps({'ok': False, 'error': 'DisposedException'})\n"
-            "    sys.stdout.write(bad + '\\n' + bad + '\\n')\n"
-            "    sys.stdout.flush()\n"
-            "    sys.stdin.read()\n");
         TSpreadsheetBridge b;
-        b.setProgram(kPython, {QStringLiteral("-c"), code});
+        b.setProgram(kPython, helperOpeningThen(QStringLiteral(
+                                  "    sys.stdin.readline()\n"
+                                  "    bad = json.dumps({'ok': False, 'error': 'DisposedException'})\n"
+                                  "    sys.stdout.write(bad + '\\n' + bad + '\\n')\n"
+                                  "    sys.stdout.flush()\n"
+                                  "    sys.stdin.read()\n")));
         QSignalSpy failed(&b, &TSpreadsheetBridge::failed);
         QVERIFY(b.start(openArgs()));
         QVERIFY(b.waitReady(60000));

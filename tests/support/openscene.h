@@ -11,12 +11,14 @@
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/messenger.h"
 #include "core/recentfiles.h"
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/pagescene.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -82,6 +84,34 @@ inline QString snapshotChange(const QStringList& before, const QStringList& afte
     if (before.size() != after.size())
         return QStringLiteral("%1 lines became %2").arg(before.size()).arg(after.size());
     return {};
+}
+
+// Why `text` is not the message of a refused `path` (the read error, then on
+// a line of its own the file and its reader's reason), or "" when it is;
+// `reason` takes what follows the file's name.
+inline QString refusedFileFault(const QString& text, const QString& path, QString* reason = nullptr)
+{
+    const QStringList lines = text.split(u'\n');
+    if (lines.size() != 2)
+        return QStringLiteral("%1 lines: ").arg(lines.size()) + text;
+    if (lines[0] != WyswietlString(QStringLiteral("ErrBladOdczPlikDane")))
+        return QStringLiteral("not the read error: ") + lines[0];
+    const QString named = QDir::toNativeSeparators(path) + QStringLiteral(": ");
+    if (!lines[1].startsWith(named))
+        return QStringLiteral("not the file: ") + lines[1];
+    if (reason)
+        *reason = lines[1].mid(named.size());
+    return {};
+}
+
+// The same for what the operator was told: one error, that message.
+inline QString refusedFileMessageFault(const TScriptedMessenger& msg, const QString& path, QString* reason = nullptr)
+{
+    if (msg.asked.size() != 1)
+        return QStringLiteral("%1 messages").arg(msg.asked.size());
+    if (msg.asked[0].kind != TMsgKind::Error)
+        return QStringLiteral("not an error: ") + msg.asked[0].text;
+    return refusedFileFault(msg.asked[0].text, path, reason);
 }
 
 struct TOpenScene {
