@@ -416,8 +416,12 @@ void TReportPreview::showZoom(double zoom)
 
 void TReportPreview::printDocument()
 {
-    if (!PrintReportDocument(m_doc, this, printDialog))
+    if (!PrintReportDocument(m_doc, this, printDialog)) {
         m_ok = false;
+        // Told when the window closes: a later print or save here must not
+        // take the reason with it.
+        m_failure = LastSaveError();
+    }
 }
 
 void TReportPreview::saveDocument()
@@ -499,6 +503,8 @@ bool PreviewReportDocument(const TReportDocument& doc, QWidget* parent, const TP
     TReportPreview preview(doc, parent);
     preview.printDialog = dialog;
     preview.exec();
+    if (!preview.succeeded())
+        SetLastSaveError(preview.failure());
     return preview.succeeded();
 }
 

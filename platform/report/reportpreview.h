@@ -92,6 +92,8 @@ public:
     // False once a print started here has failed. A save that fails is told
     // at once, with the save-failure message of the program's messenger.
     bool succeeded() const { return m_ok; }
+    // The system's reason of the print that failed here.
+    QString failure() const { return m_failure; }
 
     void printDocument();
     void saveDocument();
@@ -119,6 +121,7 @@ private:
     QComboBox* m_zoom;
     QLineEdit* m_find;
     bool m_ok = true;
+    QString m_failure;
 };
 
 // Shows the document modally; true unless printing from the preview failed.

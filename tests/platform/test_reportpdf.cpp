@@ -143,6 +143,7 @@ private Q_SLOTS:
     void previewCountsThePageOnScreenAfterAWholePageZoom_data();
     void previewCountsThePageOnScreenAfterAWholePageZoom();
     void previewSavesAndReportsAFailedPrint();
+    void aPrintThatFailedInThePreviewKeepsItsReasonPastALaterPrint();
     void printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile_data();
     void printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile();
     void previewTellsAFailedSaveAsEverySaveIsTold_data();
@@ -409,6 +410,41 @@ void TestReportPdf::previewSavesAndReportsAFailedPrint()
             w->close();
     });
     QVERIFY(PreviewReportDocument(doc, nullptr));
+}
+
+void TestReportPdf::aPrintThatFailedInThePreviewKeepsItsReasonPastALaterPrint()
+{
+    // The failure is told once the preview closes, with the system's reason
+    // of the print that failed, though a print after it went through.
+    const TReportDocument doc = threePages();
+    const QString good = m_dir.filePath(QStringLiteral("printed-after.pdf"));
+    QString failedReason;
+    int prints = 0;
+    const auto dialog = [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(prints++ == 0 ? m_dir.filePath(QStringLiteral("missing-folder/p.pdf")) : good);
+        return true;
+    };
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<TReportPreview*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        auto* print = preview->findChild<QAction*>(QStringLiteral("PreviewPrint"));
+        print->trigger();
+        failedReason = LastSaveError();
+        print->trigger();
+        closed = true;
+        preview->close();
+    });
+    SetLastSaveError(QString());
+    QVERIFY(!PreviewReportDocument(doc, nullptr, dialog));
+    QVERIFY(closed);
+    QCOMPARE(prints, 2);
+    QCOMPARE(pageCount(good), 3);
+    QVERIFY(!failedReason.isEmpty());
+    QCOMPARE(LastSaveError(), failedReason);
+    SetLastSaveError(QString());
 }
 
 void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile_data()
