@@ -388,7 +388,7 @@ private Q_SLOTS:
     void theSimulatorRunSaysWhyNothingIsRecorded_data()
     {
         QTest::addColumn<TDPKind>("kind");
-        QTest::addColumn<bool>("pressStop");  // else waits for the run to end by itself (5 s at most)
+        QTest::addColumn<bool>("pressStop");  // else leaves it running, then stops it
         QTest::newRow("DP 3D, Stop") << TDPKind::DP3D << true;
         QTest::newRow("DP 3D, left to run") << TDPKind::DP3D << false;
     }
@@ -440,6 +440,14 @@ private Q_SLOTS:
             int tab = 0;
             bool tabAsked = false;    // the button of tab `tab` pressed
             bool stopPressed = false;
+            // Left to run, the run lives through many of the head's readings
+            // handled by the program (what could change what it says).
+            auto batches = [] {
+                const auto t = OdczytSygnaluThread();
+                return t ? t->batches() : 0;
+            };
+            std::uint64_t batchesAtStart = 0;
+            auto livedLong = [&] { return batches() >= batchesAtStart + 100; };
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
@@ -472,6 +480,7 @@ private Q_SLOTS:
                     break;
                 case PressStart:
                     if (Is_Pomiar_Start.load()) {
+                        batchesAtStart = batches();
                         next(Running);
                     }
                     break;
@@ -480,14 +489,14 @@ private Q_SLOTS:
                     // Stop; or leaves it until it ends by itself.
                     if (!Is_Pomiar_Start.load() && !c.isShown(TDPControl::MenuPanel)) {
                         next(Result);
-                    } else if (pressStop && !stopPressed && !atStart.text.isEmpty()) {
+                    } else if (!stopPressed && !atStart.text.isEmpty() && (pressStop || livedLong())) {
                         if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton"))) {
                             ClickLater(b);
                             stopPressed = true;
                         }
                     } else {
-                        walk.failIfOverdue(pressStop ? QStringLiteral("the run to stop")
-                                                     : QStringLiteral("the run to end by itself"));
+                        walk.failIfOverdue(QStringLiteral("the run to stop, %1 batches of the head's readings in it")
+                                               .arg(batches() - batchesAtStart));
                     }
                     break;
                 case Result:
