@@ -45,7 +45,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 
 using namespace zyl;
 
@@ -63,10 +62,6 @@ QString shownText(QWidget* tab)
     return t.join(u'\n');
 }
 
-// A walk waits for the state it needs however slow a loaded machine is:
-// the program's loop has no time limit of its own, ctest's time-out ends a
-// walk that never gets there.
-constexpr int kNoLimitMs = std::numeric_limits<int>::max();
 
 // The packed run of each dynamic block in `q` (counts): a 38-bit start,
 // then 39 steps of 22 bits, two's complement.
@@ -208,7 +203,6 @@ private Q_SLOTS:
     {
         QFETCH(bool, pressStop);
         const QString prefix = QStringLiteral("DP");
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TSimulatorWalkStart start(dir.path());
@@ -290,11 +284,9 @@ private Q_SLOTS:
             });
             using testsupport::ClickLater;
             auto startButton = [&] { return testsupport::VisibleButton(*page, {prefix + QStringLiteral("StartButton")}); };
-            int& waited = walk.waited;
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++waited;
                 auto next = [&](Step s) { walk.next(s); };
                 walk.failOnError(start.msg);
                 driveAxis(c.distances().values());
@@ -363,12 +355,13 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, until ctest's own time-out.
+                // machine takes; one a minute late fails.
+                if (walk.step != Done)
+                    walk.failIfOverdue(QStringLiteral("step %1").arg(int(walk.step)));
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
+            rc = testsupport::RunProgramLoop(driver);
         }
-        Symulator().stop();
 
         const QString seen = notices.join(QStringLiteral(" / "));
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + seen));
@@ -395,7 +388,7 @@ private Q_SLOTS:
     void theSimulatorRunSaysWhyNothingIsRecorded_data()
     {
         QTest::addColumn<TDPKind>("kind");
-        QTest::addColumn<bool>("pressStop");  // else waits for the run to end by itself (5 s at most)
+        QTest::addColumn<bool>("pressStop");  // else leaves it running, then stops it
         QTest::newRow("DP 3D, Stop") << TDPKind::DP3D << true;
         QTest::newRow("DP 3D, left to run") << TDPKind::DP3D << false;
     }
@@ -405,7 +398,6 @@ private Q_SLOTS:
         QFETCH(bool, pressStop);
         const bool dp3d = kind == TDPKind::DP3D;
         const QString prefix = dp3d ? QStringLiteral("DP3D") : QStringLiteral("DP");
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TSimulatorWalkStart start(dir.path());
@@ -445,12 +437,20 @@ private Q_SLOTS:
             auto visibleButton = [](const QWidget& w, const QString& name) {
                 return testsupport::VisibleButton(w, {name});
             };
-            int& waited = walk.waited;
             int tab = 0;
+            bool tabAsked = false;    // the button of tab `tab` pressed
+            bool stopPressed = false;
+            // Left to run, the run lives through many of the head's readings
+            // handled by the program (what could change what it says).
+            auto batches = [] {
+                const auto t = OdczytSygnaluThread();
+                return t ? t->batches() : 0;
+            };
+            std::uint64_t batchesAtStart = 0;
+            auto livedLong = [&] { return batches() >= batchesAtStart + 100; };
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++waited;
                 Symulator().state().SymulowanyDystans += 2000000;
                 auto next = [&](Step s) { walk.next(s); };
                 walk.failOnError(start.msg);
@@ -480,20 +480,23 @@ private Q_SLOTS:
                     break;
                 case PressStart:
                     if (Is_Pomiar_Start.load()) {
+                        batchesAtStart = batches();
                         next(Running);
                     }
                     break;
                 case Running:
-                    // The operator looks for a while, then presses Stop; or
-                    // leaves it until it ends.
+                    // The operator reads what the run says, then presses
+                    // Stop; or leaves it until it ends by itself.
                     if (!Is_Pomiar_Start.load() && !c.isShown(TDPControl::MenuPanel)) {
                         next(Result);
-                    } else if (pressStop && waited == 100) {
-                        if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
+                    } else if (!stopPressed && !atStart.text.isEmpty() && (pressStop || livedLong())) {
+                        if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton"))) {
                             ClickLater(b);
-                    } else if (waited > 300) {
-                        if (QAbstractButton* b = visibleButton(*page, prefix + QStringLiteral("StartButton")))
-                            ClickLater(b);
+                            stopPressed = true;
+                        }
+                    } else {
+                        walk.failIfOverdue(QStringLiteral("the run to stop, %1 batches of the head's readings in it")
+                                               .arg(batches() - batchesAtStart));
                     }
                     break;
                 case Result:
@@ -505,16 +508,18 @@ private Q_SLOTS:
                     auto* pages = page->findChild<QTabWidget*>(prefix + QStringLiteral("PageControl"));
                     const char* buttons3D[] = {"DP3D3DButton", "DP3DVelocityButton"};
                     if (dp3d && tab < int(std::size(buttons3D))) {
-                        if (waited == 1) {
+                        if (!tabAsked) {
                             if (QAbstractButton* b = visibleButton(*page, QLatin1String(buttons3D[tab])))
-                                b->click();
+                                walk.clickLater(b);
                             else
                                 resultTabs << QStringLiteral("(%1 not offered)").arg(QLatin1String(buttons3D[tab]));
-                        } else if (waited == 5) {
+                            tabAsked = true;
+                        } else if (walk.clickHandled()) {
+                            // The tab the button leads to, once its click and what it queued are done.
                             resultTabs << shownText(pages->currentWidget());
                             pages->setCurrentIndex(0);
                             ++tab;
-                            waited = 0;
+                            tabAsked = false;
                         }
                         break;
                     }
@@ -526,12 +531,13 @@ private Q_SLOTS:
                     break;
                 }
                 // Each step waits for its state however long a loaded
-                // machine takes, until ctest's own time-out.
+                // machine takes; one a minute late fails.
+                if (walk.step != Done)
+                    walk.failIfOverdue(QStringLiteral("step %1").arg(int(walk.step)));
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, kNoLimitMs);
+            rc = testsupport::RunProgramLoop(driver);
         }
-        Symulator().stop();
 
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; notices: ") + notices.join(QStringLiteral(" / "))));
         QCOMPARE(rc, 0);

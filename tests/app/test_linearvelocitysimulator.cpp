@@ -77,7 +77,6 @@ private Q_SLOTS:
 
     void theVelocityIsShownAgainAfterEveryOtherPage()
     {
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TSimulatorWalkStart start(dir.path());
@@ -111,11 +110,19 @@ private Q_SLOTS:
             auto active = [] { return activePageMeasurementIndex.load(); };
 
             int other = -1;  // the page visited last
-            int& waited = walk.waited;
+            // What the display and the head show now, for an entry or a failure.
+            auto entry = [&] {
+                TEntry e;
+                e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);
+                e.shown = inBand;
+                e.reading = last;
+                e.readings = readings;
+                e.streams = Symulator().dataflag();
+                return e;
+            };
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++waited;
                 auto next = [&](Step s) { walk.next(s); };
                 walk.failOnError(start.msg);
                 switch (walk.step) {
@@ -124,12 +131,12 @@ private Q_SLOTS:
                         // After the window's creation, which parks the axis at 0:
                         // ten metres away, a move that outlasts the test.
                         Symulator().state().SymulowanyDystans = 100000000000LL;
-                        ClickLater(menuKey("MenuLinioweBitBtn"));
+                        walk.clickLater(menuKey("MenuLinioweBitBtn"));
                         next(ChooseVelocity);
                     }
                     break;
                 case ChooseVelocity:  // the operator chooses "Velocity"
-                    if (active() == TPage::Linear) {
+                    if (active() == TPage::Linear && walk.clickHandled()) {
                         auto* rodzaj = liniowa->findChild<QComboBox*>(QStringLiteral("LiniowePomiarTypComboBox"));
                         rodzaj->setCurrentIndex(_lq_velocity);
                         Q_EMIT rodzaj->activated(_lq_velocity);
@@ -139,79 +146,72 @@ private Q_SLOTS:
                     }
                     break;
                 case Reading:  // the display and the head's streams, then on to the next page
-                    // The axis' speed read, and the head's stream bits on.
-                    if ((inBand && (Symulator().dataflag() & 0x03) == 0x03) || waited > 400) {
-                        TEntry e;
-                        e.after = other < 0 ? QStringLiteral("start") : QLatin1String(kOtherPages[other].name);
-                        e.shown = inBand;
-                        e.reading = last;
-                        e.readings = readings;
-                        e.streams = Symulator().dataflag();
-                        entries << e;
+                    // The page's entry done, the axis' speed read, and the
+                    // head's stream bits on.
+                    if (walk.clickHandled() && inBand && (Symulator().dataflag() & 0x03) == 0x03) {
+                        entries << entry();
                         if (++other == kOtherPageCount) {
                             form.close();
                             next(Done);
                             break;
                         }
-                        ClickLater(VisibleButton(form, {QStringLiteral("LinioweMenuButton")}));
+                        walk.clickLater(VisibleButton(form, {QStringLiteral("LinioweMenuButton")}));
                         next(OtherPage);
+                    } else if (walk.overdue()) {
+                        // The entry tells what was shown instead.
+                        entries << entry();
+                        walk.fail(QStringLiteral("no velocity shown"));
                     }
                     break;
                 case OtherPage:  // Menu, then the other page at once
-                    if (active() == TPage::Menu && waited > 1) {
-                        ClickLater(menuKey(kOtherPages[other].menuKey));
+                    if (active() == TPage::Menu && walk.clickHandled()) {
+                        walk.clickLater(menuKey(kOtherPages[other].menuKey));
                         next(Recording);
                     }
                     break;
                 case Recording:  // its recording started and stopped, or only a visit
-                    if (active() != kOtherPages[other].page)
+                    if (active() != kOtherPages[other].page || !walk.clickHandled())
                         break;
                     if (!kOtherPages[other].start) {
                         next(Stopped);
-                    } else if (!Is_Pomiar_Start.load() && waited % 50 == 1) {
-                        // Once a second until the page takes it: it may not be ready yet.
-                        if (QAbstractButton* b = VisibleButton(form, {QLatin1String(kOtherPages[other].start)}))
+                    } else if (QAbstractButton* b = VisibleButton(form, {QLatin1String(kOtherPages[other].start)})) {
+                        // A run the page took is stopped; Start again while
+                        // the page does not take it yet.
+                        if (Is_Pomiar_Start.load()) {
                             b->click();
-                    } else if (Is_Pomiar_Start.load()) {
-                        VisibleButton(form, {QLatin1String(kOtherPages[other].start)})->click();
-                        next(Stopped);
-                    } else if (waited > 400) {
-                        walk.fail(QStringLiteral("the %1 recording did not start").arg(kOtherPages[other].name));
+                            next(Stopped);
+                        } else {
+                            walk.clickLater(b);
+                        }
                     }
+                    walk.failIfOverdue(QStringLiteral("the %1 recording to start").arg(kOtherPages[other].name));
                     break;
                 case Stopped:  // back to the menu, then the linear page at once
                     if (!Is_Pomiar_Start.load()) {
                         if (QAbstractButton* b = VisibleButton(form, kOtherPages[other].back)) {
-                            ClickLater(b);
+                            walk.clickLater(b);
                             next(BackToMenu);
                         }
                     }
                     break;
                 case BackToMenu:
-                    if (active() == TPage::Menu && waited > 1) {
+                    if (active() == TPage::Menu && walk.clickHandled()) {
                         readings = 0;
                         inBand = false;
-                        ClickLater(menuKey("MenuLinioweBitBtn"));
+                        walk.clickLater(menuKey("MenuLinioweBitBtn"));
                         next(Reading);
                     }
                     break;
                 case Done:
                     break;
                 }
-                // Generous: 10 s for one step on a loaded machine.
-                if (walk.step != Done && walk.step != Reading && waited > 500)
-                    walk.fail(QStringLiteral("stuck at step %1 of the %2 page").arg(int(walk.step)).arg(other));
+                if (walk.step != Done)
+                    walk.failIfOverdue(QStringLiteral("step %1 of the %2 page").arg(int(walk.step)).arg(other));
                 walk.endOnFailure(form, Done);
             });
-            // Without an end the loop is stopped after a while, with another code.
-            rc = testsupport::RunProgramLoop(driver, 60000);
+            rc = testsupport::RunProgramLoop(driver);
         }
-        Symulator().stop();
-        Symulator().state().SymulowanyDystans = 0;
 
-        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
-        QCOMPARE(rc, 0);
-        QCOMPARE(entries.size(), kOtherPageCount + 1);
         for (const TEntry& e : entries) {
             const QString what = QStringLiteral("after %1: reading %2 mm/s of %3 readings, streams 0x%4")
                                      .arg(e.after)
@@ -222,6 +222,9 @@ private Q_SLOTS:
             QVERIFY2(e.streams & TSymulator::SampleStream, qPrintable(what));
             QVERIFY2(e.streams & 0x02, qPrintable(what));
         }
+        QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
+        QCOMPARE(rc, 0);
+        QCOMPARE(entries.size(), kOtherPageCount + 1);
     }
 };
 

@@ -269,7 +269,6 @@ private Q_SLOTS:
     void eachPageSwitchesItsStreamsOn()
     {
         QFETCH(int, line);
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto head = std::make_shared<TFaultyLine>();
@@ -294,13 +293,10 @@ private Q_SLOTS:
             auto strumienie = [] { return std::uint8_t(Symulator().dataflag() & (kWeather | kXY)); };
             // The head has got all there is: nothing in the table, nothing on the line.
             auto spokoj = [&] { return senderIdle() && head->idle(); };
-            // Long enough for a start with every frame resent, never waited for when it holds.
-            constexpr int kLimit = 1000;
 
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++walk.waited;
                 walk.failOnError(start.msg);
                 walk.endOnFailure(form, Done);
                 switch (walk.step) {
@@ -309,7 +305,7 @@ private Q_SLOTS:
                         head->setLine(TLine(line));
                         strony = pageEntries();
                         walk.next(ToMenu);
-                    } else if (walk.waited > kLimit) {
+                    } else if (walk.overdue()) {
                         walk.fail(QStringLiteral("the start on the simulator never settled"));
                     }
                     break;
@@ -329,7 +325,7 @@ private Q_SLOTS:
                         wszedl = false;
                         zatwierdzil = false;
                         walk.next(OpenPage);
-                    } else if (walk.waited > kLimit) {
+                    } else if (walk.overdue()) {
                         walk.fail(QStringLiteral("the menu left the streams on: %1; the head got %2")
                                       .arg(strumienie())
                                       .arg(list(head->received(), od)));
@@ -354,7 +350,7 @@ private Q_SLOTS:
                         zatwierdzil = true;
                     }
                     if (parametry || !wszedl || !spokoj()) {
-                        if (walk.waited > kLimit) {
+                        if (walk.overdue()) {
                             const QWidget* m = QApplication::activeModalWidget();
                             failures << QStringLiteral("%1: the start never settled (%2, %3 pending, window %4); the head got %5")
                                             .arg(QLatin1String(strony[nastepna].name))
@@ -389,7 +385,7 @@ private Q_SLOTS:
                     break;
                 }
             });
-            rc = testsupport::RunProgramLoop(driver, 240000);
+            rc = testsupport::RunProgramLoop(driver);
         }
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
         QCOMPARE(walk.step, Done);

@@ -70,7 +70,6 @@ private Q_SLOTS:
     void aLearntRunKeepsEveryPointItMeasured()
     {
         QFETCH(bool, overtravelPoint);
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         testsupport::TSimulatorWalkStart start(dir.path());
@@ -193,16 +192,14 @@ private Q_SLOTS:
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++walk.waited;
                 walk.failOnError(start.msg);
                 if (message->isVisible() && !message->text().isEmpty() && !notices.contains(message->text()))
                     notices << message->text();
                 testsupport::PlayMoves(walk, moves, at, Done);
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, 240000);
+            rc = testsupport::RunProgramLoop(driver);
         }
-        Symulator().stop();
 
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure + QStringLiteral("; said: ") + notices.join(" / ")));
         QCOMPARE(rc, 0);

@@ -76,6 +76,7 @@ private Q_SLOTS:
             QTimer driver;
             driver.setInterval(20);
             int step = 0;
+            auto entered = std::make_shared<bool>(false);
             connect(&driver, &QTimer::timeout, &form, [&] {
                 QWidget* sim = simulatorWindow();
                 switch (step) {
@@ -89,9 +90,13 @@ private Q_SLOTS:
                         form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"))->click();
                         Symulator().state().SymulowanyDystans = 400000;
                     }
+                    // The exit once what the page's entry queued has run.
+                    testsupport::PostSentinel(entered);
                     step = 2;
                     break;
                 default:
+                    if (!*entered)
+                        break;
                     if (closed)
                         break;
                     simulatorWasUp = sim && sim->isVisible();

@@ -30,6 +30,8 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
 
+#include <cmath>
+
 using namespace zyl;
 
 namespace {
@@ -68,12 +70,9 @@ private Q_SLOTS:
     void theSimulatorFinishesTheCalibrationOfTheParametersDialog()
     {
         QFETCH(bool, flatnessLine);
-        // As a program that has just started: no head reported in order yet.
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
+        testsupport::TSimulatorWalkStart start(dir.path());
         TSplashScreen* splash = start.splash;
         TSession s;
         int rc = -1;
@@ -83,66 +82,65 @@ private Q_SLOTS:
 
             // The operator, inside the program's own event loop and its
             // dialogs' loops. A button that opens a modal dialog is clicked
-            // from a call of its own, so the driver keeps running meanwhile.
-            auto later = [](QAbstractButton* b) { QTimer::singleShot(0, b, [b] { b->click(); }); };
-            auto fail = [&](const QString& why) {
-                if (s.failure.isEmpty())
-                    s.failure = why;
+            // from a call of its own, so the driver keeps running meanwhile;
+            // the walk follows the click that opened the parameters dialog
+            // until it has returned.
+            using testsupport::ClickLater;
+            enum Step { Starting, ToLine, LineShown, Parameters, Arrow, Moved, Applied, Closing, Done };
+            testsupport::TWalk<Step> walk(Starting);
+            // The last sample the main thread handled (and the dial showed)
+            // found the axis where the drag left it.
+            auto dialAtRest = [] {
+                const auto t = OdczytSygnaluThread();
+                return t && std::llround(t->stan().Sygnal_Pomiarowy.Wartosc) == Symulator().state().SymulowanyDystans.load();
             };
             QTimer driver;
             driver.setInterval(20);
-            int step = 0;
-            int waited = 0;
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++waited;
                 auto* parametry = qobject_cast<TStraightnessParametersForm*>(QApplication::activeModalWidget());
                 TStraightnessSignCalibrationForm* kalibracja = StraightnessSignCalibrationWindow();
-                switch (step) {
-                case 0:  // start-up over, the simulator window up
-                    if (form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-                        && !LastLoadProgramThread()->running() && testsupport::SimulatorWindow()
-                        && testsupport::SimulatorWindow()->isVisible()) {
-                        later(form.page(TPage::Menu)->findChild<QAbstractButton*>(
+                switch (walk.step) {
+                case Starting:  // start-up over, the simulator window up
+                    if (testsupport::SimulatorStartOver(form)) {
+                        walk.clickLater(form.page(TPage::Menu)->findChild<QAbstractButton*>(
                             flatnessLine ? QStringLiteral("MenuMapaPlaskosciBitBtn")
                                          : QStringLiteral("MenuProstoliniowoscBitBtn")));
-                        step = flatnessLine ? 10 : 1;
-                        waited = 0;
+                        walk.next(flatnessLine ? ToLine : Parameters);
                     }
                     break;
-                case 10:  // the flatness map: its first line is to be measured
-                    if (activePageMeasurementIndex.load() == TPage::Flatness && !QApplication::activeModalWidget()) {
-                        later(form.page(TPage::Flatness)->findChild<QAbstractButton*>(QStringLiteral("MapaPlaskosciPomiarButton")));
-                        step = 11;
-                        waited = 0;
+                case ToLine:  // the flatness map: its first line is to be measured
+                    if (activePageMeasurementIndex.load() == TPage::Flatness && !QApplication::activeModalWidget()
+                        && walk.clickHandled()) {
+                        walk.clickLater(form.page(TPage::Flatness)->findChild<QAbstractButton*>(QStringLiteral("MapaPlaskosciPomiarButton")));
+                        walk.next(LineShown);
                     }
                     break;
-                case 11:  // the line on the straightness page: its optics button
-                    if (activePageMeasurementIndex.load() == TPage::Straightness && !QApplication::activeModalWidget() && waited > 5) {
-                        later(form.page(TPage::Straightness)->findChild<QAbstractButton*>(
+                case LineShown:  // the line on the straightness page: its optics button
+                    if (activePageMeasurementIndex.load() == TPage::Straightness && !QApplication::activeModalWidget()
+                        && walk.clickHandled()) {
+                        walk.clickLater(form.page(TPage::Straightness)->findChild<QAbstractButton*>(
                             QStringLiteral("ProstoliniowoscRightVX2SpeedButton")));
-                        step = 1;
-                        waited = 0;
+                        walk.next(Parameters);
                     }
                     break;
-                case 1:  // the straightness page asks for its parameters
+                case Parameters:  // the straightness page asks for its parameters
                     // Fresh settings: the first angular entry asks for the
                     // optics first; the operator picks the first one.
                     if (auto* optyka = qobject_cast<TProstoliniowoscWspolczynnikiForm*>(QApplication::activeModalWidget())) {
                         if (!s.opticsAsked && optyka->isVisible()) {
                             s.opticsAsked = true;
                             optyka->WspolczynnikRadioGroupClick(0);
-                            later(optyka->ApplyImage);
+                            ClickLater(optyka->ApplyImage);
                         }
                         break;
                     }
                     if (parametry && parametry->isVisible()) {
                         s.parametersOpened = true;
-                        later(parametry->SignCalibrationPngBitBtn);
-                        step = 2;
-                        waited = 0;
+                        ClickLater(parametry->SignCalibrationPngBitBtn);
+                        walk.next(Arrow);
                     }
                     break;
-                case 2:  // the calibration waits for the arrow
+                case Arrow:  // the calibration waits for the arrow
                     if (kalibracja && kalibracja->isVisible() && kalibracja->Chart->HasValue()) {
                         s.firstReading = true;
                         s.typeDuringCalibration = Typ_Pomiar.load();
@@ -150,7 +148,7 @@ private Q_SLOTS:
                         TSymulatorForm* sym = testsupport::SimulatorWindow();
                         auto* fine = sym->findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
                         if (!fine) {
-                            fail(QStringLiteral("the simulator window has no control for a small move"));
+                            walk.fail(QStringLiteral("the simulator window has no control for a small move"));
                             break;
                         }
                         // A short drag on the simulator window, through the
@@ -161,24 +159,20 @@ private Q_SLOTS:
                         for (int i = 1; i <= 20; ++i)
                             QTest::mouseMove(okno, p + QPoint(i, 0));
                         QTest::mouseRelease(okno, Qt::LeftButton, {}, p + QPoint(20, 0));
-                        step = 3;
-                        waited = 0;
+                        walk.next(Moved);
                     }
                     break;
-                case 3:  // the readings of the moved axis reach the dial
-                    if (kalibracja && kalibracja->Sign() != _scs_undefined) {
-                        // A few samples more: the dial shows where the axis stays.
-                        if (waited < 10)
-                            break;
+                case Moved:  // the readings of the moved axis reach the dial
+                    // Decided, and the dial shows where the axis stays.
+                    if (kalibracja && kalibracja->Sign() != _scs_undefined && dialAtRest()) {
                         s.decided = kalibracja->Sign();
                         s.dialAfterDrag = kalibracja->Chart->Value();
                         s.tipAfterDrag = kalibracja->TipLabel->text();
                         kalibracja->ApplyImage->click();
-                        step = 4;
-                        waited = 0;
+                        walk.next(Applied);
                     }
                     break;
-                case 4:  // Apply closed it; the parameters dialog shows the state
+                case Applied:  // Apply closed it; the parameters dialog shows the state
                     if (!kalibracja && parametry) {
                         s.pictureAfterApply = parametry->SignCalibrationPngBitBtn->property("picture").toString();
                         s.minusSignAfterApply = LinearMinusSign();
@@ -190,35 +184,26 @@ private Q_SLOTS:
                                 QStringLiteral("ProstoliniowoscPomiarStartButton")))
                             s.startShownAfterApply = start->isVisibleTo(form.page(TPage::Straightness));
                         parametry->close();
-                        step = 5;
-                        waited = 0;
+                        walk.next(Closing);
                     }
                     break;
-                case 5:  // the operator ends the program
-                    if (!QApplication::activeModalWidget() && waited > 5) {
+                case Closing:  // the operator ends the program once the click that opened the dialog returned
+                    if (!QApplication::activeModalWidget() && walk.clickHandled()) {
                         form.close();
-                        step = 99;
+                        walk.next(Done);
                     }
                     break;
-                default:
+                case Done:
                     break;
                 }
-                if (step < 99 && waited > 500)  // 10 s on one step
-                    fail(QStringLiteral("stuck at step %1").arg(step));
+                if (walk.step != Done)
+                    walk.failIfOverdue(QStringLiteral("step %1").arg(int(walk.step)));
                 // After a failure the dialogs are closed one by one, then the program.
-                if (!s.failure.isEmpty() && step < 99) {
-                    if (QWidget* m = QApplication::activeModalWidget()) {
-                        m->close();
-                    } else {
-                        step = 99;
-                        form.close();
-                    }
-                }
+                walk.endOnFailure(form, Done);
             });
-            // Without an end the loop is stopped after a while, with another code.
-            rc = testsupport::RunProgramLoop(driver, 60000);
+            rc = testsupport::RunProgramLoop(driver);
+            s.failure = walk.failure;
         }
-        Symulator().stop();
 
         QVERIFY2(s.failure.isEmpty(), qPrintable(s.failure));
         QCOMPARE(rc, 0);

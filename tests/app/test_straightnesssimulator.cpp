@@ -165,13 +165,12 @@ private Q_SLOTS:
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++walk.waited;
                 walk.failOnError(start.msg);
-                testsupport::PlayMoves(walk, moves, at, Done, 1500,
+                testsupport::PlayMoves(walk, moves, at, Done,
                                        [&]() -> QString { return QStringLiteral("; points ") + QString::number(points()); });
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, 240000);
+            rc = testsupport::RunProgramLoop(driver);
         }
         Symulator().stop();
 
@@ -271,13 +270,12 @@ private Q_SLOTS:
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++walk.waited;
                 walk.failOnError(start.msg);
-                testsupport::PlayMoves(walk, moves, at, Done, 1500,
+                testsupport::PlayMoves(walk, moves, at, Done,
                                        [&]() -> QString { return QStringLiteral("; points ") + QString::number(points()); });
                 walk.endOnFailure(form, Done);
             });
-            rc = testsupport::RunProgramLoop(driver, 240000);
+            rc = testsupport::RunProgramLoop(driver);
         }
         Symulator().stop();
 

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 using namespace zyl;
@@ -71,14 +70,13 @@ private Q_SLOTS:
 
     void aRunRecordsTheMoveMadeAtOnceAfterStart()
     {
-        old_stabilizacja = false;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString plik = dir.filePath(QStringLiteral("move.dt3"));
         testsupport::TSimulatorWalkStart start(dir.path());
         TSplashScreen* splash = start.splash;
 
-        enum Step { Starting, Opening, Ready, Recording, Stopped, Done };
+        enum Step { Starting, Opening, Recording, Stopped, Done };
         testsupport::TWalk<Step> walk(Starting);
         std::vector<double> zapis, plikZapis;
         double dystans = 0.0;
@@ -103,7 +101,6 @@ private Q_SLOTS:
             QTimer driver;
             driver.setInterval(20);
             connect(&driver, &QTimer::timeout, &form, [&] {
-                ++walk.waited;
                 walk.failOnError(start.msg);
                 switch (walk.step) {
                 case Starting:
@@ -118,14 +115,12 @@ private Q_SLOTS:
                         startStop()->click();
                         // At once after Start: the axis sets off.
                         Symulator().state().SymulowanyDystans += kMoveCounts;
-                        walk.next(Ready);
+                        // Start starts the run before it returns.
+                        if (Is_Pomiar_Start.load())
+                            walk.next(Recording);
+                        else
+                            walk.fail(QStringLiteral("Start did not start a run"));
                     }
-                    break;
-                case Ready:
-                    if (Is_Pomiar_Start.load())
-                        walk.next(Recording);
-                    else if (walk.waited > 1)
-                        walk.fail(QStringLiteral("Start did not start a run"));
                     break;
                 case Recording:
                     if (!Is_Pomiar_Start.load()) {
@@ -152,14 +147,14 @@ private Q_SLOTS:
                 case Done:
                     break;
                 }
+                if (walk.step != Done)
+                    walk.failIfOverdue(QStringLiteral("step %1, %2 samples recorded")
+                                           .arg(int(walk.step))
+                                           .arg(samples(form.Cykl).size()));
                 walk.endOnFailure(form, Done);
             });
-            // No time limit of its own: ctest's time-out ends a walk that
-            // never gets there.
-            rc = testsupport::RunProgramLoop(driver, std::numeric_limits<int>::max());
+            rc = testsupport::RunProgramLoop(driver);
         }
-        Symulator().stop();
-        Symulator().state().SymulowanyDystans = 0;
 
         QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));
         QCOMPARE(rc, 0);

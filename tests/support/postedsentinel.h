@@ -15,16 +15,24 @@
 
 namespace zyl::testsupport {
 
-// True once the sentinel ran; `boundMs` only bounds a failure.
-inline bool RunPostedBefore(int boundMs = 60000)
+// Starts the sentinel without waiting for it: `done` turns true once it
+// ran, for a test whose own loop (a driver's tick) looks at it.
+inline void PostSentinel(const std::shared_ptr<bool>& done)
 {
-    auto done = std::make_shared<bool>(false);
+    *done = false;
     QObject* app = QCoreApplication::instance();
     // A zero-time timer fires after those started before it; the call it
     // queues then runs after everything posted until then.
     QTimer::singleShot(0, app, [app, done] {
         QMetaObject::invokeMethod(app, [done] { *done = true; }, Qt::QueuedConnection);
     });
+}
+
+// True once the sentinel ran; `boundMs` only bounds a failure.
+inline bool RunPostedBefore(int boundMs = 60000)
+{
+    auto done = std::make_shared<bool>(false);
+    PostSentinel(done);
     const bool ok = QTest::qWaitFor([&] { return *done; }, boundMs);
     // Objects whose deletion was posted before go too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -11,7 +11,10 @@
 #include "core/messenger.h"
 #include "link/meteothread.h"
 #include "link/signalthread.h"
+#include "link/simulator.h"
 #include "link/startup.h"
+#include "tests/support/postedsentinel.h"
+#include "tests/support/rescue.h"
 #include "tests/support/shipped_language.h"
 #include "ui/dialogs/simulatorform.h"
 
@@ -95,11 +98,12 @@ inline void StartWithSimulator(TMainForm& form, const QString& folder, TSplashSc
 }
 
 // The program's own event loop with `driver` playing the operator, ended
-// with code 7 after `limitMs` at the latest; then what main() does after its
-// loop. The loop's exit code.
-inline int RunProgramLoop(QTimer& driver, int limitMs)
+// with code 7 after `limitMs` if given; then what main() does after its
+// loop. The loop's exit code. A walk has no limit: each of its steps has.
+inline int RunProgramLoop(QTimer& driver, int limitMs = 0)
 {
-    QTimer::singleShot(limitMs, qApp, [] { QCoreApplication::exit(7); });
+    if (limitMs > 0)
+        QTimer::singleShot(limitMs, qApp, [] { QCoreApplication::exit(7); });
     driver.start();
     const int rc = QCoreApplication::exec();
     driver.stop();
@@ -126,8 +130,10 @@ inline TMsgAnswer LeaveRecordingsUnsaved(const TScriptedMessenger::Asked& a)
 }
 
 // The start of an operator's walk on the simulator: settings in `folder`, a
-// splash that finds no device, and an operator who leaves his recordings
-// unsaved and agrees to everything else.
+// splash that finds no device, no head reported in order yet, and an
+// operator who leaves his recordings unsaved and agrees to everything else.
+// The simulator is stopped and its axis parked at 0 when it goes, however
+// the walk ended, so the next walk starts as the program does.
 class TSimulatorWalkStart : public TStartupFixture {
 public:
     explicit TSimulatorWalkStart(const QString& folder)
@@ -135,7 +141,15 @@ public:
                           std::make_shared<TNoSplashDevices>())
     {
         msg.answer = LeaveRecordingsUnsaved;
+        old_stabilizacja = false;
     }
+    ~TSimulatorWalkStart()
+    {
+        Symulator().stop();
+        Symulator().state().SymulowanyDystans = 0;
+    }
+    TSimulatorWalkStart(const TSimulatorWalkStart&) = delete;
+    TSimulatorWalkStart& operator=(const TSimulatorWalkStart&) = delete;
 };
 
 // The button of one of `names` the operator sees and may press, if any.
@@ -154,27 +168,51 @@ inline void ClickLater(QAbstractButton* b)
     QTimer::singleShot(0, b, [b] { b->click(); });
 }
 
-// An operator's walk through the running program, a step a tick of the
-// driver: the step, the ticks it has waited, the first failure. A failed
-// walk ends: a modal window is closed first, then the main window.
+// The same; `handled` turns true once the click has returned (after any
+// dialog it opened) and what it queued on the main thread has run.
+inline void ClickLater(QAbstractButton* b, const std::shared_ptr<bool>& handled)
+{
+    *handled = false;
+    QTimer::singleShot(0, b, [b, handled] {
+        b->click();
+        PostSentinel(handled);
+    });
+}
+
+// An operator's walk through the running program, looked at on each tick
+// of a driver: the step and the first failure. A step waits for its state
+// however long a loaded machine takes; one still waiting after a minute is
+// overdue, which only turns a hang into a failure. A failed walk ends: a
+// modal window is closed first, then the main window.
 template <class Step>
 struct TWalk {
-    explicit TWalk(Step first) : step(first) {}
+    explicit TWalk(Step first) : step(first) { watch(); }
 
     Step step;
-    int waited = 0;
     QString failure;
 
     void next(Step s)
     {
         step = s;
-        waited = 0;
+        watch();
     }
     void fail(const QString& why)
     {
         if (failure.isEmpty())
             failure = why;
     }
+    // The step has waited a minute for its state in vain.
+    bool overdue() const { return m_watch->fired(); }
+    // Once overdue, the walk fails naming what the step waited for.
+    void failIfOverdue(const QString& what)
+    {
+        if (overdue())
+            fail(QStringLiteral("waited a minute in vain for ") + what);
+    }
+    // The operator's click from the event loop; clickHandled() once it and
+    // what it queued are done.
+    void clickLater(QAbstractButton* b) { ClickLater(b, m_clicked); }
+    bool clickHandled() const { return *m_clicked; }
     // An error message of the program: nothing more to wait for.
     void failOnError(const TScriptedMessenger& msg)
     {
@@ -192,6 +230,16 @@ struct TWalk {
             form.close();
         }
     }
+
+private:
+    void watch()
+    {
+        m_watch.reset();
+        m_watch = std::make_unique<TRescue>([] {});
+    }
+
+    std::unique_ptr<TRescue> m_watch;
+    std::shared_ptr<bool> m_clicked = std::make_shared<bool>(true);
 };
 
 // One step of the operator: what he waits to see, then what he does.
@@ -202,21 +250,19 @@ struct TMove {
 };
 
 // A tick of a walk that is a list of moves: the move at `at` is made once it
-// is ready, and the walk is `done` after the last. Waiting more than
-// `patience` ticks for one fails the walk, naming it and what `state` adds.
+// is ready, and the walk is `done` after the last. A move overdue fails the
+// walk, naming it and what `state` adds.
 template <class Step>
 void PlayMoves(TWalk<Step>& walk, const std::vector<TMove>& moves, std::size_t& at, Step done,
-               int patience = 1500, const std::function<QString()>& state = {})
+               const std::function<QString()>& state = {})
 {
     if (walk.step == done || at >= moves.size())
         return;
     if (moves[at].ready()) {
         moves[at].act();
         ++at;
-        walk.waited = 0;
-        if (at == moves.size())
-            walk.next(done);
-    } else if (walk.waited > patience) {
+        walk.next(at == moves.size() ? done : walk.step);
+    } else if (walk.overdue()) {
         walk.fail(QStringLiteral("waited in vain for ") + moves[at].what + (state ? state() : QString()));
     }
 }
