@@ -243,10 +243,16 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
     // all its points. Its reverse values, the measured ones too, count
     // nowhere: the main pass carries the mark of a value not measured (a 0
     // would be evaluated as a reading), the transverse passes the 0 they hold
-    // for a reverse point never taken.
+    // for a reverse point never taken. The methods that fill the runs side by
+    // side leave the first run ahead whenever a test is interrupted: there it
+    // is a forward run only when it holds no reverse value at all, else it
+    // loses only its targets without one, as the other runs do.
     TC& first = w.Cykl[0];
-    const bool pierwszyWPrzod = std::any_of(first.Punkt.begin(), first.Punkt.end(),
-                                            [](const TP& pt) { return !IsMeasured(pt.Xr); });
+    const auto bezXr = [](const TP& pt) { return !IsMeasured(pt.Xr); };
+    const bool obokSiebie = o.Method == _poz_pendulum || o.Method == _poz_pielgrzym_eff
+                            || o.Method == _poz_pielgrzym_std;
+    const bool pierwszyWPrzod = obokSiebie ? std::all_of(first.Punkt.begin(), first.Punkt.end(), bezXr)
+                                           : std::any_of(first.Punkt.begin(), first.Punkt.end(), bezXr);
     if (pierwszyWPrzod) {
         ZerujXr(first);
         for (TP& pt : first.Punkt)
@@ -289,8 +295,7 @@ std::optional<TTrimmedCycles> PomiarPozycjonowanieSprawdzCykle(const TCykl& Cykl
                 w.SourceCycle.erase(w.SourceCycle.begin() + c);
             }
         }
-    } else if (o.Method == _poz_pendulum || o.Method == _poz_pielgrzym_eff
-               || o.Method == _poz_pielgrzym_std) {
+    } else if (obokSiebie) {
         // These methods fill the runs side by side: an interrupted test leaves
         // earlier runs ahead, and dropped points leave gaps. Only the targets
         // every run holds are evaluated, each with its own values.

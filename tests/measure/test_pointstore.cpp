@@ -475,10 +475,11 @@ TEST_F(PointStore, TrimmingWorksOnACopyAndASaveKeepsTheMeasuredValues)
     EXPECT_EQ(Bledy(), 0);
 }
 
-// The trimming alone hands the evaluation its runs: a first run whose
+// The trimming alone hands the evaluation its runs: a linear first run whose
 // reverse run was not finished counts as a forward run, so none of its
 // reverse values, the measured one included, enters the reverse statistics
-// and no 0 stands in for them.
+// and no 0 stands in for them. Side by side it keeps the reverse values it
+// holds.
 TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
 {
     struct Case {
@@ -487,14 +488,16 @@ TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
         std::vector<int> dlugosci;
         std::vector<int> zrodlo;
         std::vector<double> meanBackward;  // per target, over the trimmed runs
+        bool firstForward;                 // the first run counts as a forward run
     };
     const Case cases[] = {
         // Run 2 loses its last point and then goes whole; run 1 alone gives
         // the reverse means.
-        {"linear", _poz_liniowa, {3, 3}, {0, 1}, {0.002, 0.004, 0.006}},
-        // Side by side: every run is cut to run 2's two points; runs 1 and 2
-        // give the reverse means.
-        {"pendulum", _poz_pendulum, {2, 2, 2}, {0, 1, 2}, {0.003, 0.005}},
+        {"linear", _poz_liniowa, {3, 3}, {0, 1}, {0.002, 0.004, 0.006}, true},
+        // Side by side the first run holds a reverse value, so it is no
+        // forward run: every run keeps the one target all hold a reverse
+        // value of, and all three give its reverse mean.
+        {"pendulum", _poz_pendulum, {1, 1, 1}, {0, 1, 2}, {(0.009 + 0.004 + 0.006) / 3.0}, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -509,13 +512,13 @@ TEST_F(PointStore, TrimmingAloneLeavesAnUnfinishedFirstRunForward)
         EXPECT_EQ(Dlugosci(w->Cykl), k.dlugosci);
         EXPECT_EQ(w->SourceCycle, k.zrodlo);
         for (double xr : Xr(w->Cykl[0]))
-            EXPECT_FALSE(IsMeasured(xr));
+            EXPECT_EQ(IsMeasured(xr), !k.firstForward);
 
         const TStatistics s = ComputeStatistics(w->Cykl);
         ASSERT_EQ(s.TargetStats.size(), k.meanBackward.size());
         for (std::size_t j = 0; j < s.TargetStats.size(); ++j) {
             EXPECT_EQ(s.TargetStats[j].nForward, w->Cykl.Count());
-            EXPECT_EQ(s.TargetStats[j].nBackward, w->Cykl.Count() - 1);
+            EXPECT_EQ(s.TargetStats[j].nBackward, w->Cykl.Count() - (k.firstForward ? 1 : 0));
             EXPECT_NEAR(s.TargetStats[j].meanBackward, k.meanBackward[j], 1e-15);
         }
         // The store is left as measured.
@@ -615,10 +618,17 @@ TEST_F(PointStore, TrimmingSideBySideMethods)
         // Cycle 1 loses point 4, cycle 0 is brought level with the last.
         {"pendulum interrupted", _poz_pendulum,
          {{1, 1, 1, 1, 1}, {2, 2, 2, 2, N}, {3, 3, 3, 3}}, {4, 4, 4}, {1, 1, 1, 1}},
-        // The first run's reverse values go (not measured): it keeps its
-        // points and is still brought level.
+        // An interrupted test leaves the first run ahead, its last target
+        // without a reverse value: that target goes, the first run keeps the
+        // reverse values it holds.
         {"first run lacks a reverse value", _poz_pielgrzym_eff,
-         {{1, 1, 1, N}, {2, 2, 2}, {3, 3, 3}}, {3, 3, 3}, {N, N, N}},
+         {{1, 1, 1, N}, {2, 2, 2}, {3, 3, 3}}, {3, 3, 3}, {1, 1, 1}},
+        {"pilgrim stopped after a forward value", _poz_pielgrzym_eff,
+         {{1, 1, N}, {2, 2}}, {2, 2}, {1, 1}},
+        // A first run with no reverse value at all is a forward run: it keeps
+        // its points and is still brought level.
+        {"first run without reverse values", _poz_pendulum,
+         {{N, N, N, N}, {2, 2, 2}}, {3, 3}, {N, N, N}},
         // Dropped points leave earlier runs two ahead: all are cut to the shortest.
         {"two points ahead", _poz_pielgrzym_std,
          {{1, 1, 1, 1, 1}, {2, 2, 2, 2, N}, {3, 3, 3, N}}, {3, 3, 3}, {1, 1, 1}},
