@@ -41,6 +41,26 @@ using testsupport::TMove;
 
 namespace {
 
+// The settings StartThe3DRun changes, kept from before the walk's start-up
+// and given back after it.
+struct TThe3DSettingsKept {
+    testsupport::TGlobalState globals;
+    TThe3DSettingsKept()
+    {
+        globals.keep(ProstoliniowoscCzasUsredeniania3D);
+        globals.keep(measurement3DWithInterferometer);
+        globals.keep(PierwszeUruchomienieProstoliniowosciKatowe);
+        globals.keep(Prostoliniowosc_Liczba_Cykl);
+    }
+};
+
+// A walk's start: those settings kept, then the walk's start-up in a folder
+// of its own.
+struct TThe3DWalkStart : TThe3DSettingsKept {
+    QTemporaryDir dir;
+    testsupport::TSimulatorWalkStart start{dir.path()};
+};
+
 // The operator's start of a run: the program up on the simulator, the
 // straightness page opened from the menu with its parameters dialog set to
 // 3D, manual capture, 0 to 300 mm, a base length of 100; then Start.
@@ -104,17 +124,10 @@ private Q_SLOTS:
     void aPointTakenByHandStandsWhereItWasTaken()
     {
         QFETCH(bool, movesOn);
-        old_stabilizacja = false;
-        testsupport::TGlobalState globals;
-        globals.keep(ProstoliniowoscCzasUsredeniania3D);
-        globals.keep(measurement3DWithInterferometer);
-        globals.keep(PierwszeUruchomienieProstoliniowosciKatowe);
-        globals.keep(Prostoliniowosc_Liczba_Cykl);
-        QTemporaryDir dir;
+        TThe3DWalkStart walkStart;
+        QTemporaryDir& dir = walkStart.dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TStartupFixture& start = walkStart.start;
         TSplashScreen* splash = start.splash;
 
         enum Step { Walking, Done };
@@ -197,17 +210,10 @@ private Q_SLOTS:
     void chartsShowTheTableAfterPressesWhileMoving()
     {
         QFETCH(bool, stopWhileWaiting);
-        old_stabilizacja = false;
-        testsupport::TGlobalState globals;
-        globals.keep(ProstoliniowoscCzasUsredeniania3D);
-        globals.keep(measurement3DWithInterferometer);
-        globals.keep(PierwszeUruchomienieProstoliniowosciKatowe);
-        globals.keep(Prostoliniowosc_Liczba_Cykl);
-        QTemporaryDir dir;
+        TThe3DWalkStart walkStart;
+        QTemporaryDir& dir = walkStart.dir;
         QVERIFY(dir.isValid());
-        testsupport::TStartupFixture start(dir.filePath(QStringLiteral("ZYL_Software.ini")), TMsgAnswer::Yes,
-                                           std::make_shared<testsupport::TNoSplashDevices>());
-        start.msg.answer = testsupport::LeaveRecordingsUnsaved;
+        testsupport::TStartupFixture& start = walkStart.start;
         TSplashScreen* splash = start.splash;
 
         enum Step { Walking, Done };
