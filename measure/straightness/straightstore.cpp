@@ -121,7 +121,8 @@ double EffectiveBaseLength(const TTrueValueOptions& o)
 
 bool TrueValuesApply(const TTrueValueOptions& o)
 {
-    if (o.qv1ButtonDown || (o.metoda != _prost_katowa && o.metoda != _prost_pitch))
+    // The QV1 gives the profile itself: no optics correction belongs to it.
+    if (o.typKorekty == 1 || (o.metoda != _prost_katowa && o.metoda != _prost_pitch))
         return false;
     return EffectiveOpticsCoefficient(o) > 0.0 && EffectiveBaseLength(o) > 0.0;
 }

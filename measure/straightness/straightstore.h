@@ -73,8 +73,7 @@ bool Is_PomiarProstoliniowosc_OK(const TCykl& Cykl);
 
 struct TTrueValueOptions {
     TProstoliniowosc_Metoda metoda = _prost_katowa;
-    bool qv1ButtonDown = false;  // the QV1 optics button of the page
-    int typKorekty = 0;          // ProstoliniowoscTypKorekty: 0 auto, 1 QV1, 2 VX2 left, 3 VX2 right
+    int typKorekty = 0;  // ProstoliniowoscTypKorekty: 0 auto, 1 QV1, 2 VX2 left, 3 VX2 right
     int znakKorekty = 1;         // ProstoliniowoscZnakKorekrty
     // The coefficient of the measurement (wspOptykiQV1ZPomiaru) and the one
     // configured, used when the first is not above 0.
@@ -98,9 +97,15 @@ double EffectiveBaseLength(const TTrueValueOptions& o);
 // use the base length.
 //
 // Returns false and leaves `cel` as it was (callers fill it with a copy of
-// `zrodlo` first) when the QV1 button is down, the method is neither angular
-// nor pitch/yaw, or no coefficient or base length above 0 is at hand: the
-// profile never turns into NaN.
+// `zrodlo` first) for a QV1 run (correction type 1, also the electronic
+// level's), whose profile is taken as measured, when the method is neither
+// angular nor pitch/yaw, or when no coefficient or base length above 0 is at
+// hand: the profile never turns into NaN.
+//
+// Every page that shows a stored angular or pitch/yaw run (straightness,
+// analysis, flatness and squareness lines, the compensation table) goes
+// through here with the run's own correction type, so one file reads as
+// one profile wherever it is opened.
 //
 // The conversion belongs to the whole profile: where it applies, the
 // straightness page's end points (PunktX0..PunktY1) go back to the first and

@@ -234,7 +234,9 @@ TEST(StraightAnalysisRead, AngularAndPitchFilesUseTheirOwnCorrection)
     };
     const Case cases[] = {{"angular.dt4", _prost_katowa, 1, 1, 30.0},
                           {"angular50.dt4", _prost_katowa, 2, -1, 50.0},
-                          {"pitch.dt4", _prost_pitch, 2, -1, 50.0}};
+                          {"angularRight.dt4", _prost_katowa, 3, 1, 30.0},
+                          {"pitch.dt4", _prost_pitch, 2, -1, 50.0},
+                          {"pitchQV1.dt4", _prost_pitch, 1, -1, 30.0}};
     std::vector<TSeries> got;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,12 +254,20 @@ TEST(StraightAnalysisRead, AngularAndPitchFilesUseTheirOwnCorrection)
         o.znakKorekty = c.znak;
         o.wspOptyki = c.w;
         o.dlugoscPodstawki = 25.0;
-        ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(measured, expected, o));
+        expected.Assign(measured);
+        EXPECT_EQ(WyliczPrawdziweWartosciProstoliniowosci(measured, expected, o), c.typ != 1);
         std::vector<std::pair<double, double>> want;
         for (const TP& t : expected)
             want.emplace_back(t.Dystans, t.Xa);
         expectPoints(f.series.Items(0), want, 1e-9);
         got.push_back(f.series.Items(0));
+        // A QV1 run reads as it was measured, as on the straightness page.
+        if (c.typ == 1) {
+            std::vector<std::pair<double, double>> measuredPoints;
+            for (const TP& t : run)
+                measuredPoints.emplace_back(t.Dystans, t.Xa);
+            expectPoints(f.series.Items(0), measuredPoints, 1e-12);
+        }
     }
     // The coefficient and correction of the file change the profile.
     EXPECT_FALSE(got[0] == got[1]);

@@ -100,7 +100,7 @@ TEST(StraightnessEvaluation, StatisticsAndMethods)
 
     // None: the true values (which differ from the measured profile) without slope removal.
     TStraightnessEvalOptions none = options(_prost_katowa, _prost_brak);
-    none.trueValues.typKorekty = 1;
+    none.trueValues.typKorekty = 3;
     ASSERT_TRUE(ProstoliniowoscStatystyka(st.s, -1, none));
     for (int r = 0; r < 2; ++r) {
         TPunkt expected = st.Cykl[r].Punkt;
@@ -213,20 +213,20 @@ TEST(StraightnessEvaluation, OneRunWithTrueValuesIsFittedEndToEnd)
     const struct {
         const char* name;
         TProstoliniowosc_Metoda metoda;
-        bool qv1ButtonDown;
+        int typKorekty;    // 1 QV1: taken as measured
         double wspOptyki;  // the measurement's and the configured coefficient
         double step;       // negative: measured backwards
         bool flatnessLine;
         std::vector<int> through;
     } cases[] = {
-        {"angular", _prost_katowa, false, 30.0, 10.0, true, {0, 5}},
-        {"pitch/yaw", _prost_pitch, false, 30.0, 10.0, true, {0, 5}},
-        {"angular backwards", _prost_katowa, false, 30.0, -10.0, true, {0, 5}},
-        {"angular, QV1 button down", _prost_katowa, true, 30.0, 10.0, true, {2, 4}},
-        {"angular without a coefficient", _prost_katowa, false, 0.0, 10.0, true, {2, 4}},
-        {"Wollaston", _prost_wollaston, false, 30.0, 10.0, true, {2, 4}},
-        {"Wollaston backwards", _prost_wollaston, false, 30.0, -10.0, true, {2, 4}},
-        {"angular, not a flatness line", _prost_katowa, false, 30.0, 10.0, false, {2, 4}},
+        {"angular", _prost_katowa, 3, 30.0, 10.0, true, {0, 5}},
+        {"pitch/yaw", _prost_pitch, 3, 30.0, 10.0, true, {0, 5}},
+        {"angular backwards", _prost_katowa, 3, 30.0, -10.0, true, {0, 5}},
+        {"angular, QV1", _prost_katowa, 1, 30.0, 10.0, true, {2, 4}},
+        {"angular without a coefficient", _prost_katowa, 3, 0.0, 10.0, true, {2, 4}},
+        {"Wollaston", _prost_wollaston, 3, 30.0, 10.0, true, {2, 4}},
+        {"Wollaston backwards", _prost_wollaston, 3, 30.0, -10.0, true, {2, 4}},
+        {"angular, not a flatness line", _prost_katowa, 3, 30.0, 10.0, false, {2, 4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,8 +234,7 @@ TEST(StraightnessEvaluation, OneRunWithTrueValuesIsFittedEndToEnd)
         addRun(st.Cykl, 6, c.step < 0 ? 50.0 : 0.0, c.step);
         TStraightnessEvalOptions o = options(c.metoda, _prost_punktow_koncowych);
         o.flatnessLine = c.flatnessLine;
-        o.trueValues.qv1ButtonDown = c.qv1ButtonDown;
-        o.trueValues.typKorekty = 3;
+        o.trueValues.typKorekty = c.typKorekty;
         o.trueValues.wspOptyki = o.trueValues.configuredWspOptyki = c.wspOptyki;
         o.PunktX0 = 2;
         o.PunktX1 = 4;

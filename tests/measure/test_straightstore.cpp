@@ -182,20 +182,22 @@ TEST(StraightnessPoint, RemeasureOnlyAnExisting3DPoint)
 
 TEST(StraightnessTrueValues, AngularLinearTermClosedForm)
 {
-    // cel_n = raw_n + s (L^2 K / W) n(n-1)/2 for type 1; type 2 is its negative.
+    // With term_n = sign (L^2 K / W) n(n-1)/2: a QV1 run (type 1) stays as
+    // measured, the right VX2 (type 3) takes raw - term, the left VX2
+    // (type 2) the negative of raw + term.
     const std::vector<double> raw = {0.0, 0.003, -0.001, 0.002, 0.0045, 0.001};
     const std::vector<double> pos = {0, 50, 100, 150, 200, 250};
     const double L = 50.0;
     for (double W : {1.0, 30.0, 50.85}) {
         for (int znak : {1, -1}) {
             const TPunkt src = profile(pos, raw);
-            for (int typ : {1, 2}) {
+            for (int typ : {1, 2, 3}) {
                 TPunkt cel = src;
-                ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(src, cel, trueOptions(_prost_katowa, typ, znak, W)));
+                EXPECT_EQ(WyliczPrawdziweWartosciProstoliniowosci(src, cel, trueOptions(_prost_katowa, typ, znak, W)), typ != 1);
                 ASSERT_EQ(cel.Count(), src.Count());
                 for (int n = 0; n < cel.Count(); ++n) {
                     const double term = znak * (L * L * kStraightnessLinearTerm / W) * n * (n - 1) / 2.0;
-                    const double expected = typ == 1 ? raw[n] + term : -(raw[n] + term);
+                    const double expected = typ == 1 ? raw[n] : typ == 2 ? -(raw[n] + term) : raw[n] - term;
                     EXPECT_NEAR(cel[n].Xa, expected, 1e-12) << "W " << W << " sign " << znak << " type " << typ << " n " << n;
                     EXPECT_EQ(cel[n].Dystans, src[n].Dystans);
                     EXPECT_EQ(cel[n].Xr, src[n].Xr);
@@ -207,16 +209,21 @@ TEST(StraightnessTrueValues, AngularLinearTermClosedForm)
 
 TEST(StraightnessTrueValues, PitchWithZeroReadings)
 {
+    // Only the linear term is left, against the display sign for either
+    // VX2 mounting; nothing for a QV1 run.
     const double L = 25.0, W = 30.0;
     const TPunkt src = profile({0, 25, 50, 75}, {0, 0, 0, 0});
-    for (int znak : {1, -1}) {
-        TPunkt cel = src;
-        ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(src, cel, trueOptions(_prost_pitch, 1, znak, W)));
-        for (int i = 0; i < cel.Count(); ++i) {
-            const double expected = i == 0 ? 0.0 : Rad2Sek(std::asin(i * znak * L * kStraightnessLinearTerm / W));
-            EXPECT_NEAR(cel[i].Xa, expected, 1e-9) << "sign " << znak << " point " << i;
+    for (int typ : {1, 2, 3}) {
+        for (int znak : {1, -1}) {
+            TPunkt cel = src;
+            EXPECT_EQ(WyliczPrawdziweWartosciProstoliniowosci(src, cel, trueOptions(_prost_pitch, typ, znak, W)), typ != 1);
+            const int s = typ == 1 ? 0 : -znak;
+            for (int i = 0; i < cel.Count(); ++i) {
+                const double expected = i == 0 ? 0.0 : Rad2Sek(std::asin(i * s * L * kStraightnessLinearTerm / W));
+                EXPECT_NEAR(cel[i].Xa, expected, 1e-9) << "type " << typ << " sign " << znak << " point " << i;
+            }
+            EXPECT_EQ(cel[3].Xa != 0.0, typ != 1);
         }
-        EXPECT_NE(cel[3].Xa, 0.0);
     }
 }
 
@@ -250,12 +257,12 @@ TEST(StraightnessTrueValues, LeftAloneWhereNotApplicable)
         const char* name;
         TTrueValueOptions o;
     };
-    TTrueValueOptions qv1 = trueOptions(_prost_katowa, 1, 1, 1.0);
-    qv1.qv1ButtonDown = true;
-    TTrueValueOptions noCoefficient = trueOptions(_prost_katowa, 1, 1, 0.0);
+    TTrueValueOptions noCoefficient = trueOptions(_prost_katowa, 3, 1, 0.0);
     noCoefficient.configuredWspOptyki = 0.0;
-    for (const Case& c : {Case{"QV1 down", qv1}, Case{"Wollaston", trueOptions(_prost_wollaston, 1, 1, 1.0)},
-                          Case{"3D", trueOptions(_prost_3d, 1, 1, 1.0)}, Case{"no coefficient", noCoefficient}}) {
+    for (const Case& c : {Case{"QV1", trueOptions(_prost_katowa, 1, 1, 1.0)},
+                          Case{"QV1 pitch/yaw", trueOptions(_prost_pitch, 1, -1, 30.0)},
+                          Case{"Wollaston", trueOptions(_prost_wollaston, 3, 1, 1.0)},
+                          Case{"3D", trueOptions(_prost_3d, 3, 1, 1.0)}, Case{"no coefficient", noCoefficient}}) {
         TPunkt cel = marker;
         EXPECT_FALSE(WyliczPrawdziweWartosciProstoliniowosci(src, cel, c.o)) << c.name;
         EXPECT_EQ(cel, marker) << c.name;
@@ -269,7 +276,7 @@ TEST(StraightnessTrueValues, NeverNaNFromCoefficientOrStep)
     // falls back to the base length.
     const TPunkt src = profile({0, 10, 20, 30}, {0.0, 0.01, 0.015, 0.012});
     TPunkt reference = src;
-    TTrueValueOptions ok = trueOptions(_prost_katowa, 1, 1, 30.0);
+    TTrueValueOptions ok = trueOptions(_prost_katowa, 3, 1, 30.0);
     ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(src, reference, ok));
 
     for (double w : {0.0, -5.0, std::nan("")}) {
@@ -294,7 +301,7 @@ TEST(StraightnessTrueValues, NeverNaNFromCoefficientOrStep)
 
     // One point: the base length is the step and the point comes back.
     const TPunkt one = profile({3}, {0.25});
-    TTrueValueOptions o = trueOptions(_prost_katowa, 1, 1, 30.0);
+    TTrueValueOptions o = trueOptions(_prost_katowa, 3, 1, 30.0);
     o.dlugoscPodstawki = 0.0;
     TPunkt cel = one;
     ASSERT_TRUE(WyliczPrawdziweWartosciProstoliniowosci(one, cel, o));

@@ -143,7 +143,6 @@ TTrueValueOptions TFlatnessController::trueValueOptions() const
     o.metoda = _prost_katowa;
     // Every line with the optics the map's first line was measured with.
     o.typKorekty = m_form.MapaPlaskosciTypKorekty;
-    o.qv1ButtonDown = o.typKorekty == 1;
     o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     o.wspOptyki = wspOptykiQV1ZPomiaru;
     o.configuredWspOptyki = m_form.Wsp_Optyki_Katowej;

@@ -175,6 +175,12 @@ std::pair<int, int> VisibleIndexRange(const QVector<QPointF>& punkty, double od,
 // whole milliseconds rounded half to even; 0 when either is not above 0.
 int DynamicAcceptInterval(double dlugoscPodstawki, double predkoscPosuwu);
 
+// The true-value options the straightness page evaluates its runs of
+// `metoda` with: the optics and sign of the measurement (a line of a map:
+// the map's), its coefficient and base length. Every view of the page's
+// runs (charts, table, report, compensation) evaluates with these.
+TTrueValueOptions StraightnessPageTrueValueOptions(const TMainForm& f, TProstoliniowosc_Metoda metoda);
+
 class TProstoliniowoscController : public QObject, public IStraightnessCaptureView {
     Q_OBJECT
 public:

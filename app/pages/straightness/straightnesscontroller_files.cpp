@@ -55,22 +55,26 @@ bool TProstoliniowoscController::chartsByPointNumber() const
     return ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem;
 }
 
-TTrueValueOptions TProstoliniowoscController::trueValueOptions() const
+TTrueValueOptions StraightnessPageTrueValueOptions(const TMainForm& f, TProstoliniowosc_Metoda metoda)
 {
     TTrueValueOptions o;
-    o.metoda = Method();
+    o.metoda = metoda;
     // A line of a map is evaluated as the map's other lines are, whatever
     // optics the page was set to since.
-    o.typKorekty = m_form.Prostoliniowosc_Mapa_Plaskosci && (o.metoda == _prost_katowa || o.metoda == _prost_pitch)
-                       ? m_form.MapaPlaskosciTypKorekty
+    o.typKorekty = f.Prostoliniowosc_Mapa_Plaskosci && (metoda == _prost_katowa || metoda == _prost_pitch)
+                       ? f.MapaPlaskosciTypKorekty
                        : ProstoliniowoscTypKorekty.load();
-    o.qv1ButtonDown = o.typKorekty == 1;
     o.znakKorekty = ProstoliniowoscZnakKorekrty.load();
     o.wspOptyki = wspOptykiQV1ZPomiaru;
-    o.configuredWspOptyki = m_form.Wsp_Optyki_Katowej;
-    o.dlugoscPodstawki = m_form.Dlugosc_Podstawka;
+    o.configuredWspOptyki = f.Wsp_Optyki_Katowej;
+    o.dlugoscPodstawki = f.Dlugosc_Podstawka;
     o.configuredDlugoscPodstawki = old_dlugosc_podstawki_wczytaj_plik > 0.0 ? old_dlugosc_podstawki_wczytaj_plik : 100.0;
     return o;
+}
+
+TTrueValueOptions TProstoliniowoscController::trueValueOptions() const
+{
+    return StraightnessPageTrueValueOptions(m_form, Method());
 }
 
 TStraightnessEvalOptions TProstoliniowoscController::evalOptions() const

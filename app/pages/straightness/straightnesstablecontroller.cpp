@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/menucommands.h"
 #include "app/pages/pagereport.h"
+#include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnessreportsource.h"
 #include "app/statusbar.h"
 #include "core/global.h"
@@ -70,18 +71,8 @@ QList<QStringList> StraightnessTableRows(const TPunkt& punkty, TProstoliniowosc_
 TStraightnessEvalOptions StraightnessTableEvalOptions(const TMainForm& f, int cykl)
 {
     TStraightnessEvalOptions o;
-    o.trueValues.metoda = metodaPomiaru();
-    // As the straightness page evaluates: a line of a map with the map's
-    // optics, and a QV1 run as measured.
-    const bool katowa = o.trueValues.metoda == _prost_katowa || o.trueValues.metoda == _prost_pitch;
-    o.trueValues.typKorekty = f.Prostoliniowosc_Mapa_Plaskosci && katowa ? f.MapaPlaskosciTypKorekty
-                                                                          : ProstoliniowoscTypKorekty.load();
-    o.trueValues.qv1ButtonDown = o.trueValues.typKorekty == 1;
-    o.trueValues.znakKorekty = ProstoliniowoscZnakKorekrty.load();
-    o.trueValues.wspOptyki = wspOptykiQV1ZPomiaru;
-    o.trueValues.configuredWspOptyki = f.Wsp_Optyki_Katowej;
-    o.trueValues.dlugoscPodstawki = f.Dlugosc_Podstawka;
-    o.trueValues.configuredDlugoscPodstawki = f.Dlugosc_Podstawka;
+    // As the straightness page evaluates the same runs.
+    o.trueValues = StraightnessPageTrueValueOptions(f, metodaPomiaru());
     const int s = ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki;
     o.statystyka = s >= _prost_punktow_koncowych && s <= _prost_brak ? TProstoliniowosc_Rodzaj_Statystyki(s)
                                                                      : _prost_punktow_koncowych;
