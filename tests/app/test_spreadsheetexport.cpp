@@ -198,8 +198,8 @@ struct Fixture {
     }
     void show(double value, int decimals, const QString& humidity, const QString& pressure)
     {
-        feed(DystUnitToDyst(Dystans_Unit.load(), value));
         display().SetPrecision(decimals);
+        feed(DystUnitToDyst(Dystans_Unit.load(), value));
         testsupport::child<QLabel>(*page, "LinioweWiWilgotnoscValueLabel").setText(humidity);
         testsupport::child<QLabel>(*page, "LinioweWiCisnienieValueLabel").setText(pressure);
     }
