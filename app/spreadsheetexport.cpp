@@ -26,6 +26,40 @@ QString unitText(int unit)
     return DystUnitText(unit);
 }
 
+// The unit the program shows a quantity in now.
+TDystans_Unit unitOf(TTyp_Pomiar typ)
+{
+    switch (typ) {
+    case _dystans:
+    case _dystans3d: return Dystans_Unit.load();
+    case _predkosc: return Predkosc_Unit.load();
+    case _kat: return Kat_Unit.load();
+    case _wollaston: return Wollaston_Unit.load();
+    }
+    return Dystans_Unit.load();
+}
+
+// The heading's name of a quantity (empty for none known).
+QString quantityName(TTyp_Pomiar typ)
+{
+    switch (typ) {
+    case _dystans: return L("InfoDyst", "Distance");
+    case _dystans3d: return L("InfoDyst3D", "Distance 3D");
+    case _predkosc: return L("InfoPred", "Velocity");
+    case _kat: return L("InfoKat", "Angle");
+    case _wollaston: return L("InfoWoll", "Wollaston");
+    }
+    return {};
+}
+
+// The distance along the axis, with or without the 3D head, is one quantity:
+// its values convert into each other's units.
+bool sameQuantity(TTyp_Pomiar a, TTyp_Pomiar b)
+{
+    auto dlugosc = [](TTyp_Pomiar t) { return t == _dystans || t == _dystans3d; };
+    return a == b || (dlugosc(a) && dlugosc(b));
+}
+
 template <std::size_t N>
 QString fromTable(const std::array<QStringView, N>& t, int i)
 {
@@ -107,29 +141,35 @@ QString TSpreadsheetExport::SheetName()
     return WyswietlString(QStringLiteral("InfoRej"), QStringLiteral("Recording")) + QStringLiteral(" - ZYL-3D");
 }
 
-QList<TSpreadsheetCell> TSpreadsheetExport::HeaderCells(bool head3D)
+TSpreadsheetColumns TSpreadsheetExport::ColumnsNow(int decimals)
+{
+    TSpreadsheetColumns k;
+    k.typ = Typ_Pomiar.load();
+    k.unit = unitOf(k.typ);
+    k.decimals = decimals;
+    k.head3D = k.typ == _dystans3d;
+    k.transverseUnit = TypDystansUnit(_typ_odchylka, false);
+    k.pressure = Cisnienie_Unit.load();
+    k.temperature = Temperatura_Unit.load();
+    return k;
+}
+
+QList<TSpreadsheetCell> TSpreadsheetExport::HeaderCells(const TSpreadsheetColumns& k)
 {
     auto wJednostce = [](const QString& t, const QString& unit) { return QStringLiteral("%1 [%2]").arg(t, unit); };
 
-    QString wielkosc;
-    switch (Typ_Pomiar.load()) {
-    case 0: wielkosc = wJednostce(L("InfoDyst", "Distance"), unitText(Dystans_Unit.load())); break;
-    case 1: wielkosc = wJednostce(L("InfoDyst3D", "Distance 3D"), unitText(Dystans_Unit.load())); break;
-    case 2: wielkosc = wJednostce(L("InfoPred", "Velocity"), unitText(Predkosc_Unit.load())); break;
-    case 3: wielkosc = wJednostce(L("InfoKat", "Angle"), unitText(Kat_Unit.load())); break;
-    case 4: wielkosc = wJednostce(L("InfoWoll", "Wollaston"), unitText(Wollaston_Unit.load())); break;
-    default: break;
-    }
-    const QString temp = fromTable(TEMPERATURA_UNIT_STRING, Temperatura_Unit.load());
+    const QString nazwa = quantityName(k.typ);
+    const QString wielkosc = nazwa.isEmpty() ? QString() : wJednostce(nazwa, unitText(k.unit));
+    const QString temp = fromTable(TEMPERATURA_UNIT_STRING, k.temperature);
     QStringList naglowki{L("InfoNr", "No."), L("InfoCzas", "Time"), wielkosc};
-    if (head3D)
+    if (k.head3D)
         naglowki << QStringLiteral("3D - X") << QStringLiteral("3D - Y");
     naglowki << L("InfoWilg", "Humidity") + QStringLiteral(" [%]")
-             << wJednostce(L("InfoCis", "Pressure"), fromTable(CISNIENIE_UNIT_STRING, Cisnienie_Unit.load()))
+             << wJednostce(L("InfoCis", "Pressure"), fromTable(CISNIENIE_UNIT_STRING, k.pressure))
              << wJednostce(L("InfoTempPow", "Air temperature"), temp)
              << wJednostce(L("InfoTempMat", "Material temperature"), temp);
-    for (int k = 1; k <= 3; ++k)
-        naglowki << wJednostce(QStringLiteral("%1 %2").arg(L("InfoTemp", "Temperature")).arg(k), temp);
+    for (int n = 1; n <= 3; ++n)
+        naglowki << wJednostce(QStringLiteral("%1 %2").arg(L("InfoTemp", "Temperature")).arg(n), temp);
 
     const QString data = L("InfoDataPom", "Date of measurement") + QStringLiteral(" ") +
                          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -160,8 +200,12 @@ bool TSpreadsheetExport::OleUruchomCalc()
         qWarning("spreadsheet export: %s", qPrintable(m_bridge.lastError()));
         return false;
     }
-    // Queued behind the open: the helper writes them once the sheet is there.
-    return m_bridge.writeCells(HeaderCells(Typ_Pomiar.load() == _dystans3d));
+    // The headings name the quantity and units of now; the rows keep to
+    // them. Queued behind the open: the helper writes them once the sheet is
+    // there.
+    const auto* d = m_page ? m_page->findChild<TDisplay*>(QStringLiteral("LinioweWyswietlaczDisplay")) : nullptr;
+    m_kolumny = ColumnsNow(d ? d->Precision() : 3);
+    return m_bridge.writeCells(HeaderCells(m_kolumny));
 }
 
 bool TSpreadsheetExport::OleDodajWartoscCalc()
@@ -178,27 +222,49 @@ void TSpreadsheetExport::stop()
     m_bridge.stop(officeHeadless());
 }
 
-TSpreadsheetReadings TSpreadsheetExport::readings() const
+void TSpreadsheetExport::PutValue(TSpreadsheetReadings& r, const TLinearShownReading& s, TSpreadsheetColumns& k,
+                                  int shownDecimals)
+{
+    if (!s.shown) {
+        r.hasValue = false;
+        return;
+    }
+    if (sameQuantity(s.typ, k.typ)) {
+        if (s.unit == k.unit)
+            k.decimals = shownDecimals;
+        r.value = DystToDystUnit(k.unit, s.base);
+        r.decimals = k.decimals;
+        return;
+    }
+    r.valueText = QStringLiteral("%1 %2 (%3)")
+                      .arg(formatFixed(DystToDystUnit(s.unit, s.base), shownDecimals, 10, r.sep),
+                           unitText(s.unit), quantityName(s.typ));
+}
+
+TSpreadsheetReadings TSpreadsheetExport::readings()
 {
     TSpreadsheetReadings r;
     r.nr = m_nr;
     r.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    r.head3D = Typ_Pomiar.load() == _dystans3d;
+    r.head3D = m_kolumny.head3D;
     r.sep = decimalSeparator();
+    r.pressureUnit = fromTable(CISNIENIE_UNIT_STRING, m_kolumny.pressure);
+    r.temperatureUnit = fromTable(TEMPERATURA_UNIT_STRING, m_kolumny.temperature);
     if (!m_page)
         return r;
-    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweWyswietlaczDisplay"))) {
-        r.value = d->Value();
-        r.decimals = d->Precision();
+    // The reading as the page showed it, in base units with the unit it
+    // went on screen in; the sheet gets it in the headings' unit.
+    const TLinearShownReading& s = m_page->controller().shownReading();
+    const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweWyswietlaczDisplay"));
+    PutValue(r, s, m_kolumny, d ? d->Precision() : m_kolumny.decimals);
+    r.hasTransverse = s.shown && s.transverse;
+    if (r.head3D && r.hasTransverse) {
+        r.x = DystToDystUnit(m_kolumny.transverseUnit, s.xBase);
+        r.y = DystToDystUnit(m_kolumny.transverseUnit, s.yBase);
+        r.xyUnit = unitText(m_kolumny.transverseUnit);
+        if (const auto* x = m_page->findChild<TDisplay*>(QStringLiteral("LinioweXDisplay")))
+            r.xyDecimals = x->Precision();
     }
-    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweXDisplay"))) {
-        r.x = d->Value();
-        r.xyDecimals = d->Precision();
-    }
-    if (const auto* d = m_page->findChild<TDisplay*>(QStringLiteral("LinioweYDisplay")))
-        r.y = d->Value();
-    if (const auto* l = m_page->findChild<QLabel*>(QStringLiteral("LinioweXLabel2")))
-        r.xyUnit = l->text();
     auto tekst = [this](const QString& nazwa) {
         const auto* l = m_page->findChild<QLabel*>(nazwa);
         return l ? l->text() : QString();

@@ -189,10 +189,16 @@ QStringList RecorderRow(int nr, const QDateTime& stamp, const TRecorderReadings&
             t += QLatin1Char(' ') + jednostka;
         return t;
     };
+    // A weather label names its own unit after the number, and that unit
+    // counts: the label may still show the unit it was written in while the
+    // program's unit has already changed. A record that names no units (none
+    // known) copies its labels' numbers as they are.
     auto pogoda = [](const QString& tekst, QChar sep, const QString& jednostka, const QString& kolumny) {
         QString t = TextBefore(tekst, sep);
-        if (!t.isEmpty() && jednostka != kolumny && !jednostka.isEmpty())
-            t += QLatin1Char(' ') + jednostka;
+        const QString wlasna = t.isEmpty() ? QString() : tekst.mid(t.size() + 1).trimmed();
+        const QString& j = wlasna.isEmpty() || jednostka.isEmpty() ? jednostka : wlasna;
+        if (!t.isEmpty() && j != kolumny && !j.isEmpty())
+            t += QLatin1Char(' ') + j;
         return t;
     };
     const QString x = r.hasTransverse ? liczba(r.x, r.xDecimals, r.units.transverse, kolumny.transverse) : QString();

@@ -31,7 +31,8 @@ double SpreadsheetNumber(double value, int decimals)
     return std::strtod(buf, nullptr);
 }
 
-TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, QChar stop, QChar sep)
+TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, QChar stop, QChar sep,
+                                        const QString& columnUnit)
 {
     TSpreadsheetCell c;
     c.col = col;
@@ -42,8 +43,17 @@ TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, 
     c.text = at < 0 ? QString() : shown.left(at).trimmed();
     if (c.text == QLatin1String("--"))
         c.text.clear();
+    if (c.text.isEmpty())
+        return c;
+    // The read-out was written in another unit than its heading names (the
+    // unit changed while the sheet was being filled): it says its own.
+    const QString own = shown.mid(at + 1).trimmed();
+    if (!columnUnit.isEmpty() && !own.isEmpty() && own != columnUnit) {
+        c.text += QLatin1Char(' ') + own;
+        return c;
+    }
     bool ok = false;
-    const double v = c.text.isEmpty() ? 0.0 : parseDouble(c.text, sep, &ok);
+    const double v = parseDouble(c.text, sep, &ok);
     if (ok && std::isfinite(v)) {
         c.number = true;
         c.value = v;
@@ -69,23 +79,30 @@ QList<TSpreadsheetCell> SpreadsheetRowCells(const TSpreadsheetReadings& r)
     czas.row = row;
     czas.text = r.time;
     cells.push_back(czas);
-    number(SpreadsheetNumber(r.value, r.decimals));
-    if (r.head3D) {
-        for (double v : {r.x, r.y}) {
-            TSpreadsheetCell c;
-            c.col = int(cells.size()) + 1;
-            c.row = row;
-            c.text = formatFixed(v, r.xyDecimals, 10, r.sep) + QLatin1Char(' ') + r.xyUnit;
-            cells.push_back(c);
-        }
-    }
-    auto weather = [&](const QString& shown, QChar stop) {
-        cells.push_back(SpreadsheetWeatherCell(int(cells.size()) + 1, row, shown, stop, r.sep));
+    auto text = [&](const QString& t) {
+        TSpreadsheetCell c;
+        c.col = int(cells.size()) + 1;
+        c.row = row;
+        c.text = t;
+        cells.push_back(c);
     };
-    weather(r.humidity, QLatin1Char('%'));
-    for (const QString* s : {&r.pressure, &r.airTemperature, &r.materialTemperature, &r.sensor[0], &r.sensor[1],
-                             &r.sensor[2]})
-        weather(*s, QLatin1Char(' '));
+    if (!r.hasValue)
+        text(QString());
+    else if (!r.valueText.isEmpty())
+        text(r.valueText);
+    else
+        number(SpreadsheetNumber(r.value, r.decimals));
+    if (r.head3D) {
+        for (double v : {r.x, r.y})
+            text(r.hasTransverse ? formatFixed(v, r.xyDecimals, 10, r.sep) + QLatin1Char(' ') + r.xyUnit : QString());
+    }
+    auto weather = [&](const QString& shown, QChar stop, const QString& unit) {
+        cells.push_back(SpreadsheetWeatherCell(int(cells.size()) + 1, row, shown, stop, r.sep, unit));
+    };
+    weather(r.humidity, QLatin1Char('%'), QString());
+    weather(r.pressure, QLatin1Char(' '), r.pressureUnit);
+    for (const QString* s : {&r.airTemperature, &r.materialTemperature, &r.sensor[0], &r.sensor[1], &r.sensor[2]})
+        weather(*s, QLatin1Char(' '), r.temperatureUnit);
     return cells;
 }
 

@@ -29,8 +29,11 @@ int SpreadsheetHumidityColumn(bool head3D);
 double SpreadsheetNumber(double value, int decimals);
 // A weather read-out's text up to `stop` (blank or '%'): a number when it
 // reads as one with the decimal separator `sep`, else that text ("--" of a
-// missing sensor stays a text).
-TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, QChar stop, QChar sep);
+// missing sensor stays a text). When the read-out names a unit after `stop`
+// other than `columnUnit` (the unit its heading names; empty: not checked),
+// the cell is the number with its own unit, as a text.
+TSpreadsheetCell SpreadsheetWeatherCell(int col, int row, const QString& shown, QChar stop, QChar sep,
+                                        const QString& columnUnit = {});
 
 // What one accepted point puts into its row.
 struct TSpreadsheetReadings {
@@ -38,7 +41,16 @@ struct TSpreadsheetReadings {
     QString time;
     double value = 0.0;
     int decimals = 3;
+    // False while the read-out shows no value: the cell stays empty.
+    bool hasValue = true;
+    // Not empty: the value cell is this text instead of the number, for a
+    // reading its column cannot hold (another quantity, which names itself
+    // and its unit).
+    QString valueText;
+    // The sheet has the 3D head's columns; without `hasTransverse` (the
+    // reading brought no transverse values) they stay empty.
     bool head3D = false;
+    bool hasTransverse = true;
     double x = 0.0, y = 0.0;
     int xyDecimals = 1;
     // The unit shown beside the transverse read-outs: their cells carry it
@@ -48,6 +60,9 @@ struct TSpreadsheetReadings {
     // "45.0%").
     QString humidity, pressure, airTemperature, materialTemperature;
     QString sensor[3];
+    // The units the pressure and temperature headings name (empty: not
+    // checked).
+    QString pressureUnit, temperatureUnit;
     QChar sep = QLatin1Char('.');
 };
 QList<TSpreadsheetCell> SpreadsheetRowCells(const TSpreadsheetReadings& r);

@@ -3,15 +3,18 @@
 // page's Recording button.
 
 #include "app/mainform.h"
+#include "app/pages/continuous/dppage.h"
 #include "app/pages/linear/linearcontroller.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/rejestracja.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/settings.h"
 #include "core/units.h"
 #include "link/signalthread.h"
 #include "tests/support/fakefiledialogs.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/widgetlookup.h"
@@ -520,6 +523,80 @@ private Q_SLOTS:
         QCOMPARE(t.cell(1, 4).isEmpty(), !transverse);
         const QByteArray csv = t.toCsv();
         QVERIFY(csv.startsWith(QByteArray(RecorderHeader(t.units()).join(u';').toLocal8Bit() + "\r\n")));
+        w->WyczyscButtonClick();
+        QVERIFY(w->close());
+        TWindowFixture::processDeletes();
+        setMessenger(nullptr);
+    }
+
+    // A record names the unit its value was shown in. Another page entered
+    // meanwhile changes the program's unit and the page's caption, not the
+    // value the linear read-out still shows; the same for a weather label
+    // still written in the unit of before.
+    void recordsKeepTheUnitTheirValueWasShownIn()
+    {
+        testsupport::TGlobalState globals;
+        globals.keep(ProgramSettings());
+        for (auto* u : {&Dystans_Unit, &Predkosc_Unit, &Wollaston_Unit})
+            globals.keep(*u);
+        globals.keep(Cisnienie_Unit);
+        globals.keep(Temperatura_Unit);
+        globals.keep(Typ_Pomiar);
+        globals.keep(activePageMeasurementIndex);
+        TScriptedMessenger cisza;
+        setMessenger(&cisza);
+        Dystans_Unit = _um;
+        Cisnienie_Unit = _hPa;
+        Temperatura_Unit = _stC;
+        TWindowClock zegar;  // outlives the window
+        TMainForm form(testsupport::quietHooks());
+        form.show();
+        auto* strona = form.pageOf<TLinearPage>();
+        QVERIFY(strona);
+        strona->setRecorderClock(&zegar);
+        strona->controller().LiniowePomiarTypComboBoxChange(_lq_distance3d);
+        form.UstawJednostki();
+        auto& cisnienie = testsupport::child<QLabel>(*strona, "LinioweWiCisnienieValueLabel");
+        cisnienie.setText(QStringLiteral("1013.2 hPa"));
+        TMeasuredValue v;
+        v.strona = TPage::Linear;
+        v.typ = _dystans3d;
+        v.Wartosc_Real = 25.0;
+        v.Wartosc_X_Real = 0.002;
+        strona->controller().WyswietlanieWartoscPomiarowa(v);
+
+        auto* b = &testsupport::child<QPushButton>(form, "LinioweRejestracjaButton");
+        b->setEnabled(true);
+        b->click();
+        QPointer<TRejestracjaForm> w = RejestracjaForm();
+        QVERIFY(w);
+        w->StartButtonClick();
+        w->findChild<QTimer*>(QStringLiteral("InterwalTimer"))->stop();
+        w->InterwalTimerTimer();
+        const TRecorderTable& t = w->table();
+        QCOMPARE(t.records(), 1);
+        QCOMPARE(t.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Value [\u00B5m]"));
+        QVERIFY2(t.cell(0, 2).startsWith(QStringLiteral("25000")) && !t.cell(0, 2).contains(u' '),
+                 qPrintable(t.cell(0, 2)));
+
+        // The DP page entered (millimetres, its own) and the pressure set to
+        // mmHg meanwhile: the linear read-outs show what they showed.
+        form.pageOf<TDPPage>()->controller().DPBitBtnClick();
+        QCOMPARE(Dystans_Unit.load(), _mm);
+        Cisnienie_Unit = _mmHg;
+        form.UstawJednostki();
+        cisnienie.setText(QStringLiteral("1013.2 hPa"));  // no weather update yet
+        zegar.advance(1000);
+        w->InterwalTimerTimer();
+        QCOMPARE(t.records(), 2);
+        for (int c : {2, 3, 6})
+            QCOMPARE(t.cell(1, c), t.cell(0, c));
+        // The next weather update writes the new unit: it says so.
+        cisnienie.setText(QStringLiteral("759.97 mmHg"));
+        zegar.advance(1000);
+        w->InterwalTimerTimer();
+        QCOMPARE(t.cell(2, 2), t.cell(0, 2));
+        QCOMPARE(t.cell(2, 6), QStringLiteral("759.97 mmHg"));
         w->WyczyscButtonClick();
         QVERIFY(w->close());
         TWindowFixture::processDeletes();

@@ -5,13 +5,18 @@
 // one message; the Excel button stays disabled.
 
 #include "app/mainform.h"
+#include "app/pages/continuous/dppage.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/spreadsheetexport.h"
 #include "core/enums.h"
 #include "core/global.h"
 #include "core/messenger.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/units.h"
 #include "link/linkcontext.h"
 #include "ui/controls/display.h"
+#include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/postedsentinel.h"
 #include "tests/support/widgetlookup.h"
@@ -133,6 +138,8 @@ struct FakeOffice {
 };
 
 struct Fixture {
+    // The units and the quantity a test changes come back after it.
+    testsupport::TGlobalState globals;
     TLinkContextScope link;
     TScriptedMessenger msg;
     std::unique_ptr<TMainForm> form;
@@ -143,6 +150,14 @@ struct Fixture {
 
     Fixture(bool refuse, int dieAt)
     {
+        globals.keep(ProgramSettings());
+        for (auto* u : {&Dystans_Unit, &Predkosc_Unit, &Kat_Unit, &Wollaston_Unit})
+            globals.keep(*u);
+        globals.keep(Cisnienie_Unit);
+        globals.keep(Temperatura_Unit);
+        globals.keep(Typ_Pomiar);
+        globals.keep(Is_Rotary_Pomiar);
+        globals.keep(activePageMeasurementIndex);
         setMessenger(&msg);
         form = std::make_unique<TMainForm>(testsupport::quietHooks());
         page = form->pageOf<TLinearPage>();
@@ -167,13 +182,32 @@ struct Fixture {
     ~Fixture() { setMessenger(nullptr); }
 
     QToolButton* calc() const { return &testsupport::child<QToolButton>(*page, "LinioweCalcSpeedButton"); }
+    TDisplay& display() const { return testsupport::child<TDisplay>(*page, "LinioweWyswietlaczDisplay"); }
+    // A sample of the quantity chosen reaches the page: `base` in mm (mm/s
+    // for velocity), the 3D head's `x` and `y` in mm.
+    void feed(double base, double x = 0.0, double y = 0.0)
+    {
+        TMeasuredValue w;
+        w.strona = TPage::Linear;
+        w.typ = Typ_Pomiar.load();
+        w.Wartosc_Real = base;
+        w.Wartosc_X_Real = x;
+        w.Wartosc_Y_Real = y;
+        w.signalOk = true;
+        page->controller().WyswietlanieWartoscPomiarowa(w);
+    }
     void show(double value, int decimals, const QString& humidity, const QString& pressure)
     {
-        auto& d = testsupport::child<TDisplay>(*page, "LinioweWyswietlaczDisplay");
-        d.SetPrecision(decimals);
-        d.SetValue(value);
+        display().SetPrecision(decimals);
+        feed(DystUnitToDyst(Dystans_Unit.load(), value));
         testsupport::child<QLabel>(*page, "LinioweWiWilgotnoscValueLabel").setText(humidity);
         testsupport::child<QLabel>(*page, "LinioweWiCisnienieValueLabel").setText(pressure);
+    }
+    void startCalc()
+    {
+        QTest::mouseClick(calc(), Qt::LeftButton);
+        QVERIFY(calc()->isChecked());
+        QVERIFY(exporter->bridge().waitReady(60000));
     }
     void acceptPoint() { page->controller().DodajWartoscOleTimerTimer(); }
     // The helper's process has ended and is freed, and what its end posted
@@ -184,6 +218,9 @@ struct Fixture {
                && testsupport::RunPostedBefore();
     }
 };
+
+// What the operator does between two accepted points.
+enum class Meanwhile { UnitButton, Configuration, DPPage, Velocity, Wollaston, Pressure, To3D, From3D };
 
 } // namespace
 
@@ -222,10 +259,9 @@ private Q_SLOTS:
         QFETCH(int, humidityColumn);
         Fixture fx(false, 0);
         QVERIFY(fx.exporter);
-        QTest::mouseClick(fx.calc(), Qt::LeftButton);
-        QVERIFY(fx.calc()->isChecked());
-        QVERIFY(fx.exporter->bridge().waitReady(60000));
-        Typ_Pomiar.store(TTyp_Pomiar(typ));
+        Dystans_Unit = _mm;
+        fx.page->controller().LiniowePomiarTypComboBoxChange(typ == _dystans3d ? _lq_distance3d : _lq_distance);
+        fx.startCalc();
 
         fx.show(12.34567, 3, QStringLiteral("45.5%"), QStringLiteral("1013.2 hPa"));
         fx.acceptPoint();
@@ -261,6 +297,142 @@ private Q_SLOTS:
             QFile f(fx.log);
             return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"close\"");
         }(), 5000);
+    }
+
+    // The headings are written once, when the export starts; every later
+    // row is in the unit and quantity they name, or says its own, whatever
+    // changed the program's units or the page's quantity in between.
+    void rowsKeepToTheirHeadings_data()
+    {
+        QTest::addColumn<int>("meanwhile");
+        QTest::addColumn<bool>("head3D");  // the export starts on the 3D distance
+        QTest::newRow("unit button") << int(Meanwhile::UnitButton) << false;
+        QTest::newRow("configuration: inch") << int(Meanwhile::Configuration) << false;
+        QTest::newRow("DP page entered and left") << int(Meanwhile::DPPage) << false;
+        QTest::newRow("measurement: velocity") << int(Meanwhile::Velocity) << false;
+        QTest::newRow("measurement: Wollaston") << int(Meanwhile::Wollaston) << false;
+        QTest::newRow("pressure unit: mmHg") << int(Meanwhile::Pressure) << false;
+        QTest::newRow("measurement: 3D distance") << int(Meanwhile::To3D) << false;
+        QTest::newRow("measurement: distance, from 3D") << int(Meanwhile::From3D) << true;
+    }
+
+    void rowsKeepToTheirHeadings()
+    {
+        QFETCH(int, meanwhile);
+        QFETCH(bool, head3D);
+        const Meanwhile m = Meanwhile(meanwhile);
+        Fixture fx(false, 0);
+        QVERIFY(fx.exporter);
+        Dystans_Unit = _um;
+        Predkosc_Unit = _mm_s;
+        Wollaston_Unit = _um;
+        Cisnienie_Unit = _hPa;
+        Temperatura_Unit = _stC;
+        TLinearController& c = fx.page->controller();
+        c.LiniowePomiarTypComboBoxChange(head3D ? _lq_distance3d : _lq_distance);
+        fx.form->UstawJednostki();
+        fx.show(25000.0, 2, QStringLiteral("45.5%"), QStringLiteral("1013.2 hPa"));
+        fx.startCalc();
+        const int decimals = fx.display().Precision();
+        fx.acceptPoint();
+
+        // What the operator does before the next point.
+        auto& pressure = testsupport::child<QLabel>(*fx.page, "LinioweWiCisnienieValueLabel");
+        switch (m) {
+        case Meanwhile::UnitButton:
+            c.LinioweWyswietlaczJednostkaButtonClick();
+            QVERIFY(Dystans_Unit.load() != _um);
+            break;
+        case Meanwhile::Configuration:
+            Dystans_Unit = _inch;
+            fx.form->UstawJednostki();
+            fx.page->LinioweStart();  // the page on screen starts again
+            break;
+        case Meanwhile::DPPage:
+            fx.form->pageOf<TDPPage>()->controller().DPBitBtnClick();
+            QCOMPARE(Dystans_Unit.load(), _mm);  // its own on entry
+            fx.page->LinioweStart();
+            break;
+        case Meanwhile::Velocity: c.LiniowePomiarTypComboBoxChange(_lq_velocity); break;
+        case Meanwhile::Wollaston: c.LiniowePomiarTypComboBoxChange(_lq_wollaston); break;
+        case Meanwhile::Pressure:
+            Cisnienie_Unit = _mmHg;
+            fx.form->UstawJednostki();
+            pressure.setText(QStringLiteral("759.97 mmHg"));
+            break;
+        case Meanwhile::To3D: c.LiniowePomiarTypComboBoxChange(_lq_distance3d); break;
+        case Meanwhile::From3D: c.LiniowePomiarTypComboBoxChange(_lq_distance); break;
+        }
+        // 12.34567 mm, or 12.5 mm/s, 0.004 mm (Wollaston), with H 0.002 and V -0.001 mm.
+        fx.feed(m == Meanwhile::Velocity ? 12.5 : m == Meanwhile::Wollaston ? 0.004 : 12.34567, 0.002, -0.001);
+        fx.acceptPoint();
+        QVERIFY(fx.exporter->bridge().waitIdle(60000));
+        QVERIFY(fx.calc()->isChecked());
+
+        const Sheet s = read(fx.log);
+        const int wilg = SpreadsheetHumidityColumn(head3D);
+        // The headings stay as written at the start.
+        QCOMPARE(s.at(5, 3).toString(), head3D ? QStringLiteral("Distance 3D [\u00B5m]")
+                                               : QStringLiteral("Distance [\u00B5m]"));
+        QCOMPARE(s.at(5, wilg).toString(), QStringLiteral("Humidity [%]"));
+        QCOMPARE(s.at(5, wilg + 1).toString(), QStringLiteral("Pressure [hPa]"));
+        QCOMPARE(s.at(6, 3).toDouble(), 25000.0);
+
+        const QJsonValue value = s.at(7, 3);
+        switch (m) {
+        case Meanwhile::Velocity:
+        case Meanwhile::Wollaston: {
+            // Another quantity cannot be a distance: the cell names its own.
+            const QString own = m == Meanwhile::Velocity ? QStringLiteral(" mm/s (Velocity)")
+                                                         : QStringLiteral(" \u00B5m (Wollaston)");
+            QVERIFY2(value.isString() && value.toString().endsWith(own), qPrintable(value.toString()));
+            QVERIFY(value.toString().startsWith(m == Meanwhile::Velocity ? QStringLiteral("12.5")
+                                                                          : QStringLiteral("4")));
+            break;
+        }
+        default:
+            QVERIFY2(value.isDouble(), qPrintable(value.toString()));
+            QCOMPARE(value.toDouble(), SpreadsheetNumber(12345.67, decimals));
+            break;
+        }
+        // The columns are those of the headings: the humidity stays where its
+        // heading is, the 3D columns are filled only where they exist.
+        QCOMPARE(s.at(7, wilg).toDouble(), 45.5);
+        QVERIFY(!s.cells.contains({7, head3D ? 13 : 11}));
+        if (head3D) {
+            QCOMPARE(s.at(7, 4).toString(), QString());
+            QCOMPARE(s.at(7, 5).toString(), QString());
+        }
+        if (m == Meanwhile::Pressure) {
+            // A pressure shown in another unit than its heading says its own.
+            QCOMPARE(s.at(7, wilg + 1).toString(), QStringLiteral("759.97 mmHg"));
+        } else {
+            QCOMPARE(s.at(7, wilg + 1).toDouble(), 1013.2);
+        }
+    }
+
+    // The 3D head's transverse readings keep the unit of the export's start.
+    void transverseReadingsKeepTheirUnit()
+    {
+        Fixture fx(false, 0);
+        Dystans_Unit = _mm;
+        fx.page->controller().LiniowePomiarTypComboBoxChange(_lq_distance3d);
+        fx.startCalc();
+        const int decimals = testsupport::child<TDisplay>(*fx.page, "LinioweXDisplay").Precision();
+        fx.feed(1.0, 0.0254, -0.0127);
+        fx.acceptPoint();
+        Dystans_Unit = _inch;  // transverse readings in mils from now on
+        fx.form->UstawJednostki();
+        fx.page->LinioweStart();
+        fx.feed(1.0, 0.0254, -0.0127);
+        fx.acceptPoint();
+        QVERIFY(fx.exporter->bridge().waitIdle(60000));
+        const Sheet s = read(fx.log);
+        for (int row : {6, 7}) {
+            const QString um = QStringLiteral(" \u00B5m");
+            QCOMPARE(s.at(row, 4).toString(), formatFixed(25.4, decimals, 10, QLatin1Char('.')) + um);
+            QCOMPARE(s.at(row, 5).toString(), formatFixed(-12.7, decimals, 10, QLatin1Char('.')) + um);
+        }
     }
 
     // With a display the sheet is shown: in an office that can show a

@@ -318,6 +318,43 @@ TEST(RecorderHeaderUnits, FirstRecordSetsTheUnitsAndOthersCarryTheirOwn)
     EXPECT_EQ(rec.table().cell(0, 6), QStringLiteral("760.0"));
 }
 
+TEST(RecorderHeaderUnits, WeatherLabelsSayTheirOwnUnit)
+{
+    // The label's unit, not the program's: a label is written by the next
+    // weather update, so after a unit change it still shows the old one.
+    struct Case {
+        const char* what;
+        const char* label;
+        const char* programUnit;  // the record's unit of now
+        const char* cell;         // under "P [hPa]"
+    };
+    const Case cases[] = {
+        {"as the heading", "1013.25 hPa", "hPa", "1013.25"},
+        {"program changed, label not yet", "1013.25 hPa", "mmHg", "1013.25"},
+        {"label in the new unit", "760.00 mmHg", "mmHg", "760.00 mmHg"},
+        {"label in another unit than the program's", "760.00 mmHg", "hPa", "760.00 mmHg"},
+        {"no value", "--", "mmHg", ""},
+    };
+    const QDateTime t(QDate(2026, 12, 14), QTime(8, 5, 7));
+    TRecorderUnits kolumny{QStringLiteral("mm"), QStringLiteral("\u00B5m"), QStringLiteral("hPa"),
+                           QStringLiteral("\u00B0C")};
+    for (const Case& c : cases) {
+        TRecorderReadings r = readings(1.0);
+        r.units = kolumny;
+        r.units.pressure = QString::fromUtf8(c.programUnit);
+        r.pressure = QString::fromUtf8(c.label);
+        const QStringList row = RecorderRow(1, t, r, u'.', QStringLiteral("HH:mm:ss"), &kolumny);
+        EXPECT_EQ(row[6], QString::fromUtf8(c.cell)) << c.what;
+    }
+    // Temperatures alike: the program in °F, the labels still in °C.
+    TRecorderReadings r = readings(1.0);
+    r.units = kolumny;
+    r.units.temperature = QStringLiteral("\u00B0F");
+    const QStringList row = RecorderRow(1, t, r, u'.', QStringLiteral("HH:mm:ss"), &kolumny);
+    EXPECT_EQ(row[7], QStringLiteral("20.12"));
+    EXPECT_EQ(row[8], QStringLiteral("20.01"));
+}
+
 TEST(RecorderRow, TextBeforeItsSeparator)
 {
     struct Case {

@@ -139,6 +139,50 @@ TEST(SpreadsheetRows, WeatherTextsWithTheProgramsSeparator)
     }
 }
 
+TEST(SpreadsheetRows, WeatherInAnotherUnitThanItsHeadingSaysItsOwn)
+{
+    struct Case {
+        const char* shown;
+        const char* heading;  // the unit the heading names
+        bool number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1013.2 hPa", "hPa", true, "1013.2"},
+        {"759.97 mmHg", "hPa", false, "759.97 mmHg"},
+        {"70.70 \u00B0F", "\u00B0C", false, "70.70 \u00B0F"},
+        {"-- mmHg", "hPa", false, ""},
+        {"1013.2 hPa", "", true, "1013.2"},  // nothing to check against
+    };
+    for (const Case& k : cases) {
+        const TSpreadsheetCell c = SpreadsheetWeatherCell(5, 6, QString::fromUtf8(k.shown), QLatin1Char(' '),
+                                                          QLatin1Char('.'), QString::fromUtf8(k.heading));
+        EXPECT_EQ(c.number, k.number) << k.shown;
+        EXPECT_EQ(c.text, QString::fromUtf8(k.text)) << k.shown;
+    }
+}
+
+TEST(SpreadsheetRows, ValuesTheColumnsCannotHold)
+{
+    // No value shown, a value of another quantity, a 3D sheet without the
+    // transverse readings: the columns stay where the headings are.
+    TSpreadsheetReadings r = readings(true);
+    r.hasValue = false;
+    r.hasTransverse = false;
+    QList<TSpreadsheetCell> cells = SpreadsheetRowCells(r);
+    ASSERT_EQ(cells.size(), 12);
+    for (int col : {3, 4, 5}) {
+        EXPECT_FALSE(at(cells, col)->number) << col;
+        EXPECT_EQ(at(cells, col)->text, QString()) << col;
+    }
+    EXPECT_DOUBLE_EQ(at(cells, 6)->value, 45.5);
+    r.hasValue = true;
+    r.valueText = QStringLiteral("12.500 mm/s (Velocity)");
+    cells = SpreadsheetRowCells(r);
+    EXPECT_FALSE(at(cells, 3)->number);
+    EXPECT_EQ(at(cells, 3)->text, r.valueText);
+}
+
 TEST(SpreadsheetRows, TitleBlockAndHeadingsAreTexts)
 {
     const QList<TSpreadsheetCell> cells = SpreadsheetHeaderCells(

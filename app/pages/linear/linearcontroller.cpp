@@ -349,6 +349,12 @@ void TLinearController::punktStartowyWJednostce()
     m_jednostkaStartuZnana = true;
 }
 
+void TLinearController::wyczyscOdczyt()
+{
+    m_pokazany = {};
+    Q_EMIT readingCleared();
+}
+
 void TLinearController::transversePrecision()
 {
     Q_EMIT transversePrecisionChanged(DeviationDigits(Rozszerzona_Precyzja.load()));
@@ -484,7 +490,7 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     const TTyp_Pomiar typ = LinearMeasurementType(item);
 
     Typ_Pomiar.store(typ);
-    Q_EMIT readingCleared();
+    wyczyscOdczyt();
     setSpreadsheet();
 
     if (item == _lq_distance3d_abs) {
@@ -586,7 +592,7 @@ void TLinearController::LinioweWyswietlaczJednostkaButtonClick()
         break;
     }
     if (typ != _wollaston)
-        Q_EMIT readingCleared();
+        wyczyscOdczyt();
     m_okno.applyUnits();
     transversePrecision();
     LinioweParametryPunktStartowyRealSpinEditUpDownChange();

@@ -89,6 +89,22 @@ TDystans_Unit NextUnit(TTyp_Pomiar typ, TDystans_Unit biezaca);
 // Usrednianie3D of an averaging index (-1 for an index outside 0..5).
 int LinearAveraging3D(int indeks);
 
+// The reading the large read-out shows, kept as it went on screen: its
+// quantity, its value in base units (mm, mm/s, arcseconds) and the unit it
+// was shown in. What reads the page later (the recorder, the spreadsheet)
+// takes the unit from here, so a unit changed since (the configuration,
+// another page entered) cannot relabel a value shown before it.
+struct TLinearShownReading {
+    bool shown = false;  // false while the read-out shows no value
+    TTyp_Pomiar typ = _dystans;
+    double base = 0.0;
+    TDystans_Unit unit = _mm;
+    // The 3D head's H and V came with it, shown in `transverseUnit`.
+    bool transverse = false;
+    double xBase = 0.0, yBase = 0.0;
+    TDystans_Unit transverseUnit = _um;
+};
+
 // The four manual weather values of the page.
 enum class TWeatherField : int { Humidity, Pressure, AirTemperature, MaterialTemperature };
 
@@ -227,6 +243,8 @@ public:
     // ------------------------------------------------ ILinearCaptureView (capture step)
     void StartSpreadsheetValueTimer() override;
 
+    const TLinearShownReading& shownReading() const { return m_pokazany; }
+
     bool excelOn() const { return m_excel; }
     bool calcOn() const { return m_calc; }
     int quantity() const { return m_item; }
@@ -291,6 +309,8 @@ private:
     void Zerowanie();
     bool isSpreadsheet(const QString& serwer) const;
     const ILinearInputs& wejscia() const;
+    // The read-outs show no value (and nothing is kept as shown).
+    void wyczyscOdczyt();
 
     // Shows `tag` digits, bounded by the selector's range; returns the count shown.
     int ustawCyfry(int tag);
@@ -332,6 +352,7 @@ private:
     THookServices m_uslugi{*this};
     std::shared_ptr<ICaptureStep> m_step;
     int m_bateriaIndeks = -1;  // the battery picture shown (none yet)
+    TLinearShownReading m_pokazany;
     QTimer* DodajWartoscOleTimer = nullptr;
     int m_item = _lq_distance;
     int m_material = 0;

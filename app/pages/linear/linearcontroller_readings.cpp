@@ -22,29 +22,33 @@ void TLinearController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
     if (w.strona != TPage::Linear || w.typ != Typ_Pomiar.load())
         return;
     const double x = w.Wartosc_Real;
+    TDystans_Unit u = _mm;
     switch (w.typ) {
     case _dystans:
-        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
+    case _dystans3d: u = Dystans_Unit.load(); break;
+    case _predkosc: u = Predkosc_Unit.load(); break;
+    case _kat:
+        u = Kat_Unit.load();
+        if (u != _asec && u != _aurad && u != _dyst_deg)
+            return;
         break;
-    case _dystans3d: {
-        Q_EMIT readingChanged(DystToDystUnit(Dystans_Unit.load(), x));
-        const TDystans_Unit u1 = TypDystansUnit(_typ_odchylka, false);
-        Q_EMIT transverseChanged(DystToDystUnit(u1, w.Wartosc_X_Real), DystToDystUnit(u1, w.Wartosc_Y_Real));
-        break;
+    case _wollaston: u = Wollaston_Unit.load(); break;
     }
-    case _predkosc:
-        Q_EMIT readingChanged(DystToDystUnit(Predkosc_Unit.load(), x));
-        break;
-    case _kat: {
-        const TDystans_Unit u = Kat_Unit.load();
-        if (u == _asec || u == _aurad || u == _dyst_deg)
-            Q_EMIT readingChanged(DystToDystUnit(u, x));
-        break;
+    TLinearShownReading s;
+    s.shown = true;
+    s.typ = w.typ;
+    s.base = x;
+    s.unit = u;
+    if (w.typ == _dystans3d) {
+        s.transverse = true;
+        s.xBase = w.Wartosc_X_Real;
+        s.yBase = w.Wartosc_Y_Real;
+        s.transverseUnit = TypDystansUnit(_typ_odchylka, false);
     }
-    case _wollaston:
-        Q_EMIT readingChanged(DystToDystUnit(Wollaston_Unit.load(), x));
-        break;
-    }
+    m_pokazany = s;
+    Q_EMIT readingChanged(DystToDystUnit(u, x));
+    if (s.transverse)
+        Q_EMIT transverseChanged(DystToDystUnit(s.transverseUnit, s.xBase), DystToDystUnit(s.transverseUnit, s.yBase));
 }
 
 void TLinearController::WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga)

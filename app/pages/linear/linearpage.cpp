@@ -177,7 +177,21 @@ void TLinearPage::OpenRecorder()
 {
     TRejestracjaHooks h;
     QPointer<TLinearView> widok(m_view);
-    h.readings = [widok] { return widok ? widok->recorderReadings() : TRecorderReadings{}; };
+    QPointer<TLinearController> kontroler(m_controller);
+    h.readings = [widok, kontroler] {
+        if (!widok)
+            return TRecorderReadings{};
+        TRecorderReadings r = widok->recorderReadings();
+        // A value names the unit it was shown in, not the caption's unit of
+        // now: a unit changed elsewhere since leaves the read-out as it was.
+        if (kontroler && kontroler->shownReading().shown) {
+            const TLinearShownReading& s = kontroler->shownReading();
+            r.units.value = DystUnitText(s.unit);
+            if (s.transverse)
+                r.units.transverse = DystUnitText(s.transverseUnit);
+        }
+        return r;
+    };
     h.units = [widok] { return widok ? widok->recorderUnits() : TRecorderUnits{}; };
     QPointer<TMainForm> okno(&form());
     h.recordingFolder = [okno] { return okno ? KindFolder(*okno, &TMainStores::Katalog_Rejestracja) : QString(); };
