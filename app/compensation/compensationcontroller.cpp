@@ -359,15 +359,18 @@ void TTabelaKompensacjiController::writeTable(int f, bool fromControl)
     if (f == int(TFormat_Danych::_siemens) || f == int(TFormat_Danych::_siemens_cec))
         consumeAutoReverse(f);
     // Delta Tau writes its three texts on its own events only, so hand
-    // edits survive every other refresh.
+    // edits survive every other refresh - as long as they are still what
+    // the panel and the curves give. Otherwise they go, and the window says
+    // how to write them again: no text shown or saved is an older one.
     if (f == int(TFormat_Danych::_deltaTau) && !fromControl) {
-        showMemo(m_tab >= 0 && m_tab < int(m_files.size()) ? m_files[std::size_t(m_tab)].lines : QStringList());
+        keepDeltaTauTexts();
         return;
     }
     try {
         const TCompensationText t = WriteCompensationTable(input(), options());
         if (multiFile(f)) {
             m_files = t.files;
+            m_written = t.files;
             showMemo(m_tab >= 0 && m_tab < int(m_files.size()) ? m_files[std::size_t(m_tab)].lines : t.lines);
         } else {
             m_files.clear();
@@ -391,9 +394,46 @@ void TTabelaKompensacjiController::writeTable(int f, bool fromControl)
     setEnabledState(TKomp::Save, m_hasTable);
 }
 
+void TTabelaKompensacjiController::keepDeltaTauTexts()
+{
+    bool current = !m_files.empty();
+    if (current) {
+        try {
+            const TCompensationText t = WriteCompensationTable(input(), options());
+            current = t.files.size() == m_written.size()
+                      && std::equal(t.files.cbegin(), t.files.cend(), m_written.cbegin(),
+                                    [](const TCompensationFile& a, const TCompensationFile& b) {
+                                        return a.name == b.name && a.lines == b.lines;
+                                    });
+        } catch (const CompensationError& e) {
+            qCInfo(zylApp) << "compensation table refused:" << e.what();
+            refused(QString::fromUtf8(e.what()));
+            setEnabledState(TKomp::Save, false);
+            return;
+        } catch (const std::exception& e) {
+            logCaught(zylApp(), "compensation table", e);
+            refused(QString::fromUtf8(e.what()));
+            setEnabledState(TKomp::Save, false);
+            return;
+        }
+    }
+    if (!current) {
+        m_files.clear();
+        m_written.clear();
+    }
+    m_hasTable = current;
+    showMemo(current && m_tab >= 0 && m_tab < int(m_files.size()) ? m_files[std::size_t(m_tab)].lines
+                                                                    : QStringList());
+    showMessage(current ? QString()
+                        : L("InfoKompOdswiezTeksty",
+                            "The texts no longer match the settings: press \"Refresh\" to write them."));
+    setEnabledState(TKomp::Save, m_hasTable);
+}
+
 void TTabelaKompensacjiController::refused(const QString& why)
 {
     m_files.clear();
+    m_written.clear();
     m_hasTable = false;
     showMemo({});
     showMessage(why);
@@ -577,7 +617,7 @@ void TTabelaKompensacjiController::panelSetup(int f)
     case F::_deltaTau:
         // Chosen anew the three texts start empty; set up again for the
         // same format ("Update", the error unit) they and their hand edits
-        // stay, as nothing writes them again.
+        // stay while they are still what the writer gives.
         if (m_formatClearHack != f)
             m_files.clear();
         showPage(TKompPage::DeltaTau);
@@ -615,6 +655,7 @@ void TTabelaKompensacjiController::panelSetup(int f)
 
 void TTabelaKompensacjiController::chosen(TKomp k, int i)
 {
+    const bool changed = m_index[std::size_t(k)] != i;
     m_index[std::size_t(k)] = i;
     switch (k) {
     case TKomp::Format:
@@ -642,7 +683,10 @@ void TTabelaKompensacjiController::chosen(TKomp k, int i)
         SiemensTypComboBoxChange();
         break;
     default:
-        break;   // read at the next refresh
+        // The UCC2, Mitsubishi and Delta Tau choices: the text follows them.
+        if (changed)
+            ParametryFormatComboBoxChange(false);
+        break;
     }
 }
 
@@ -685,6 +729,8 @@ void TTabelaKompensacjiController::checked(TKomp k, bool on)
 
 void TTabelaKompensacjiController::confirmed(TKomp k, double v)
 {
+    // Leaving an edit untouched writes nothing anew (hand edits stay).
+    const bool changed = m_value[std::size_t(k)] != v;
     m_value[std::size_t(k)] = v;
     switch (k) {
     case TKomp::MachineUnit:
@@ -710,10 +756,15 @@ void TTabelaKompensacjiController::confirmed(TKomp k, double v)
         for (int i = 0; i < m_curves.Srednia.Count(); ++i)
             numbers << QString::number(int(std::trunc(v)) + i);
         setItems(TKomp::MitsubishiBasePoint, numbers, kept);
+        if (changed)
+            ParametryFormatComboBoxChange(false);
         break;
     }
     default:
-        break;   // read when needed ("Update", the next refresh)
+        // The UCC2, Mitsubishi and Delta Tau numbers: the text follows them.
+        if (changed)
+            ParametryFormatComboBoxChange(false);
+        break;
     }
 }
 

@@ -165,6 +165,9 @@ private:
     void consumeAutoReverse(int f);
     void writeTable(int f, bool fromControl);
     void refused(const QString& why);   // no table: the reason instead
+    // Delta Tau outside its own events: its texts (hand edits and all) stay
+    // while the writer still gives what they were written as; else emptied.
+    void keepDeltaTauTexts();
     bool multiFile(int f) const;
     QString unitText() const;
 
@@ -215,6 +218,7 @@ private:
     int m_tab = 0;
     QStringList m_memo;
     std::vector<TCompensationFile> m_files;   // the texts of a multi-file format
+    std::vector<TCompensationFile> m_written; // the same as the writer gave them
     QString m_message;
 
     // the controls' state by key

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/compensation/fanuc.h"
+#include "measure/compensation/heidenhain.h"
 #include "measure/compensation/siemens.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportpdf.h"
@@ -331,6 +332,179 @@ private Q_SLOTS:
             }
             QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files).size(), files.size());
         }
+        QVERIFY(fx.msg.asked.isEmpty());
+    }
+
+    // Every setting a format's panel shows, changed as the operator changes
+    // it, and "Update" with another grid: the window shows, and Save writes,
+    // what the writer makes of the settings shown then - or nothing, with
+    // the reason on screen (the Delta Tau texts, until "Refresh").
+    void theTableFollowsEverySettingShown_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("siemensTyp");   // -1: as it stands
+        QTest::addColumn<bool>("threeAxis");
+        for (int f = 0; f < kFormatCount; ++f)
+            QTest::newRow(FORMAT_DANYCH_STRING[std::size_t(f)]) << f << -1 << false;
+        QTest::newRow("SIEMENS 840c") << int(TFormat_Danych::_siemens) << 2 << false;
+        QTest::newRow("Absolute three-axis") << int(TFormat_Danych::_linear) << -1 << true;
+        QTest::newRow("Mefi three-axis") << int(TFormat_Danych::_mefi) << -1 << true;
+        QTest::newRow("Heidenhain 3D three-axis") << int(TFormat_Danych::_heidenhain_cross) << -1 << true;
+    }
+
+    void theTableFollowsEverySettingShown()
+    {
+        QFETCH(int, format);
+        QFETCH(int, siemensTyp);
+        QFETCH(bool, threeAxis);
+        Fixture fx(false, threeAxis);
+        TTabelaKompensacjiForm okno(*fx.form, fx.hooks());
+        TTabelaKompensacjiController& c = okno.controller();
+        choose(okno, "ParametryFormatComboBox", format);
+        if (siemensTyp >= 0)
+            choose(okno, "SiemensTypComboBox", siemensTyp);
+        QVERIFY2(c.message().isEmpty(), qPrintable(c.message()));
+        auto& zapis = w<QPushButton>(okno, "ZapisButton");
+        const bool deltaTau = format == int(TFormat_Danych::_deltaTau);
+        const QDir dir(fx.dir.path());
+        fx.chosenName = QStringLiteral("table.txt");
+
+        // Shown and saved as the writer gives the settings on the panels now.
+        const auto follows = [&](const QString& what) -> bool {
+            const QByteArray name = what.toUtf8();
+            for (const QString& f : dir.entryList(QDir::Files))
+                QFile::remove(dir.filePath(f));
+            std::optional<TCompensationText> t;
+            try {
+                t = WriteCompensationTable(c.input(), c.options());
+            } catch (const CompensationError&) {
+            }
+            if (!t || c.memo().join(QString()).isEmpty()) {
+                // Nothing shown: the reason is, and nothing can be saved.
+                if (c.message().isEmpty() || !c.memo().join(QString()).isEmpty() || zapis.isEnabled()) {
+                    qWarning("%s: an empty text without its reason", name.constData());
+                    return false;
+                }
+                c.ZapisButtonClick();
+                if (!dir.entryList(QDir::Files).isEmpty()) {
+                    qWarning("%s: saved with nothing shown", name.constData());
+                    return false;
+                }
+                return true;
+            }
+            const bool multi = !t->files.empty();
+            const int tab = c.tab();
+            const QStringList shown = multi ? t->files[std::size_t(tab)].lines : t->lines;
+            if (c.memo() != shown || !c.message().isEmpty() || !zapis.isEnabled()) {
+                qWarning("%s: shown\n%s\nwhere the settings give\n%s", name.constData(),
+                         qPrintable(c.memo().join(u'\n')), qPrintable(shown.join(u'\n')));
+                return false;
+            }
+            const auto bytesOf = [&](const QStringList& lines) {
+                const QString crlf = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+                return t->utf8Bom ? QByteArrayLiteral("\xEF\xBB\xBF") + crlf.toUtf8() : EncodeWindows1250(crlf);
+            };
+            const auto fileBytes = [&](const QString& f) {
+                QFile file(dir.filePath(f));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+            };
+            zapis.click();
+            if (!multi) {
+                // Heidenhain names the file in its first line, in the memo too.
+                QStringList saved = t->lines;
+                if (format == int(TFormat_Danych::_heidenhain) || format == int(TFormat_Danych::_heidenhain_cross))
+                    HeidenhainNameFile(saved, fx.chosenName);
+                if (fileBytes(fx.chosenName) != bytesOf(saved)) {
+                    qWarning("%s: the file is not the table the settings give", name.constData());
+                    return false;
+                }
+                return true;
+            }
+            for (const TCompensationFile& file : t->files) {
+                const QString f = deltaTau ? file.name : QStringLiteral("table") + file.name + QStringLiteral(".txt");
+                if (fileBytes(f) != bytesOf(file.lines)) {
+                    qWarning("%s: %s is not the text the settings give", name.constData(), qPrintable(f));
+                    return false;
+                }
+            }
+            return dir.entryList(QDir::Files).size() == qsizetype(t->files.size());
+        };
+        // The Delta Tau texts emptied are written again by "Refresh".
+        const auto refreshed = [&](const QString& what) {
+            if (!deltaTau || !c.memo().join(QString()).isEmpty())
+                return true;
+            w<QPushButton>(okno, "DeltaTauRefreshButton").click();
+            return !c.memo().join(QString()).isEmpty() && follows(what + QStringLiteral(", Refresh"));
+        };
+        QVERIFY(follows(QStringLiteral("as chosen")));
+
+        // The controls of the panel shown, outside the re-sampling panel,
+        // whose values act through "Update".
+        auto& dp = w<QWidget>(okno, "DPPanel");
+        QStringList names;
+        for (QWidget* k : okno.findChildren<QWidget*>()) {
+            const bool setting = (qobject_cast<QComboBox*>(k) && k->objectName() != QLatin1String("ParametryFormatComboBox"))
+                                 || (qobject_cast<QAbstractButton*>(k) && qobject_cast<QAbstractButton*>(k)->isCheckable())
+                                 || qobject_cast<TCustomRealSpinEdit*>(k)
+                                 || k->objectName() == QLatin1String("ParametryOsAliasEdit");
+            if (setting && !k->objectName().isEmpty() && k->isVisibleTo(&okno) && k->isEnabled() && !dp.isAncestorOf(k))
+                names << k->objectName();
+        }
+        QVERIFY(!names.isEmpty() || format == int(TFormat_Danych::_wdt));
+        // Each changed and put back, so that each acts on the table as chosen.
+        for (const QString& n : names) {
+            QWidget& k = w<QWidget>(okno, qPrintable(n));
+            if (!k.isVisibleTo(&okno) || !k.isEnabled())
+                continue;   // hidden by an earlier change (the Fanuc type, say)
+            std::function<void()> back;
+            if (auto* combo = qobject_cast<QComboBox*>(&k)) {
+                if (combo->count() < 2)
+                    continue;
+                const int was = combo->currentIndex();
+                combo->setCurrentIndex((was + 1) % combo->count());
+                back = [combo, was] { combo->setCurrentIndex(was); };
+            } else if (auto* box = qobject_cast<QAbstractButton*>(&k)) {
+                if (qobject_cast<QRadioButton*>(box)) {
+                    if (box->isChecked())
+                        continue;
+                    box->click();   // another unit: the next radio button brings one back
+                } else {
+                    box->click();
+                    back = [box] { box->click(); };
+                }
+            } else if (auto* number = qobject_cast<TCustomRealSpinEdit*>(&k)) {
+                const double was = number->Value();
+                number->UpClick();
+                back = [number] { number->DownClick(); };
+                if (number->Value() == was) {
+                    number->DownClick();
+                    back = [number] { number->UpClick(); };
+                }
+            } else if (auto* edit = qobject_cast<QLineEdit*>(&k)) {
+                const QString was = edit->text();
+                const auto type = [edit](const QString& t) {
+                    edit->setText(t);
+                    QTest::keyClick(edit, Qt::Key_Return);
+                };
+                type(QStringLiteral("XA"));
+                back = [type, was] { type(was); };
+            }
+            QVERIFY(follows(n));
+            QVERIFY(refreshed(n));
+            if (back) {
+                back();
+                QVERIFY(follows(n + QStringLiteral(" back")));
+                QVERIFY(refreshed(n + QStringLiteral(" back")));
+            }
+        }
+
+        // Another grid laid by "Update".
+        c.checked(TKomp::PointCountRadio, true);
+        c.confirmed(TKomp::PointCount, 3);
+        w<QPushButton>(okno, "UpdateDataButton").click();
+        QCOMPARE(c.curves().Srednia.Count(), 3);
+        QVERIFY(follows(QStringLiteral("Update")));
+        QVERIFY(refreshed(QStringLiteral("Update")));
         QVERIFY(fx.msg.asked.isEmpty());
     }
 
@@ -994,12 +1168,45 @@ private Q_SLOTS:
         zakladki.setCurrentIndex(2);
         zakladki.setCurrentIndex(1);
         QCOMPARE(memo.toPlainText(), tabela + QStringLiteral("\n// edited"));
-        // Its own events only write the texts anew.
-        okno.controller().confirmed(TKomp::CtsPerUnits, 2000);
+        // Its own events only write the texts anew: "Update" on the same
+        // grid keeps them, edits and all.
+        TTabelaKompensacjiController& c = okno.controller();
+        auto& zapis = w<QPushButton>(okno, "ZapisButton");
         w<QPushButton>(okno, "UpdateDataButton").click();
         QCOMPARE(memo.toPlainText(), tabela + QStringLiteral("\n// edited"));
+        QVERIFY(c.message().isEmpty());
+        QVERIFY(zapis.isEnabled());
+        // Another grid: the texts were written from the old one, so they go,
+        // and the window says that "Refresh" writes them; nothing is saved.
+        QVERIFY(tabela.split(u'\n').contains(QStringLiteral("#1 DEF COMP 5, 500000")));
+        c.confirmed(TKomp::PointCount, 3);
+        w<QPushButton>(okno, "UpdateDataButton").click();
+        QVERIFY(memo.toPlainText().isEmpty());
+        QVERIFY(c.message().contains(QStringLiteral("Refresh")));
+        QVERIFY(!zapis.isEnabled());
+        c.ZapisButtonClick();
+        QVERIFY(QDir(fx.dir.path()).entryList(QDir::Files).isEmpty());
+        zakladki.setCurrentIndex(2);
+        QVERIFY(memo.toPlainText().isEmpty());
         w<QPushButton>(okno, "DeltaTauRefreshButton").click();
+        QVERIFY(c.message().isEmpty());
+        QVERIFY(memo.toPlainText().split(u'\n').contains(QStringLiteral("#1 DEF COMP 3, 600000")));
+        // The counts and the axis number likewise.
+        zakladki.setCurrentIndex(1);
+        memo.appendPlainText(QStringLiteral("// edited"));
+        c.confirmed(TKomp::CtsPerUnits, 2000);
+        QVERIFY(memo.toPlainText().isEmpty());
+        QVERIFY(!zapis.isEnabled());
+        w<QPushButton>(okno, "DeltaTauRefreshButton").click();
+        QVERIFY(memo.toPlainText().split(u'\n').contains(QStringLiteral("#1 DEF COMP 3, 1200000")));
         QVERIFY(!memo.toPlainText().contains(QStringLiteral("// edited")));
+        choose(okno, "DeltaTauAxisNumberComboBox", 2);
+        QVERIFY(memo.toPlainText().isEmpty());
+        w<QPushButton>(okno, "DeltaTauRefreshButton").click();
+        QVERIFY(memo.toPlainText().split(u'\n').contains(QStringLiteral("#3 DEF COMP 3, 1200000")));
+        zapis.click();
+        QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files),
+                 (QStringList{"CompensationInput.PMC", "motor3BacklashTable.PMC", "motor3CompTable.PMC"}));
     }
 
     void heidenhainNamesTheFileInItsFirstLine()

@@ -51,8 +51,10 @@ private Q_SLOTS:
         QTest::newRow("DP") << TPage::DP << "DPViewReportButton" << "DPPrintReportButton" << true;
         QTest::newRow("circular test") << TPage::DC << "DCViewReportButton" << "DCPrintReportButton" << true;
         QTest::newRow("DP3D") << TPage::DP3D << "DP3DViewReportButton" << "DP3DPrintReportButton" << true;
+        QTest::newRow("straightness analysis") << TPage::StraightnessAnalysis << "StraightnessAnalysisViewReportButton"
+                                               << "StraightnessAnalysisPrintReportButton" << true;
         QTest::newRow("squareness by diagonals") << TPage::SquarenessDiagonal << "SquarenessDiagonalViewReportButton"
-                                                 << "SquarenessDiagonalPrintReportButton" << false;
+                                                 << "SquarenessDiagonalPrintReportButton" << true;
     }
     void pressedWithoutData()
     {

@@ -1,7 +1,8 @@
 // Page 20, squareness by diagonals, in a main window: the menu page's
 // button opens a fresh page, DP files dropped on the entries give the angle
 // and the sketch, a missing, damaged or throwing load is reported and leaves
-// "---" with print off, the two-diagonal method, and Menu back.
+// "---" (Preview and Print then say there is nothing to print), the
+// two-diagonal method, and Menu back.
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -91,6 +92,25 @@ struct Fixture {
     TSquarenessDiagonalView& v() const { return page->view(); }
     QPushButton& button(const char* name) const { return child<QPushButton>(*page, name); }
     QString angle() const { return page->view().angleText(); }
+
+    // Without a result Preview and Print can be pressed, and each says that
+    // there is nothing to print: no report, no printer.
+    bool saysNothingToPrint()
+    {
+        for (const char* name : {"SquarenessDiagonalViewReportButton", "SquarenessDiagonalPrintReportButton"}) {
+            QPushButton& b = button(name);
+            if (!b.isEnabled())
+                return false;
+            const qsizetype before = messages.asked.size();
+            b.click();
+            if (messages.asked.size() != before + 1 || messages.asked.last().kind != TMsgKind::Information
+                || messages.asked.last().text != WyswietlString(QStringLiteral("InfoNicDoWydruku"), QString())
+                || !b.isEnabled())
+                return false;
+            messages.asked.removeLast();
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -113,13 +133,14 @@ private Q_SLOTS:
         QVERIFY(!f.a.isEmpty() && !f.b.isEmpty() && !f.c.isEmpty());
         QCOMPARE(activePageMeasurementIndex.load(), TPage::SquarenessDiagonal);
         QCOMPARE(f.angle(), QString());  // a fresh page: no evaluation yet
+        QVERIFY(f.saysNothingToPrint());
         // The page measures by the triangle: no method to choose.
         QVERIFY(!child<QGroupBox>(*f.page, "RadioGroup1").isVisibleTo(f.page));
         QCOMPARE(f.ctl().FileManager().List().GetCount(), 3);
         f.v().dropOnEntry(0, {f.a});
         f.v().dropOnEntry(1, {f.b});
         QCOMPARE(f.angle(), QStringLiteral("---"));
-        QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+        QVERIFY(f.saysNothingToPrint());
         f.v().dropOnEntry(2, {f.c});
         QCOMPARE(f.messages.asked.size(), 0);
         QCOMPARE(child<QLineEdit>(*f.page, "SDAxis3FileNameEdit").text(), QStringLiteral("c.dt12"));
@@ -312,8 +333,7 @@ private Q_SLOTS:
             QCOMPARE(f.angle(), QStringLiteral("---"));
             QVERIFY2(f.ctl().result().measured.empty(), k.name);
             QVERIFY2(f.ctl().result().reference.empty(), k.name);
-            QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
-            QVERIFY(!f.button("SquarenessDiagonalViewReportButton").isEnabled());
+            QVERIFY2(f.saysNothingToPrint(), k.name);
         }
     }
 
@@ -340,7 +360,7 @@ private Q_SLOTS:
             QCOMPARE(f.angle(), QStringLiteral("---"));
             QCOMPARE(f.ctl().sd().DataSourceType(2), _sdds_none);
             QCOMPARE(f.v().entryPassCount(2), 0);
-            QVERIFY(!f.button("SquarenessDiagonalPrintReportButton").isEnabled());
+            QVERIFY(f.saysNothingToPrint());
         }
     }
 

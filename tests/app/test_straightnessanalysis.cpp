@@ -123,6 +123,25 @@ struct Fixture {
     QPushButton& button(const char* name) const { return child<QPushButton>(*page, name); }
     QString result() const { return child<QLabel>(*page, "StraightnessAnalysisResultLabel").text(); }
     int errors() const { return int(messages.asked.size()); }
+
+    // Without a series Preview and Print can be pressed, and each says that
+    // there is nothing to print: no report, no printer.
+    bool saysNothingToPrint()
+    {
+        for (const char* name : {"StraightnessAnalysisViewReportButton", "StraightnessAnalysisPrintReportButton"}) {
+            QPushButton& b = button(name);
+            if (!b.isEnabled())
+                return false;
+            const qsizetype before = messages.asked.size();
+            b.click();
+            if (messages.asked.size() != before + 1 || messages.asked.last().kind != TMsgKind::Information
+                || messages.asked.last().text != WyswietlString(QStringLiteral("InfoNicDoWydruku"), QString())
+                || !b.isEnabled())
+                return false;
+            messages.asked.removeLast();
+        }
+        return true;
+    }
 };
 
 QStringList finals(std::initializer_list<int> numbers)
@@ -263,7 +282,7 @@ private Q_SLOTS:
     void droppedFilesBecomeSeriesWithFigures()
     {
         Fixture f;
-        QVERIFY(!f.button("StraightnessAnalysisPrintReportButton").isEnabled());
+        QVERIFY(f.saysNothingToPrint());
         f.v().dropFiles({f.path("a.dt4"), f.path("B.DT4")});
         QCOMPARE(f.errors(), 0);
         // Two runs, then two runs of a 3D file with two profiles each.
@@ -322,8 +341,7 @@ private Q_SLOTS:
         Fixture f;
         // Refused before anything is loaded: nothing to print.
         f.v().dropFiles({f.path("none.dt4")});
-        QVERIFY(!f.button("StraightnessAnalysisPrintReportButton").isEnabled());
-        QVERIFY(!f.button("StraightnessAnalysisViewReportButton").isEnabled());
+        QVERIFY(f.saysNothingToPrint());
         QVERIFY(!f.page->HasPrint());
         f.v().dropFiles({f.path("a.dt4")});
         QVERIFY(f.c().canPrint());

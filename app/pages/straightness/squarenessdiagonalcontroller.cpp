@@ -118,7 +118,6 @@ void TSquarenessDiagonalController::Release()
     Q_EMIT methodShown(m_sd.SDMethod());
     Q_EMIT entryCaptionsShown(EntryCaptions());
     Q_EMIT resultShown(m_result);
-    Q_EMIT printEnabled(false);
 }
 
 QStringList TSquarenessDiagonalController::EntryCaptions() const
@@ -254,7 +253,6 @@ void TSquarenessDiagonalController::CalcButtonClick()
     m_sd.CalcSquareness();
     m_result = SquarenessResultOf(m_sd);
     Q_EMIT resultShown(m_result);
-    Q_EMIT printEnabled(canPrint());
 }
 
 // ---------------------------------------------------------------- report and leaving

@@ -100,7 +100,6 @@ Q_SIGNALS:
     void entryChartShown(int entry, const TDPSpliter* analysis);
     void resultShown(const TSquarenessDiagonalResult& result);
     void methodShown(int method);
-    void printEnabled(bool on);
 
 private:
     template <class F> void guarded(const char* place, F&& action);

@@ -43,7 +43,6 @@ TSquarenessDiagonalPage::TSquarenessDiagonalPage(TMainForm& form)
     connect(c, &C::entryChartShown, v, &V::ShowChart);
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::methodShown, v, &V::showMethod);
-    connect(c, &C::printEnabled, v, &V::enablePrint);
 
     connect(files, &TFileManagerPanel::selectFolderClicked, c, &C::FileMgrSelectFolderButtonClick);
     connect(files, &TFileManagerPanel::columnClicked, c, &C::FileMgrListViewColumnClick);

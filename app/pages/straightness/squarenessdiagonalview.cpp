@@ -159,7 +159,6 @@ TSquarenessDiagonalView::TSquarenessDiagonalView(QWidget* parent) : QWidget(pare
     bar->addWidget(SquarenessDiagonalViewReportButton);
     bar->addWidget(SquarenessDiagonalPrintReportButton);
     root->addLayout(bar);
-    enablePrint(false);
 
     connect(m_method, &QButtonGroup::idClicked, this, &TSquarenessDiagonalView::methodChosen);
     connect(SquarenessDiagonalMenuButton, &QPushButton::clicked, this, &TSquarenessDiagonalView::menuClicked);
@@ -289,13 +288,6 @@ TChartSeriesGroups* TSquarenessDiagonalView::entryLegend(int entry) const
 int TSquarenessDiagonalView::entryPassCount(int entry) const
 {
     return entry >= 0 && entry < 3 ? m_passes[size_t(entry)] : 0;
-}
-
-void TSquarenessDiagonalView::enablePrint(bool on)
-{
-    m_printOn = on;
-    SquarenessDiagonalViewReportButton->setEnabled(on);
-    SquarenessDiagonalPrintReportButton->setEnabled(on);
 }
 
 } // namespace zyl

@@ -58,7 +58,6 @@ public Q_SLOTS:
     void ShowChart(int entry, const TDPSpliter* analysis);
     void showResult(const TSquarenessDiagonalResult& result);
     void showMethod(int method);
-    void enablePrint(bool on);
 
 Q_SIGNALS:
     void browseClicked(int entry);
@@ -85,7 +84,6 @@ private:
     QPushButton* SquarenessDiagonalMenuButton = nullptr;
     QPushButton* SquarenessDiagonalViewReportButton = nullptr;
     QPushButton* SquarenessDiagonalPrintReportButton = nullptr;
-    bool m_printOn = false;
 };
 
 } // namespace zyl

@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
+#include "app/pages/pagereport.h"
 #include "app/pages/straightness/analysisprint.h"
 #include "core/language.h"
 #include "platform/filedialog/filedialog.h"
@@ -284,7 +285,6 @@ QString TStraightnessAnalysisController::ResultText() const
 void TStraightnessAnalysisController::showResult()
 {
     Q_EMIT resultShown(ResultText());
-    Q_EMIT printEnabled(canPrint());
 }
 
 TStraightnessAnalysisReport TStraightnessAnalysisController::Report() const
@@ -317,8 +317,11 @@ bool TStraightnessAnalysisController::systemReport(bool print, const TStraightne
 
 void TStraightnessAnalysisController::printReport(bool print)
 {
-    if (!canPrint())
+    // Without a series there is nothing to print: said, as on every page.
+    if (!canPrint()) {
+        NothingToPrint();
         return;
+    }
     Q_EMIT printBusy(print, true);
     // A failure is told with this printing's own reason, not an older one.
     SetLastSaveError(QString());

@@ -133,7 +133,6 @@ Q_SIGNALS:
                      const QList<TAnalysisSeriesView>& views, int statistics);
     void seriesRemoved(int index);
     void resultShown(const QString& text);
-    void printEnabled(bool on);
     void printBusy(bool print, bool busy);
 
 private:

@@ -42,7 +42,6 @@ TStraightnessAnalysisPage::TStraightnessAnalysisPage(TMainForm& form)
     connect(c, &C::seriesShown, v, &V::showSeries);
     connect(c, &C::seriesRemoved, v, &V::removeSeries);
     connect(c, &C::resultShown, v, &V::showResult);
-    connect(c, &C::printEnabled, v, &V::enablePrint);
     connect(c, &C::printBusy, v, &V::showPrintBusy);
 
     connect(files, &TFileManagerPanel::selectFolderClicked, c, &C::FileMgrSelectFolderButtonClick);

@@ -121,7 +121,6 @@ TStraightnessAnalysisView::TStraightnessAnalysisView(QWidget* parent) : QWidget(
     bar->addWidget(StraightnessAnalysisViewReportButton);
     bar->addWidget(StraightnessAnalysisPrintReportButton);
     root->addLayout(bar);
-    enablePrint(false);
 
     connect(StraightnessAnalysisOpenButton, &QPushButton::clicked, this, &TStraightnessAnalysisView::openClicked);
     connect(m_statistics, &QButtonGroup::idClicked, this, &TStraightnessAnalysisView::statisticsChosen);
@@ -250,17 +249,10 @@ void TStraightnessAnalysisView::showResult(const QString& text)
     StraightnessAnalysisResultLabel->setText(text);
 }
 
-void TStraightnessAnalysisView::enablePrint(bool on)
-{
-    m_printOn = on;
-    StraightnessAnalysisViewReportButton->setEnabled(on);
-    StraightnessAnalysisPrintReportButton->setEnabled(on);
-}
-
 void TStraightnessAnalysisView::showPrintBusy(bool print, bool busy)
 {
     QPushButton* b = print ? StraightnessAnalysisPrintReportButton : StraightnessAnalysisViewReportButton;
-    b->setEnabled(!busy && m_printOn);
+    b->setEnabled(!busy);
 }
 
 } // namespace zyl

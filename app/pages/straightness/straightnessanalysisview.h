@@ -44,7 +44,6 @@ public Q_SLOTS:
                     const QList<TAnalysisSeriesView>& views, int statistics);
     void removeSeries(int index);
     void showResult(const QString& text);
-    void enablePrint(bool on);
     void showPrintBusy(bool print, bool busy);
 
 Q_SIGNALS:
@@ -78,7 +77,6 @@ private:
     QPushButton* StraightnessAnalysisViewReportButton = nullptr;
     QPushButton* StraightnessAnalysisPrintReportButton = nullptr;
     QLabel* StraightnessAnalysisResultLabel = nullptr;
-    bool m_printOn = false;
 };
 
 } // namespace zyl
