@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/borrowedsettings.h"
 #include "app/config/configwindow.h"
 #include "app/rejestracja.h"
 #include "app/accessories.h"
@@ -328,6 +329,10 @@ void TMainForm::MainNotebookPageChanged()
             t->DropTrigger();
     activePageMeasurementIndex = n;
     activeCaptureMode = n >= 0 && n < kPageCount ? m_captureModes[std::size_t(n)] : TCaptureMode::none;
+    // What the page left lent itself is back before the next page starts;
+    // a unit among it shows at once.
+    if (PageShown(*this, n))
+        UstawJednostki();
     TPage* p = activePage();
     if (!p)
         return;

@@ -1,6 +1,7 @@
 #include "app/menucommands.h"
 #include "app/log.h"
 
+#include "app/borrowedsettings.h"
 #include "app/compensation/compensationform.h"
 #include "app/dialogs/pathdialogs.h"
 #include "app/compensation/straightnesscompensation.h"
@@ -26,6 +27,7 @@
 #include "link/signalthread.h"
 #include "link/status.h"
 #include "measure/positioning/pointstore.h"
+#include "measure/straightness/straighteval.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/dialogs/danemaszyna.h"
 #include "ui/dialogs/danemaszynablad.h"
@@ -563,8 +565,9 @@ bool TMenuCommands::ProstopadloscBitBtnClick()
     ++u.Statystyki.Prostopadlosc;
     m_form.Prostoliniowosc_Mapa_Plaskosci = true;
     typ_pomiaru_rownoleglosc = _prostopadlosc;
-    Prostoliniowosc_Rodzaj_Statystyki_Old = u.Prostoliniowosc_Rodzaj_Statystyki;
-    u.Prostoliniowosc_Rodzaj_Statystyki = 2;
+    // Lent while the page is on screen: however it is left, the operator's
+    // statistics come back, and never go to the settings file as "none".
+    BorrowedSettings(m_form).lend({TPage::Flatness}, u.Prostoliniowosc_Rodzaj_Statystyki, _prost_brak);
 
     int metoda = 0;
     if (u.Prostoliniowosc_Metoda != _prost_wollaston) {

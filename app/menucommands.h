@@ -275,9 +275,6 @@ public:
     TMainForm& form() const { return m_form; }
     TMenuCommandHooks& hooks() { return m_hooks; }
 
-    // Statistics kind of the straightness fit before a squareness start.
-    std::int32_t Prostoliniowosc_Rodzaj_Statystyki_Old = 0;
-
     // ------------------------------------------------ Edit
     void DaneMaszynyMenuItemClick();
     void DopuszczalneBledyMaszynMenuItemClick();

@@ -270,6 +270,8 @@ private Q_SLOTS:
     void pointsPassedThroughKeepTheirValue();
     void speedGaugeAndLabelReadTheSame_data();
     void speedGaugeAndLabelReadTheSame();
+    void millimetresLastWhileThePageIsShown_data();
+    void millimetresLastWhileThePageIsShown();
 };
 
 void TestDPPages::framesOfEnteringAndRunning_data()
@@ -1604,6 +1606,29 @@ void TestDPPages::speedGaugeAndLabelReadTheSame()
     }
     f.c().DPStartButtonClick();  // Stop
     QVERIFY(gauge.isHidden());
+}
+
+void TestDPPages::millimetresLastWhileThePageIsShown_data()
+{
+    QTest::addColumn<TDPKind>("kind");
+    QTest::newRow("DP") << TDPKind::DP;
+    QTest::newRow("DP3D") << TDPKind::DP3D;
+}
+
+// The page measures in millimetres; the unit the operator chose comes back
+// with the next page, and is what the settings keep.
+void TestDPPages::millimetresLastWhileThePageIsShown()
+{
+    QFETCH(TDPKind, kind);
+    Fixture f(kind);
+    QVERIFY(f.page);
+    Dystans_Unit.store(_inch);
+    f.c().DPBitBtnClick();
+    QCOMPARE(Dystans_Unit.load(), _mm);
+    f.c().DPBitBtnClick();
+    QCOMPARE(Dystans_Unit.load(), _mm);
+    f.form->ChangeMeasurementPage(TPage::Menu);
+    QCOMPARE(Dystans_Unit.load(), _inch);
 }
 
 #include "test_dppages.moc"

@@ -9,6 +9,8 @@
 #include "app/menucommands.h"
 #include "app/pages/dynamic/dynamiccontroller.h"
 #include "app/pages/dynamic/dynamicpage.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
 #include "app/reports/reportresults_dynamic.h"
 #include "core/numberformat.h"
 #include "core/global.h"
@@ -129,6 +131,36 @@ private Q_SLOTS:
         // Out of range: nothing changes.
         fx.c().DynamicSampleRateComboBoxClick(11);
         QCOMPARE(fx.c().rateIndex(), 0);
+    }
+
+    // The averaging another page chose is the one the head is sent, and the
+    // page's box shows it; chosen in the box, it is sent again.
+    void averagingBoxShowsWhatTheHeadIsSent_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("10 s") << 4;
+        QTest::newRow("100 s") << 5;
+        QTest::newRow("0.01 s") << 1;
+    }
+
+    void averagingBoxShowsWhatTheHeadIsSent()
+    {
+        QFETCH(int, item);
+        Fixture fx;
+        auto* linear = fx.form->pageOf<TLinearPage>();
+        QVERIFY(linear);
+        linear->controller().UsrednianieComboBoxChange(item);
+        fx.ramki.clear();
+        fx.c().DynamicBitBtnClick(true);
+        QVERIFY(fx.sent(101, item, 0));
+        auto* box = &testsupport::child<QComboBox>(*fx.page, "DynamicUsrednianieComboBox");
+        QCOMPARE(box->currentIndex(), item);
+        QCOMPARE(int(Usrednianie.load()), item);
+        fx.c().DynamicUsrednianieChange(2);
+        QCOMPARE(box->currentIndex(), 2);
+        fx.ramki.clear();
+        fx.c().DynamicStart();
+        QVERIFY(fx.sent(101, 2, 0));
     }
 
     // Start at 50 Hz with a dead time of 1.5 s, a threshold and the DC block:

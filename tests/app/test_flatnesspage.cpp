@@ -21,6 +21,7 @@
 #include "app/reports/reportsource.h"
 #include "app/reports/reporttexts.h"
 #include "core/global.h"
+#include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
@@ -322,6 +323,42 @@ private Q_SLOTS:
         QCOMPARE(typ_pomiaru_rownoleglosc, _brak);
         QVERIFY(!fx.form->Is_Mapa_Plaskosci);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
+    }
+
+    // Squareness evaluates without a straightness fit of its own; the
+    // operator's fit comes back however the page is left, and the settings
+    // file written at the exit keeps it.
+    void squarenessGivesTheFitBackHoweverLeft_data()
+    {
+        QTest::addColumn<int>("way");  // 0 Menu button, 1 another page by the menu, 2 exit
+        QTest::newRow("Menu") << 0;
+        QTest::newRow("straightness analysis") << 1;
+        QTest::newRow("exit") << 2;
+    }
+
+    void squarenessGivesTheFitBackHoweverLeft()
+    {
+        QFETCH(int, way);
+        Fixture fx;
+        fx.globals.set(Is_Symulacja, false);
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 1;
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 2);
+        // Entered again before it is left: still the operator's fit after.
+        fx.form->Pliki().OpenDialog.FileName.clear();
+        QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
+        const QString ini = fx.path("settings.ini");
+        fx.form->SettingsPath = ini;
+        switch (way) {
+        case 0: w<QPushButton>(fx.page, "MapaPlaskosciMenuButton")->click(); break;
+        case 1: fx.form->MenuStraightnessAnalysisBitBtnClick(); break;
+        default: fx.form->FormClose(); break;
+        }
+        QVERIFY(activePageMeasurementIndex.load() != TPage::Flatness);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 1);
+        if (way == 2)
+            QCOMPARE(TIniDocument(ini).ReadInteger(QStringLiteral("Options"),
+                                                   QStringLiteral("Straightness_Statistics_Type"), -1), 1);
     }
 
     // A straightness file just saved is no file of parallelism or

@@ -996,7 +996,6 @@ private Q_SLOTS:
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Flatness);
         QCOMPARE(ProgramSettings().Statystyki.Prostopadlosc, licznik + 1);
         QCOMPARE(typ_pomiaru_rownoleglosc, _prostopadlosc);
-        QCOMPARE(o.cmd->Prostoliniowosc_Rodzaj_Statystyki_Old, 1);
         QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 2);
         QCOMPARE(ProgramSettings().Prostoliniowosc_Metoda, _prost_3d);
         QCOMPARE(combo->count(), 2);
@@ -1007,6 +1006,9 @@ private Q_SLOTS:
         QVERIFY(parametry->isHidden());
         QVERIFY(!kompensacja->isHidden());
         QCOMPARE(p->log, (QStringList{"MapaKasuj -1", "Prostopadlosc"}));
+        // The fit before the entry comes back when the page is left.
+        o.form->ChangeMeasurementPage(TPage::Menu);
+        QCOMPARE(ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki, 1);
     }
 
     void menuPageArrowsStopAtTheEnds()

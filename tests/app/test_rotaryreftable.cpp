@@ -2,6 +2,13 @@
 // their widgets the way the technician does, over an in-memory table port.
 
 #include "core/numberformat.h"
+#include "app/mainform.h"
+#include "app/pages/positioning/positioningcontroller.h"
+#include "app/pages/positioning/positioningpage.h"
+#include "app/pages/service/servicecontroller.h"
+#include "app/pages/service/servicepage.h"
+#include "core/settings.h"
+#include "tests/support/mainform_hooks.h"
 #include "app/pages/service/rotaryreftable.h"
 #include "link/clock.h"
 #include "link/reftable/oldrotary.h"
@@ -345,6 +352,70 @@ private Q_SLOTS:
         // Again: the button is not left locked by the first link.
         btn("LinkNewRotaryButton").click();
         QCOMPARE(during.calls, 2);
+    }
+
+    // The angle measurement a rotary function takes lasts while the service
+    // page is on screen: the page left, the program measures as before (a
+    // linear positioning test stays linear, a rotary one rotary).
+    void angleMeasurementEndsWithTheServicePage_data()
+    {
+        QTest::addColumn<int>("way");  // 0 the menu, 1 Back to the page before
+        QTest::addColumn<bool>("rotaryBefore");
+        QTest::newRow("menu") << 0 << false;
+        QTest::newRow("back to linear positioning") << 1 << false;
+        QTest::newRow("back to rotary positioning") << 1 << true;
+    }
+
+    void angleMeasurementEndsWithTheServicePage()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, rotaryBefore);
+        testsupport::TGlobalState globals;
+        globals.keep(ProgramSettings());
+        globals.set(Typ_Pomiar, _dystans);
+        globals.set(Is_Rotary_Pomiar, false);
+        globals.set(Is_System, false);
+        TMainForm form(testsupport::quietHooks());
+        QCOMPARE(MainForm, &form);
+        auto* poz = form.pageOf<TPositioningPage>();
+        QVERIFY(poz);
+        TPositioningPageHooks ph;
+        ph.signalOn = [] { return true; };
+        ph.signalAccept = [] { return true; };
+        ph.weatherOn = [] { return true; };
+        ph.weatherReset = [] {};
+        ph.weatherFinish = [] {};
+        ph.zeroing = [] {};
+        ph.czekaj = [](int) {};
+        ph.showMetafile = [](QLabel*, const QString&) {};
+        poz->setHooks(ph);
+        if (rotaryBefore)
+            poz->controller().RotaryBitBtnClick();
+        else
+            form.ChangeMeasurementPage(TPage::Positioning);
+        const TTyp_Pomiar typ = Typ_Pomiar.load();
+        form.Panel_Przed_Serwis = TPage::Positioning;
+        form.ChangeMeasurementPage(TPage::Service);
+
+        TReferenceTableHooks hooks;
+        hooks.linkRotary = [] {};
+        hooks.rotaryLinked = [] { return true; };
+        build(std::move(hooks));
+        btn("LinkNewRotaryButton").click();
+        QVERIFY(Is_Rotary_Pomiar.load());
+        QCOMPARE(Typ_Pomiar.load(), _kat);
+
+        if (way == 0)
+            form.ChangeMeasurementPage(TPage::Menu);
+        else
+            form.pageOf<TServicePage>()->controller().SerwisWrocButtonClick();
+        QCOMPARE(Is_Rotary_Pomiar.load(), rotaryBefore && way == 1);
+        QCOMPARE(Typ_Pomiar.load(), typ);
+        if (way == 1) {
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
+            QCOMPARE(QString::fromLatin1(form.activePage()->FileKind()->FileExtension),
+                     rotaryBefore ? QStringLiteral("dt11") : QStringLiteral("dt2"));
+        }
     }
 
     // Stop ends a run that waits between points at once, and the values so

@@ -322,6 +322,30 @@ private Q_SLOTS:
         }
     }
 
+    // Escape in the parameters dialog a straightness entry opens goes back to
+    // the menu: the title is the menu's, as after the page's own Menu button.
+    void escapeAtTheStraightnessEntryShowsTheMenusTitle_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<int>("metoda");
+        QTest::newRow("angular") << int(TMenuKlawisz::Prostoliniowosc) << int(_prost_katowa);
+        QTest::newRow("3D") << int(TMenuKlawisz::Prostoliniowosc) << int(_prost_3d);
+        QTest::newRow("pitch") << int(TMenuKlawisz::Pitch) << int(_prost_katowa);
+    }
+
+    void escapeAtTheStraightnessEntryShowsTheMenusTitle()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(int, metoda);
+        Fixture f;
+        f.globals.set(PierwszeUruchomienieProstoliniowosciKatowe, false);
+        ProgramSettings().Prostoliniowosc_Metoda = TProstoliniowosc_Metoda(metoda);
+        f.fromMenu(TMenuKlawisz(klawisz));
+        // Only the dialog's Escape leads back here.
+        QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
+        QCOMPARE(f.form->windowTitle(), program() + QStringLiteral(" - ") + L("CapMenuGlow", "Main menu"));
+    }
+
     // The service mode, entered from any page, names itself; Back gives the
     // page it came from its own title again.
     void serviceModeNamesItself()

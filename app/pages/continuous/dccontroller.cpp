@@ -1,6 +1,7 @@
 #include "app/pages/continuous/dccontroller.h"
 #include "core/numberformat.h"
 
+#include "app/borrowedsettings.h"
 #include "app/dialogs/pathdialogs.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
@@ -252,7 +253,9 @@ void TDCController::DCStart()
                     L("DCAvgMeasurement", "Average")};
     Q_EMIT chartGroupsNamed(m_groupNames);
     Typ_Pomiar.store(_dystans);
-    Dystans_Unit.store(_mm);
+    // The page measures in millimetres; the operator's unit comes back
+    // when it is left.
+    BorrowedSettings(f).lend({TPage::DC}, Dystans_Unit, _mm);
     f.UstawJednostki();
     Typ_Komunikat.store(_brakbledu);
     if (!Is_System.load()) {

@@ -1,5 +1,6 @@
 #include "app/pages/continuous/dcpage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/continuous/dcview.h"
@@ -42,7 +43,7 @@ TDCPage::TDCPage(TMainForm& form) : TPage(form, TPage::DC, QStringLiteral("Circu
     connect(c, &C::radiusShown, v, &V::showRadius);
     connect(c, &C::resultShown, v, &V::showResult);
     connect(c, &C::valueShown, v, &V::showValue);
-    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { SetPageTitle(this->form(), number(), t); });
 
     connect(v, &V::startClicked, this, &TDCPage::DCStartButtonClick);
     connect(v, &V::menuClicked, this, &TDCPage::DCMenuButtonClick);

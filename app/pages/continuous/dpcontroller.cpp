@@ -1,5 +1,6 @@
 #include "app/pages/continuous/dpcontroller.h"
 
+#include "app/borrowedsettings.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -305,7 +306,9 @@ void TDPController::DPStart()
         setNotice(noResultNotice());
 
     Typ_Pomiar.store(_dystans);
-    Dystans_Unit.store(_mm);
+    // The page measures in millimetres; the operator's unit comes back
+    // when it is left.
+    BorrowedSettings(m_form).lend({pageNumber()}, Dystans_Unit, _mm);
     f.UstawJednostki();
     Typ_Komunikat.store(_brakbledu);
     Q_EMIT digitsShown(m_digits);
@@ -447,7 +450,7 @@ void TDPController::showWindowTitle(const QString& tail)
                     (is3D() ? L("CapDP3D", "Continuous positioning 3D") : L("CapDP", "Continuous positioning")) +
                     tail;
     if (activePageMeasurementIndex.load() == pageNumber())
-        m_form.setWindowTitle(m_windowTitle);
+        SetPageTitle(m_form, pageNumber(), m_windowTitle);
 }
 
 void TDPController::DPMenuButtonClick()

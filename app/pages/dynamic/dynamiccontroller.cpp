@@ -263,6 +263,8 @@ void TDynamicController::DynamicStart()
     WykresDynamicWyswietlChart(false);
     Typ_Komunikat.store(_brakbledu);
     DynamicUstawCRC(true);
+    // The box shows the averaging the head is given, whichever page chose it.
+    DynamicUsrednianieChange(int(Usrednianie.load()));
     if (Is_System.load()) {
         wyslij(58, 0, 0);
         wyslij(101, Usrednianie.load(), 0);
@@ -520,6 +522,7 @@ void TDynamicController::DynamicUsrednianieChange(int index)
 {
     m_usrednianie = std::clamp(index, 0, 5);
     Usrednianie.store(std::uint8_t(m_usrednianie));
+    Q_EMIT averagingShown(m_usrednianie);
 }
 
 void TDynamicController::DynamicMartwyCzasTimerTimer()

@@ -190,6 +190,8 @@ Q_SIGNALS:
     void rateListShown(int liczba, int wybrany);
     void timeShown(int sekundy, int maksimum);
     void deadTimeShown(double sekundy);
+    // The averaging item the head is given (0 to 5).
+    void averagingShown(int item);
     void itemShown(int item);
     void crcShown(bool ok, const QString& tekst);
     void sampleBarShown(int maksimum, int pozycja);

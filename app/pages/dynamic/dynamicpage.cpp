@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/dynamicpage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/menucommands.h"
@@ -37,13 +38,14 @@ TDynamicPage::TDynamicPage(TMainForm& form) : TPage(form, TPage::Dynamic, QStrin
     connect(c, &C::rateListShown, v, &V::showRateList);
     connect(c, &C::timeShown, v, &V::showTime);
     connect(c, &C::deadTimeShown, v, &V::showDeadTime);
+    connect(c, &C::averagingShown, v, &V::showAveraging);
     connect(c, &C::itemShown, v, &V::showItem);
     connect(c, &C::crcShown, v, &V::showCrc);
     connect(c, &C::sampleBarShown, v, &V::showSampleBar);
     connect(c, &C::chartRedrawn, v, &V::redrawChart);
     connect(c, &C::parametersShown, v, &V::showParameters);
     connect(c, &C::timingShown, v, &V::addTiming);
-    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { SetPageTitle(this->form(), number(), t); });
     connect(v, &V::visibleRangeChanged, c, &C::DynamicWyswietlParametry);
 
     connect(v, &V::startClicked, c, &C::DynamicPomiarStartButtonClick);

@@ -323,6 +323,11 @@ void TDynamicView::showTime(int sekundy, int maksimum)
     m_pokazuje = false;
 }
 
+void TDynamicView::showAveraging(int item)
+{
+    m_usrednianie->setCurrentIndex(std::clamp(item, 0, m_usrednianie->count() - 1));
+}
+
 void TDynamicView::showDeadTime(double sekundy)
 {
     m_pokazuje = true;

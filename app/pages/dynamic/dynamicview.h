@@ -48,6 +48,7 @@ public Q_SLOTS:
     void showRateList(int liczba, int wybrany);
     void showTime(int sekundy, int maksimum);
     void showDeadTime(double sekundy);
+    void showAveraging(int item);
     void showItem(int item);
     void showCrc(bool ok, const QString& tekst);
     void showSampleBar(int maksimum, int pozycja);

@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/fftpage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/dynamic/fftcircularityview.h"
@@ -46,7 +47,7 @@ TFftPage::TFftPage(TMainForm& form) : TPage(form, TPage::Fft, QStringLiteral("FF
     connect(c, &C::circularityShown, v, &V::showCircularity);
     connect(c, &C::timingLine, v, &V::addTimingLine);
     connect(c, &C::statusShown, v, &V::showStatus);
-    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { SetPageTitle(this->form(), number(), t); });
 
     connect(v, &V::startClicked, this, &TFftPage::FFTPomiarStartButtonClick);
     connect(v, &V::menuClicked, c, &C::FFTCyklMenuButtonClick);

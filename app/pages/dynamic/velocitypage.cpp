@@ -1,5 +1,6 @@
 #include "app/pages/dynamic/velocitypage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/log.h"
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
@@ -47,7 +48,7 @@ TVelocityPage::TVelocityPage(TMainForm& form) : TPage(form, TPage::Velocity, QSt
     connect(v, &V::digitsStepped, this, [c, v](int kierunek) {
         c->PredkoscWyswietlaczCyfryUpDownChangingEx(kierunek, v->digitsMinimum(), v->digitsMaximum());
     });
-    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { SetPageTitle(this->form(), number(), t); });
     connect(v, &V::visibleRangeChanged, c, &C::PredkoscWyswietlParametry);
 
     connect(v, &V::startClicked, c, &C::PredkoscPomiarStartButtonClick);

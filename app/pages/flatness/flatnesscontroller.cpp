@@ -1,6 +1,7 @@
 #include "app/pages/flatness/flatnesscontroller.h"
 #include "app/shellquestions.h"
 
+#include "app/borrowedsettings.h"
 #include "app/compensation/straightnesscompensation.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
@@ -276,8 +277,8 @@ void TFlatnessController::tytul()
         tryb = L("CapMapPlas", "Flatness");
         break;
     }
-    m_form.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + tryb + QStringLiteral(" - ")
-                          + nazwa);
+    SetPageTitle(m_form, TPage::Flatness,
+                 L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + tryb + QStringLiteral(" - ") + nazwa);
 }
 
 void TFlatnessController::printState()
@@ -515,10 +516,6 @@ void TFlatnessController::MapaPlaskosciMenuButtonClick()
     TMainForm& f = m_form;
     m_hooks.straightnessMethodChoice(IsTiltorConnected.load());
     f.Is_Mapa_Plaskosci = false;
-    if (typ_pomiaru_rownoleglosc == _prostopadlosc) {
-        if (TMenuCommands* m = PoleceniaMenu(f))
-            ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = m->Prostoliniowosc_Rodzaj_Statystyki_Old;
-    }
     ReleaseSquareness();
     typ_pomiaru_rownoleglosc = _brak;
     f.Prostoliniowosc_Mapa_Plaskosci = false;

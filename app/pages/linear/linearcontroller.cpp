@@ -411,7 +411,7 @@ void TLinearController::LinioweStart()
     Q_EMIT transverseShown(m_item == _lq_distance3d);
     transversePrecision();
 
-    Is_Rotary_Pomiar.store(m_item == _lq_rotary);
+    m_okno.setRotaryMeasurement(m_item == _lq_rotary);
 
     const int rozdzielczosc = Rozszerzona_Precyzja.load() ? 1 : 0;
     Q_EMIT resolutionChanged(rozdzielczosc);
@@ -502,7 +502,7 @@ void TLinearController::LiniowePomiarTypComboBoxChange()
     }
 
     const bool rotary = item == _lq_rotary;
-    Is_Rotary_Pomiar.store(rotary);
+    m_okno.setRotaryMeasurement(rotary);
     Q_EMIT readingAngleMode(rotary && Kat_Unit.load() == _asec);
     Q_EMIT quantityShown(rotary);
     if (rotary) {

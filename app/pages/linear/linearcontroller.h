@@ -9,6 +9,7 @@
 // ILinearInputs, so it runs in tests without either.
 
 #include "app/page.h"
+#include "core/global.h"
 #include "core/units.h"
 #include "link/capture_positioning.h"
 #include "link/captureservices.h"
@@ -124,6 +125,9 @@ public:
     // Captions, digits and weather of every page after a unit changed.
     virtual void applyUnits() = 0;
     virtual void setTitle(const QString& title) = 0;
+    // The page's quantity is an angle of the rotary device, for as long as
+    // the page is on screen.
+    virtual void setRotaryMeasurement(bool on) { Is_Rotary_Pomiar.store(on); }
     virtual bool isMPS() const = 0;
     // Material sensors 1..3 the operator has not excluded (WiTemp*_visible).
     virtual bool sensorVisible(int k) const = 0;

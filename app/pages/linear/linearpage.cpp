@@ -1,5 +1,6 @@
 #include "app/pages/linear/linearpage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/kindfolder.h"
 #include "app/mainform.h"
 #include "app/pages/alignmentview.h"
@@ -33,7 +34,11 @@ public:
     void rotaryZero() override { m_form.hooks().rotaryZero(); }
     void changeMeasurementPage(TPage::Id strona) override { m_form.ChangeMeasurementPage(strona); }
     void applyUnits() override { m_form.UstawJednostki(); }
-    void setTitle(const QString& title) override { m_form.setWindowTitle(title); }
+    void setTitle(const QString& title) override { SetPageTitle(m_form, TPage::Linear, title); }
+    void setRotaryMeasurement(bool on) override
+    {
+        BorrowedSettings(m_form).lend({TPage::Linear}, Is_Rotary_Pomiar, on);
+    }
     bool isMPS() const override { return m_form.Is_MPS; }
     bool sensorVisible(int k) const override
     {

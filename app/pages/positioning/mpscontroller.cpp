@@ -1,5 +1,6 @@
 #include "app/pages/positioning/mpscontroller.h"
 
+#include "app/borrowedsettings.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -120,8 +121,9 @@ void TMPSController::tytul()
 {
     const QString plik = m_form.Pliki().OpenDialog.FileName;
     const QString nazwa = plik.isEmpty() ? L("CapBezNazwy", "untitled") : QFileInfo(plik).fileName();
-    m_form.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapMPS", "MPS")
-                          + QStringLiteral(" - ") + nazwa);
+    SetPageTitle(m_form, TPage::Mps,
+                 L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapMPS", "MPS")
+                     + QStringLiteral(" - ") + nazwa);
 }
 
 void TMPSController::printState()

@@ -1,6 +1,7 @@
 #include "app/pages/positioning/positioningcontroller.h"
 #include "app/pages/measurementhooks.h"
 
+#include "app/borrowedsettings.h"
 #include "app/captureservices.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -343,7 +344,10 @@ void TPozycjonowanieController::startAnew(bool typeChoice)
 void TPozycjonowanieController::RotaryBitBtnClick()
 {
     Typ_Pomiar.store(_kat);
-    Is_Rotary_Pomiar.store(true);
+    // A rotary axis while the positioning pages show it: however they are
+    // left, the next page measures a linear axis again.
+    BorrowedSettings(m_form).lend({TPage::Positioning, TPage::PositioningReport, TPage::PositioningTable},
+                                  Is_Rotary_Pomiar, true);
     UstawPomiarRotary(true);
     setTypeIndex(0);
     startAnew(false);
@@ -448,7 +452,8 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     }
 
     const TPozycjonowanie_Metoda metoda = Pozycjonowanie_Metoda.load();
-    f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
+    SetPageTitle(f, TPage::Positioning,
+                 L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
                      + QStringLiteral(" - ") + L("InfoMetPom", "Method") + QStringLiteral(": ")
                      + positioningMethodText(metoda, true));
     Q_EMIT pictureShown(nazwaPiktogramu(metoda, Pozycjonowanie_Pomiar_Jednokierunkowy.load()));

@@ -3,6 +3,7 @@
 
 #include "app/pages/positioning/positioningcontroller.h"
 
+#include "app/borrowedsettings.h"
 #include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -275,7 +276,11 @@ const TExportKind* TPozycjonowanieController::ExportKind() const
 bool TPozycjonowanieController::OdczytDanych(const QString& path, bool dodaj)
 {
     TPositioningFileStores st = fileStores();
+    const TDystans_Unit katUnit = Kat_Unit.load();
     const TPositioningReadResult w = PozycjonowanieOdczytDanych(st, path, dodaj);
+    // A rotary file's angle unit holds while the positioning pages show it.
+    BorrowedSettings(m_form).lendChange({TPage::Positioning, TPage::PositioningReport, TPage::PositioningTable},
+                                        Kat_Unit, katUnit);
     // A file not taken (its message shown) leaves the page as it was.
     if (!w.przyjeto())
         return false;

@@ -1,5 +1,6 @@
 #include "app/pages/positioning/positioningreportpage.h"
 
+#include "app/borrowedsettings.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
@@ -68,7 +69,7 @@ void TPositioningReportPage::wypelnijShell()
         if (const auto& off = f.hooks().signalOff)
             off();
     };
-    s.tytulOkna = [&f](const QString& t) { f.setWindowTitle(t); };
+    s.tytulOkna = [&f](const QString& t) { SetPageTitle(f, TPage::PositioningReport, t); };
     s.nazwaPliku = [&f] { return f.Pliki().OpenDialog.FileName; };
     s.otworzDodajac = [&f] { return f.Pliki().OtworzDodajac(); };
     s.zapiszJako = [&f] { return f.Pliki().ZapiszMenuItemClick(nullptr); };
@@ -402,7 +403,12 @@ const TExportKind* TPositioningReportPage::ExportKind() const
 
 bool TPositioningReportPage::OdczytDanych(const QString& path, bool dodaj)
 {
-    return m_controller->OdczytDanych(path, dodaj);
+    const TDystans_Unit katUnit = Kat_Unit.load();
+    const bool ok = m_controller->OdczytDanych(path, dodaj);
+    // A rotary file's angle unit holds while the positioning pages show it.
+    BorrowedSettings(form()).lendChange({TPage::Positioning, TPage::PositioningReport, TPage::PositioningTable},
+                                        Kat_Unit, katUnit);
+    return ok;
 }
 
 bool TPositioningReportPage::SaveDataFile(const QString& path)

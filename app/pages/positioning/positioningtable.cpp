@@ -1,6 +1,7 @@
 #include "app/pages/positioning/positioningtable.h"
 #include "app/log.h"
 
+#include "app/borrowedsettings.h"
 #include "app/filedispatch.h"
 #include "app/mainform.h"
 #include "app/shellquestions.h"
@@ -517,7 +518,11 @@ bool TPositioningTablePage::OdczytDanych(const QString& path, bool dodaj)
     if (TPage* r = reportPage())
         return r->OdczytDanych(path, dodaj);
     TPositioningFileStores s = magazyny();
+    const TDystans_Unit katUnit = Kat_Unit.load();
     const TPositioningReadResult w = PozycjonowanieOdczytDanych(s, path, dodaj);
+    // A rotary file's angle unit holds while the positioning pages show it.
+    BorrowedSettings(form()).lendChange({TPage::Positioning, TPage::PositioningReport, TPage::PositioningTable},
+                                        Kat_Unit, katUnit);
     // A file not taken (its message shown) leaves the page as it was.
     if (!w.przyjeto())
         return false;
@@ -545,9 +550,9 @@ void TPositioningTablePage::ShowFileName()
 {
     TMainForm& f = form();
     const QString plik = QFileInfo(f.Pliki().OpenDialog.FileName).fileName();
-    f.setWindowTitle(L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ")
-                     + L("CapPoz", "Positioning") + QStringLiteral(" - ")
-                     + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : plik));
+    SetPageTitle(f, TPage::PositioningTable,
+                 L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
+                     + QStringLiteral(" - ") + (plik.isEmpty() ? L("CapBezNazwy", "untitled") : plik));
 }
 
 bool TPositioningTablePage::ExportData(const QString& path)

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/rotarycontrols.h"
+#include "app/pages/service/serviceangle.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/mainthread.h"
@@ -216,8 +217,7 @@ std::optional<TRotaryTestContext> TRotaryDeviceController::prepare(bool baseSens
         Q_EMIT refused(FormatTextV(L("RotaryTestBrakFolderu", "The folder for the test logs cannot be made: %s"), folder));
         return std::nullopt;
     }
-    Is_Rotary_Pomiar.store(true);
-    Typ_Pomiar.store(_kat);
+    ServiceAngleMeasurement();
     if (baseSensorsOff) {
         m_hooks.baseSensors(false);
         m_baseSensorsOff = true;

@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/rotarycontrols.h"
+#include "app/pages/service/serviceangle.h"
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/language.h"
@@ -222,8 +223,7 @@ void TReferenceTableController::LinkNewRotaryButtonClick()
     m_linkNewRotaryEnabled = false;
     Q_EMIT linkNewRotaryEnabledShown(false);
     setStatus(QStringLiteral("preparing rotary link"));
-    Typ_Pomiar.store(_kat);
-    Is_Rotary_Pomiar.store(true);
+    ServiceAngleMeasurement();
     // The link runs the self-calibration, with its progress window and its
     // warning when the optics are not set right.
     m_hooks.linkRotary();
@@ -237,8 +237,7 @@ void TReferenceTableController::StartCalibrationNewRotaryButtonClick(int waitMs)
 {
     try {
         stopCalibration();
-        Typ_Pomiar.store(_kat);
-        Is_Rotary_Pomiar.store(true);
+        ServiceAngleMeasurement();
         m_hooks.baseSensors(false);
         Q_EMIT calibrationCleared();
         auto run = std::make_unique<TCalibrationThread>(m_hooks.calibrationEnv());

@@ -105,6 +105,9 @@ void startPageOf(TMainForm& f, TPage::Id strona)
         break;
     case TPage::Positioning:
         if (auto* poz = qobject_cast<TPositioningPage*>(p)) {
+            // Left first: what the service page lent itself is back before
+            // the page reads its axis kind.
+            f.ChangeMeasurementPage(TPage::Positioning);
             poz->controller().PozycjonowanieStart(false);
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "app/accessories.h"
 #include "app/mainform.h"
+#include "app/pages/service/serviceangle.h"
 #include "core/global.h"
 #include "core/language.h"
 #include "core/textformat.h"
@@ -358,7 +359,7 @@ void TTavoTab::TavoTestStartButtonClick()
 {
     if (!m_session.Test() || m_session.RunActive())
         return;
-    Is_Rotary_Pomiar = true;
+    ServiceAngleMeasurement(false);
     service::TTavoRunSettings s;
     m_runLog = service::TavoLogPath(logFolder(), QStringLiteral("tavo-run"));
     s.LogFilePath = m_runLog;

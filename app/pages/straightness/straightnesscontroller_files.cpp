@@ -2,6 +2,7 @@
 
 #include "app/pages/straightness/straightnesscontroller.h"
 
+#include "app/borrowedsettings.h"
 #include "app/pages/charttitle.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
@@ -549,8 +550,9 @@ void TakeFileOpticsAndMachine(const TStraightnessFileContent& w, TMainForm& f)
 {
     if (w.dane.znakKorekty)
         ProstoliniowoscZnakKorekrty.store(*w.dane.znakKorekty);
+    // The file's angle unit holds while the straightness page shows it.
     if (w.dane.katUnit)
-        Kat_Unit.store(*w.dane.katUnit);
+        BorrowedSettings(f).lend({TPage::Straightness}, Kat_Unit, *w.dane.katUnit);
     wspOptykiQV1ZPomiaru = w.dane.wspOptyki;
     f.Dane_Maszyna = w.header;
 }
@@ -632,6 +634,8 @@ bool TProstoliniowoscController::OdczytDanych(const QString& path, bool dodaj)
         if (w.dlugoscPodstawki) {
             f.Dlugosc_Podstawka = *w.dlugoscPodstawki;
             m_dlugoscZPliku = true;
+            // However the page is left, the settings keep the operator's length.
+            BorrowedSettings(f).lend({TPage::Straightness}, &f.Dlugosc_Podstawka, [this] { restoreBaseLength(); });
         }
         Prostoliniowosc_Liczba_Cykl = std::max(1, ProstoliniowoscPrzyjmijPlik(s, w));
         f.Is_Zapisane = true;

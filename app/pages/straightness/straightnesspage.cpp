@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/borrowedsettings.h"
 #include "app/mainform.h"
 #include "app/pages/positioninggrid.h"
 #include "app/pages/linear/linearpage.h"
@@ -48,7 +49,7 @@ TStraightnessPage::TStraightnessPage(TMainForm& form)
     connect(c, &C::chartsRedrawn, v, &V::redrawCharts);
     connect(c, &C::rangeTextsShown, v, &V::showRangeTexts);
     connect(v, &V::visibleRangeChanged, c, &C::ProstoliniowoscWyswietlDs);
-    connect(c, &C::windowTitleShown, this, [this](const QString& t) { this->form().setWindowTitle(t); });
+    connect(c, &C::windowTitleShown, this, [this](const QString& t) { SetPageTitle(this->form(), number(), t); });
     connect(c, &C::statusShown, v, &V::showStatus);
     connect(c, &C::lineItemsShown, v, &V::showLineItems);
     connect(c, &C::mapShown, v, &V::showMap);

@@ -1,5 +1,6 @@
 #include "app/pages/straightness/straightnesstablecontroller.h"
 
+#include "app/borrowedsettings.h"
 #include "app/filedispatch.h"
 #include "app/log.h"
 #include "app/mainform.h"
@@ -135,7 +136,7 @@ void TStraightnessTableController::ProstoliniowoscTabelaPomiarStart()
         explicit Flaga(bool& x) : f(x) { f = true; }
         ~Flaga() { f = false; }
     } startuje(m_starting);
-    m_form.setWindowTitle(Caption());
+    SetPageTitle(m_form, TPage::StraightnessTable, Caption());
     try {
         evaluate(m_form.Cykl_Wyswietlany);
     } catch (const std::exception& e) {
