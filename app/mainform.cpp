@@ -28,6 +28,7 @@
 #include "app/screenfit.h"
 #include "app/simulatorplacement.h"
 #include "app/splash.h"
+#include "app/pages/pagerun.h"
 #include "app/pages/shell/intropage.h"
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -313,6 +314,12 @@ void TMainForm::ChangeMeasurementPage(TPage::Id number)
 {
     if (!page(number))
         return;
+    // A run goes with its page: the page left ends it as leaving does, so
+    // no capture runs on under another page, whatever way it was left.
+    if (number != activePageMeasurementIndex.load())
+        if (TPage* left = activePage())
+            if (TPageRun* r = left->Run())
+                r->end(TRunEnd::Leaving);
     MainNotebook->setCurrentIndex(number);
     MainNotebookPageChanged();
 }

@@ -581,7 +581,6 @@ bool TMenuCommands::ProstopadloscBitBtnClick()
 
     m_form.Is_Mapa_Plaskosci = true;
     plaskosc->PomiarMapaPlaskosciKasuj(-1);
-    Is_Pomiar_Start = false;
     m_form.Cykl_Wyswietlany = 0;
     if (m_hooks.TrimOpenFileName)
         m_hooks.TrimOpenFileName();

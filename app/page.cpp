@@ -1,6 +1,7 @@
 #include "app/page.h"
 
 #include "app/mainform.h"
+#include "app/pages/pagerun.h"
 
 namespace zyl {
 
@@ -11,6 +12,20 @@ TPage::TPage(TMainForm& form, Id number, const QString& sheetName)
 }
 
 TPage::~TPage() = default;
+
+void TPage::Restart()
+{
+    if (TPageRun* r = Run(); r && r->restarted())
+        return;
+    RestartPage();
+}
+
+void TPage::PokazKomunikatGlowicy(TTyp_Komunikat typ)
+{
+    if (TPageRun* r = Run(); r && r->statusChecked())
+        return;
+    HeadMessage(typ);
+}
 
 void TPage::UstawMenu()
 {

@@ -11,6 +11,7 @@
 namespace zyl {
 
 class TMainForm;
+class TPageRun;
 class TRecentFileList;
 struct TMainStores;
 
@@ -97,8 +98,13 @@ public:
     virtual void Shown() {}
     // Whether the linear status bar shows under this page.
     virtual bool ShowsStatusBar() const { return true; }
-    // Restart after a signal error; pages without one do nothing.
-    virtual void Restart() {}
+    // The page's run, when it measures: the page's ends below and leaving
+    // the page (TMainForm::ChangeMeasurementPage) go through it, so no page
+    // wires them by hand.
+    virtual TPageRun* Run() { return nullptr; }
+    // Restart after a signal error: a run still on ends (as at Stop, with
+    // what it holds); otherwise the page starts over (RestartPage).
+    void Restart();
     // Saved-check before the program closes or the data are replaced: false
     // keeps the program open. Pages without data have none.
     virtual bool SavedCheck() { return true; }
@@ -125,10 +131,9 @@ public:
     // page with signal-level bars gives them this minimum and maximum. Pages
     // without one do nothing.
     virtual void ShowSignalLevelRange(int min, int max) { Q_UNUSED(min); Q_UNUSED(max); }
-    // The head's message kind after the signal thread's status check: a page
-    // with a measuring message says an overheated head in it. Pages without
-    // one leave it to the status bar.
-    virtual void PokazKomunikatGlowicy(TTyp_Komunikat typ) { Q_UNUSED(typ); }
+    // The head's message kind after the signal thread's status check: a run
+    // the check cut off ends; otherwise the page shows it (HeadMessage).
+    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
     // The configuration window's page for this one (its topic).
     virtual TConfigurationTopic ConfigurationTopic() const { return TConfigurationTopic::Connection; }
     // After the configuration window's Apply: the page shows the new
@@ -173,6 +178,14 @@ public:
     virtual bool HasPrint() const { return false; }
     virtual void PrintPreview() {}
     virtual void PrintPage() {}
+
+protected:
+    // The page starts over after a signal error (no run of it is on); pages
+    // without one do nothing.
+    virtual void RestartPage() {}
+    // The status check's message kind: a page with a measuring message says
+    // an overheated head in it. Pages without one leave it to the status bar.
+    virtual void HeadMessage(TTyp_Komunikat typ) { Q_UNUSED(typ); }
 
 private:
     TMainForm& m_form;

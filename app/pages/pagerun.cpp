@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "app/shellquestions.h"
 #include "core/global.h"
+#include "link/meteothread.h"
 
 namespace zyl {
 
@@ -10,8 +11,11 @@ TPageRun::TPageRun(TMainForm& form, TPageRunParts parts) : m_form(form), m_parts
 
 void TPageRun::begin()
 {
-    m_savedBefore = m_form.Is_Zapisane;
-    m_active = true;
+    if (!m_active) {
+        m_recordBefore = m_form.Dane_Maszyna;
+        m_savedBefore = m_form.Is_Zapisane;
+        m_active = true;
+    }
     Is_Pomiar_Start.store(true);
 }
 
@@ -21,9 +25,9 @@ void TPageRun::drop()
     Is_Pomiar_Start.store(false);
 }
 
-bool TPageRun::running() const
+void TPageRun::stopSamples()
 {
-    return m_active || Is_Pomiar_Start.load();
+    Is_Pomiar_Start.store(false);
 }
 
 bool TPageRun::cutOff() const
@@ -33,21 +37,35 @@ bool TPageRun::cutOff() const
 
 bool TPageRun::end(TRunEnd how)
 {
-    if (!running())
+    if (!m_active)
         return false;
     m_active = false;
     Is_Pomiar_Start.store(false);
-    m_lastEnd = how;
-    // Closed before the page's end writes the run's conditions from them,
-    // whichever way the run ended.
+    if (how == TRunEnd::Restart && m_parts.restart)
+        m_parts.restart();
+    // Closed before the conditions are written from them, whichever way
+    // the run ended.
     if (m_parts.weatherFinish)
         m_parts.weatherFinish();
     m_lastEmpty = m_parts.tookPoint && !m_parts.tookPoint();
-    if (m_lastEmpty)
+    if (m_lastEmpty) {
+        m_form.Dane_Maszyna = m_recordBefore;
         m_form.Is_Zapisane = m_savedBefore;
+    } else {
+        DaneMaszynaUstawWarunki(m_form.Dane_Maszyna, MeasurementConditions());
+    }
     if (m_parts.stop)
         m_parts.stop();
     return true;
+}
+
+void TPageRun::stopped()
+{
+    if (end(TRunEnd::Stop))
+        return;
+    m_lastEmpty = false;
+    if (m_parts.stop)
+        m_parts.stop();
 }
 
 bool TPageRun::statusChecked()
@@ -57,7 +75,7 @@ bool TPageRun::statusChecked()
 
 bool TPageRun::restarted()
 {
-    return cutOff() && end(TRunEnd::Restart);
+    return end(TRunEnd::Restart);
 }
 
 bool TPageRun::mayDrop(bool holdsMeasured) const

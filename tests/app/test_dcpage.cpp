@@ -400,7 +400,7 @@ void TestDCPage::menuButtonAsksBeforeItsStopFrames()
     Fixture fx;
     fx.c().DCBitBtnClick();
     fx.record(testsupport::makeDCRecording({}));
-    Is_Pomiar_Start.store(true);
+    fx.c().pageRun().begin();  // a run taking samples
     fx.ramki.clear();
 
     // "No": nothing is sent, the run goes on.

@@ -275,7 +275,7 @@ private Q_SLOTS:
                 fx.form->Cykl[0].Punkt.Add(TP{0.001, 0, 0});
                 if (konc == End::SignalThread) {
                     Is_Pomiar_Start.store(false);
-                    fx.c().Restart();
+                    fx.page->Restart();
                 } else {
                     fx.c().DynamicPomiarStartButtonClick();
                 }

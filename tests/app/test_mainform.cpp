@@ -91,7 +91,7 @@ public:
     TRecentFileList recent;
 
     void Shown() override { ++shown; }
-    void Restart() override { ++restarts; }
+    void RestartPage() override { ++restarts; }
     void SpaceKey() override { ++spaces; }
     void Enter() override { ++enters; }
     TRecentFileList* RecentList() override { return &recent; }

@@ -1,8 +1,8 @@
 // A run on every measuring page ends once, whichever way it ends (Stop, the
 // status check's report, the page's restart when the head is back, leaving
-// the page): the weather's minima and maxima are closed before the page
-// writes the run's conditions, and a run that took no point is no run (the
-// saved state comes back, no question, no cycle, no run number).
+// the page): the weather's minima and maxima are closed before the run's
+// conditions are written, and a run that took no point is no run (the record
+// and the saved state as before it, no question, no cycle, no run number).
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dccontroller.h"
@@ -16,14 +16,17 @@
 #include "app/pages/dynamic/velocitycontroller.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "app/pages/pagerun.h"
+#include "app/pages/positioning/mpspage.h"
 #include "app/pages/positioning/positioningcontroller.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/straightness/straightnesscontroller.h"
 #include "app/pages/straightness/straightnesspage.h"
+#include "app/statusbar.h"
 #include "core/global.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/captureservices.h"
+#include "link/headlink.h"
 #include "link/headstate.h"
 #include "link/status.h"
 #include "tests/support/formfixture.h"
@@ -51,6 +54,20 @@ const char* endName(End e)
 }
 
 const QString kSentinel = QStringLiteral("before the end");
+
+// The record of a measurement measured and saved before: machine, date, weather.
+TDane_Maszyna savedRecord()
+{
+    TDane_Maszyna d;
+    d.Nazwa = QStringLiteral("Mill 7");
+    d.Os = QStringLiteral("X");
+    d.Operator = QStringLiteral("A. Operator");
+    d.Data = QStringLiteral("2026-03-04 05:06:07");
+    d.Temperatura_Powietrza = QStringLiteral("20.10 - 20.30 \u00B0C");
+    d.Cisnienie = QStringLiteral("1013.0 - 1013.2 hPa");
+    d.Wilgotnosc = QStringLiteral("40 - 41 %");
+    return d;
+}
 
 struct Fx : testsupport::TFormFixture {
     TPage* page = nullptr;
@@ -123,7 +140,6 @@ struct PageCase {
     std::function<void(Fx&)> start;
     std::function<void(Fx&)> stop;
     std::function<void(Fx&)> leave;
-    bool conditionsOfAnEmptyRun;  // the page writes the run's conditions though it took nothing
     std::function<void(Fx&, End)> checkEmpty;
 };
 
@@ -147,7 +163,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TVelocityPage>(f).controller().PredkoscPomiarStartButtonClick(); },
                   [](Fx& f) { pg<TVelocityPage>(f).controller().PredkoscPomiarStartButtonClick(); },
-                  [](Fx& f) { pg<TVelocityPage>(f).controller().PredkoscCyklMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TVelocityPage>(f).controller().PredkoscCyklMenuButtonClick(); },
                   [](Fx&, End) {}};
     t << PageCase{"dynamic",
                   [](Fx& f) {
@@ -162,7 +178,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TDynamicPage>(f).controller().DynamicPomiarStartButtonClick(); },
                   [](Fx& f) { pg<TDynamicPage>(f).controller().DynamicPomiarStartButtonClick(); },
-                  [](Fx& f) { pg<TDynamicPage>(f).controller().DynamicPomiarMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TDynamicPage>(f).controller().DynamicPomiarMenuButtonClick(); },
                   [](Fx&, End) {}};
     t << PageCase{"FFT",
                   [](Fx& f) {
@@ -175,7 +191,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TFftPage>(f).controller().FFTPomiarStartButtonClick(); },
                   [](Fx& f) { pg<TFftPage>(f).controller().FFTPomiarStartButtonClick(); },
-                  [](Fx& f) { pg<TFftPage>(f).controller().FFTCyklMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TFftPage>(f).controller().FFTCyklMenuButtonClick(); },
                   [](Fx&, End) {}};
     t << PageCase{"DP",
                   [](Fx& f) {
@@ -191,7 +207,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TDPPage>(f).controller().DPStartButtonClick(); },
                   [](Fx& f) { pg<TDPPage>(f).controller().DPStartButtonClick(); },
-                  [](Fx& f) { pg<TDPPage>(f).controller().DPMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TDPPage>(f).controller().DPMenuButtonClick(); },
                   [](Fx& f, End e) {
                       // Until the page is left it says that nothing was recorded.
                       if (e != End::Leaving)
@@ -209,7 +225,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TDCPage>(f).controller().DCStartButtonClick(); },
                   [](Fx& f) { pg<TDCPage>(f).controller().DCStartButtonClick(); },
-                  [](Fx& f) { pg<TDCPage>(f).controller().DCMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TDCPage>(f).controller().DCMenuButtonClick(); },
                   [](Fx&, End) {}};
     t << PageCase{"positioning",
                   [](Fx& f) {
@@ -232,7 +248,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TPositioningPage>(f).controller().PozycjonowaniePomiarStartButtonClick(); },
                   [](Fx& f) { pg<TPositioningPage>(f).controller().PozycjonowaniePomiarStartButtonClick(); },
-                  [](Fx& f) { pg<TPositioningPage>(f).controller().PozycjonowaniePomiarMenuButtonClick(); }, false,
+                  [](Fx& f) { pg<TPositioningPage>(f).controller().PozycjonowaniePomiarMenuButtonClick(); },
                   [](Fx& f, End) {
                       // No cycle of the run: the page waits for Start as when opened.
                       QCOMPARE(f.form->Cykl.Count(), 1);
@@ -259,7 +275,7 @@ QList<PageCase> pageCases()
                   },
                   [](Fx& f) { pg<TStraightnessPage>(f).controller().ProstoliniowoscPomiarStartButtonClick(); },
                   [](Fx& f) { pg<TStraightnessPage>(f).controller().ProstoliniowoscPomiarStartButtonClick(); },
-                  [](Fx& f) { pg<TStraightnessPage>(f).controller().ProstoliniowoscCyklMenuButtonClick(); }, true,
+                  [](Fx& f) { pg<TStraightnessPage>(f).controller().ProstoliniowoscCyklMenuButtonClick(); },
                   [](Fx& f, End) {
                       QVERIFY(!pg<TStraightnessPage>(f).controller().isShown(TStraightnessControl::CyclePanel));
                       QCOMPARE(f.form->Cykl_Wyswietlany, 0);
@@ -289,6 +305,7 @@ private Q_SLOTS:
                 k.open(f);
                 QVERIFY2(f.page, ctx.constData());
                 f.form->Is_Zapisane = true;  // what was on screen was saved
+                f.form->Dane_Maszyna = savedRecord();
                 k.start(f);
                 QVERIFY2(Is_Pomiar_Start.load(), ctx.constData());
                 QVERIFY2(!f.form->Is_Zapisane, ctx.constData());
@@ -312,7 +329,8 @@ private Q_SLOTS:
                 QVERIFY2(!Is_Pomiar_Start.load(), ctx.constData());
                 QVERIFY2(f.finishes == 1, ctx.constData());
                 QVERIFY2(f.dataAtFinish == kSentinel, ctx.constData());
-                QVERIFY2((f.form->Dane_Maszyna.Data != kSentinel) == k.conditionsOfAnEmptyRun, ctx.constData());
+                // Neither dated nor given the weather of a run that took nothing.
+                QVERIFY2(f.form->Dane_Maszyna == savedRecord(), ctx.constData());
                 QVERIFY2(f.form->Is_Zapisane, ctx.constData());
                 QVERIFY2(!f.savedQuestionAsked(), ctx.constData());
                 k.checkEmpty(f, e);
@@ -328,6 +346,126 @@ private Q_SLOTS:
                 QVERIFY2(!f.savedQuestionAsked(), ctx.constData());
             }
         }
+    }
+
+    // A page that keeps several runs: run 1 measured and saved, then the
+    // next run taken empty, each way it can end: the record keeps the date,
+    // weather and machine of run 1, the page still counts as saved and
+    // asks nothing, and run 1 is all the page holds.
+    void aSavedRunKeepsItsRecordThroughAnEmptyNextRun_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("end");
+        for (const char* page : {"straightness, two runs", "positioning", "MPS axis"})
+            for (End e : {End::Stop, End::StatusCheck, End::Restart})
+                QTest::newRow(qPrintable(QStringLiteral("%1 / %2").arg(QLatin1String(page), QLatin1String(endName(e)))))
+                    << QString::fromLatin1(page) << int(e);
+    }
+    void aSavedRunKeepsItsRecordThroughAnEmptyNextRun()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, end);
+        const bool prostoliniowosc = page.startsWith(QLatin1String("straightness"));
+        PageCase k;
+        for (const PageCase& c : pageCases())
+            if (QLatin1String(c.name) == (prostoliniowosc ? "straightness" : "positioning"))
+                k = c;
+        Fx f;
+        if (prostoliniowosc)
+            Prostoliniowosc_Liczba_Cykl = 2;
+        f.form->Is_MPS = page == QLatin1String("MPS axis");
+        k.open(f);
+        f.form->Punkty.Clear();
+        f.form->Punkty.Add().Dystans = 0.0;
+        f.form->Punkty.Add().Dystans = 10.0;
+        f.form->Punkty.Add().Dystans = 20.0;
+        k.start(f);
+        TC& run = f.form->Cykl[0];
+        for (double d : {0.0, 10.0, 20.0}) {
+            TP& pt = run.Punkt.Add();
+            pt.Dystans = d;
+            pt.Xa = 0.001 * d;
+            run.Punkt_X.Add();
+            run.Punkt_Y.Add();
+        }
+        k.stop(f);
+        QVERIFY(!Is_Pomiar_Start.load());
+        // Saved: the file holds run 1 and the record as it was written.
+        f.form->Is_Zapisane = true;
+        f.form->Dane_Maszyna = savedRecord();
+        const int runs = f.form->Cykl.Count();
+
+        if (prostoliniowosc) {
+            auto& c = pg<TStraightnessPage>(f).controller();
+            QVERIFY(c.isEnabled(TStraightnessControl::NextButton));
+            c.ProstoliniowoscNastepnyButtonClick();
+            QCOMPARE(f.form->Cykl_Wyswietlany, 1);
+            k.start(f);
+        } else {
+            pg<TPositioningPage>(f).controller().PozycjonowanieCyklNastepnyButtonClick(true);
+        }
+        QVERIFY(Is_Pomiar_Start.load());
+        switch (End(end)) {
+        case End::Stop:
+            k.stop(f);
+            break;
+        case End::StatusCheck:
+            Is_Pomiar_Start.store(false);
+            f.page->PokazKomunikatGlowicy(_error_sygnal);
+            break;
+        case End::Restart:
+            Is_Pomiar_Start.store(false);
+            f.page->Restart();
+            break;
+        case End::Leaving:
+            break;
+        }
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(f.form->Dane_Maszyna, savedRecord());
+        QVERIFY(f.form->Is_Zapisane);
+        QVERIFY(!f.savedQuestionAsked());
+        QCOMPARE(f.form->Cykl.Count(), runs);
+        QCOMPARE(f.form->Cykl[0].Punkt.Count(), 3);
+        if (f.form->Cykl.Count() > 1)
+            QVERIFY(f.form->Cykl[1].Punkt.isEmpty());
+        QVERIFY(f.page->SavedCheck());
+        QVERIFY(!f.savedQuestionAsked());
+    }
+
+    // The status check stops a positioning run for a lost signal before it
+    // took a point: the page waits for Start again, and the status bar still
+    // names what stopped it.
+    void anEmptyRunCutByTheStatusCheckLeavesItsCauseOnTheStatusBar()
+    {
+        PageCase k;
+        for (const PageCase& c : pageCases())
+            if (QByteArray(c.name) == "positioning")
+                k = c;
+        Fx f;
+        f.globals.set(Is_Polaczenie, true);
+        f.globals.set(Typ_Komunikat, _brakbledu);
+        k.open(f);
+        f.form->resize(1366, 768);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        TLinearStatusBar& bar = *f.form->LinioweStatusBar;
+        const QRect sygnal = bar.panelRect(2);
+        QVERIFY(sygnal.isValid());
+        auto kolor = [&] {
+            QCoreApplication::processEvents();
+            return bar.grab().toImage().pixelColor(sygnal.left() + 2, sygnal.top() + 2);
+        };
+        QCOMPARE(kolor(), StatusGreen);
+        k.start(f);
+        // As the signal thread's status check leaves it for a lost signal.
+        Typ_Komunikat.store(_error_sygnal);
+        Is_Pomiar_Start.store(false);
+        f.page->PokazKomunikatGlowicy(_error_sygnal);
+        QVERIFY(!pg<TPositioningPage>(f).controller().MeasurementRunning());
+        QCOMPARE(f.form->Cykl.Count(), 1);
+        QVERIFY(f.form->Cykl[0].Punkt.isEmpty());
+        QCOMPARE(Typ_Komunikat.load(), _error_sygnal);
+        QVERIFY2(kolor() != StatusGreen, qPrintable(kolor().name()));
     }
 
     // Positioning, one run measured and saved, Next, then Stop at once: the

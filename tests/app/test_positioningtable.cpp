@@ -76,7 +76,7 @@ public:
         : TPage(f, n, QStringLiteral("Testowa%1").arg(n)), m_files(pliki)
     {
     }
-    void Restart() override
+    void RestartPage() override
     {
         ++restarty;
         form().ChangeMeasurementPage(number());

@@ -103,6 +103,14 @@ struct Fixture {
     bool signalRunning = false;  // the signal thread as the hooks left it
     QList<std::tuple<int, int, int, int>> frames;
 
+    // The window's restart of the page: a run still on ends first (as at
+    // Stop), otherwise the page starts over.
+    void restart()
+    {
+        if (!c->pageRun().restarted())
+            c->Restart();
+    }
+
     Fixture()
     {
         globals.keep(ProgramSettings());
@@ -1423,7 +1431,7 @@ private Q_SLOTS:
             punkty = 2;
         }
         const int znak = fx.znakNieznany;
-        fx.c->Restart();
+        fx.restart();
         QCOMPARE(fx.points(), punkty);
         QCOMPARE(Is_PomiarProstoliniowosc_OK(fx.form->Cykl), punkty > 0);
         QVERIFY(!Is_Pomiar_Start.load());

@@ -147,7 +147,7 @@ QString DCNoCircleText(bool moved, const TDCSpliter& spliter, int transverse, in
 TDCController::TDCController(TMainForm& form, QObject* parent)
     : QObject(parent),
       m_form(form),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return IsDCDataOK(); }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return IsDCDataOK(); }, {}})
 {
     qRegisterMetaType<TDCControl>();
     qRegisterMetaType<TDCResultView>();
@@ -233,11 +233,6 @@ void TDCController::DCBitBtnClick()
 void TDCController::DCStart()
 {
     TMainForm& f = m_form;
-    // The status check ended the run and the head's return restarts the
-    // page: the run ends as a stop, the head leaves high-rate sampling and
-    // what was recorded is analysed.
-    if (m_pageRun.restarted())
-        return;
     wyslij(176, 50, 0, 0);
     wyslij(176, 88, 0, 0);
     if (f.page(TPage::DC) && activePageMeasurementIndex.load() != TPage::DC)
@@ -259,6 +254,8 @@ void TDCController::DCStart()
     f.UstawJednostki();
     Typ_Komunikat.store(_brakbledu);
     if (!Is_System.load()) {
+        // No head takes the run just begun: none goes on.
+        m_pageRun.drop();
         setText(TDCControl::StatusLabel, L("InfoBrakInterf", "No connection with the laser head"));
     } else {
         wyslij(176, 58, 0, 0);
@@ -273,10 +270,9 @@ void TDCController::DCStart()
                 f.hooks().resetErrorFlags();
             Zerowanie();
             m_config.Radius = m_radius;
-            if (Is_Pomiar_Start.load()) {
+            if (m_pageRun.active()) {
                 setText(TDCControl::StartButton, L("InfoStopBut", "Stop"));
                 setShown(TDCControl::ClearButton, false);
-                m_pageRun.begin();
                 f.Is_Zapisane = false;
                 setRing(true);
                 // The ring alone does not say that the run waits for the machine.
@@ -287,6 +283,7 @@ void TDCController::DCStart()
             }
             m_hooks.signalOn();
         } else {
+            m_pageRun.drop();
             setText(TDCControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
                                                              : L("InfoLaserOff", "Laser head is switched off"));
             wyslij(176, 60, 0, 0);
@@ -321,15 +318,14 @@ void TDCController::DCStartButtonClick()
     Q_EMIT chartCleared();
     ClearDCData();
     m_hooks.weatherReset();
-    Is_Pomiar_Start.store(true);
+    m_pageRun.begin();
     DCStart();
 }
 
 void TDCController::DCStop()
 {
     // The capture's end of a run; without one, the result as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped();
+    m_pageRun.stopped();
 }
 
 void TDCController::runStopped()
@@ -343,7 +339,6 @@ void TDCController::runStopped()
     setText(TDCControl::StartButton, L("InfoStartBut", "Start"));
     setShown(TDCControl::ClearButton, true);
     setShown(TDCControl::StatusLabel, false);
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     if (run != TDCRun::None) {
         DCShowChart();
         if (!m_spliter.HasBothCircles()) {
@@ -362,11 +357,6 @@ void TDCController::runStopped()
     f.UstawMenu();
     f.WyswietlanieStatus();
     DCShowResult();
-}
-
-void TDCController::PokazKomunikatGlowicy(TTyp_Komunikat)
-{
-    m_pageRun.statusChecked();
 }
 
 void TDCController::DCShowResult()

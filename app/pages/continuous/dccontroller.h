@@ -124,7 +124,8 @@ public:
     void DCStartButtonClick();
     // After every status check of the signal thread: a run the check ended
     // (signal, head) ends here as a stop ends it.
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     void DCStop();
     void DCShowResult();
     void DCShowChart();
@@ -172,12 +173,12 @@ private:
     bool wyslij(int cel, int rozkaz, int dane_h, int dane_l);
     void Zerowanie();
     // The page's own end of a run: the head leaves high-rate sampling, the
-    // conditions, the result or why there is none.
+    // result or why there is none.
     void runStopped();
 
     TMainForm& m_form;
     TDCPageHooks m_hooks;
-    TPageRun m_pageRun;  // begins once the head takes the run
+    TPageRun m_pageRun;
     TDP3DRawData m_data;
     TDCConfig m_config;
     TDCSpliter m_spliter;

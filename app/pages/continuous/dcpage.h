@@ -34,9 +34,9 @@ public:
     void ShowSignalLevelRange(int min, int max) override;
     // The signal thread's level of each sample while the page is on screen.
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
-    void Restart() override { m_controller->DCStart(); }
+    void RestartPage() override { m_controller->DCStart(); }
     void UstawJednostki() override { m_controller->UstawJednostki(); }
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    TPageRun* Run() override { return &m_controller->pageRun(); }
     bool SavedCheck() override { return m_controller->IsDCMeasurementSaved(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }

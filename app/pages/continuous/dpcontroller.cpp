@@ -58,8 +58,8 @@ TDPController::TDPController(TMainForm& form, TDPKind kind, QObject* parent)
     : QObject(parent),
       m_form(form),
       m_kind(kind),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(true); },
-                       [this] { return is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData); }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); },
+                       [this] { return is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData); }, {}})
 {
     qRegisterMetaType<TDPControl>();
     qRegisterMetaType<TDPTab>();
@@ -179,11 +179,6 @@ void TDPController::stopFrames()
     }
 }
 
-bool TDPController::running() const
-{
-    return Is_Pomiar_Start.load() && activePageMeasurementIndex.load() == pageNumber();
-}
-
 bool TDPController::errorTooHigh() const
 {
     return m_passChart.errorTooHigh;
@@ -277,12 +272,7 @@ void TDPController::DPBitBtnClick()
 void TDPController::DPStart()
 {
     TMainForm& f = m_form;
-    // The link cut the run (signal or head error) and restarts the page: it
-    // ends as a stop, so the head leaves high-rate sampling and what was
-    // recorded is analysed.
-    if (m_pageRun.restarted())
-        return;
-    const bool biegnie = Is_Pomiar_Start.load();
+    const bool biegnie = m_pageRun.active();
     send(176, 50, 0, 0);
     if (is3D())
         send(176, 88, 0, 0);
@@ -318,7 +308,8 @@ void TDPController::DPStart()
 
     if (!Is_System.load()) {
         setText(TDPControl::StatusLabel, L("InfoBrakInterf", "No connection with the laser head"));
-        Is_Pomiar_Start.store(false);
+        // No head takes the run just begun: none goes on.
+        m_pageRun.drop();
         f.UstawMenu();
         f.WyswietlanieStatus();
         return;
@@ -336,7 +327,6 @@ void TDPController::DPStart()
         if (biegnie) {
             setText(TDPControl::StartButton, L("InfoStopBut", "Stop"));
             setShown(TDPControl::ZeroButton, false);
-            m_pageRun.begin();
             f.Is_Zapisane = false;
             setShown(TDPControl::Gauge, true);
             m_simulatorRun = simulatorSendsNoSamples(is3D());
@@ -353,6 +343,7 @@ void TDPController::DPStart()
             setShown(TDPControl::ZeroButton, true);
         }
     } else {
+        m_pageRun.drop();
         setText(TDPControl::StatusLabel, Is_Glowica_On() ? L("InfoLasTrakWygrz", "Laser head is warming up...")
                                                          : L("InfoLaserOff", "Laser head is switched off"));
         send(176, 60, 0, 0);
@@ -384,18 +375,17 @@ void TDPController::DPStartButtonClick()
     clearCharts();
     clearStore();
     m_hooks.weatherReset();
-    Is_Pomiar_Start.store(true);
+    m_pageRun.begin();
     DPStart();
 }
 
 void TDPController::DPStop()
 {
     // The capture's end of a run; without one, the result as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped(false);
+    m_pageRun.stopped();
 }
 
-void TDPController::runStopped(bool byl)
+void TDPController::runStopped()
 {
     TMainForm& f = m_form;
     m_run = TDPRun::None;
@@ -406,8 +396,6 @@ void TDPController::runStopped(bool byl)
     Q_EMIT runningChanged(false);
     f.UstawMenu();
     f.WyswietlanieStatus();
-    if (byl)
-        DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     DPShowResult();
 }
 
@@ -421,11 +409,6 @@ void TDPController::DPShowResult()
 
 void TDPController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    // The status check ended the run (signal, head): the page no longer
-    // waits for a standstill that no sample will show; the run ends here as
-    // a stop ends it.
-    if (m_pageRun.statusChecked())
-        return;
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !isShown(TDPControl::MenuPanel))
         return;
@@ -456,7 +439,7 @@ void TDPController::showWindowTitle(const QString& tail)
 void TDPController::DPMenuButtonClick()
 {
     // Asked before anything reaches the head: a "No" leaves the run going.
-    const bool biegnie = running() || m_pageRun.active();
+    const bool biegnie = running();
     if (biegnie && !m_hooks.mayLeave())
         return;
     if (is3D())
@@ -582,7 +565,7 @@ void TDPController::WyswietlanieWartoscPomiarowa(const TMeasuredValue& w)
     m_ostatniOdczyt = std::array<double, 4>{w.Wartosc_Real, v, w.Wartosc_X, w.Wartosc_Y};
     Q_EMIT liveValue(DystToDystUnit(Dystans_Unit.load(), w.Wartosc_Real), v, w.Wartosc_X, w.Wartosc_Y);
     // The capture step's own rule for motion.
-    if (m_run == TDPRun::WaitingForMotion && running() && std::isfinite(v) && v > TContinuousCapture::MotionVelocity) {
+    if (m_run == TDPRun::WaitingForMotion && Is_Pomiar_Start.load() && std::isfinite(v) && v > TContinuousCapture::MotionVelocity) {
         m_run = TDPRun::Recording;
         // A simulated DP 3D run records nothing however the axis moves: the
         // notice keeps saying so.

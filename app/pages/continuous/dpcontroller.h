@@ -215,7 +215,10 @@ public:
     void ShowPathPoints(double start, double end);
     // Unsaved run: ask, and Yes saves; false keeps the run.
     bool IsDPMeasurementSaved();
-    bool running() const;
+    // A run is on (begun at Start, not ended).
+    bool running() const { return m_pageRun.active(); }
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
 
     // ------------------------------------------------ results
     // Analyses the run and shows its passes and results, on the DP page and
@@ -326,14 +329,14 @@ private:
     TDPNotice noResultNotice() const;
     // The recorded distances span a micrometre or more.
     bool recordingMoved() const;
-    // The page's own end of a run (`ended`: a run was on): the head leaves
-    // high-rate sampling, the conditions, the result.
-    void runStopped(bool ended);
+    // The page's own end of a run: the head leaves high-rate sampling, the
+    // result.
+    void runStopped();
 
     TMainForm& m_form;
     TDPKind m_kind;
     TDPPageHooks m_hooks;
-    TPageRun m_pageRun;  // begins once the head takes the run
+    TPageRun m_pageRun;
     std::shared_ptr<TContinuousCapture> m_step;
     TDPConfig m_config;
     TDP3DRawData m_store;  // DP: the distance samples only

@@ -84,7 +84,7 @@ TDPPage::~TDPPage()
 
 void TDPPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
 void TDPPage::Shown() { m_controller->ShowFileName(); }
-void TDPPage::Restart() { m_controller->DPStart(); }
+void TDPPage::RestartPage() { m_controller->DPStart(); }
 void TDPPage::UstawJednostki() { m_controller->UstawJednostki(); }
 bool TDPPage::SavedCheck() { return m_controller->IsDPMeasurementSaved(); }
 void TDPPage::UstawMenu() { m_controller->UstawMenu(); }

@@ -34,9 +34,10 @@ public:
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
     void Shown() override;
-    void Restart() override;
+    void RestartPage() override;
     void UstawJednostki() override;
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    TPageRun* Run() override { return &m_controller->pageRun(); }
+    void HeadMessage(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     // The signal-level bar: its range.
     void ShowSignalLevelRange(int min, int max) override;
     // The signal thread's level of each sample while the page is on screen.

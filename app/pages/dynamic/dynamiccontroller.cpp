@@ -71,7 +71,7 @@ std::pair<int, int> DynamicVisibleSamples(double od, double do_, bool osCzasu, i
 TDynamicController::TDynamicController(TMainForm& form, QObject* parent)
     : QObject(parent),
       m_form(form),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }, {}})
 {
     qRegisterMetaType<TDynamicControl>();
     m_step = std::make_shared<TDynamicCapture>(*this);
@@ -230,11 +230,6 @@ void TDynamicController::DynamicBitBtnClick(bool zMenu)
 void TDynamicController::DynamicStart()
 {
     TMainForm& f = m_form;
-    // The signal thread ended the run (a link or head error) and the page is
-    // started again: it ends as a stop, so the head leaves high-rate
-    // sampling and what was recorded stays.
-    if (m_pageRun.restarted())
-        return;
     const bool biegnie = Is_Pomiar_Start.load();
     wyslij(50, 0, 1);
     if (f.page(TPage::Dynamic) && activePageMeasurementIndex.load() != TPage::Dynamic)
@@ -346,8 +341,7 @@ void TDynamicController::DynamicPomiarStartButtonClick()
 void TDynamicController::DynamicStop()
 {
     // The capture's end of a run; without one, the record view as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped();
+    m_pageRun.stopped();
 }
 
 void TDynamicController::runStopped()
@@ -361,7 +355,6 @@ void TDynamicController::runStopped()
     wyslij(50, 0, 0);
     m_form.UstawMenu();
     m_form.WyswietlanieStatus();
-    DaneMaszynaUstawWarunki(m_form.Dane_Maszyna, MeasurementConditions());
     DynamicPrzegladanie();
 }
 
@@ -393,10 +386,6 @@ void TDynamicController::DynamicNowyPomiarButtonClick()
 
 void TDynamicController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    // The status check ended the run (signal, head): it ends here as a stop
-    // ends it, with what it recorded.
-    if (m_pageRun.statusChecked())
-        return;
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || m_przegladanie)
         return;

@@ -119,6 +119,8 @@ public:
     // The head's message kind after each status check: an overheated head
     // is said in the measuring message while the measuring panel shows.
     void PokazKomunikatGlowicy(TTyp_Komunikat typ);
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     bool Is_DynamicZapis_OK();
     void Restart() { DynamicStart(); }
     void UstawMenu();
@@ -206,7 +208,7 @@ private:
     void showRateList(bool usb);
     void showWindowTitle();
     // The page's own end of a run: the head leaves high-rate sampling, the
-    // conditions, the record view.
+    // record view.
     void runStopped();
     void enableParameters(bool on);
     // The chosen item's samples are a stream the simulator does not send.

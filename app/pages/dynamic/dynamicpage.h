@@ -34,11 +34,12 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override { m_controller->Restart(); }
+    void RestartPage() override { m_controller->Restart(); }
     bool SavedCheck() override { return m_controller->Is_DynamicZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     void UstawJednostki() override;
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    TPageRun* Run() override { return &m_controller->pageRun(); }
+    void HeadMessage(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     // The signal-level bar: its range.
     void ShowSignalLevelRange(int min, int max) override;
     // The signal thread's level of each sample while the page is on screen.

@@ -31,7 +31,7 @@ namespace zyl {
 TFftController::TFftController(TMainForm& form, QObject* parent)
     : QObject(parent),
       m_form(form),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return Is_PomiarFFT_OK(); }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return Is_PomiarFFT_OK(); }, {}})
 {
     qRegisterMetaType<TFftControl>();
     qRegisterMetaType<TFftChartData>();
@@ -164,10 +164,6 @@ void TFftController::showTimings()
 void TFftController::FFTStart()
 {
     TMainForm& f = m_form;
-    // A run the status check cut off ends as a stop: the head leaves block
-    // sampling and what was recorded stays.
-    if (m_pageRun.restarted())
-        return;
     const bool biegnie = Is_Pomiar_Start.load();
     wyslij(176, 50, 0, 1);
     if (f.page(TPage::Fft) && activePageMeasurementIndex.load() != TPage::Fft)
@@ -275,8 +271,7 @@ void TFftController::probkiPrzyszly()
 void TFftController::FFTStop()
 {
     // The capture's end of a run; without one, the record view as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped();
+    m_pageRun.stopped();
 }
 
 void TFftController::runStopped()
@@ -289,7 +284,6 @@ void TFftController::runStopped()
     setShown(TFftControl::TimeChartMenu, true);
     f.UstawMenu();
     WyswietlanieStatus();
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     FFTPrzegladanie();
     // Empty charts say nothing: the page says why the run left none.
     if (!Is_PomiarFFT_OK()) {
@@ -306,9 +300,6 @@ void TFftController::runStopped()
 
 void TFftController::PokazKomunikatGlowicy(TTyp_Komunikat typ)
 {
-    // The status check ended the run: it ends here as a stop ends it.
-    if (m_pageRun.statusChecked())
-        return;
     const bool przegrzana = typ == _error_overheat;
     if (przegrzana == m_przegrzanie || !m_measuringSheet || m_przegladanie)
         return;

@@ -132,6 +132,8 @@ public:
     // The head's message kind after each status check: an overheated head
     // is said in the measuring message while the measuring sheet shows.
     void PokazKomunikatGlowicy(TTyp_Komunikat typ);
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     void FFTCyklNowyButtonClick();
     void FFTCyklMenuButtonClick();
     void FFTKoniecKonfiguracja(bool is_reset);
@@ -225,7 +227,7 @@ private:
     void showTimings();
     void showWindowTitle();
     // The page's own end of a run: the head leaves block sampling, the
-    // conditions, the record view.
+    // record view.
     void runStopped();
     TFftChartData buildChartData(bool oblicz);
     bool zaznaczone(const char* pozycja) const;

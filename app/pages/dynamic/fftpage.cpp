@@ -86,7 +86,7 @@ TFftPage::~TFftPage()
 }
 
 void TFftPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
-void TFftPage::Restart() { m_controller->Restart(); }
+void TFftPage::RestartPage() { m_controller->Restart(); }
 bool TFftPage::SavedCheck() { return m_controller->Is_FFTZapis_OK(); }
 void TFftPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TFftPage::RecentList() { return m_controller->RecentList(); }

@@ -41,7 +41,7 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override;
+    void RestartPage() override;
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;
@@ -52,7 +52,8 @@ public:
     void ShowSignalLevelRange(int min, int max) override;
     // The signal thread's level of each sample while the page is on screen.
     void WyswietlanieSygnalPomiarowy(std::int32_t poziom, std::int32_t flaga);
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    TPageRun* Run() override { return &m_controller->pageRun(); }
+    void HeadMessage(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
     void ConfigurationApplied(const TConfigurationChange& change) override;
     const TFileKind* FileKind() const override;
     const TExportKind* ExportKind() const override;

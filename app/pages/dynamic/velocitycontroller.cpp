@@ -62,7 +62,7 @@ QString VelocityGridText(const std::vector<double>& v, TDystans_Unit unit, int i
 TVelocityController::TVelocityController(TMainForm& form, QObject* parent)
     : QObject(parent),
       m_form(form),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); }, [this] { return sampleCount() > 0; }, {}})
 {
     qRegisterMetaType<TVelocityControl>();
     qRegisterMetaType<TVelocityChartData>();
@@ -147,9 +147,6 @@ void TVelocityController::showWindowTitle()
 void TVelocityController::PredkoscStart()
 {
     TMainForm& f = m_form;
-    // A run the status check cut off ends as a stop, with what it recorded.
-    if (m_pageRun.restarted())
-        return;
     const bool biegnie = Is_Pomiar_Start.load();
     m_hooks.signalOn();
     wyslij(52, 0, 1);
@@ -231,22 +228,15 @@ void TVelocityController::PredkoscPomiarStartButtonClick()
     PredkoscStart();
 }
 
-void TVelocityController::PokazKomunikatGlowicy(TTyp_Komunikat)
-{
-    m_pageRun.statusChecked();
-}
-
 void TVelocityController::PredkoscStop()
 {
     // The capture's end of a run; without one, the record view as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped();
+    m_pageRun.stopped();
 }
 
 void TVelocityController::runStopped()
 {
     Q_EMIT controlText(TVelocityControl::StartButton, L("InfoStartBut", "Start"));
-    DaneMaszynaUstawWarunki(m_form.Dane_Maszyna, MeasurementConditions());
     PredkoscPrzegladanie();
 }
 

@@ -102,7 +102,8 @@ public:
     void Restart() { PredkoscStart(); }
     // After every status check of the signal thread: a run the check ended
     // (signal, head) ends here as a stop ends it.
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ);
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     void UstawMenu();
     // The page's status bar: the number of samples of the record.
     void WyswietlanieStatus();
@@ -175,7 +176,7 @@ private:
     void PomiarPredkoscKasuj();
     QString title(int n) const;
     void showWindowTitle();
-    // The page's own end of a run: the head's frames, the conditions, the record view.
+    // The page's own end of a run: the head's frames, the record view.
     void runStopped();
 
     TMainForm& m_form;

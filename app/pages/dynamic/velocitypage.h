@@ -35,8 +35,8 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override { m_controller->Restart(); }
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    void RestartPage() override { m_controller->Restart(); }
+    TPageRun* Run() override { return &m_controller->pageRun(); }
     bool SavedCheck() override { return m_controller->Is_PredkoscZapis_OK(); }
     void UstawMenu() override { m_controller->UstawMenu(); }
     TRecentFileList* RecentList() override { return m_controller->RecentList(); }

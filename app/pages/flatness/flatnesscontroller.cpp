@@ -186,7 +186,6 @@ void TFlatnessController::MenuMapaPlaskosciBitBtnClick()
     // it is saved to keeps that one. Its first line may bring others.
     wspOptykiQV1ZPomiaru = f.Wsp_Optyki_Katowej;
     f.MapaPlaskosciTypKorekty = 3;
-    Is_Pomiar_Start.store(false);
     f.Cykl_Wyswietlany = 0;
     f.Is_Zapisane = true;
     f.Pliki().OpenDialog.FileName.clear();
@@ -218,7 +217,6 @@ void TFlatnessController::enterSquarenessMode(TTyp_Pomiar_Rownoleglosc typ)
     UstawMetodyProstopadlosci({L("InfoWoll", "Wollaston"), L("Info3D", "3D")}, wybrana);
     f.Is_Mapa_Plaskosci = true;
     PomiarMapaPlaskosciKasuj(-1);
-    Is_Pomiar_Start.store(false);
     f.Cykl_Wyswietlany = 0;
     f.Is_Zapisane = true;
     QString& plik = f.Pliki().OpenDialog.FileName;

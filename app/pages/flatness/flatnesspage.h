@@ -53,7 +53,7 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override { m_controller->MapaPlaskosciStart(true); }
+    void RestartPage() override { m_controller->MapaPlaskosciStart(true); }
     bool SavedCheck() override { return m_controller->Is_MapaPlaskosciZapis_OK(); }
     // The status bar of the flatness map: the line on screen, the method and
     // the pattern's size.

@@ -41,7 +41,7 @@ public:
     const TLinearPageHooks& hooks() const;
 
     // ------------------------------------------------ TPage
-    void Restart() override { LinioweStart(); }
+    void RestartPage() override { LinioweStart(); }
     // The menu page's button opens this page.
     void AfterPagesCreated() override;
     void UstawJednostki() override;

@@ -112,7 +112,6 @@ void TMPSController::MPSBitBtnClick()
     f.Is_MPS = true;
     PomiarMPSKasuj(-1);
     m_niezapisane = false;
-    Is_Pomiar_Start.store(false);
     f.Pliki().OpenDialog.FileName.clear();
     MPSStart(true);
 }

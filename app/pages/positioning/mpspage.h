@@ -36,7 +36,7 @@ public:
     // ------------------------------------------------ TPage
     // The hooks of the positioning, report and linear pages that lead here.
     void AfterPagesCreated() override;
-    void Restart() override { m_controller->MPSStart(true); }
+    void RestartPage() override { m_controller->MPSStart(true); }
     bool SavedCheck() override { return m_controller->Is_MPSZapis_OK(); }
     void UstawJednostki() override { m_controller->UstawJednostki(); }
     void UstawMenu() override { m_controller->UstawMenu(); }

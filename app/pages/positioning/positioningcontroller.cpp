@@ -99,8 +99,10 @@ QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna)
 TPozycjonowanieController::TPozycjonowanieController(TMainForm& form, QObject* parent)
     : QObject(parent),
       m_form(form),
-      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { FinishMeasurement(true); },
-                       [this] { return runTookPoint(); }})
+      m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { FinishMeasurement(); },
+                       [this] { return runTookPoint(); },
+                       // The head and the threads armed again before the run's end shows.
+                       [this] { PozycjonowanieStart(true); }})
 {
     setObjectName(QStringLiteral("PozycjonowanieController"));
     setHooks({});
@@ -543,7 +545,7 @@ void TPozycjonowanieController::PozycjonowaniePomiarStartButtonClick()
 {
     // A test the status check cut off still shows Stop: it ends as at Stop,
     // it never starts a new test over the runs.
-    if (m_pageRun.running()) {
+    if (m_pageRun.active()) {
         PozycjonowanieStop(false);
         return;
     }
@@ -576,7 +578,6 @@ void TPozycjonowanieController::PozycjonowanieKorygujWartoscMenuItemClick()
 void TPozycjonowanieController::PozycjonowanieNastepnyCykl()
 {
     if (!zaznaczone("StopCyklMenuItem") && m_form.Cykl.Count() < Pozycjonowanie_Liczba_Cykl.load()) {
-        Is_Pomiar_Start.store(false);
         PozycjonowanieCyklNastepnyButtonClick(false);
     } else {
         PozycjonowanieStop(false);
@@ -641,15 +642,14 @@ void TPozycjonowanieController::PozycjonowanieCyklNowyButtonClick()
 void TPozycjonowanieController::PozycjonowanieStop(bool reset)
 {
     Q_UNUSED(reset);
-    Is_Pomiar_Start.store(false);
+    m_pageRun.stopSamples();
     // Asked for by the capture with the last point in hand: that point is
     // stored first, on the targets the test ran on.
     if (m_inStep) {
         m_stopPending = true;
         return;
     }
-    if (!m_pageRun.end(TRunEnd::Stop))
-        FinishMeasurement(false);
+    m_pageRun.stopped();
 }
 
 bool TPozycjonowanieController::runTookPoint() const
@@ -675,12 +675,9 @@ bool TPozycjonowanieController::forgetEmptyRun()
     return true;
 }
 
-void TPozycjonowanieController::FinishMeasurement(bool konczyPomiar)
+void TPozycjonowanieController::FinishMeasurement()
 {
     TMainForm& f = m_form;
-    Is_Pomiar_Start.store(false);
-    // Only a run that was measuring ends now: the page shown again (Back
-    // from the report, a restart) keeps the date of what it shows.
     m_runNotice.clear();
     m_pressNotice.clear();
     if (f.Punkty.Count() > 0)
@@ -712,25 +709,20 @@ void TPozycjonowanieController::FinishMeasurement(bool konczyPomiar)
         m_extraTarget = false;
     }
     f.ChangeMeasurementPage(TPage::Positioning);
-    // A run that took no point is no run: no cycle, no conditions; with no
-    // measured cycle left the page waits for Start as when it was opened.
-    if (konczyPomiar && m_pageRun.lastRunEmpty()) {
-        if (forgetEmptyRun()) {
-            // Waiting for Start again tells nothing new of the head: what the
-            // status bar says of it (a lost link) stays.
-            const auto komunikat = Typ_Komunikat.load();
-            PozycjonowanieStart(false);
-            Typ_Komunikat.store(komunikat);
-            return;
-        }
-        konczyPomiar = false;
+    // A run that took no point is no run: no cycle; with no measured cycle
+    // left the page waits for Start as when it was opened.
+    if (m_pageRun.lastRunEmpty() && forgetEmptyRun()) {
+        // Waiting for Start again tells nothing new of the head: what the
+        // status bar says of it (a lost link) stays.
+        const auto komunikat = Typ_Komunikat.load();
+        PozycjonowanieStart(false);
+        Typ_Komunikat.store(komunikat);
+        return;
     }
     setCyclePanel(true);
     f.UstawMenu();
     PozycjonowanieOdchylkaStringGridSzerokosc();
     f.WyswietlanieStatus();
-    if (konczyPomiar)
-        DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     WykresPozycjonowanieWyswietl(true);
 }
 
@@ -751,9 +743,8 @@ void TPozycjonowanieController::PozycjonowanieKoniecKonfiguracja(bool reset)
 void TPozycjonowanieController::Restart()
 {
     TMainForm& f = m_form;
-    const bool przerwany = m_pageRun.active();
     const bool niezapisane = Is_PomiarPozycjonowanie_OK(f.Cykl) && !f.Is_Zapisane;
-    if (!przerwany && !niezapisane) {
+    if (!niezapisane) {
         if (Is_Rotary_Pomiar.load())
             RotaryBitBtnClick();
         else
@@ -761,12 +752,10 @@ void TPozycjonowanieController::Restart()
         return;
     }
     // Runs that are not saved survive a signal error: the head and the
-    // threads are armed again and a test that was cut off ends as at Stop,
-    // so the operator can go on with Next or Repeat, or save.
-    Is_Pomiar_Start.store(false);
+    // threads are armed again, so the operator can go on with Next or
+    // Repeat, or save.
     PozycjonowanieStart(true);
-    if (!m_pageRun.end(TRunEnd::Restart))
-        setCyclePanel(true);
+    setCyclePanel(true);
 }
 
 bool TPozycjonowanieController::Is_PozycjonowanieZapis_OK()

@@ -159,12 +159,14 @@ public:
     void PozycjonowanieCyklPowtorzButtonClick();
     void PozycjonowanieCyklNowyButtonClick();
     void PozycjonowanieKoniecKonfiguracja(bool reset);
-    // After a signal error: an interrupted test ends as at Stop and unsaved
-    // runs stay; otherwise the page opens afresh for its axis kind.
+    // After a signal error, no test on (the page's run ended an interrupted
+    // one first, as at Stop): unsaved runs stay; otherwise the page opens
+    // afresh for its axis kind.
     void Restart();
     // After every status check of the signal thread: a test the check
     // stopped (signal, head) ends here as at Stop.
-    void PokazKomunikatGlowicy(TTyp_Komunikat) { m_pageRun.statusChecked(); }
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     // The saved-check: Yes saves (staying when the save does not happen),
     // No discards, Cancel stays.
     bool Is_PozycjonowanieZapis_OK();
@@ -338,9 +340,9 @@ Q_SIGNALS:
 
 private:
     static std::shared_ptr<ICaptureStep> makeCaptureStep(TPozycjonowanieController& c);
-    // The stopped page: the end of a test that ran (`ended`, after the point
-    // in hand), or the page shown again after one.
-    void FinishMeasurement(bool ended);
+    // The stopped page: the end of a test that ran (after the point in
+    // hand), or the page shown again after one.
+    void FinishMeasurement();
     // The run that ended took a point: the linear method's run is the last
     // cycle, the other methods fill all cycles side by side.
     bool runTookPoint() const;

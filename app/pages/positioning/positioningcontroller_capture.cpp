@@ -64,16 +64,14 @@ void TPozycjonowanieController::MeasurementStep(TMeasurementState& s, TPositioni
         m_inStep = false;
         if (m_stopPending) {
             m_stopPending = false;
-            if (!m_pageRun.end(TRunEnd::Stop))
-                FinishMeasurement(false);
+            m_pageRun.stopped();
         }
         throw;
     }
     m_inStep = false;
     if (m_stopPending) {
         m_stopPending = false;
-        if (!m_pageRun.end(TRunEnd::Stop))
-            FinishMeasurement(false);
+        m_pageRun.stopped();
     }
 }
 

@@ -130,7 +130,7 @@ void TPositioningPage::setHooks(TPositioningPageHooks hooks)
 // ---------------------------------------------------------------- TPage
 
 void TPositioningPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
-void TPositioningPage::Restart() { m_controller->Restart(); }
+void TPositioningPage::RestartPage() { m_controller->Restart(); }
 // A new language's captions name millimetres: the unit shown goes back.
 void TPositioningPage::Shown() { m_controller->ShowUnitCaptions(); }
 void TPositioningPage::ConfigurationApplied(const TConfigurationChange& change)

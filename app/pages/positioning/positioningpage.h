@@ -38,8 +38,8 @@ public:
     // ------------------------------------------------ TPage
     // The menu page's positioning and rotary buttons open this page.
     void AfterPagesCreated() override;
-    void Restart() override;
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    void RestartPage() override;
+    TPageRun* Run() override { return &m_controller->pageRun(); }
     void Shown() override;
     bool SavedCheck() override;
     void UstawMenu() override;

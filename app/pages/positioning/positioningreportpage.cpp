@@ -328,7 +328,7 @@ void TPositioningReportPage::AfterPagesCreated()
     }
 }
 
-void TPositioningReportPage::Restart()
+void TPositioningReportPage::RestartPage()
 {
     m_controller->PozycjonowanieRaportStart(false);
 }

@@ -39,7 +39,7 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override;
+    void RestartPage() override;
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;

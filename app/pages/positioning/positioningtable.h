@@ -116,7 +116,7 @@ public:
 
     // ------------------------------------------------ TPage
     void Shown() override;
-    void Restart() override { PozycjonowanieTabelaPomiarStart(); }
+    void RestartPage() override { PozycjonowanieTabelaPomiarStart(); }
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Positioning; }
     void ConfigurationApplied(const TConfigurationChange&) override { PozycjonowanieTabelaPomiarStart(); }
     // The unsaved-data question of the positioning pages: true at once

@@ -37,7 +37,8 @@ TProstoliniowoscController::TProstoliniowoscController(TMainForm& form, QObject*
     : QObject(parent),
       m_form(form),
       m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); },
-                       [this] { return runMeasured(m_form.Cykl_Wyswietlany); }})
+                       [this] { return runMeasured(m_form.Cykl_Wyswietlany); },
+                       [this] { m_hooks.signCalibrationUndefined(); }})
 {
     qRegisterMetaType<TStraightnessControl>();
     qRegisterMetaType<TStraightnessChartData>();
@@ -294,10 +295,6 @@ void TProstoliniowoscController::ProstoliniowoscMenu(bool reset)
 
 void TProstoliniowoscController::Restart()
 {
-    if (m_pageRun.end(TRunEnd::Restart)) {
-        m_hooks.signCalibrationUndefined();
-        return;
-    }
     if (runMeasured(m_form.Cykl_Wyswietlany)) {
         if (m_przegladanie)
             ProstoliniowoscPrzegladanie();
@@ -468,8 +465,7 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
 void TProstoliniowoscController::ProstoliniowoscStop()
 {
     // The capture's end of a run; without one, the page as after it.
-    if (!m_pageRun.end(TRunEnd::Stop))
-        runStopped();
+    m_pageRun.stopped();
 }
 
 void TProstoliniowoscController::runStopped()
@@ -478,7 +474,6 @@ void TProstoliniowoscController::runStopped()
     stopAcceptTimers();
     StopMicrosecondTimer();
     Q_EMIT promptShown(QString());
-    DaneMaszynaUstawWarunki(f.Dane_Maszyna, MeasurementConditions());
     setEnabledState(TStraightnessControl::OpticsPanel, true);
     setText(TStraightnessControl::StartButton, L("InfoStartBut", "Start"));
     if (!f.Prostoliniowosc_Mapa_Plaskosci && !runMeasured(f.Cykl_Wyswietlany)) {

@@ -220,13 +220,14 @@ public:
     void ProstoliniowoscUstawTypKorekty();
     void UsunPierwszyPunktMenuItemClick();
     void UsunOstatniPunktMenuItemClick();
-    // After a signal error, once the head is usable again: the head and the
-    // threads are armed anew. Points not saved survive it: a run cut off by
-    // the error ends as at Stop, cycles measured stay.
+    // After a signal error, once the head is usable again and no run is on
+    // (the page's run ended one first, as at Stop): the head and the threads
+    // are armed anew; cycles measured stay.
     void Restart();
     // After every status check of the signal thread: a run the check
     // stopped (signal, head) ends here as at Stop.
-    void PokazKomunikatGlowicy(TTyp_Komunikat) { m_pageRun.statusChecked(); }
+    // The page's run (the main window ends it for the page: status check, restart, leaving).
+    TPageRun& pageRun() { return m_pageRun; }
     // The level's poll could not reach it: the level picture turns to the
     // disconnected one (shown or not, as it was).
     void TiltorLost();
@@ -484,7 +485,7 @@ private:
     bool mayMeasureAgain();
     // Run `nr` holds a point the operator measured.
     bool runMeasured(int nr) const;
-    // The page's own end of a run: timers, conditions, the runs or, for a
+    // The page's own end of a run: timers, the runs or, for a
     // run without a point, the page ready to measure it again.
     void runStopped();
     void showLineMode();

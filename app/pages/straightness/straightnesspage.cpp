@@ -138,7 +138,7 @@ TStraightnessPage::~TStraightnessPage()
 }
 
 void TStraightnessPage::AfterPagesCreated() { m_controller->AfterPagesCreated(*this); }
-void TStraightnessPage::Restart() { m_controller->Restart(); }
+void TStraightnessPage::RestartPage() { m_controller->Restart(); }
 bool TStraightnessPage::SavedCheck() { return m_controller->Is_ProstoliniowoscZapis_OK(true); }
 void TStraightnessPage::UstawMenu() { m_controller->UstawMenu(); }
 TRecentFileList* TStraightnessPage::RecentList() { return m_controller->RecentList(); }

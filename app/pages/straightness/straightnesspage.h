@@ -56,8 +56,8 @@ public:
 
     // ------------------------------------------------ TPage
     void AfterPagesCreated() override;
-    void Restart() override;
-    void PokazKomunikatGlowicy(TTyp_Komunikat typ) override { m_controller->PokazKomunikatGlowicy(typ); }
+    void RestartPage() override;
+    TPageRun* Run() override { return &m_controller->pageRun(); }
     bool SavedCheck() override;
     void UstawMenu() override;
     TRecentFileList* RecentList() override;

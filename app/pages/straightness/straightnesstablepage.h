@@ -30,7 +30,7 @@ public:
 
     // ------------------------------------------------ TPage
     void Shown() override;
-    void Restart() override { ProstoliniowoscTabelaPomiarStart(); }
+    void RestartPage() override { ProstoliniowoscTabelaPomiarStart(); }
     TConfigurationTopic ConfigurationTopic() const override { return TConfigurationTopic::Straightness; }
     void ConfigurationApplied(const TConfigurationChange&) override { ProstoliniowoscTabelaPomiarStart(); }
     bool SavedCheck() override;
