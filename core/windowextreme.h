@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <span>
 
 namespace zyl {
 
@@ -46,5 +48,25 @@ private:
 
 using TWindowMax = TWindowExtreme<std::greater<double>>;
 using TWindowMin = TWindowExtreme<std::less<double>>;
+
+// The window of `length` consecutive values whose spread (largest less
+// smallest) is least.
+struct TLeastSpread {
+    bool found = false;  // some window holds finite values only, spread by less than infinity
+    std::size_t first = 0;
+    double lo = 0.0;
+    double hi = 0.0;
+    double spread() const { return found ? hi - lo : std::numeric_limits<double>::infinity(); }
+};
+
+// Of the windows of `length` values that hold finite values only, the one
+// that spreads least; the earliest of equal ones. Nothing found for a length
+// of 0 or beyond the values. Linear in the values, and for a long window
+// most of them are never read: every 32nd value of blocks an eighth of the
+// window long bounds each stretch's spread from below, which rules out the
+// stretches that cannot hold the quietest window (a recording of hours is
+// mostly moves), and only the rest slides the window's extremes value by
+// value.
+TLeastSpread LeastSpreadWindow(std::span<const double> values, std::size_t length);
 
 } // namespace zyl

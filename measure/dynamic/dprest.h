@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <span>
 
 namespace zyl {
@@ -44,38 +43,22 @@ inline std::size_t DPRestWindowLength(std::size_t n)
 }
 
 // The window of DPRestWindowLength samples whose positions spread least, the
-// earliest of equal ones; the first window when none spreads by a number.
-// An empty recording gives an empty window.
+// earliest of equal ones; a window holding a reading that is not a number
+// (or is infinite) spreads by none. The first window when none spreads by a
+// number. An empty recording gives an empty window.
 inline TDPRestWindow DPRestWindow(std::span<const double> recording)
 {
     const std::size_t n = recording.size();
-    TDPRestWindow best;
     if (n == 0)
-        return best;
+        return {};
     const std::size_t len = DPRestWindowLength(n);
-    // The recording may hold hours: the window's extremes slide with it.
-    TWindowMin lows(len);
-    TWindowMax highs(len);
-    double bestSpread = std::numeric_limits<double>::infinity();
-    bool found = false;
-    for (const double x : recording) {
-        lows.push(x);
-        highs.push(x);
-        if (!lows.full())
-            continue;
-        const double lo = lows.value();
-        const double hi = highs.value();
-        if (hi - lo < bestSpread) {
-            bestSpread = hi - lo;
-            best = {lows.first(), len, lo, hi};
-            found = true;
-        }
-    }
-    if (!found) {
-        const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(len));
-        best = {0, len, *lo, *hi};
-    }
-    return best;
+    // The recording may hold hours: a search linear in it, that reads most of
+    // a move once only.
+    const TLeastSpread least = LeastSpreadWindow(recording, len);
+    if (least.found)
+        return {least.first, len, least.lo, least.hi};
+    const auto [lo, hi] = std::minmax_element(recording.begin(), recording.begin() + std::ptrdiff_t(len));
+    return {0, len, *lo, *hi};
 }
 
 // The rest band: the spread of the rest window, with 5 % added.
