@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -243,28 +244,31 @@ TEST(RfcommClient, AConnectToAnAbsentDeviceEndsCleanly)
 {
     for (int channel : {0, 1}) {
         Recorder rec;
-        TRfcommClient client;
-        rec.attach(client);
-        client.setAddress(0x0002A5F0E1D2ull);
-        client.setChannel(channel);
-        client.setTimeout(1500);
-        const bool started = client.connect();
-        const TRfcommState s = client.waitWhileConnecting(5000);
+        auto client = std::make_unique<TRfcommClient>();
+        rec.attach(*client);
+        client->setAddress(0x0002A5F0E1D2ull);
+        client->setChannel(channel);
+        client->setTimeout(1500);
+        const bool started = client->connect();
+        const TRfcommState s = client->waitWhileConnecting(60000);
         EXPECT_EQ(s, TRfcommState::Disconnected) << "channel " << channel;
-        if (started) {
+        if (started)
             ASSERT_TRUE(rec.waitFor([&] { return !rec.connects.empty(); })) << "channel " << channel;
-            std::this_thread::sleep_for(100ms);
-            std::lock_guard lk(rec.mx);
-            EXPECT_EQ(rec.connects.size(), 1u);
-            EXPECT_NE(rec.connects.front(), TRfcommError::None);
-        } else {
-            EXPECT_NE(client.lastError(), TRfcommError::None);
-            EXPECT_NE(client.lastError(), TRfcommError::Busy);
-            std::lock_guard lk(rec.mx);
-            EXPECT_TRUE(rec.connects.empty());
+        else {
+            EXPECT_NE(client->lastError(), TRfcommError::None);
+            EXPECT_NE(client->lastError(), TRfcommError::Busy);
         }
         const std::uint8_t b = 0;
-        EXPECT_EQ(client.write(&b, 1), -1);
+        EXPECT_EQ(client->write(&b, 1), -1);
+        // Gone, the client calls no handler any more: what it reported is all.
+        client.reset();
+        std::lock_guard lk(rec.mx);
+        if (started) {
+            EXPECT_EQ(rec.connects.size(), 1u) << "channel " << channel;
+            EXPECT_NE(rec.connects.front(), TRfcommError::None);
+        } else {
+            EXPECT_TRUE(rec.connects.empty());
+        }
     }
 }
 

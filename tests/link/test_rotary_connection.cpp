@@ -238,41 +238,55 @@ TEST(RotaryConnection, ASenderFailureIsReportedAsALostLink)
 
 TEST(RotaryConnection, IdleThreadsSleepUntilSomethingHappens)
 {
-    using SteadyClock = std::chrono::steady_clock;
-    // The reader's passes an idle stretch allows: one a watchdog wake of the
-    // time that really went by (a busy machine makes a sleep longer), and one
-    // it may have been in already.
-    auto readerAllows = [](SteadyClock::time_point since) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
-        return std::uint64_t(ms / rotary::TReadFrameThread::IdleWakeMs + 1);
-    };
     auto wire = std::make_shared<TFakeRotaryWire>();
     TRotary r(nullptr, fakeLayerFactory(wire));
-    // No device: neither thread polls (a reader wake a second for the watchdog).
-    auto since = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(r.ReadFrameThread().LoopPasses(), readerAllows(since) + 1);
+    // No device: neither thread polls. The reader wakes for the watchdog
+    // alone: five of its wakes go by, and the sender has not made a pass
+    // past its first.
+    r.ReadFrameThread().SetIdleWakeMs(20);
+    const auto woke = r.ReadFrameThread().LoopPasses();
+    ASSERT_TRUE(eventually([&] { return r.ReadFrameThread().LoopPasses() >= woke + 5; }, 60000));
     EXPECT_LE(r.SendFrameThread().LoopPasses(), 1u);
     EXPECT_FALSE(r.GetValueTimerActive());
     EXPECT_FALSE(r.InitParamsTimerActive());
 
-    // Linked and quiet: the same.
+    // Linked, the watchdog's wake out of reach: each thread is woken by its
+    // own work only, never by the other's.
+    r.ReadFrameThread().SetIdleWakeMs(600000);
     ASSERT_TRUE(r.Connection().Connect(rotaryDevice(QStringLiteral("ROTARY 100001"))));
     ASSERT_TRUE(r.SendFrameThread().WaitUntilSent(60000));  // what the connect sent is out
-    const auto reads = r.ReadFrameThread().LoopPasses();
-    const auto sends = r.SendFrameThread().LoopPasses();
-    since = SteadyClock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(r.ReadFrameThread().LoopPasses() - reads, readerAllows(since));
-    EXPECT_EQ(r.SendFrameThread().LoopPasses() - sends, 0u);
+    wire->clearWritten();
+    r.SendGetRelativePosition();  // each thread has been at work once
+    ASSERT_TRUE(wire->waitWritten(16, std::chrono::seconds(60)));
+    wire->deliver(positionFrame(2, 1.0));
+    ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 1.0; }, 60000));
+    ASSERT_TRUE(waitUntilAsleep(wire->readerTid, [] { return false; }));
+    ASSERT_TRUE(waitUntilAsleep(wire->writerTid, [] { return false; }));
 
-    // Data and frames wake them: the frame is written on the one pass its
-    // queueing woke, the value is read.
+    // Twenty frames written: the reader sleeps on.
+    const auto reads = r.ReadFrameThread().LoopPasses();
+    wire->clearWritten();
+    for (std::size_t i = 1; i <= 20; ++i) {
+        r.SendGetAbsolutePosition();
+        ASSERT_TRUE(wire->waitWritten(16 * i, std::chrono::seconds(60))) << i;
+    }
+    ASSERT_TRUE(waitUntilAsleep(wire->writerTid, [] { return false; }));
+    EXPECT_EQ(r.ReadFrameThread().LoopPasses(), reads);
+
+    // Twenty values read: the sender sleeps on.
+    const auto sends = r.SendFrameThread().LoopPasses();
+    for (int i = 1; i <= 20; ++i) {
+        wire->deliver(positionFrame(2, 10.0 + i));
+        ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 10.0 + i; }, 60000)) << i;
+    }
+    ASSERT_TRUE(waitUntilAsleep(wire->readerTid, [] { return false; }));
+    EXPECT_EQ(r.SendFrameThread().LoopPasses(), sends);
+
+    // A frame is written on the one pass its queueing woke.
+    wire->clearWritten();
     r.SendGetAbsolutePosition();
     ASSERT_TRUE(wire->waitWritten(16, std::chrono::seconds(60)));
     EXPECT_EQ(r.SendFrameThread().LoopPasses() - sends, 1u);
-    wire->deliver(positionFrame(2, 4.5));
-    ASSERT_TRUE(eventually([&] { return r.RelativeValue() == 4.5; }, 60000));
 }
 
 // ---------------------------------------------------------------- the Bluetooth layer

@@ -1447,13 +1447,6 @@ TEST_F(SignalBatches, EveryPressIsTakenByTheFirstNewReadingAfterIt)
 
 TEST_F(SignalBatches, TheThreadHandsOverAtMostOneBatchPerScreenFrame)
 {
-    m_env.sampleEvent = &m_ev;
-    m_env.czekanieMs = 200;
-    setSignalThreadEnvironment(m_env);
-    ASSERT_TRUE(OdczytSygnaluOn());
-    auto t = OdczytSygnaluThread();
-    ASSERT_TRUE(t);
-    const auto start = std::chrono::steady_clock::now();
     // Each sample is published once the loop has taken the previous one; the
     // test plays the main thread in between.
     auto podaj = [&](double wartosc) {
@@ -1464,27 +1457,62 @@ TEST_F(SignalBatches, TheThreadHandsOverAtMostOneBatchPerScreenFrame)
             return !m_ev.isSet();
         });
     };
-    // Zeros until the step has one: the thread is past its reset and start.
-    ASSERT_TRUE(czekaj([&] { return podaj(0.0) && !m_krok->kopia().empty(); }));
-    for (int i = 1; i <= 1000; ++i)
-        ASSERT_TRUE(podaj(double(i) * 1e7)) << i;
-    // The last samples go with the next frame, without a new sample.
     auto poZerach = [&] {
         std::vector<double> w = m_krok->kopia();
         w.erase(w.begin(), std::find_if(w.begin(), w.end(), [](double v) { return v != 0.0; }));
         return w;
     };
-    ASSERT_TRUE(czekaj([&] {
+    auto start = [&](int periodUs) {
+        m_env.sampleEvent = &m_ev;
+        m_env.czekanieMs = 200;
+        m_env.batchPeriodUs = periodUs;
+        setSignalThreadEnvironment(m_env);
+        m_krok = std::make_shared<TKrokWartosci>();
+        setCaptureStep(3, m_krok);
+        ASSERT_TRUE(OdczytSygnaluOn());
+    };
+
+    // A frame longer than the test: its one batch goes with the first
+    // sample, then nothing, however many samples come and however often the
+    // main thread looks.
+    {
+        SCOPED_TRACE("a frame of ten minutes");
+        start(600 * 1000 * 1000);
+        auto t = OdczytSygnaluThread();
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(czekaj([&] { return podaj(0.0) && t->batches() >= 1; }));
+        const auto taken = m_krok->kopia();
+        for (int i = 1; i <= 1000; ++i)
+            ASSERT_TRUE(podaj(double(i) * 1e7)) << i;
         m_glowny.obsluz();
-        return poZerach().size() >= 1000;
-    })) << poZerach().size() << " values";
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(kolejne(poZerach(), 1, 1000));
-    EXPECT_EQ(t->dropped(), 0u);
-    EXPECT_LE(double(t->batches()), 2.0 + ms / 16.6) << "over " << ms << " ms";
-    EXPECT_LT(t->batches(), 1000u) << "not a call per sample";
-    SignalThreadFinish();
-    m_glowny.obsluz();
+        EXPECT_EQ(t->batches(), 1u);
+        EXPECT_EQ(m_krok->kopia(), taken);
+        EXPECT_EQ(m_glowny.czeka(), 0u);
+        SignalThreadFinish();
+        m_glowny.obsluz();
+    }
+    // Screen frames: every sample reaches the step in order, in fewer batches
+    // than samples, and the last ones go with the next frame, without a new
+    // sample.
+    {
+        SCOPED_TRACE("screen frames");
+        start(16667);
+        auto t = OdczytSygnaluThread();
+        ASSERT_TRUE(t);
+        // Zeros until the step has one: the thread is past its reset and start.
+        ASSERT_TRUE(czekaj([&] { return podaj(0.0) && !m_krok->kopia().empty(); }));
+        for (int i = 1; i <= 1000; ++i)
+            ASSERT_TRUE(podaj(double(i) * 1e7)) << i;
+        ASSERT_TRUE(czekaj([&] {
+            m_glowny.obsluz();
+            return poZerach().size() >= 1000;
+        })) << poZerach().size() << " values";
+        EXPECT_TRUE(kolejne(poZerach(), 1, 1000));
+        EXPECT_EQ(t->dropped(), 0u);
+        EXPECT_LT(t->batches(), 1000u) << "not a call per sample";
+        SignalThreadFinish();
+        m_glowny.obsluz();
+    }
 }
 
 TEST_F(SignalBatches, EachSampleIsHandledWithWhatTheMainThreadDidBeforeIt)

@@ -1,6 +1,7 @@
 #include "platform/net/updatefetch.h"
 #include "tests/support/localhttps.h"
 #include "tests/support/postedsentinel.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -40,7 +41,7 @@ class TestUpdateFetch : public QObject {
         bool isNew = false;
         QString url;
     };
-    Outcome run(const TUpdateFetchOptions& o, int waitMs = 30000)
+    Outcome run(const TUpdateFetchOptions& o)
     {
         TUpdateCheck check(QString::fromLatin1(kName), kCurrent, o);
         QSignalSpy spy(&check, &TUpdateCheck::finished);
@@ -49,7 +50,7 @@ class TestUpdateFetch : public QObject {
         if (!spy.isEmpty())
             return Outcome{};
         Outcome r;
-        r.finished = spy.wait(waitMs);
+        r.finished = spy.wait(kTestWaitMs);
         if (r.finished) {
             r.isNew = spy.at(0).at(0).toBool();
             r.url = spy.at(0).at(1).toString();
@@ -178,11 +179,12 @@ private Q_SLOTS:
             return "HTTP/1.1 500 Oops\r\nContent-Length: " + QByteArray::number(newer.size())
                    + "\r\nConnection: close\r\n\r\n" + newer;
         });
-        // The time-outs are far apart so that only the one under test can end
-        // the wait.
+        // Only the one under test can end the wait: the others lie beyond it.
+        o.inactivityTimeoutMs = 10 * kTestWaitMs;
+        o.totalTimeoutMs = 10 * kTestWaitMs;
         if (mode == QLatin1String("silent"))
             o.inactivityTimeoutMs = 300;
-        const Outcome r = run(o, mode == QLatin1String("silent") ? 8000 : 30000);
+        const Outcome r = run(o);
         QVERIFY(r.finished);
         QVERIFY(!r.isNew);
         QVERIFY(r.url.isEmpty());
@@ -200,9 +202,9 @@ private Q_SLOTS:
         });
         server.setKeepOpen(true);
         TUpdateFetchOptions o = optionsFor(server, true);
-        o.inactivityTimeoutMs = 60000;
+        o.inactivityTimeoutMs = 10 * kTestWaitMs;  // beyond the test's wait: only the total ends it
         o.totalTimeoutMs = 400;
-        const Outcome r = run(o, 8000);
+        const Outcome r = run(o);
         QVERIFY(r.finished);
         QVERIFY(!r.isNew);
     }

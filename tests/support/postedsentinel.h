@@ -5,6 +5,8 @@
 // done is done. Waits on a timer with a time or on another thread are not
 // covered: a test waits for that state itself.
 
+#include "tests/support/waits.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
@@ -29,7 +31,7 @@ inline void PostSentinel(const std::shared_ptr<bool>& done)
 }
 
 // True once the sentinel ran; `boundMs` only bounds a failure.
-inline bool RunPostedBefore(int boundMs = 60000)
+inline bool RunPostedBefore(int boundMs = kTestWaitMs)
 {
     auto done = std::make_shared<bool>(false);
     PostSentinel(done);

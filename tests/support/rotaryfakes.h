@@ -6,6 +6,7 @@
 #include "link/rotary/rotaryconnection.h"
 #include "link/rotary/rotaryframe.h"
 #include "link/rotary/rotaryphy.h"
+#include "tests/support/threadstate.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -83,6 +84,10 @@ struct TFakeRotaryWire {
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
     std::function<void()> dataArrived;  // of the live layer
+    // The kernel's ids of the threads that last looked for data and wrote
+    // (the connection's reader and sender), so a test can see them asleep.
+    std::atomic<pid_t> readerTid{0};
+    std::atomic<pid_t> writerTid{0};
 
     // The device sends bytes.
     void deliver(const std::vector<std::uint8_t>& bytes)
@@ -157,6 +162,7 @@ public:
         while (left > 0)
             if (m_wire->throwOnWrite.compare_exchange_weak(left, left - 1))
                 throw std::runtime_error("injected write failure");
+        m_wire->writerTid.store(threadId());
         if (!m_wire->up.load())
             return true;
         {
@@ -183,6 +189,7 @@ public:
         while (left > 0)
             if (m_wire->throwOnCount.compare_exchange_weak(left, left - 1))
                 throw std::runtime_error("injected layer failure");
+        m_wire->readerTid.store(threadId());
         if (!m_wire->up.load())
             return true;
         std::lock_guard lk(m_wire->mx);
