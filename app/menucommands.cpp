@@ -384,12 +384,17 @@ void TMenuCommands::PunktyAutomatycznieMenuItemClick()
 
 void TMenuCommands::PunktyListaMenuItemClick(bool odUzytkownika)
 {
+    // The menu has already moved its mark: the configuration still says
+    // where the targets came from before the click.
+    const bool byloZListy = ActiveConfiguration().Punkty() != 0;
     zaznacz(QStringLiteral("PunktyListaMenuItem"));
     if (odUzytkownika) {
-        if (m_hooks.PunktyOn)
-            m_hooks.PunktyOn();
-        else
-            PunktyOn();
+        const bool zastosowane = m_hooks.PunktyOn ? m_hooks.PunktyOn() : PunktyOn();
+        // Cancel in the list changes nothing, the target source included.
+        if (!zastosowane && !byloZListy) {
+            zaznacz(QStringLiteral("PunktyAutomatycznieMenuItem"));
+            return;
+        }
     }
     m_form.UstawMenu();
     if (TPozycjonowanieController* c = pozycjonowanie(m_form))

@@ -104,6 +104,9 @@ public:
     void setLabelFormat(const QString& format);
     QString labelFormat() const { return format_; }
     QString labelText(double value) const; // as the axis writes its labels
+    // A read-out under the mouse: as a label, with one decimal more where the
+    // axis chooses its own (the mouse stands between the labels).
+    QString readoutText(double value) const;
 
     void setTitle(const QString& title);
     QString title() const { return title_; }

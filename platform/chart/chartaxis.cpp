@@ -133,12 +133,12 @@ struct TLabelRoom {
     bool across = false;
 };
 
-QString labelTextAt(double value, double step, const QString& format)
+QString labelTextAt(double value, double step, const QString& format, int moreDecimals = 0)
 {
     const QChar sep = decimalSeparator();
     if (!format.isEmpty())
         return withoutNegativeZero(formatLabel(format, value, sep));
-    const QString text = QString::number(value, 'f', decimalsFor(step));
+    const QString text = QString::number(value, 'f', std::min(15, decimalsFor(step) + moreDecimals));
     return withoutNegativeZero(QString(text).replace(QLatin1Char('.'), sep));
 }
 
@@ -223,6 +223,14 @@ QString TChartAxis::labelText(double value) const
         return QString::number(value, 'g', 4).replace(QLatin1Char('.'), sep);
     chart_->syncRanges();
     return labelTextAt(value, effectiveStep(), QString());
+}
+
+QString TChartAxis::readoutText(double value) const
+{
+    if ((!format_.isEmpty() && safeFormat(format_)) || log_)
+        return labelText(value);
+    chart_->syncRanges();
+    return labelTextAt(value, effectiveStep(), QString(), 1);
 }
 
 void TChartAxis::setTitle(const QString& title)

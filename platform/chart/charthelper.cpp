@@ -112,8 +112,8 @@ QStringList TChartHelper::ReadoutText(const TChart* chart, int x, int y)
         return {};
     const TChartAxis* bx = chart->bottomAxis();
     const TChartAxis* ly = chart->leftAxis();
-    return {QStringLiteral("X = ") + bx->labelText(bx->valueAtPixel(x)),
-            QStringLiteral("Y = ") + ly->labelText(ly->valueAtPixel(y))};
+    return {QStringLiteral("X = ") + bx->readoutText(bx->valueAtPixel(x)),
+            QStringLiteral("Y = ") + ly->readoutText(ly->valueAtPixel(y))};
 }
 
 QRect TChartHelper::ReadoutRect(const TChart* chart)

@@ -44,8 +44,8 @@ public:
     static void ChartMouseLeave(QObject* sender);
     static void ChartMouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
-    // The two read-out lines for a pixel: "X = " + bottom axis label text of
-    // the value at x, "Y = " + left axis label text of the value at y.
+    // The two read-out lines for a pixel: "X = " + the bottom axis's read-out
+    // of the value at x, "Y = " + the left axis's read-out of the value at y.
     static QStringList ReadoutText(const TChart* chart, int x, int y);
     // The read-out box's rectangle: 85 x 30, top right corner at the plot
     // area's top right corner.

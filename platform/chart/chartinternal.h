@@ -82,12 +82,19 @@ inline double ticksIn(double lo, double hi, double step)
     return std::floor(hi / step + 1e-9) - std::ceil(lo / step - 1e-9) + 1.0;
 }
 
-// Decimals for labels one `step` apart (the rule Qt Charts uses itself).
+// Decimals for labels one `step` apart, anchored at 0: the fewest that
+// write every multiple of the step exactly ("0.0000020" for 2e-7, "2.5"
+// for 2.5), so no label carries digits its step never changes.
 inline int decimalsFor(double step)
 {
     if (!(step > 0) || !std::isfinite(step))
         return 2;
-    return std::clamp(int(-std::floor(std::log10(step))), 0, 15) + 1;
+    double scaled = step;
+    for (int d = 0; d < 15; ++d, scaled *= 10.0) {
+        if (std::abs(scaled - std::nearbyint(scaled)) <= 1e-6 * scaled)
+            return d;
+    }
+    return 15;
 }
 
 // The smallest step a fixed-point label format ("%.0f", "%.2f") tells

@@ -398,6 +398,31 @@ private Q_SLOTS:
         QCOMPARE(KonfPoz->Punkty(), 1);
     }
 
+    void cancelInTheListLeavesTheTargetSource()
+    {
+        InWindow o;
+        TPositioningPage* p = o.pozycjonowanie();
+        QVERIFY(p);
+        auto* start = &child<QWidget>(*p, "PozycjonowanieWyswietlaczMierzonaPunktStartowyRealSpinEdit");
+        o.cmd->hooks().PunktyOn = [&o] { o.dialogi << QStringLiteral("Punkty"); return false; };
+
+        // Generated targets stay generated.
+        o.klik("PunktyAutomatycznieMenuItem");
+        o.klik("PunktyListaMenuItem");
+        QCOMPARE(o.dialogi, QStringList{QStringLiteral("Punkty")});
+        QVERIFY(o.a("PunktyAutomatycznieMenuItem")->isChecked());
+        QVERIFY(!o.a("PunktyListaMenuItem")->isChecked());
+        QCOMPARE(KonfPoz->Punkty(), 0);
+        QVERIFY(start->isEnabled());
+
+        // A list in force stays in force.
+        o.cmd->PunktyListaMenuItemClick(false);
+        o.klik("PunktyListaMenuItem");
+        QVERIFY(o.a("PunktyListaMenuItem")->isChecked());
+        QCOMPARE(KonfPoz->Punkty(), 1);
+        QVERIFY(!start->isEnabled());
+    }
+
     void signButtonsFollowAcceptanceAndApproach_data()
     {
         QTest::addColumn<QString>("zaliczenie");

@@ -1264,7 +1264,9 @@ private Q_SLOTS:
         QVERIFY2(farthest > 480.0 && farthest <= 500.0, qPrintable(QString::number(farthest)));
         const QString diagonal = pages[3];
         QVERIFY2(diagonal.contains(L("sqrDiagonal")), qPrintable(diagonal));
-        static const QRegularExpression number(QStringLiteral("-?\\d+\\.\\d+"));
+        // Labels carry the decimals their step needs, whole numbers too; a
+        // date, a time or a page number is no label.
+        static const QRegularExpression number(QStringLiteral("(?<![\\d.:/-])-?\\d+(\\.\\d+)?(?![\\d.:/-])"));
         int ticks = 0;
         for (const QRegularExpressionMatch& m : number.globalMatch(diagonal)) {
             ++ticks;

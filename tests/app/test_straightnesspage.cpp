@@ -32,6 +32,7 @@
 #include "core/material.h"
 #include "core/language.h"
 #include "platform/chart/chart.h"
+#include "platform/chart/charthelper.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -2002,12 +2003,20 @@ private Q_SLOTS:
             QCOMPARE(v.arrow(1).PointId(), 4);
         }
         // The picture's top left corner is inside it.
+        QTest::mouseMove(vp, r.topLeft());
         QTest::mousePress(vp, Qt::LeftButton, {}, r.topLeft());
         QMouseEvent ruch(QEvent::MouseMove, QPointF(cel), vp->mapToGlobal(QPointF(cel)), Qt::LeftButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(vp, &ruch);
         QCOMPARE(przeciagniete.size(), 0);
         QCOMPARE(v.arrow(1).PointId(), 2);
+        // The read-out and the cursor follow the arrow, not the press.
+        if (TAnnotationTool* odczyt = TChartHelper::GetReadoutTool(w)) {
+            QCOMPARE(odczyt->text(), TChartHelper::ReadoutText(w, cel.x(), cel.y()).join(QLatin1Char('\n')));
+            QVERIFY(odczyt->text() != TChartHelper::ReadoutText(w, r.left(), r.top()).join(QLatin1Char('\n')));
+        } else {
+            QFAIL("the vertical chart has no read-out");
+        }
         QTest::mouseRelease(vp, Qt::LeftButton, {}, cel);
         QCOMPARE(przeciagniete.size(), 1);
         QCOMPARE(przeciagniete[0][0].toInt(), 0);

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void labelsAreNeverCut();
     void anEmptyOrNarrowAxisNeverRepeatsALabel_data();
     void anEmptyOrNarrowAxisNeverRepeatsALabel();
+    void labelsCarryTheDigitsTheirStepNeeds_data();
+    void labelsCarryTheDigitsTheirStepNeeds();
 };
 
 // A chart's legend on paper: every entry in full, however many and however
@@ -120,7 +122,7 @@ void TestChart::zeroTickNeverReadsMinusZero()
         QString zero;
     };
     const Case cases[] = {
-        {"tenths", -0.4, 0.4, 0.1, QString(), QStringLiteral("0.00")},
+        {"tenths", -0.4, 0.4, 0.1, QString(), QStringLiteral("0.0")},
         {"hundredths, two decimals", -0.04, 0.04, 0.01, QStringLiteral("%.2f"), QStringLiteral("0.00")},
         {"thousandths, three decimals", -0.012, 0.012, 0.002, QStringLiteral("%.3f"), QStringLiteral("0.000")},
     };
@@ -307,9 +309,12 @@ void TestChart::readoutTextForMousePosition()
 
     // Automatic decimals follow the label step.
     chart.bottomAxis()->setLabelFormat(QString());
-    chart.bottomAxis()->setMinMax(0, 5);
+    chart.bottomAxis()->setMinMax(0, 2);
     chart.bottomAxis()->setIncrement(0.25);
+    chart.refresh();
+    QCOMPARE(chart.bottomAxis()->qtAxis()->tickInterval(), 0.25);
     QCOMPARE(chart.bottomAxis()->labelText(1.5), QStringLiteral("1.50"));
+    QCOMPARE(chart.bottomAxis()->readoutText(1.5), QStringLiteral("1.500"));
     // An increment too fine for the axis length: every n-th label only.
     chart.bottomAxis()->setMinMax(0, 1000);
     chart.refresh();
@@ -504,13 +509,13 @@ void TestChart::renderingDrawsSeriesAndTools()
     img = chart.renderToImage();
     const QPointF onCursor = chart.pixelOf(QPointF(30, 40)); // on its vertical line
     bool red = false;
-    for (int dy = -6; dy <= 6 && !red; ++dy) // dashed: look along the line
-        red = colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60);
+    for (int dy = -6; dy <= 6 && !red; ++dy) // dashed: look along the line, either side of a pixel edge
+        red = colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 1, 60);
     QVERIFY(red);
     TChartHelper::EnableCursor(&chart, false);
     img = chart.renderToImage();
     for (int dy = -6; dy <= 6; ++dy)
-        QVERIFY(!colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 0, 60));
+        QVERIFY(!colourNear(img, onCursor + QPointF(0, dy), QColor(255, 0, 0), 1, 60));
 
     // Another size draws at that size and leaves the widget's layout alone.
     const QRectF before = chart.plotArea();
@@ -694,6 +699,41 @@ void TestChart::anEmptyOrNarrowAxisNeverRepeatsALabel()
         if (increment > 0)
             QCOMPARE(std::fmod(step, increment), 0.0); // still a whole multiple of the increment
     }
+}
+
+void TestChart::labelsCarryTheDigitsTheirStepNeeds_data()
+{
+    QTest::addColumn<double>("top");       // the axis runs from 0 to here
+    QTest::addColumn<double>("increment"); // the step the labels take
+    QTest::addColumn<QString>("label");    // the first label past 0
+    QTest::addColumn<QString>("readout");  // the read-out at the same value
+    QTest::newRow("2e-7 (a dynamic run at rest)") << 1e-6 << 2e-7 << "0.0000002" << "0.00000020";
+    QTest::newRow("5e-6") << 2.5e-5 << 5e-6 << "0.000005" << "0.0000050";
+    QTest::newRow("0.5") << 2.5 << 0.5 << "0.5" << "0.50";
+    QTest::newRow("0.25") << 1.25 << 0.25 << "0.25" << "0.250";
+    QTest::newRow("2.5") << 12.5 << 2.5 << "2.5" << "2.50";
+    QTest::newRow("2") << 10.0 << 2.0 << "2" << "2.0";
+    QTest::newRow("500") << 2500.0 << 500.0 << "500" << "500.0";
+}
+
+// Every label one step apart is written with the fewest decimals that tell
+// the steps apart: a step of 2e-7 mm reads 0.0000002, not 0.00000020.
+void TestChart::labelsCarryTheDigitsTheirStepNeeds()
+{
+    QFETCH(double, top);
+    QFETCH(double, increment);
+    QFETCH(QString, label);
+    QFETCH(QString, readout);
+    TChart chart;
+    chart.resize(800, 500);
+    chart.bottomAxis()->setMinMax(0, top);
+    chart.bottomAxis()->setIncrement(increment);
+    chart.refresh();
+    QCOMPARE(chart.bottomAxis()->qtAxis()->tickInterval(), increment);
+    QCOMPARE(chart.bottomAxis()->labelText(increment), label);
+    // What Qt is told to write agrees.
+    QCOMPARE(QString::asprintf(chart.bottomAxis()->qtAxis()->labelFormat().toLatin1().constData(), increment), label);
+    QCOMPARE(chart.bottomAxis()->readoutText(increment), readout);
 }
 
 void TestChart::largeLabelsKeepRoomBetweenThem()

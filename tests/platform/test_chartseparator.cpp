@@ -159,7 +159,7 @@ void TestChartSeparator::readOutsTakeTheSeparator()
         const char* formatted; // the left axis's "%.2f"
         const char* log;       // a logarithmic axis
     };
-    for (const Row& r : {Row{u'.', "0.50", "-1.25", "0.025"}, Row{u',', "0,50", "-1,25", "0,025"}}) {
+    for (const Row& r : {Row{u'.', "0.5", "-1.25", "0.025"}, Row{u',', "0,5", "-1,25", "0,025"}}) {
         setDecimalSeparator(r.sep);
         TChart chart;
         chart.resize(kSize);

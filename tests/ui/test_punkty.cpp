@@ -925,7 +925,7 @@ private Q_SLOTS:
             f->Punkty.Clear();
             f->AnulujButton->click();
         });
-        QVERIFY(PunktyOn());
+        QVERIFY(!PunktyOn());  // cancelled: nothing applied
         QCOMPARE(dystanse(host.punkty), (std::vector<double>{4.0, 6.0}));
     }
 

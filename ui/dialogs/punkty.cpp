@@ -676,10 +676,10 @@ bool PunktyOn()
         return false;
     try {
         form = new TPunktyForm(*host, host->OwnerWindow());
-        form->exec();
+        const bool zastosowane = form->exec() == QDialog::Accepted;
         // Freed now, so that the next call builds the window anew.
         delete form.data();
-        return true;
+        return zastosowane;
     } catch (const std::exception& e) {
         logCaught(zylUi(), "the points window", e);
         delete form.data();

@@ -245,7 +245,9 @@ bool TSquarenessFrame::eventFilter(QObject* watched, QEvent* event)
             }
             if (event->type() == QEvent::MouseMove && m_dragging[a]) {
                 m_band[a]->setRange(std::min(m_bandStart[a], x), std::max(m_bandStart[a], x));
-                return true;
+                // The chart's read-out follows the drag; the press was kept
+                // from it, so no zoom starts.
+                return QWidget::eventFilter(watched, event);
             }
             if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && m_dragging[a]) {
                 m_dragging[a] = false;

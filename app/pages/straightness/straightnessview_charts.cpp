@@ -112,7 +112,9 @@ bool TProstoliniowoscView::eventFilter(QObject* watched, QEvent* event)
         m_dane.strzalka2 = m_strzalki[1]->PointId();
         m_strzalkiWarstwa->update();
     }
-    return true;
+    // The chart still sees the move: its read-out follows the arrow. The
+    // press was kept from it, so no zoom starts.
+    return QWidget::eventFilter(watched, event);
 }
 
 void TProstoliniowoscView::drawArrows()
