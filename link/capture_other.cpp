@@ -3,6 +3,7 @@
 
 #include "core/global.h"
 #include "core/language.h"
+#include "core/mathunit.h"
 #include "core/messenger.h"
 #include "core/textformat.h"
 #include "core/units.h"
@@ -169,6 +170,15 @@ void TStraightnessCapture::RefuseUnderTimedAcceptance(const TMeasurementState& s
         m_capturePage.ProstoliniowoscWyswietlKomunikat(TekstPunktySame());
 }
 
+double TStraightnessCapture::AngularPressBand() const
+{
+    const double pasmo = m_capturePage.Prostoliniowosc_Punkt_Drgania();
+    if (m_capturePage.Method() == _prost_wollaston)
+        return pasmo;
+    const double stopa = m_capturePage.Dlugosc_Podstawka();
+    return Rad2Sek(std::atan(pasmo / (stopa > 0.0 ? stopa : 100.0)));
+}
+
 void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementState& s)
 {
     const int c = m_capturePage.Cykl_Wyswietlany();
@@ -177,6 +187,9 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
     const auto [stanPrzed, wyzwolony] = TakeHeldTrigger(s, n > 0);
     const bool reczne = m_capturePage.ManualAccept() || m_capturePage.AutomaticAccept();
     RefuseUnderTimedAcceptance(s, reczne);
+    if (s.Pomiar_Akcja == _pomiar_reset)
+        m_rest.Restart();
+    m_rest.Sample(s.Wartosc_Real, s.NowaWartosc, AngularPressBand());
     switch (s.Pomiar_Akcja) {
     case _pomiar_reset:
         n = 0;
@@ -210,6 +223,12 @@ void TStraightnessCapture::PomiarProstoliniowosc_Katowa_Wollaston(TMeasurementSt
             n = 1;
             s.Zdalne_Zaliczenie.store(false);
             wziety = true;
+        } else if (m_capturePage.ManualAccept() && s.Zdalne_Zaliczenie.load()
+                   && !m_rest.Stands(m_capturePage.Prostoliniowosc_Punkt_Liczba_Sprawdzen())) {
+            // A press while the optics still move waits, held, for the
+            // reading to stand. The timed acceptance of a feeding machine
+            // takes its points on the move by design.
+            m_triggerHeld = true;
         } else if (reczne ? s.Zdalne_Zaliczenie.load() : m_capturePage.MikroSekunda_Licznik() == 0) {
             PomiarProstoliniowoscWyswietlKomunikat(n);
             m_common.Uslugi().beep();
@@ -348,15 +367,10 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
     // anew; the dwell counts once the reading has stayed within the
     // vibration band for the readings the rest check asks.
     auto umiesc = [&] {
-        if (std::abs(s.Wartosc_Real - m_place) > pasmo) {
-            m_place = s.Wartosc_Real;
-            m_atRest = 0;
-        }
-        if (s.NowaWartosc)
-            ++m_atRest;
+        m_rest.Sample(s.Wartosc_Real, s.NowaWartosc, pasmo);
         m_placeX = s.Wartosc_X_Real;
         m_placeY = s.Wartosc_Y_Real;
-        if (m_atRest >= std::max(1, m_capturePage.Prostoliniowosc_Punkt_Liczba_Sprawdzen())) {
+        if (m_rest.Stands(m_capturePage.Prostoliniowosc_Punkt_Liczba_Sprawdzen())) {
             m_placed = true;
             RestartStandstill3D(true);
         }
@@ -428,8 +442,7 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
                 m_capturePage.AcceptButtonVisible(false);
                 m_capturePage.DwellBarVisible(true);
                 RestartStandstill3D(false);
-                m_place = s.Wartosc_Real;
-                m_atRest = 0;
+                m_rest.Restart();
                 m_placed = false;
                 m_refused = 0;
                 if (poKrokach()) {
@@ -460,14 +473,14 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
         }
         if (!m_placed) {
             umiesc();
-        } else if (!poKrokach() && std::abs(s.Wartosc_Real - m_place) > pasmo) {
+        } else if (!poKrokach() && std::abs(s.Wartosc_Real - m_rest.Place()) > pasmo) {
             // The machine left before the dwell ran out: the point stays
             // where it stood, with the transverse readings taken there.
             m_capturePage.StopMicrosecondTimer();
             koniecPostoju();
             const double X = m_averaging ? usrednianie_x_3d.load() : m_placeX;
             const double Y = m_averaging ? usrednianie_y_3d.load() : m_placeY;
-            Accept3D(s, m_place, X, Y, false);
+            Accept3D(s, m_rest.Place(), X, Y, false);
             QString tekst = FormatTextV(
                 WyswietlString(QStringLiteral("InfoPunktZaliczRuch"),
                                QStringLiteral("Point %d accepted where the machine stood: it moved before the "
@@ -484,8 +497,8 @@ void TStraightnessCapture::PomiarProstoliniowosc_3D(TMeasurementState& s)
             StartAveraging3D(s);
             if (m_capturePage.MikroSekunda_Licznik() == 0) {
                 koniecPostoju();
-                Accept3D(s, poKrokach() ? s.Wartosc_Real : m_place, usrednianie_x_3d.load(), usrednianie_y_3d.load(),
-                         false);
+                Accept3D(s, poKrokach() ? s.Wartosc_Real : m_rest.Place(), usrednianie_x_3d.load(),
+                         usrednianie_y_3d.load(), false);
                 // The presses refused meanwhile stay said beside the point.
                 if (m_refused > 0)
                     m_capturePage.ProstoliniowoscWyswietlKomunikat(

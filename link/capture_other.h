@@ -74,6 +74,9 @@ public:
     // Consecutive readings within that band that make the machine at rest
     // (a 3D point taken by hand stands where the machine came to rest).
     virtual int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const = 0;
+    // Foot length of the angular optics (mm): an angle read over it is a
+    // height, which the band above measures.
+    virtual double Dlugosc_Podstawka() const = 0;
 
     // --- the dwell countdown (MikroSekunda_Licznik, 100 ms ticks)
     virtual int MikroSekunda_Licznik() const = 0;
@@ -142,6 +145,10 @@ private:
         bool wyzwolony;
     };
     TTickStart TakeHeldTrigger(TMeasurementState& s, bool pointTakesTrigger);
+    // The vibration band in the unit of the angular methods' reading: a
+    // Wollaston deviation is a length, an angle the height it makes over
+    // the foot.
+    double AngularPressBand() const;
     // A press the run does not take (it takes its points by itself) is
     // refused with its reason on the message line.
     void RefuseUnderTimedAcceptance(const TMeasurementState& s, bool reczne);
@@ -151,11 +158,11 @@ private:
     bool m_quick = false;
     bool m_triggerHeld = false;
     bool m_averaging = false;  // the averaging of the current dwell has started
-    // A 3D point taken by hand: where the machine rests after the trigger,
-    // the readings there so far within the band, and its transverse
-    // readings at the last of them.
-    double m_place = 0.0;
-    int m_atRest = 0;
+    // A 3D point taken by hand: where the machine rests after the trigger
+    // and its transverse readings at the last reading there.
+    // The angular methods feed it every sample: a press takes its point
+    // once the reading stands there.
+    TStandstill m_rest;
     bool m_placed = false;
     double m_placeX = 0.0, m_placeY = 0.0;
     // Presses refused while the 3D point now taken waited for its place.

@@ -57,6 +57,13 @@ void TPositioningCapture::RefuseAfterPoint(TMeasurementState& s)
     Refuse(s, wDrodze ? TPressRefusal::Moving : TPressRefusal::PointTakenHere);
 }
 
+void TPositioningCapture::Observe(const TMeasurementState& s)
+{
+    if (s.Pomiar_Akcja == _pomiar_reset)
+        m_rest.Restart();
+    m_rest.Sample(s.Wartosc_Real, s.NowaWartosc, Pozycjonowanie_Punkt_Drgania.load());
+}
+
 void TPositioningCapture::RefuseUnderAutomatic(TMeasurementState& s)
 {
     // The reset takes no point: a press with the run's first sample is the
@@ -260,6 +267,12 @@ void TPositioningCapture::Acceptance(TMeasurementState& s, bool liniowa, TPozycj
             }
         }
     } else if (menu(m_capturePage, TPositioningMenuItem::ManualAccept) && s.Zdalne_Zaliczenie.load()) {
+        // A press made while the machine moves waits, pending, until it
+        // stands: a point, listed or learnt, is where the machine rests, not
+        // where it passed by. The window is checked above at every sample
+        // meanwhile.
+        if (!m_rest.Stands(Pozycjonowanie_Punkt_Liczba_Sprawdzen.load()))
+            return;
         if (prost) {
             if (WlaczUsrednianie3D.load()) {
                 StartAveraging(s, false);
@@ -290,6 +303,7 @@ void TPositioningCapture::PomiarPozycjonowanie_Liniowe(TMeasurementState& s)
     const double db = Pozycjonowanie_Punkt_Dopuszczalny_Blad.load();
     const double dr = Pozycjonowanie_Punkt_Drgania.load();
     const bool kn = menu(m_capturePage, TPositioningMenuItem::KasujNajazd);
+    Observe(s);
     RefuseUnderAutomatic(s);
     const bool mt = MT(s);
 
@@ -519,6 +533,7 @@ void TPositioningCapture::Pattern(TMeasurementState& s, TPozycjonowanie_Metoda m
     const double mo = Pozycjonowanie_Punkt_Min_Odstep.load();
     const double db = Pozycjonowanie_Punkt_Dopuszczalny_Blad.load();
     const double dr = Pozycjonowanie_Punkt_Drgania.load();
+    Observe(s);
     RefuseUnderAutomatic(s);
     const bool mt = MT(s);
 

@@ -154,6 +154,8 @@ private:
     bool MT(const TMeasurementState& s) const;
     // A trigger that no state can take: refused with its reason.
     void Refuse(TMeasurementState& s, TPressRefusal why);
+    // Every sample: whether the machine stands, for a press.
+    void Observe(const TMeasurementState& s);
     // The tick's start: a trigger under automatic acceptance is refused.
     void RefuseUnderAutomatic(TMeasurementState& s);
     // A trigger between a point and the approach of the next target.
@@ -163,6 +165,7 @@ private:
     TCaptureCommon m_common;
     // The machine's first move off the last point taken was rising.
     bool m_leftForward = true;
+    TStandstill m_rest;
 };
 
 // The live linear display's trigger (pages 2 and 12).

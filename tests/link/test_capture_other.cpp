@@ -120,6 +120,8 @@ struct TProstFake : IStraightnessCaptureView {
     double postoj = 2.0;
     double drgania = 0.02;
     int sprawdzenia = 10;
+    double stopa = 100.0;
+    bool mapa = false;  // a line of a flatness map or a squareness
     int msl = 0;
     bool timer = false;
     int pasekMax = 0;
@@ -141,10 +143,11 @@ struct TProstFake : IStraightnessCaptureView {
     bool AutomaticAccept() const override { return aut; }
     bool QuickAccept() const override { return szybko; }
     int Cykl_Wyswietlany() const override { return 2; }
-    bool Is_Mapa_Plaskosci() const override { return false; }
+    bool Is_Mapa_Plaskosci() const override { return mapa; }
     double CzasPostoju() const override { return postoj; }
     double Prostoliniowosc_Punkt_Drgania() const override { return drgania; }
     int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const override { return sprawdzenia; }
+    double Dlugosc_Podstawka() const override { return stopa; }
     int MikroSekunda_Licznik() const override { return msl; }
     void SetMicrosecondCounter(int v) override { msl = v; }
     void StartMicrosecondTimer() override { timer = true; }
@@ -243,6 +246,7 @@ TEST_F(CaptureProstoliniowosc, FastManualAcceptanceHasNoPauseNoChartAndStopsAtTh
     TProstFake strona;
     strona.man = true;
     strona.szybko = true;
+    strona.sprawdzenia = 1;  // a reading of its own stands
     StraightnessDistanceCoordinate = {0.0, 1e9, 1.0};
     TWspolneRejestr r;
     TStraightnessCapture k(strona, r.wspolne());
@@ -697,6 +701,68 @@ TEST_F(CaptureProstoliniowosc, AHeldPressIsTakenByTheNextNewReadingOnly)
     krok(k, s, 7.0);
     ASSERT_EQ(strona.punkty.size(), 3u);
     EXPECT_DOUBLE_EQ(std::get<2>(strona.punkty[2]), 7.0);
+}
+
+// A press while the machine moves takes no point there, on every line the
+// straightness capture takes by hand (straightness, a flatness map's lines,
+// squareness by Wollaston or 3D): it waits until the reading has stood
+// within the vibration band for the configured readings, and the point is
+// what the reading is there. The angular readings are angles: the band is
+// the height they make over the foot (0.02 mm over 100 mm is 41 asec), so
+// they move here by 100 asec a sample.
+TEST_F(CaptureProstoliniowosc, APressWhileTheMachineMovesWaitsForItToStandOnEveryLine)
+{
+    struct Case {
+        const char* name;
+        TProstoliniowosc_Metoda metoda;
+        bool mapa;
+        double krok;  // the reading's move per sample
+        int punkt;    // the point the press takes
+    };
+    const Case cases[] = {
+        {"angular straightness", _prost_katowa, false, 100.0, 1},
+        {"pitch straightness", _prost_pitch, false, 100.0, 1},
+        {"flatness line, angular", _prost_katowa, true, 100.0, 1},
+        {"squareness line, Wollaston", _prost_wollaston, true, 1.0, 1},
+        {"squareness line, 3D", _prost_3d, true, 1.0, 0},
+    };
+    testsupport::TGlobalState g;
+    g.keep(headState().Read_Flaga);
+    g.keep(Flaga_Przerwanej_Wiazki_Prost_3D);
+    headState().Read_Flaga.store(FlagSignalOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Flaga_Przerwanej_Wiazki_Prost_3D.store(false);
+        TProstFake strona;
+        manualRun(strona, c.metoda, false);
+        strona.sprawdzenia = 3;
+        strona.mapa = c.mapa;
+        TWspolneRejestr r;
+        TStraightnessCapture k(strona, r.wspolne());
+        TMeasurementState s;
+        auto probka = [&](double x, bool nacisk) {
+            if (nacisk)
+                s.Zdalne_Zaliczenie.store(true);
+            krok(k, s, x);
+            strona.tick();
+        };
+        for (int i = 0; i < 5; ++i)
+            probka(0.0, false);  // reset, preparation, the angular reference point
+        const std::size_t przed = strona.punkty.size();
+        // From 0 to 50 steps, pressed at the 30th.
+        for (int i = 1; i <= 50; ++i) {
+            probka(c.krok * i, i == 30);
+            ASSERT_EQ(strona.punkty.size(), przed) << "taken on the move at step " << i;
+        }
+        for (int i = 0; i < 40 && strona.punkty.size() == przed; ++i)
+            probka(c.krok * 50, false);
+        ASSERT_EQ(strona.punkty.size(), przed + 1);
+        EXPECT_EQ(std::get<1>(strona.punkty.back()), c.punkt);
+        EXPECT_NEAR(std::get<2>(strona.punkty.back()), c.krok * 50, 1e-9) << "where the machine stood";
+        for (int i = 0; i < 20; ++i)
+            probka(c.krok * 50, false);
+        EXPECT_EQ(strona.punkty.size(), przed + 1) << "one press, one point";
+    }
 }
 
 // Under time-based acceptance a press takes no point and the message line

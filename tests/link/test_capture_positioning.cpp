@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -661,11 +662,15 @@ TEST_F(CapturePositioning, ManualAcceptanceTakesThePointOnTheTriggerOnly)
     EXPECT_EQ(r.s.Pomiar_Akcja, _wjazd_w_okno);
     EXPECT_FALSE(r.s.Zdalne_Zaliczenie.load());
     EXPECT_EQ(r.strona.zapisane.size(), 1u);
-    // Inside it, the trigger takes the reading as it is, settled or not.
+    // Inside it, a trigger while the machine still moves waits for it to
+    // stand: the point is where it rests.
     r.strona.maszyna = 10.3;
     r.probka(true);
     r.strona.maszyna = 10.31;
     r.probka(true);
+    EXPECT_EQ(r.strona.zapisane.size(), 1u);
+    EXPECT_TRUE(r.s.Zdalne_Zaliczenie.load()) << "the press is pending";
+    r.stoj(2);
     ASSERT_EQ(r.strona.zapisane.size(), 2u);
     EXPECT_EQ(r.strona.zapisane[1].n, 1);
     EXPECT_DOUBLE_EQ(r.strona.zapisane[1].x, 10.31);
@@ -690,6 +695,7 @@ TEST_F(CapturePositioning, EveryPressIsTakenInTheWindowOrRefusedWithItsReason)
         // Point 0 taken; on its way to 10 mm the machine is still at 0.
         r.s.Pomiar_Akcja = _wjazd_w_okno;
         r.s.Is_Punkty = true;
+        r.stoj(3);
         r.probka(true);
         r.probka();
         ASSERT_EQ(r.strona.zapisane.size(), 1u);
@@ -719,15 +725,18 @@ TEST_F(CapturePositioning, EveryPressIsTakenInTheWindowOrRefusedWithItsReason)
         EXPECT_EQ(r.strona.zapisane.size(), 1u);
         EXPECT_EQ(r.s.Pomiar_Akcja, _wjazd_w_okno);
         EXPECT_FALSE(r.s.Zdalne_Zaliczenie.load()) << "a refused press waits for nothing";
-        // At the target the next press takes the reading it came with.
+        // At the target the next press, made while the machine still runs
+        // in, waits for it to stand and takes the point there.
         const double cel = liniowa ? 10.0 : 0.0;
         r.strona.maszyna = cel + 0.01;
         r.probka();
         r.probka(true);
         r.strona.maszyna = cel + 0.02;
         r.probka();
+        EXPECT_EQ(r.strona.zapisane.size(), 1u);
+        r.stoj(2);
         ASSERT_EQ(r.strona.zapisane.size(), 2u);
-        EXPECT_DOUBLE_EQ(r.strona.zapisane[1].x, cel + 0.01);
+        EXPECT_DOUBLE_EQ(r.strona.zapisane[1].x, cel + 0.02);
         EXPECT_EQ(r.strona.odrzucone.size(), 4u);
     }
     // Under automatic acceptance a press is refused and the settle goes on.
@@ -738,6 +747,97 @@ TEST_F(CapturePositioning, EveryPressIsTakenInTheWindowOrRefusedWithItsReason)
     r.probka(true);
     EXPECT_EQ(r.strona.odrzucone, std::vector<R>{R::Automatic});
     EXPECT_TRUE(r.zaliczW(10.0));
+}
+
+// A press while the machine moves takes no point there, whatever the method,
+// the axis or where the targets come from: it waits, pending, until the
+// machine stands (the settle count within the vibration band), and the
+// point is where it rests; a listed target passed by is refused with its
+// reason once the machine has left its window. From the point taken at 0
+// the machine is sent on (mm, or degrees on a rotary axis, each with a
+// window of 0.5); the press comes at 30 on the way to 50, or in the window
+// of a listed target at 30, as the machine passes through or runs into it.
+TEST_F(CapturePositioning, APressWhileTheMachineMovesWaitsForItToStand)
+{
+    using R = TPressRefusal;
+    struct Przypadek {
+        const char* nazwa;
+        TPozycjonowanie_Metoda metoda;
+        bool rotary;
+        bool lista;                 // targets 0 and 30 listed, or learnt from 0 on
+        std::vector<double> droga;  // the machine's readings after 29
+        std::size_t nacisk;         // the reading the press comes with
+        std::optional<double> punkt;  // where the point is taken, if any
+        std::vector<R> odrzucone;
+    };
+    auto dalej = [](std::vector<double> v) {
+        for (double x = 31.0; x <= 50.0; x += 1.0)
+            v.push_back(x);
+        return v;
+    };
+    const std::vector<double> wPrzejezdzie = dalej({30.0});
+    const std::vector<double> przezOkno = dalej({29.6, 29.8, 30.0, 30.2, 30.4, 30.6});
+    const std::vector<double> hamuje{29.6, 29.8, 29.9, 30.0};
+    const Przypadek przypadki[] = {
+        {"linear method, learnt", _poz_liniowa, false, false, wPrzejezdzie, 0, 50.0, {}},
+        {"linear method, learnt, rotary axis", _poz_liniowa, true, false, wPrzejezdzie, 0, 50.0, {}},
+        {"pendulum, learnt", _poz_pendulum, false, false, wPrzejezdzie, 0, 50.0, {}},
+        {"pilgrim-2, learnt, rotary axis", _poz_pielgrzym_eff, true, false, wPrzejezdzie, 0, 50.0, {}},
+        {"pilgrim-3, learnt", _poz_pielgrzym_std, false, false, wPrzejezdzie, 0, 50.0, {}},
+        {"linear method, listed, passed through", _poz_liniowa, false, true, przezOkno, 1, std::nullopt,
+         {R::OutsideWindow}},
+        {"linear method, listed, passed through, rotary axis", _poz_liniowa, true, true, przezOkno, 1,
+         std::nullopt, {R::OutsideWindow}},
+        {"pendulum, listed, passed through", _poz_pendulum, false, true, przezOkno, 1, std::nullopt,
+         {R::OutsideWindow}},
+        {"linear method, listed, run into", _poz_liniowa, false, true, hamuje, 1, 30.0, {}},
+        {"pilgrim-2, listed, run into, rotary axis", _poz_pielgrzym_eff, true, true, hamuje, 1, 30.0, {}},
+    };
+    for (const Przypadek& p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        const double skala = p.rotary ? 3600.0 : 1.0;  // a degree in arcseconds
+        Pozycjonowanie_Metoda.store(p.metoda);
+        Pozycjonowanie_Liczba_Cykl.store(2);
+        Is_Rotary_Pomiar.store(p.rotary);
+        Pozycjonowanie_Punkt_Min_Odstep.store(0.5 * skala);
+        Pozycjonowanie_Punkt_Dopuszczalny_Blad.store(0.5 * skala);
+        Stanowisko r;
+        r.strona.punktyUczone = !p.lista;
+        r.strona.punkty = p.lista ? std::vector<double>{0.0, 30.0 * skala} : std::vector<double>{0.0};
+        r.strona.menu = {TPositioningMenuItem::ManualAccept};
+        // Point 0 taken, on the way to the next one.
+        r.s.Pomiar_Akcja = _wjazd_w_okno;
+        r.s.Is_Punkty = p.lista;
+        r.s.Numer_Punktu = 1;
+        r.stoj(3);
+        for (int x = 1; x <= 29; ++x) {
+            r.strona.maszyna = x * skala;
+            r.probka();
+        }
+        for (std::size_t i = 0; i < p.droga.size(); ++i) {
+            r.strona.maszyna = p.droga[i] * skala;
+            r.probka(i == p.nacisk);
+            if (i + 1 < p.droga.size()) {
+                ASSERT_TRUE(r.strona.zapisane.empty()) << "taken on the move at " << p.droga[i];
+            }
+        }
+        r.stoj(10);
+        EXPECT_EQ(r.strona.odrzucone, p.odrzucone);
+        if (!p.punkt) {
+            EXPECT_TRUE(r.strona.zapisane.empty());
+            continue;
+        }
+        ASSERT_EQ(r.strona.zapisane.size(), 1u);
+        EXPECT_EQ(r.strona.zapisane[0].n, 1);
+        EXPECT_DOUBLE_EQ(r.strona.zapisane[0].x, *p.punkt * skala) << "where the machine stood";
+        ASSERT_EQ(r.strona.punkty.size(), 2u);
+        EXPECT_DOUBLE_EQ(r.strona.punkty[1], *p.punkt * skala);
+        EXPECT_FALSE(r.s.Zdalne_Zaliczenie.load()) << "the press is used";
+    }
+    Is_Rotary_Pomiar.store(false);
+    Pozycjonowanie_Liczba_Cykl.store(1);
+    Pozycjonowanie_Punkt_Min_Odstep.store(0.5);
+    Pozycjonowanie_Punkt_Dopuszczalny_Blad.store(0.5);
 }
 
 TEST_F(CapturePositioning, RetakeRequestRemovesThePointAndWaitsForTheSameTarget)
@@ -822,6 +922,7 @@ TEST_F(CapturePositioning, ManualAcceptanceWithStraightnessWaitsForTheAveraging)
     r.s.Wartosc_X_Real = 0.004;
     r.s.Wartosc_Y_Real = -0.002;
 
+    r.stoj(3);  // the machine stands
     r.probka(true);
     EXPECT_TRUE(r.strona.zapisane.empty());
     EXPECT_EQ(r.strona.msl, 20);
@@ -891,9 +992,8 @@ TEST_F(CapturePositioning, Point9999StopsTheTestWithTheLimitMessage)
         r.s.Numer_Punktu = p.n;
         r.strona.maszyna = 123.0;
         r.s.Wartosc_Real_Stop = 123.0;
-        if (p.automatyczne)
-            r.stoj(3);
-        else
+        r.stoj(3);  // stands: taken automatically, or by the press
+        if (!p.automatyczne)
             r.probka(true);
 
         ASSERT_EQ(r.strona.zapisane.size(), 1u) << p.n;
@@ -922,6 +1022,7 @@ TEST_F(CapturePositioning, APointBeyondTheStoreEndsTheTestUnstored)
     r.s.Is_Punkty = true;
     r.s.Kierunek_Pomiar = _w_tyl;
     r.s.Aktualny_Cykl = 3;  // only one run exists
+    r.stoj(3);
     r.probka(true);
     EXPECT_TRUE(r.strona.zapisane.empty());
     EXPECT_TRUE(r.strona.stop);
@@ -955,9 +1056,8 @@ TEST_F(CapturePositioning, LearntRotaryTargetsRoundToTheNearestDegreeInEveryAcce
         r.s.Pomiar_Akcja = _zaliczenie_punktu;
         r.strona.maszyna = p.x;
         r.s.Wartosc_Real_Stop = p.x;
-        if (p.automatyczne)
-            r.stoj(3);
-        else
+        r.stoj(3);  // stands: taken automatically, or by the press
+        if (!p.automatyczne)
             r.probka(true);
         ASSERT_EQ(r.strona.punkty.size(), 1u) << p.metoda << " " << p.x;
         EXPECT_DOUBLE_EQ(r.strona.punkty[0], p.cel) << p.metoda << " " << p.x;
@@ -973,6 +1073,7 @@ TEST_F(CapturePositioning, LearntTargetsOfThePendulumMethodsRoundToWholeUnits)
     r.strona.menu = {TPositioningMenuItem::ManualAccept};
     r.s.Pomiar_Akcja = _zaliczenie_punktu;
     r.strona.maszyna = 12.6;
+    r.stoj(3);
     r.probka(true);
     ASSERT_EQ(r.strona.punkty.size(), 1u);
     EXPECT_DOUBLE_EQ(r.strona.punkty[0], 13.0);

@@ -369,6 +369,7 @@ public:
     double CzasPostoju() const override;
     double Prostoliniowosc_Punkt_Drgania() const override;
     int Prostoliniowosc_Punkt_Liczba_Sprawdzen() const override;
+    double Dlugosc_Podstawka() const override;
     int MikroSekunda_Licznik() const override;
     void SetMicrosecondCounter(int v) override;
     void StartMicrosecondTimer() override;

@@ -82,6 +82,7 @@ int TProstoliniowoscController::Prostoliniowosc_Punkt_Liczba_Sprawdzen() const
 {
     return ProgramSettings().Prostoliniowosc_Punkt_Liczba_Sprawdzen;
 }
+double TProstoliniowoscController::Dlugosc_Podstawka() const { return m_form.Dlugosc_Podstawka; }
 int TProstoliniowoscController::MikroSekunda_Licznik() const { return m_form.MikroSekunda_Licznik; }
 void TProstoliniowoscController::SetMicrosecondCounter(int v) { m_form.MikroSekunda_Licznik = v; }
 
