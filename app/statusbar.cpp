@@ -10,6 +10,7 @@
 #include "link/meteothread.h"
 #include "link/sendtable.h"
 #include "link/status.h"
+#include "measure/positioning/positioningtext.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -430,17 +431,6 @@ QString bezAmpersandu(QString t)
     return t;
 }
 
-QString metodaPozycjonowania(int m)
-{
-    switch (m) {
-    case 0: return L("InfoLin");
-    case 1: return L("InfoPiel1");
-    case 2:
-    case 3: return L("InfoPiel2");
-    default: return QString();
-    }
-}
-
 QString metodaProstoliniowosci(int m)
 {
     switch (m) {
@@ -485,7 +475,7 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         if (s.Pozycjonowanie_Liczba_Cykl >= s.runs)
             cykle += QStringLiteral(" / ") + QString::number(s.Pozycjonowanie_Liczba_Cykl);
         p.teksty = {bezAmpersandu(s.pointSource), zWartoscia("InfoLiczCykl", cykle),
-                    zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda)),
+                    zWartoscia("InfoMetPom", PositioningMethodText(s.Pozycjonowanie_Metoda)),
                     s.stopCycle ? bezAmpersandu(s.stopCycleCaption) : QString()};
         p.szerokosci = zReszta(cw, {cw / 3, cw / 6, cw / 4});
         return p;
@@ -499,7 +489,7 @@ std::optional<TPageStatusPanels> WyswietlanieStatus(const TPageStatusState& s, i
         p.teksty = {jeden ? zWartoscia("InfoCykl", QStringLiteral("%1 / %2").arg(s.Cykl_Wyswietlany + 1).arg(s.runs))
                           : zWartoscia("InfoLiczCykl", QString::number(s.runs)),
                     s.runs > 0 ? zWartoscia("InfoLiczPunkt", lastTxt) : QString(),
-                    zWartoscia("InfoMetPom", metodaPozycjonowania(s.Pozycjonowanie_Metoda))};
+                    zWartoscia("InfoMetPom", PositioningMethodText(s.Pozycjonowanie_Metoda))};
         p.szerokosci = zReszta(cw, {cw / 4, cw / 4});
         return p;
     }

@@ -2,6 +2,7 @@
 
 #include "core/datamodel.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/settings.h"
 
 namespace zyl {
@@ -32,6 +33,18 @@ TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind)
                                           DynamicWyswietlanie.load(),
                                           ProgramSettings().Prostoliniowosc_Metoda);
     return TypDystansUnit(kind, katowy);
+}
+
+QString PositioningMethodText(int metoda)
+{
+    switch (metoda) {
+    case _poz_liniowa: return WyswietlString(QStringLiteral("InfoLin"), QStringLiteral("Linear"));
+    case _poz_pendulum: return WyswietlString(QStringLiteral("InfoPiel1"), QStringLiteral("Pendulum"));
+    case _poz_pielgrzym_eff: return WyswietlString(QStringLiteral("InfoPiel2"), QStringLiteral("Pilgrim step"));
+    case _poz_pielgrzym_std:
+        return WyswietlString(QStringLiteral("InfoPiel3"), QStringLiteral("Pilgrim step, standard"));
+    default: return QString();
+    }
 }
 
 QString NazwaToStr(const QString& caption)

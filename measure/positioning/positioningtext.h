@@ -37,6 +37,11 @@ bool IsAngularContext(bool rotary, TCaptureMode mode, TTyp_Dynamic dynamicView,
 // method, Dystans_Unit, Kat_Unit).
 TDystans_Unit TypDystansUnit(TTyp_Dystans_Unit kind);
 
+// The name of a positioning method (`Pozycjonowanie_Metoda`), the same in
+// the window title, the status bars and wherever else the method is named;
+// empty for a value that names no method.
+QString PositioningMethodText(int metoda);
+
 // A heading row: the caption, ":| | ".
 QString NazwaToStr(const QString& caption);
 

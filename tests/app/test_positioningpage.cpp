@@ -870,6 +870,53 @@ private Q_SLOTS:
         QCOMPARE(pierwszy.Count(), 4);  // the second run has no reverse value at T4
         for (int k = 0; k < 4; ++k)
             QVERIFY2(std::fabs(pierwszy[k].Xr - wTyl(k, 0)) < 1e-9, qPrintable(QString::number(k)));
+
+        // The sheet after Stop is that of the evaluated runs: T4, which the
+        // second run never measured in reverse, is neither listed nor drawn,
+        // and each mean is over both runs.
+        const TDystans_Unit u1 = TypDystansUnit(_typ_odchylka, false);
+        const auto& siatka = child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid");
+        QCOMPARE(siatka.RowCount(), 5);
+        for (int k = 0; k < 4; ++k) {
+            const TP& a = w->Cykl[0].Punkt[k];
+            const TP& b = w->Cykl[1].Punkt[k];
+            QCOMPARE(siatka.Cells(1, k + 1), DystToStr(u1, (a.Xa + b.Xa) / 2.0));
+            QCOMPARE(siatka.Cells(2, k + 1), DystToStr(u1, (a.Xr + b.Xr) / 2.0));
+        }
+        QCOMPARE(child<TPointSeries>(*fx.page, "PozycjonowaniePomiaryDoPrzoduLineSeries").count(), 8);
+        QCOMPARE(child<TPointSeries>(*fx.page, "PozycjonowaniePomiaryDoTyluLineSeries").count(), 8);
+        QCOMPARE(child<TLineSeries>(*fx.page, "PozycjonowaniePomiarDoPrzoduLineSeries").count(), 4);
+        // A redraw asked for later (a click on the grid) shows the same.
+        const QStringList poStopie = wierszeTabeli(&siatka);
+        fx.page->controller().PozycjonowanieOdchylkaStringGridMouseUp(1);
+        QCOMPARE(wierszeTabeli(&siatka), poStopie);
+    }
+
+    // The window title and every status bar of the page name the method
+    // with the same words.
+    void titleAndStatusBarNameTheSameMethod_data()
+    {
+        QTest::addColumn<int>("metoda");
+        QTest::addColumn<QString>("klucz");
+        QTest::newRow("linear") << int(_poz_liniowa) << "InfoLin";
+        QTest::newRow("pendulum") << int(_poz_pendulum) << "InfoPiel1";
+        QTest::newRow("pilgrim both ways") << int(_poz_pielgrzym_eff) << "InfoPiel2";
+        QTest::newRow("pilgrim standard") << int(_poz_pielgrzym_std) << "InfoPiel3";
+    }
+    void titleAndStatusBarNameTheSameMethod()
+    {
+        QFETCH(int, metoda);
+        QFETCH(QString, klucz);
+        Fixture fx;
+        fx.konfiguruj(static_cast<TPozycjonowanie_Metoda>(metoda), 2, false);
+        fx.cele({0.0, 10.0});
+        fx.form->ChangeMeasurementPage(TPage::Menu);
+        fx.page->MenuPozycjonowanieBitBtnClick();
+        const QString nazwa = WyswietlString(klucz);
+        QVERIFY(!nazwa.isEmpty());
+        QVERIFY2(fx.form->windowTitle().endsWith(QStringLiteral(": ") + nazwa), qPrintable(fx.form->windowTitle()));
+        QCOMPARE(fx.page->controller().StatusPanel(2),
+                 WyswietlString(QStringLiteral("InfoMetPom")) + QStringLiteral(": ") + nazwa);
     }
 
     // The program-wide off-axis generator lives with the main window: a

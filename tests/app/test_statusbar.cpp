@@ -668,6 +668,27 @@ private Q_SLOTS:
         }
     }
 
+    // Each positioning method has its own name on every positioning bar,
+    // the name the page's title gives it.
+    void pageStatusPositioningMethodNames()
+    {
+        const char* const klucze[] = {"InfoLin", "InfoPiel1", "InfoPiel2", "InfoPiel3"};
+        QStringList nazwy;
+        for (int m = 0; m < 4; ++m) {
+            const QString nazwa = WyswietlString(QString::fromLatin1(klucze[m]));
+            QVERIFY(!nazwa.isEmpty() && !nazwy.contains(nazwa));
+            nazwy << nazwa;
+            for (TPage::Id strona : {TPage::Positioning, TPage::PositioningReport, TPage::PositioningTable}) {
+                TPageStatusState s;
+                s.strona = strona;
+                s.Pozycjonowanie_Metoda = m;
+                const auto p = WyswietlanieStatus(s, 600);
+                QVERIFY(p);
+                QCOMPARE(p->teksty[2], WyswietlString(QStringLiteral("InfoMetPom")) + ": " + nazwa);
+            }
+        }
+    }
+
     void pageStatusFftAndStraightness()
     {
         const QString pts = WyswietlString(QStringLiteral("InfoLiczPunkt")) + ": ";

@@ -816,6 +816,72 @@ private Q_SLOTS:
         }
     }
 
+    // While a 3D run (plain or dynamic) is measured, each point shows in the
+    // table and on the chart as the table after the run shows it: under its
+    // position, evaluated with the points so far. The first point too,
+    // before any other is taken.
+    void livePointsReadAsTheTableAfterTheRun_data()
+    {
+        QTest::addColumn<bool>("dynamiczna");
+        QTest::addColumn<int>("statystyka");
+        const int mpk = _prost_punktow_koncowych, mnk = _prost_najmniejszych_kwadratow;
+        QTest::newRow("3D, end points") << false << mpk;
+        QTest::newRow("3D, least squares") << false << mnk;
+        QTest::newRow("dynamic 3D, end points") << true << mpk;
+    }
+    void livePointsReadAsTheTableAfterTheRun()
+    {
+        QFETCH(bool, dynamiczna);
+        QFETCH(int, statystyka);
+        Fixture fx;
+        DynamicStraightness = dynamiczna;
+        ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+        ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = statystyka;
+        ProgramSettings().ProstoliniowoscPionowyNumerPunktuMenuItem = false;
+        ProgramSettings().Prostoliniowosc_click = 1;
+        Prostoliniowosc_Liczba_Cykl = 1;
+        StraightnessDistanceCoordinate = TStraightnessDistanceCoordinate{0.0, 300.0, 100.0};
+        TStraightnessPage& p = fx.onPage();
+        fx.form->ChangeMeasurementPage(TPage::Straightness);
+        TProstoliniowoscController& c = p.controller();
+        c.MenuProstoliniowoscBitBtnClick(false);
+        c.ProstoliniowoscPomiarStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        const auto* siatka = p.view().findChild<QTableView*>(QStringLiteral("ProstoliniowoscOdchylkaStringGrid"));
+        QVERIFY(siatka && siatka->model());
+        auto wiersze = [&] {
+            QStringList w;
+            const QAbstractItemModel& m = *siatka->model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                w << m.data(m.index(r, 0)).toString() + u'|' + m.data(m.index(r, 1)).toString() + u'|'
+                         + m.data(m.index(r, 2)).toString();
+            return w;
+        };
+        // The head reads -10 µm in both directions at the first point.
+        const double pion[] = {-0.010, 0.0018, 0.0007, 0.0011}, poz[] = {-0.010, -0.0009, 0.0004, -0.0013};
+        QStringList naZywo;
+        for (int i = 0; i < 4; ++i) {
+            c.PomiarProstoliniowoscDodajPunkt(0, i, 100.0 * i, poz[i], pion[i]);
+            c.WykresProstoliniowoscDodajPunkt(0, i);
+            naZywo = wiersze();
+            QCOMPARE(naZywo.size(), i + 1);
+            QString why = testsupport::chartDiffersFromTable(p.view(), false, true);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("point %1: ").arg(i) + why));
+            why = testsupport::chartDiffersFromTable(p.view(), true, true);
+            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("point %1: ").arg(i) + why));
+            // The first point is listed under its position from the start;
+            // from the second on the end-point line runs through it.
+            QVERIFY2(naZywo.front().startsWith(QStringLiteral("0|")), qPrintable(naZywo.front()));
+            if (i > 0 && statystyka == _prost_punktow_koncowych) {
+                const QString zero = DystToStr(TypDystansUnit(_typ_odchylka, false), 0.0);
+                QCOMPARE(naZywo.front(), QStringLiteral("0|") + zero + u'|' + zero);
+            }
+        }
+        c.ProstoliniowoscPomiarStartButtonClick();  // Stop
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(wiersze(), naZywo);
+    }
+
     // After each cycle of a multi-cycle run the page is prepared again: the
     // signal thread runs and the head is zeroed until Next, Repeat or Report,
     // for every method that switches the thread off in the browse view. A

@@ -82,18 +82,6 @@ void levelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1)
         cel.Assign(zrodlo);
 }
 
-QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna)
-{
-    switch (m) {
-    case _poz_liniowa: return L("InfoLin", "Linear");
-    case _poz_pendulum: return L("InfoPiel1", "Pendulum");
-    case _poz_pielgrzym_eff: return L("InfoPiel2", "Pilgrim step");
-    case _poz_pielgrzym_std:
-        return tytulOkna ? L("InfoPiel3", "Pilgrim step, standard") : L("InfoPiel2", "Pilgrim step");
-    }
-    return QString();
-}
-
 // ---------------------------------------------------------------- construction
 
 TPozycjonowanieController::TPozycjonowanieController(TMainForm& form, QObject* parent)
@@ -457,7 +445,7 @@ void TPozycjonowanieController::PozycjonowanieStart(bool zeroing)
     SetPageTitle(f, TPage::Positioning,
                  L("CapLaserSysPomZYL", "ZYL Software") + QStringLiteral(" - ") + L("CapPoz", "Positioning")
                      + QStringLiteral(" - ") + L("InfoMetPom", "Method") + QStringLiteral(": ")
-                     + positioningMethodText(metoda, true));
+                     + PositioningMethodText(metoda));
     Q_EMIT pictureShown(nazwaPiktogramu(metoda, Pozycjonowanie_Pomiar_Jednokierunkowy.load()));
 
     // 6. The grid's popup follows value correction.

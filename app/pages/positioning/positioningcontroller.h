@@ -55,8 +55,6 @@ QString UsunJednostkiZeStringa(const QString& tekst);
 // kind (0 the end points p0/p1, 1 least squares); a fit that cannot be made
 // leaves the profile as it is.
 void levelProfile(const TPunkt& zrodlo, TPunkt& cel, int rodzaj, int p0, int p1);
-// The method's name in the window title (`tytulOkna`) or the status bar.
-QString positioningMethodText(TPozycjonowanie_Metoda m, bool tytulOkna);
 
 // What the page calls outside itself; an empty member gets the program's own
 // routine (or nothing where there is none yet), tests put recorders in.

@@ -22,6 +22,8 @@
 
 #include <QtGui/QAction>
 
+#include <optional>
+
 namespace zyl {
 
 namespace {
@@ -141,7 +143,7 @@ void TPozycjonowanieController::WyswietlanieStatus()
         t += QStringLiteral(" / ") + QString::number(l);
     m_statusy[1] = t;
     m_statusy[2] = L("InfoMetPom", "Method") + QStringLiteral(": ")
-                   + positioningMethodText(Pozycjonowanie_Metoda.load(), false);
+                   + PositioningMethodText(Pozycjonowanie_Metoda.load());
     const QAction* stop = f.menuItem(QStringLiteral("StopCyklMenuItem"));
     m_statusy[3] = stop && stop->isChecked() ? bezAmpersandu(stop->text()) : QString();
     Q_EMIT statusShown(QStringList(m_statusy.begin(), m_statusy.end()));
@@ -190,7 +192,19 @@ void TPozycjonowanieController::WykresPozycjonowanieWyswietl(bool automatyczny)
 {
     TMainForm& f = m_form;
     Q_EMIT chartDateShown(ChartTitleDate(f));
-    Q_EMIT chartRedrawn(f.Cykl, automatyczny, f.PozycjonowanieWykres_Y_Min_Auto, f.PozycjonowanieWykres_Y_Max_Auto);
+    // Once no run is going, the methods that fill their runs side by side
+    // show the runs as the evaluation takes them: no target the report drops,
+    // no mean over values it leaves out. A store the evaluation refuses is
+    // shown as it stands; the report says why.
+    std::optional<TTrimmedCycles> oceniane;
+    bool zgodne = f.Cykl.Count() > 0;
+    for (int c = 0; zgodne && c < f.Cykl.Count(); ++c)
+        zgodne = f.Cykl[c].Punkt_X.Count() == f.Cykl[c].Punkt.Count()
+                 && f.Cykl[c].Punkt_Y.Count() == f.Cykl[c].Punkt.Count();
+    if (zgodne && !Is_Pomiar_Start.load() && Pozycjonowanie_Metoda.load() != _poz_liniowa)
+        oceniane = m_store->PomiarPozycjonowanieSprawdzCykle();
+    Q_EMIT chartRedrawn(oceniane ? oceniane->Cykl : f.Cykl, automatyczny, f.PozycjonowanieWykres_Y_Min_Auto,
+                        f.PozycjonowanieWykres_Y_Max_Auto);
     // The transverse profiles of the last run, levelled for a 3D test, stay
     // in the window's means as the redraw always left them.
     const TCykl& cykl = f.Cykl;

@@ -113,7 +113,6 @@ struct TStraightnessGridRow {
     int numer = 0;          // the point number shown
     double pozycja = 0.0;   // mm
     double xa = 0.0, xr = 0.0;  // mm, or arcseconds for pitch/yaw
-    bool zawszeNumer = false;   // column 0 shows the number whatever the grid's choice
 };
 
 // What the charts and the deviation grid show after a full redraw.
@@ -407,9 +406,9 @@ Q_SIGNALS:
     void tiltorImageChanged(bool widoczny, int obraz);
     void promptShown(const QString& tekst);  // empty: hidden
     void dwellShown(int maksimum, int pozycja);
-    // One point while measuring: x, vertical and horizontal value (display
-    // units) and the grid texts of its row.
-    void chartPointAdded(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
+    // One point taken while measuring: the charts and the grid of the run so
+    // far, as a full redraw makes them.
+    void chartPointAdded(const zyl::TStraightnessChartData& dane);
     void chartTitleShown(const QString& pionowy, const QString& poziomy);
     void chartsRedrawn(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
     void rangeTextsShown(const QString& pionowy, const QString& poziomy);

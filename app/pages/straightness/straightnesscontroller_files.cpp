@@ -162,7 +162,7 @@ TStraightnessChartData TProstoliniowoscController::buildChartData(int numer_cykl
                 if (i == numer_cyklu) {
                     d.pionowy.append({x, ya});
                     d.poziomy.append({x, yr});
-                    d.wiersze.append({pitch ? j + 1 : j, p[j].Dystans, p[j].Xa, p[j].Xr, false});
+                    d.wiersze.append({pitch ? j + 1 : j, p[j].Dystans, p[j].Xa, p[j].Xr});
                 }
                 if (punktyWszystkich) {
                     d.pionowyPunkty.append({x, ya});
@@ -257,13 +257,14 @@ void TProstoliniowoscController::WykresProstoliniowoscDodajPunkt(int c, int n)
     const TCykl& cykl = m_form.Cykl;
     if (c < 0 || c >= cykl.Count() || n < 0 || n >= cykl[c].Punkt.Count())
         return;
-    const TP& p = cykl[c].Punkt[n];
-    const bool pitch = Method() == _prost_pitch;
-    const TDystans_Unit du = TypDystansUnit(_typ_dystans, false);
-    const TDystans_Unit ou = TypDystansUnit(_typ_odchylka, pitch);
-    const double x = chartsByPointNumber() ? double(n + 1) : DystToDystUnit(du, p.Dystans);
-    Q_EMIT chartPointAdded({x, DystToDystUnit(ou, p.Xa)}, {x, DystToDystUnit(ou, p.Xr)},
-                           TStraightnessGridRow{n + 1, p.Dystans, p.Xa, p.Xr, true});
+    // The new point shows as the table after the run will show it: the run
+    // so far evaluated and drawn by the routine of the full redraw, so the
+    // first point too reads as evaluated, under its position.
+    CopyPointNumber();
+    ProstoliniowoscStatystyka(c);
+    m_wykres = buildChartData(c);
+    m_wykresCykl = c;
+    Q_EMIT chartPointAdded(m_wykres);
     // The point count on the status bar.
     m_form.WyswietlanieStatus();
 }
@@ -282,7 +283,7 @@ QString StraightnessGridText(const TStraightnessChartData& d, const TStraightnes
 {
     switch (kolumna) {
     case 0:
-        if (r.zawszeNumer || d.klik == 0)
+        if (d.klik == 0)
             return QString::number(r.numer);
         if (d.klik == 1)
             return QString::number(std::lround(DystToDystUnit(d.du, r.pozycja)));

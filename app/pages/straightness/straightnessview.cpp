@@ -116,12 +116,6 @@ public:
         endResetModel();
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
     }
-    void rowAdded()
-    {
-        const int r = int(m_dane.wiersze.size()) - 1;
-        beginInsertRows({}, r, r);
-        endInsertRows();
-    }
 
 private:
     const TStraightnessChartData& m_dane;
@@ -794,17 +788,10 @@ void TProstoliniowoscView::showDwell(int maksimum, int pozycja)
     m_postoj->setValue(std::clamp(pozycja, 0, std::max(1, maksimum)));
 }
 
-void TProstoliniowoscView::addChartPoint(QPointF pionowy, QPointF poziomy, const TStraightnessGridRow& wiersz)
+void TProstoliniowoscView::addChartPoint(const TStraightnessChartData& dane)
 {
-    m_pionowyPomiar->add(pionowy.x(), pionowy.y());
-    m_poziomyPomiar->add(poziomy.x(), poziomy.y());
-    m_dane.wiersze.append(wiersz);
-    m_model->rowAdded();
+    redrawCharts(dane, false);
     m_siatka->scrollToBottom();
-    // A run being measured shows no arrows.
-    for (auto& a : m_strzalki)
-        a->SetVisible(false);
-    m_strzalkiWarstwa->update();
 }
 
 void TProstoliniowoscView::redrawCharts(const TStraightnessChartData& d, bool zachowajZoom)

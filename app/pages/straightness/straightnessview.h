@@ -74,7 +74,7 @@ public Q_SLOTS:
     // The signal level of the head's latest sample, and its range.
     void showSignalLevel(int poziom);
     void showSignalLevelRange(int min, int max);
-    void addChartPoint(QPointF pionowy, QPointF poziomy, const zyl::TStraightnessGridRow& wiersz);
+    void addChartPoint(const zyl::TStraightnessChartData& dane);
     void showChartTitle(const QString& pionowy, const QString& poziomy);
     void redrawCharts(const zyl::TStraightnessChartData& dane, bool zachowajZoom);
     void showRangeTexts(const QString& pionowy, const QString& poziomy);
