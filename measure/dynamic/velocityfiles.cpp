@@ -4,7 +4,6 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/numberformat.h"
-#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "measure/dynamic/dptextlines.h"
 #include "measure/dynamic/velocitystats.h"
@@ -90,8 +89,7 @@ bool VelocityLoadFile(const QString& path, TCykl& cykl, TDane_Maszyna& dane)
 {
     TVelValue v;
     TDane_Maszyna d;
-    BeginFileRead();
-    if (!FileOfAcceptedKind(path, {TMeasurementFileKind::Velocity}) || !OdczytDanePredkosc(v, path, d))
+    if (!OdczytDanePredkosc(v, path, d))
         return false;
     TCykl nowy;
     TPunkt& p = nowy.Add().Punkt;
@@ -133,8 +131,7 @@ bool DynamicLoadFile(const QString& path, TDynamicFileRecord& wynik)
 {
     TDynamicFileRecord r;
     TPunkt& p = r.cykl.Add().Punkt;
-    BeginFileRead();
-    if (!FileOfAcceptedKind(path, {TMeasurementFileKind::Dynamic}) || !OdczytDanePunkt(p, path, &r.dane))
+    if (!OdczytDanePunkt(p, path, &r.dane))
         return false;
     if (!DecodeDynamicDane(r.dane.Dane, r.sampleRate, r.usb))
         return RefuseFileRead(path, QStringLiteral("the header gives no sample rate"));

@@ -14,7 +14,6 @@
 #include "core/meanminmax.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
-#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
@@ -352,8 +351,7 @@ bool TFftController::FFTOdczytDanych(const QString& path)
     TPunkt read;
     bool ok = false;
     try {
-        BeginFileRead();
-        ok = FileOfAcceptedKind(path, {TMeasurementFileKind::Vibration}) && OdczytDanePunkt(read, path, &f.Dane_Maszyna);
+        ok = OdczytDanePunkt(read, path, &f.Dane_Maszyna);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a vibration file", e);
         ok = RefuseFileRead(path, e);
