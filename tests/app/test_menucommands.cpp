@@ -1015,7 +1015,7 @@ private Q_SLOTS:
         kompensacja->hide();
         ProgramSettings().Prostoliniowosc_Rodzaj_Statystyki = 1;
         ProgramSettings().Prostoliniowosc_Metoda = _prost_katowa;
-        Is_Pomiar_Start = true;
+        // No run is on from the menu page (only a page's run sets the flag).
         o.form->Cykl_Wyswietlany = 3;
         QVERIFY(o.cmd->ProstopadloscBitBtnClick());
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Flatness);
