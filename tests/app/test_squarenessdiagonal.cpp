@@ -34,6 +34,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTreeWidget>
 
 #include <cmath>
 #include <memory>
@@ -392,11 +393,24 @@ private Q_SLOTS:
         QVERIFY(qAbs(f.ctl().sd().SquarenessAngle() - want) < 0.01);
         QVERIFY(f.angle().startsWith(QStringLiteral("89\u00B0 59' 55\" = -20.83")));
 
+        f.ctl().FileMgrListViewColumnClick(1);
+        f.ctl().FileMgrListViewColumnClick(1);
+        QVERIFY(f.ctl().FileManager().SortDescending());
+
         f.button("SquarenessDiagonalMenuButton").click();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(!f.ctl().entered());
         QCOMPARE(f.ctl().sd().DataSourceType(0), _sdds_none);
         QCOMPARE(child<QLineEdit>(*f.page, "SDAxis1FileNameEdit").text(), QString());
+
+        // Entered again: the files by name, ascending, as at first.
+        f.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::SquarenessDiagonal);
+        QVERIFY(f.ctl().entered());
+        QCOMPARE(f.ctl().FileManager().SortColumn(), int(TFileList::byName));
+        QVERIFY(!f.ctl().FileManager().SortDescending());
+        auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
+        QVERIFY(list.headerItem()->text(0).endsWith(QStringLiteral("\u25B2")));
+        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("a.dt12"));
     }
 };
 

@@ -662,6 +662,12 @@ private Q_SLOTS:
     {
         Fixture f;
         f.v().dropFiles({f.path("a.dt4")});
+        // Choices made on this visit do not outlive it.
+        child<QRadioButton>(*f.page, "StatisticsRadioButton2").click();
+        f.c().FileMgrListViewColumnClick(1);
+        f.c().FileMgrListViewColumnClick(1);
+        QCOMPARE(f.c().FileManager().SortColumn(), int(TFileList::byDate));
+        QVERIFY(f.c().FileManager().SortDescending());
         f.button("StraightnessAnalysisMenuButton").click();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QCOMPARE(f.c().SeriesCount(), 0);
@@ -679,6 +685,16 @@ private:
         QVERIFY(f.c().entered());
         QCOMPARE(f.v().chartTitles(), QStringList());
         QCOMPARE(f.result(), QString());
+        // As made: the end-point fit, the files by name, ascending.
+        QCOMPARE(f.c().statistics(), _as_end_point);
+        QVERIFY(child<QRadioButton>(*f.page, "StatisticsRadioButton0").isChecked());
+        QCOMPARE(f.c().FileManager().SortColumn(), int(TFileList::byName));
+        QVERIFY(!f.c().FileManager().SortDescending());
+        auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
+        QVERIFY(list.headerItem()->text(0).endsWith(QStringLiteral("\u25B2")));
+        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("a.dt4"));
+        f.v().dropFiles({f.path("a.dt4")});
+        QCOMPARE(f.c().FinalSeries().Items(1).Items(2).Error(), 0.0);
     }
 };
 

@@ -24,6 +24,13 @@ void TFileManager::ColumnClick(int column)
     m_list.Sort(TFileList::TSortColumn(m_sortColId), m_sortDescending);
 }
 
+void TFileManager::ResetSort()
+{
+    m_sortColId = TFileList::byName;
+    m_sortDescending = false;
+    m_list.Sort(TFileList::TSortColumn(m_sortColId), m_sortDescending);
+}
+
 QStringList TFileManager::Headers() const
 {
     QStringList h{WyswietlString(QStringLiteral("sqrFilename"), QStringLiteral("Filename")),

@@ -20,6 +20,8 @@ public:
     // A click on the sort column flips the direction; on the other column it
     // makes that the sort column and keeps the direction.
     void ColumnClick(int column);
+    // Back to by name, ascending, as a page entered anew starts.
+    void ResetSort();
 
     const TFileList& List() const { return m_list; }
     QString Folder() const { return m_list.Folder(); }

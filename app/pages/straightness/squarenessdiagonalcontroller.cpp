@@ -98,6 +98,7 @@ template <class F> void TSquarenessDiagonalController::guarded(const char* place
 
 void TSquarenessDiagonalController::Enter()
 {
+    m_fileManager.ResetSort();
     Release();
     m_entered = true;
     guarded("entering the squareness by diagonals",

@@ -77,6 +77,9 @@ template <class F> void TStraightnessAnalysisController::guarded(const char* pla
 
 void TStraightnessAnalysisController::Enter()
 {
+    // A page entered anew starts as it was made: end-point fit, files by name.
+    m_statistics = _as_end_point;
+    m_files.ResetSort();
     Release();
     m_entered = true;
     guarded("entering the straightness analysis",

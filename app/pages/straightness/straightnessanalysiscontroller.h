@@ -77,8 +77,8 @@ public:
 
     void setHooks(TStraightnessAnalysisHooks hooks) { m_hooks = std::move(hooks); }
 
-    // Entering the page from the menu: no series, the file manager on the
-    // folder of the last opened file. A page shown again (a language
+    // Entering the page from the menu: no series, the end-point fit, the
+    // file manager by name, ascending, on the folder of the last opened file. A page shown again (a language
     // reload, a return from service) keeps what it holds.
     void Enter();
     bool entered() const { return m_entered; }
