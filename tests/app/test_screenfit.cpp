@@ -25,6 +25,9 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabWidget>
 
 #include <cstdlib>
 
@@ -605,6 +608,55 @@ private Q_SLOTS:
         FormResizerPostResize(f, nullptr, 1.0, 1.0);
         auto* page = f.pageOf<TMenuPage>();
         QCOMPARE(shownLowerRow(*page), (QStringList{"MenuPitchBitBtn", "MenuFFTBitBtn", "DynamicBitBtn"}));
+    }
+
+    // In the main window of a 1280 x 800 and of a 1366 x 768 screen beside
+    // the simulator, no list or panel that scrolls on a page (each tab of a
+    // notebook in turn) is wider than its room: what it holds is reached
+    // without a sideways scroll bar covering or hiding its buttons.
+    void pageScrollAreasNeedNoSidewaysScroll_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1101, 743);
+    }
+    void pageScrollAreasNeedNoSidewaysScroll()
+    {
+        QFETCH(QSize, window);
+        TMainForm f(quietHooks());
+        f.show();
+        f.resize(window);
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), window, 60000);
+        QStringList wide;
+        const auto check = [&](const QWidget& page, const QString& where) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const QScrollArea* a : page.findChildren<QScrollArea*>()) {
+                if (!a->isVisible() || !a->widgetResizable() || !a->widget())
+                    continue;
+                const int need = a->widget()->minimumSizeHint().width();
+                if (need > a->viewport()->width() || a->horizontalScrollBar()->isVisible())
+                    wide << QStringLiteral("%1 %2: %3 in %4").arg(where, a->objectName()).arg(need)
+                                .arg(a->viewport()->width());
+            }
+        };
+        for (int n = TPage::Menu; n <= TPage::SquarenessDiagonal; ++n) {
+            const auto id = TPage::Id(n);
+            if (id == TPage::Straightness3D || id == TPage::UnusedParallelism)
+                continue;
+            f.ChangeMeasurementPage(id);
+            QWidget& page = *f.page(id);
+            QTRY_VERIFY_WITH_TIMEOUT(page.isVisible(), 60000);
+            check(page, QString::number(n));
+            for (QTabWidget* tabs : page.findChildren<QTabWidget*>()) {
+                if (!tabs->isVisible())
+                    continue;
+                for (int t = 0; t < tabs->count(); ++t) {
+                    tabs->setCurrentIndex(t);
+                    check(page, QStringLiteral("%1/%2").arg(n).arg(tabs->tabText(t)));
+                }
+            }
+        }
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(QStringLiteral("; "))));
     }
 
     // A page built on its first use scales with the window as the pages

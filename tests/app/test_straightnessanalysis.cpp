@@ -44,6 +44,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTreeWidget>
 
@@ -246,6 +247,51 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("panel %1: %2 of %3").arg(i).arg(split.sizes().value(i)).arg(w)));
         QCOMPARE(split.widget(2)->objectName(), QStringLiteral("MeasurementsChartGroupBox"));
         QCOMPARE(split.widget(1)->objectName(), QStringLiteral("StrSeriesDataContainerFrame"));
+    }
+
+    // Each series panel fits the width of the series list, collapsed or
+    // open, in the main window of a 1280 x 800, 1366 x 768 and 1920 x 1080
+    // screen beside the simulator: a long file name is shortened, and the
+    // show, expand and remove buttons stay in view without a sideways scroll.
+    void seriesPanelsFitTheListWidth_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280 x 800") << QSize(1024, 775);
+        QTest::newRow("1366 x 768") << QSize(1101, 743);
+        QTest::newRow("1920 x 1080") << QSize(1546, 1050);
+    }
+    void seriesPanelsFitTheListWidth()
+    {
+        QFETCH(QSize, window);
+        Fixture f;
+        const QString longName = f.path("straightness_of_the_X_axis_on_the_long_machine_bed_0001.dt4");
+        writeDt4(longName, _prost_3d, {kBump, kTilt});
+        f.form->resize(window);
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.v().dropFiles({f.path("a.dt4"), longName});
+        QCOMPARE(f.v().panelCount(), 6);
+        auto& box = child<QScrollArea>(*f.page, "ScrollBox");
+        const auto fits = [&](const char* state) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTRY_VERIFY_WITH_TIMEOUT(!box.horizontalScrollBar()->isVisible(), 60000);
+            const QRect view = box.viewport()->rect();
+            for (int i = 0; i < f.v().panelCount(); ++i) {
+                for (const char* name : {"HeaderVisiblePngBitBtn", "HeaderCollapsePngBitBtn", "HeaderRemovePngBitBtn"}) {
+                    const auto& b = child<QToolButton>(*f.v().panel(i), name);
+                    const QRect r(b.mapTo(box.viewport(), QPoint(0, 0)), b.size());
+                    QVERIFY2(r.left() >= view.left() && r.right() <= view.right(),
+                             qPrintable(QStringLiteral("%1, panel %2: %3 at %4..%5 of %6").arg(QLatin1String(state))
+                                            .arg(i).arg(QLatin1String(name)).arg(r.left()).arg(r.right())
+                                            .arg(view.width())));
+                }
+            }
+        };
+        fits("collapsed");
+        for (int i = 0; i < f.v().panelCount(); ++i)
+            child<QToolButton>(*f.v().panel(i), "HeaderCollapsePngBitBtn").click();
+        fits("expanded");
+        QVERIFY(f.v().panel(5)->headerText().contains(QStringLiteral("long_machine_bed")));
     }
 
     // The list starts in the folder of the file last opened, else in the

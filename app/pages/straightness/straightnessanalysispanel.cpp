@@ -3,11 +3,13 @@
 
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -17,7 +19,28 @@ using StraightnessUniversalSeriesUnit::TSeries;
 
 namespace {
 constexpr int kExpandedBody = 424;
-}
+
+// The series' header, drawn shortened at its end to the room the panel's
+// buttons leave (its text and tooltip stay whole): a long file name never
+// widens the panel past the series list, where its buttons would need a
+// sideways scroll to be reached.
+class THeaderLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()), foregroundRole());
+    }
+};
+} // namespace
 
 void TSeriesPointsModel::setSeries(const TSeries& s)
 {
@@ -73,7 +96,7 @@ TStrSeriesDataFrame::TStrSeriesDataFrame(QWidget* parent) : QFrame(parent)
     HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
     auto* hl = new QHBoxLayout(HeaderPanel);
     hl->setContentsMargins(2, 0, 2, 0);
-    HeaderLabel = new QLabel(objectName(), HeaderPanel);
+    HeaderLabel = new THeaderLabel(objectName(), HeaderPanel);
     HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     auto button = [this, hl](const char* name, const QString& text, const QString& tip) {
         auto* b = new QToolButton(HeaderPanel);
@@ -106,6 +129,8 @@ TStrSeriesDataFrame::TStrSeriesDataFrame(QWidget* parent) : QFrame(parent)
     InformationLabel->setObjectName(QStringLiteral("InformationLabel"));
     InformationLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     InformationLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Wrapped, so the figures take the panel's width and never set it.
+    InformationLabel->setWordWrap(true);
     PageControl->addTab(InformationLabel, tr("Information"));
     PageControl->setFixedHeight(kExpandedBody);
     PageControl->setVisible(false);
@@ -124,7 +149,7 @@ TStrSeriesDataFrame::TStrSeriesDataFrame(QWidget* parent) : QFrame(parent)
 void TStrSeriesDataFrame::RefreshData(const TSeries& s, const TAnalysisSeriesView& v, const QStringList& figureNames)
 {
     HeaderLabel->setText(v.header);
-    HeaderLabel->setToolTip(v.figures.join(QStringLiteral("  ")));
+    HeaderLabel->setToolTip(v.header + u'\n' + v.figures.join(QStringLiteral("  ")));
     m_model->setSeries(s);
     QStringList lines;
     for (qsizetype i = 0; i < v.figures.size(); ++i)
