@@ -288,6 +288,8 @@ private Q_SLOTS:
             }
         };
         fits("collapsed");
+        if (QTest::currentTestFailed())
+            return;
         for (int i = 0; i < f.v().panelCount(); ++i)
             child<QToolButton>(*f.v().panel(i), "HeaderCollapsePngBitBtn").click();
         fits("expanded");
