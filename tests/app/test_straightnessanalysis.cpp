@@ -274,6 +274,10 @@ private Q_SLOTS:
         auto& box = child<QScrollArea>(*f.page, "ScrollBox");
         const auto fits = [&](const char* state) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // What the panels need is what the list has, however soon it is laid out.
+            QVERIFY2(box.widget()->minimumSizeHint().width() <= box.viewport()->width(),
+                     qPrintable(QStringLiteral("%1: the panels need %2 of %3").arg(QLatin1String(state))
+                                    .arg(box.widget()->minimumSizeHint().width()).arg(box.viewport()->width())));
             QTRY_VERIFY_WITH_TIMEOUT(!box.horizontalScrollBar()->isVisible(), 60000);
             const QRect view = box.viewport()->rect();
             for (int i = 0; i < f.v().panelCount(); ++i) {
