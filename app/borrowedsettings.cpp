@@ -38,14 +38,12 @@ TBorrowedSettings::TLoan* TBorrowedSettings::find(const void* setting, std::init
     return nullptr;
 }
 
-bool TBorrowedSettings::pageShown(int page, int servicePage)
+bool TBorrowedSettings::giveBackWhere(const std::function<bool(const TLoan&)>& due)
 {
-    if (page == servicePage)
-        return false;
     // Taken out before the give-backs run: one may switch pages itself.
     std::vector<std::unique_ptr<TLoan>> back;
     for (auto it = m_loans.begin(); it != m_loans.end();) {
-        if (std::find((*it)->pages.begin(), (*it)->pages.end(), page) == (*it)->pages.end()) {
+        if (due(**it)) {
             back.push_back(std::move(*it));
             it = m_loans.erase(it);
         } else {
@@ -57,19 +55,18 @@ bool TBorrowedSettings::pageShown(int page, int servicePage)
     return !back.empty();
 }
 
+bool TBorrowedSettings::pageShown(int page, int servicePage)
+{
+    if (page == servicePage)
+        return false;
+    return giveBackWhere([page](const TLoan& l) {
+        return std::find(l.pages.begin(), l.pages.end(), page) == l.pages.end();
+    });
+}
+
 void TBorrowedSettings::giveBack(const void* setting)
 {
-    std::vector<std::unique_ptr<TLoan>> back;
-    for (auto it = m_loans.begin(); it != m_loans.end();) {
-        if ((*it)->setting() == setting) {
-            back.push_back(std::move(*it));
-            it = m_loans.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = back.rbegin(); it != back.rend(); ++it)
-        (*it)->giveBack();
+    giveBackWhere([setting](const TLoan& l) { return l.setting() == setting; });
 }
 
 namespace {

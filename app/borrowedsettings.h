@@ -74,6 +74,10 @@ public:
     void giveBack(const void* setting);
 
 private:
+    struct TLoan;
+    // Gives back every loan `due` names, the last lent first; true when any.
+    bool giveBackWhere(const std::function<bool(const TLoan&)>& due);
+
     struct TLoan {
         virtual ~TLoan() = default;
         virtual void giveBack() = 0;
