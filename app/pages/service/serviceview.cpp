@@ -1,9 +1,9 @@
 #include "app/pages/service/serviceview.h"
 
 #include "platform/chart/chart.h"
+#include "ui/controls/elidedlabel.h"
 #include "ui/controls/realspinedit.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -33,26 +33,6 @@ namespace zyl {
 // ---------------------------------------------------------------- register
 
 namespace {
-
-// A folder's path, as long as the home folder makes it: drawn shortened in
-// the middle to the room its row leaves (its text and tooltip stay whole),
-// so it never narrows the fields and buttons beside it.
-class TPathLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
-    }
-};
 
 struct TEditSpec {
     const char* name;
@@ -262,7 +242,9 @@ void TServiceView::buildPanel(QWidget* top)
 {
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* folder = new TPathLabel(QStringLiteral("Program:"), top);
+    // A folder's path, as long as the home folder makes it: shortened in the
+    // middle, so it never narrows the fields and buttons beside it.
+    auto* folder = new TElidedLabel(QStringLiteral("Program:"), Qt::ElideMiddle, top);
     folder->setObjectName(QLatin1String(kLabels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)]));
     m_w.labels[std::size_t(TServiceLabel::SerwisNazwaKatalogLabel)] = folder;
     row->addWidget(folder, 1);
@@ -384,7 +366,7 @@ void TServiceView::showText(TServiceLabel l, const QString& text)
     if (!w)
         return;
     w->setText(text);
-    if (dynamic_cast<TPathLabel*>(w))
+    if (dynamic_cast<TElidedLabel*>(w))
         w->setToolTip(text);  // drawn shortened when the row is narrow
 }
 

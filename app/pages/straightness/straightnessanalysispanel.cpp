@@ -2,8 +2,8 @@
 #include "core/numberformat.h"
 
 #include "app/pages/straightness/straightnessanalysiscontroller.h"
+#include "ui/controls/elidedlabel.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -19,27 +19,6 @@ using StraightnessUniversalSeriesUnit::TSeries;
 
 namespace {
 constexpr int kExpandedBody = 424;
-
-// The series' header, drawn shortened at its end to the room the panel's
-// buttons leave (its text and tooltip stay whole): a long file name never
-// widens the panel past the series list, where its buttons would need a
-// sideways scroll to be reached.
-class THeaderLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QRect r = contentsRect();
-        style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()), foregroundRole());
-    }
-};
 } // namespace
 
 void TSeriesPointsModel::setSeries(const TSeries& s)
@@ -96,7 +75,9 @@ TStrSeriesDataFrame::TStrSeriesDataFrame(QWidget* parent) : QFrame(parent)
     HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
     auto* hl = new QHBoxLayout(HeaderPanel);
     hl->setContentsMargins(2, 0, 2, 0);
-    HeaderLabel = new THeaderLabel(objectName(), HeaderPanel);
+    // Shortened at its end to the room the buttons leave: a long file name
+    // never widens the panel past the series list.
+    HeaderLabel = new TElidedLabel(objectName(), Qt::ElideRight, HeaderPanel);
     HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     auto button = [this, hl](const char* name, const QString& text, const QString& tip) {
         auto* b = new QToolButton(HeaderPanel);
