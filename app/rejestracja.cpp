@@ -289,6 +289,7 @@ void TRejestracjaForm::WyczyscButtonClick()
 
 bool TRejestracjaForm::ZapisButtonClick()
 {
+    TSaveReason route;
     const QString wzor = WyswietlString(QStringLiteral("FileText"), QStringLiteral("Text file (*.%s)|*.%s"));
     TFileRequest z;
     z.DialogTitle = wzor.section(u'(', 0, 0).trimmed();

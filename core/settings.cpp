@@ -390,10 +390,11 @@ bool SaveSettingsFile(const QString& sciezka, bool settings, const TRecentFiles*
     if (lists)
         lists->Save(doc);
 
+    TSaveReason route;
     if (doc.SaveToFile(path))
         return true;
     if (why)
-        *why = LastSaveError();
+        *why = route.reason();
     return false;
 }
 

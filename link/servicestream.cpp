@@ -32,7 +32,7 @@ bool TServiceStream::open(const QString& path)
     auto f = std::make_unique<TGrowingFile>();
     if (!f->open(path)) {
         m_error = f->reason();
-        SetLastSaveError(m_error);
+        NoteSaveFailure(m_error);
         return false;
     }
     m_error.clear();
@@ -123,7 +123,7 @@ bool TServiceStream::finish(bool sync)
     m_buffer.clear();
     if (m_failed) {
         m_error = m_failure;
-        SetLastSaveError(m_error);
+        NoteSaveFailure(m_error);
         ok = false;
     }
     m_failed = false;

@@ -19,7 +19,7 @@
 // close() writes the rest and syncs the file to the disk. A failed write
 // gives the recording up (the file keeps the lines written before); the
 // owner learns it from flush() or close() and lastError() (and, on the main
-// thread, LastSaveError()).
+// thread, TSaveReason).
 
 #include "core/workerslot.h"
 

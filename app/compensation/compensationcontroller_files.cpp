@@ -256,8 +256,9 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         HeidenhainNameFile(lines, fi.fileName());
         showMemo(lines);
     }
+    TSaveReason route;
     if (!saveText(path, m_memo, m_utf8Bom))
-        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+        ShowError(route.with(L("ErrBladZapPlikDane", "Error while saving the data file.")));
 }
 
 bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStringList& names)
@@ -265,11 +266,11 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     QStringList failed;
     for (std::size_t i = 0; i < m_files.size() && i < std::size_t(names.size()); ++i) {
         const QString path = QDir(folder).filePath(names[qsizetype(i)]);
+        // Each path has its own reason.
+        TSaveReason route;
         if (!saveText(path, m_files[i].lines, m_utf8Bom))
-            failed << path + QStringLiteral(": ") + LastSaveError();
+            failed << path + QStringLiteral(": ") + route.reason();
     }
-    // Each path has its reason; none is left for a later message.
-    SetLastSaveError(QString());
     if (failed.isEmpty())
         return true;
     ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n")

@@ -352,6 +352,7 @@ void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool o
 
 void TStraightnessCompensationController::ZapisButtonClick()
 {
+    TSaveReason route;
     if (!hasTable())
         return;
     // An empty file is no table: said, and nothing written.
@@ -395,8 +396,8 @@ void TStraightnessCompensationController::printListing(bool print)
         return;
     }
     Q_EMIT printEnabled(false);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     const bool ok = m_hooks.printTable(print, tableText());
     Q_EMIT printEnabled(true);
     if (!ok)

@@ -53,6 +53,7 @@ void TOnOffCompensationController::GenerateButtonClick()
 
 void TOnOffCompensationController::SaveButtonClick()
 {
+    TSaveReason route;
     const QString dane = L("FileGcodesDane", "G-code programs (*.%s)|*.%s");
     TFileRequest z;
     const qsizetype nawias = dane.indexOf(QLatin1Char('('));

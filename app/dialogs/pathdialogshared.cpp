@@ -42,6 +42,7 @@ TFileRequest request(int CNCType, long long fileNumber, const QString& folder)
 
 TPathSaveResult write(const QString& path, const QStringList& lines)
 {
+    TSaveReason route;
     QString error;
     if (WritePathFile(path, lines, &error))
         return TPathSaveResult::Saved;
@@ -85,8 +86,8 @@ bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool
 {
     if (!hooks.report)
         return false;
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     if (hooks.report(lines, print))
         return true;
     ShowError(WithSaveReason(L("ErrDrukProgram", "Error while printing the program.")));

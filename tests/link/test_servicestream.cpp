@@ -184,7 +184,7 @@ TEST(ServiceStream, ARecordingOnADeviceThatRefusesWritesEndsWithTheLinesWrittenA
         }
         ASSERT_TRUE(folder.refuse());
 
-        SetLastSaveError(QString());
+        TSaveReason route;
         TServiceStream s;
         bool ok = s.open(folder.path(QStringLiteral("rec.txt")));
         EXPECT_EQ(ok, c.end != End::Open);

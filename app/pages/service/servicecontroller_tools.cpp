@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "core/textformat.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
@@ -76,6 +77,7 @@ void TServiceController::SerwisTerminalWyczyscButtonClick()
 
 bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck box, const QString& nazwa)
 {
+    TSaveReason route;
     TFileRequest z;
     z.FilterList = QtFilters(FormatText(L("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
                                         {QStringLiteral("txt"), QStringLiteral("txt")})
@@ -114,7 +116,8 @@ void TServiceController::recordingFailed(TServiceStream& stream, TServiceCheck b
     setCheck(box, false);
     if (box == TServiceCheck::SerwisTerminalZapisDaneCheckBox)
         serviceTerminalFlags().storeData = false;
-    bladZapisu();
+    // The stream's own reason: this may run from a timer, outside any route.
+    ShowSaveError(stream.lastError());
 }
 
 void TServiceController::SerwisTerminalZapisDaneCheckBoxClick(bool on)
@@ -239,6 +242,7 @@ void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 
 bool TServiceController::SniffZarzadzajPlikami()
 {
+    TSaveReason route;
     if (!SniffMonitor.load()) {
         // Both files are closed, each on its own.
         const bool sent = sniffSentStream().close();
@@ -272,6 +276,7 @@ bool TServiceController::SniffZarzadzajPlikami()
 
 void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
 {
+    TSaveReason route;
     m_checks[std::size_t(TServiceCheck::SaveLogStabilizationAnd3DCheckBox)] = on;
     if (!on) {
         m_stabilisationLog.SaveLog(false);
@@ -306,6 +311,7 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
 
 void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
 {
+    TSaveReason route;
     if (!m_stabilisationLog.IsLogging())
         return;
     const THeadState& h = headState();
@@ -335,6 +341,7 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
 
 void TServiceController::DaneZKolkaButtonClick()
 {
+    TSaveReason route;
     if (Nagrywaj.load()) {
         Nagrywaj = false;
         const bool saved = signalCircleStream().close();
@@ -359,6 +366,7 @@ void TServiceController::DaneZKolkaButtonClick()
 
 void TServiceController::FlushRecordings()
 {
+    TSaveReason route;
     if (m_terminalRecording.isOpen() && !m_terminalRecording.flush())
         recordingFailed(m_terminalRecording, TServiceCheck::SerwisTerminalZapisDaneCheckBox);
     if (m_chartRecording.isOpen() && !m_chartRecording.flush())
