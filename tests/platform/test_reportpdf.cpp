@@ -432,7 +432,7 @@ void TestReportPdf::aPrintThatFailedInThePreviewKeepsItsReasonPastALaterPrint()
             return;
         auto* print = preview->findChild<QAction*>(QStringLiteral("PreviewPrint"));
         print->trigger();
-        failedReason = LastSaveError();
+        failedReason = preview->failure();
         print->trigger();
         closed = true;
         preview->close();
