@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/savefile.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/refusingfolder.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QPushButton>
@@ -86,6 +87,72 @@ private Q_SLOTS:
         // Told once: a later failure without a reason of its own adds none.
         QVERIFY(!RunPageReport(true, nullptr, "the test report", [] { return false; }));
         QCOMPARE(m_msg->asked.back().text, QStringLiteral("Error while printing the chart."));
+    }
+
+    // Two routes in a row, the first failing on a full device: the second
+    // route's message names its own reason or none, never the first's.
+    void eachRouteTellsItsOwnReason_data()
+    {
+        QTest::addColumn<int>("first");   // 0: preview (not told), 1: save outside any route, 2: print (told)
+        QTest::addColumn<int>("second");  // 0: save failing without a reason, 1: print on a read-only device, 2: print done
+        for (int first : {0, 1, 2})
+            for (int second : {0, 1, 2})
+                QTest::addRow("first %d, second %d", first, second) << first << second;
+    }
+    void eachRouteTellsItsOwnReason()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        using testsupport::TRefusingFolder;
+        TRefusingFolder full(TRefusingFolder::Kind::Full);
+        TRefusingFolder readOnly(TRefusingFolder::Kind::ReadOnly);
+        if (!full.available() || !readOnly.available())
+            QSKIP(qPrintable(full.why() + readOnly.why()));
+        QVERIFY(full.refuse());
+        QVERIFY(readOnly.refuse());
+        const QByteArray pdf(4096, 'x');
+
+        QString firstReason;
+        const auto saveOnFull = [&] {
+            const TSaveResult r = SaveFileWhole(full.path(QStringLiteral("r.pdf")), pdf);
+            firstReason = r.reason;
+            return r.ok;
+        };
+        if (first == 2)
+            QVERIFY(!RunPageReport(true, nullptr, "the test report", saveOnFull));
+        else if (first == 1)
+            QVERIFY(!saveOnFull());
+        else
+            QVERIFY(!RunPageReport(false, nullptr, "the test report", saveOnFull));
+        QCOMPARE(firstReason, QStringLiteral("No space left on device"));
+        const qsizetype told = m_msg->asked.size();
+
+        QString secondReason;
+        if (second == 0) {
+            ShowSaveError();
+        } else {
+            const bool ok = RunPageReport(true, nullptr, "the test report", [&] {
+                if (second == 2)
+                    return true;
+                const TSaveResult r = SaveFileWhole(readOnly.path(QStringLiteral("r.pdf")), pdf);
+                secondReason = r.reason;
+                return r.ok;
+            });
+            QCOMPARE(ok, second == 2);
+        }
+        if (second == 2) {
+            QCOMPARE(m_msg->asked.size(), told);
+            return;
+        }
+        QCOMPARE(m_msg->asked.size(), told + 1);
+        const QString text = m_msg->asked.back().text;
+        QVERIFY2(!text.contains(firstReason), qPrintable(text));
+        if (second == 0) {
+            QCOMPARE(text, QStringLiteral("Error while saving the data file."));
+        } else {
+            QCOMPARE(secondReason, QStringLiteral("Read-only file system"));
+            QCOMPARE(text, QStringLiteral("Error while printing the chart.\n") + secondReason);
+        }
     }
 
     void buttonGoneMeanwhile()
