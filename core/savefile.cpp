@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 
 #include <cerrno>
 #include <exception>
@@ -230,8 +231,26 @@ TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes)
     return SaveFileWhole(path, [&bytes](QIODevice& dev) { return dev.write(bytes) == bytes.size(); });
 }
 
+namespace {
+
+// How deep in event loops this thread runs now: a route hears only the calls
+// made at its own depth.
+int threadLoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The route a failure or success at this point belongs to, if any.
+TSaveReason* currentRoute(int level)
+{
+    return t_route && t_route->loopLevel() == level ? t_route : nullptr;
+}
+
+} // namespace
+
 TSaveReason::TSaveReason()
     : m_outer(t_route)
+    , m_loopLevel(threadLoopLevel())
 {
     t_route = this;
 }
@@ -250,19 +269,20 @@ QString TSaveReason::with(const QString& message)
 
 QString LastSaveError()
 {
-    return t_route ? t_route->reason() : QString();
+    const TSaveReason* route = currentRoute(threadLoopLevel());
+    return route ? route->reason() : QString();
 }
 
 void NoteSaveFailure(const QString& reason)
 {
-    if (t_route)
-        t_route->m_reason = reason;
+    if (TSaveReason* route = currentRoute(threadLoopLevel()))
+        route->m_reason = reason;
 }
 
 void NoteSaveSuccess()
 {
-    if (t_route)
-        t_route->m_reason.clear();
+    if (TSaveReason* route = currentRoute(threadLoopLevel()))
+        route->m_reason.clear();
 }
 
 bool RefuseSave(const QString& path, const QString& reason)
@@ -274,7 +294,13 @@ bool RefuseSave(const QString& path, const QString& reason)
 
 QString WithSaveReason(const QString& message)
 {
-    return t_route ? t_route->with(message) : message;
+    TSaveReason* route = currentRoute(threadLoopLevel());
+    return route ? route->with(message) : message;
+}
+
+QString WithSaveReason(const QString& message, const QString& reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
 } // namespace zyl

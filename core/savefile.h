@@ -99,9 +99,11 @@ private:
 
 // The reason a save, print or export failed, held by the route that asked
 // for it (a menu item, a button, a dialog's save): the route makes one
-// before it starts, and every failure while it lives is recorded in it, the
-// innermost one when routes nest. The reason ends with its route. Outside
-// any route nothing is kept, so no message can give another route's reason.
+// before it starts, and every failure in the calls it makes is recorded in
+// it, the innermost one when routes nest. The reason ends with its route.
+// Outside any route nothing is kept, so no message can give another route's
+// reason. A save run from an event loop the route waits in (a dialog it
+// opened, a preview) is another route's: it does not reach this one.
 class TSaveReason {
 public:
     TSaveReason();
@@ -110,6 +112,7 @@ public:
     TSaveReason& operator=(const TSaveReason&) = delete;
 
     const QString& reason() const { return m_reason; }
+    int loopLevel() const { return m_loopLevel; }
     // `message` followed, on a second line, by the reason when there is
     // one. The reason is taken: a later message does not repeat it.
     QString with(const QString& message);
@@ -118,6 +121,7 @@ private:
     friend void NoteSaveFailure(const QString& reason);
     friend void NoteSaveSuccess();
     TSaveReason* m_outer = nullptr;
+    int m_loopLevel = 0;
     QString m_reason;
 };
 
@@ -136,5 +140,8 @@ bool RefuseSave(const QString& path, const QString& reason);
 
 // TSaveReason::with of the innermost route; `message` as it is outside any.
 QString WithSaveReason(const QString& message);
+// `message` followed, on a second line, by `reason` when there is one: for
+// the caller that holds the save's result itself.
+QString WithSaveReason(const QString& message, const QString& reason);
 
 } // namespace zyl

@@ -256,9 +256,9 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         HeidenhainNameFile(lines, fi.fileName());
         showMemo(lines);
     }
-    TSaveReason route;
-    if (!saveText(path, m_memo, m_utf8Bom))
-        ShowError(route.with(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    const TSaveResult saved = saveText(path, m_memo, m_utf8Bom);
+    if (!saved)
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), saved.reason));
 }
 
 bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStringList& names)
@@ -267,9 +267,9 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     for (std::size_t i = 0; i < m_files.size() && i < std::size_t(names.size()); ++i) {
         const QString path = QDir(folder).filePath(names[qsizetype(i)]);
         // Each path has its own reason.
-        TSaveReason route;
-        if (!saveText(path, m_files[i].lines, m_utf8Bom))
-            failed << path + QStringLiteral(": ") + route.reason();
+        const TSaveResult saved = saveText(path, m_files[i].lines, m_utf8Bom);
+        if (!saved)
+            failed << path + QStringLiteral(": ") + saved.reason;
     }
     if (failed.isEmpty())
         return true;
@@ -278,14 +278,14 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     return false;
 }
 
-bool TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
+TSaveResult TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
 {
     // The memo emptied by hand is refused there: no controller reads an
     // empty file as a table.
-    const bool ok = SaveTableLines(path, lines, utf8Bom);
-    if (!ok)
-        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << LastSaveError();
-    return ok;
+    const TSaveResult saved = SaveTableLines(path, lines, utf8Bom);
+    if (!saved)
+        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;
+    return saved;
 }
 
 QString TTabelaKompensacjiController::fileDialog(const QString& proposed)

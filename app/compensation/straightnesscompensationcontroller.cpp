@@ -352,7 +352,6 @@ void TStraightnessCompensationController::checkChanged(TProstCompCheck k, bool o
 
 void TStraightnessCompensationController::ZapisButtonClick()
 {
-    TSaveReason route;
     if (!hasTable())
         return;
     // An empty file is no table: said, and nothing written.
@@ -382,8 +381,9 @@ void TStraightnessCompensationController::ZapisButtonClick()
         HeidenhainNameFile(lines, QFileInfo(path).fileName());
         showLines(lines);
     }
-    if (!SaveTableLines(path, lines))
-        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    const TSaveResult saved = SaveTableLines(path, lines);
+    if (!saved)
+        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), saved.reason));
 }
 
 // This window's table lines through the compensation-table listing.

@@ -42,12 +42,11 @@ TFileRequest request(int CNCType, long long fileNumber, const QString& folder)
 
 TPathSaveResult write(const QString& path, const QStringList& lines)
 {
-    TSaveReason route;
     QString error;
     if (WritePathFile(path, lines, &error))
         return TPathSaveResult::Saved;
     qCWarning(zylAppFiles) << "path program not saved:" << path << error;
-    ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), error));
     return TPathSaveResult::Failed;
 }
 

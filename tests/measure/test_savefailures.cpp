@@ -120,7 +120,7 @@ std::vector<Writer> writers()
         {"path program", one,
          [](const QString& p) { return WritePathFile(p, {QStringLiteral("G0 X0"), QStringLiteral("M30")}); }},
         {"compensation table", one,
-         [](const QString& p) { return SaveTableLines(p, {QStringLiteral("1 0.001"), QStringLiteral("2 0.002")}); }},
+         [](const QString& p) { return SaveTableLines(p, {QStringLiteral("1 0.001"), QStringLiteral("2 0.002")}).ok; }},
     };
 }
 

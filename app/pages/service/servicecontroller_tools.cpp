@@ -26,9 +26,16 @@ namespace zyl {
 
 namespace {
 
-void bladZapisu()
+// `reason`: the file's own, as its stream or log gives it.
+void bladZapisu(const QString& reason)
 {
-    ShowSaveError();
+    ShowSaveError(reason);
+}
+
+// The reason of the first of two files that failed.
+QString firstReason(const QString& a, const QString& b)
+{
+    return a.isEmpty() ? b : a;
 }
 
 } // namespace
@@ -77,7 +84,6 @@ void TServiceController::SerwisTerminalWyczyscButtonClick()
 
 bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck box, const QString& nazwa)
 {
-    TSaveReason route;
     TFileRequest z;
     z.FilterList = QtFilters(FormatText(L("FileText", QStringLiteral("Text file (*.%s)|*.%s")),
                                         {QStringLiteral("txt"), QStringLiteral("txt")})
@@ -96,7 +102,7 @@ bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck bo
     if (!stream.open(path)) {
         qCWarning(zylAppFiles) << "service recording" << path << stream.lastError();
         setCheck(box, false);
-        bladZapisu();
+        bladZapisu(stream.lastError());
         return false;
     }
     return true;
@@ -242,7 +248,6 @@ void TServiceController::SerwisZapiszSniffCheckBoxClick(bool on)
 
 bool TServiceController::SniffZarzadzajPlikami()
 {
-    TSaveReason route;
     if (!SniffMonitor.load()) {
         // Both files are closed, each on its own.
         const bool sent = sniffSentStream().close();
@@ -250,7 +255,7 @@ bool TServiceController::SniffZarzadzajPlikami()
         if (!sent || !received) {
             qCWarning(zylAppFiles) << "sniffer files in" << serviceFolder() << sniffSentStream().lastError()
                                    << sniffReceivedStream().lastError();
-            bladZapisu();
+            bladZapisu(firstReason(sniffSentStream().lastError(), sniffReceivedStream().lastError()));
         }
         return true;
     }
@@ -267,7 +272,7 @@ bool TServiceController::SniffZarzadzajPlikami()
         sniffSentStream().close();
         sniffReceivedStream().close();
         setCheck(TServiceCheck::SerwisMonitorujCheckBox, false);
-        bladZapisu();
+        bladZapisu(firstReason(sniffSentStream().lastError(), sniffReceivedStream().lastError()));
     }
     return ok;
 }
@@ -276,7 +281,6 @@ bool TServiceController::SniffZarzadzajPlikami()
 
 void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
 {
-    TSaveReason route;
     m_checks[std::size_t(TServiceCheck::SaveLogStabilizationAnd3DCheckBox)] = on;
     if (!on) {
         m_stabilisationLog.SaveLog(false);
@@ -300,10 +304,11 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
         || !m_stabilisationLog.SaveLineToFile(
             QStringLiteral("X1;Y1;X2;Y2;X sl;Y sl;err case;err stab;temp case;temp laser;ref"))) {
         qCWarning(zylAppFiles) << "stabilisation log" << path << m_stabilisationLog.LastError();
+        const QString reason = m_stabilisationLog.LastError();
         m_stabilisationLog.SaveLog(false);
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
         SaveLogStabilizationAnd3DTimer->stop();
-        bladZapisu();
+        bladZapisu(reason);
         return;
     }
     SaveLogStabilizationAnd3DTimer->start();
@@ -311,7 +316,6 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
 
 void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
 {
-    TSaveReason route;
     if (!m_stabilisationLog.IsLogging())
         return;
     const THeadState& h = headState();
@@ -333,7 +337,7 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
         qCWarning(zylAppFiles) << "stabilisation log" << m_stabilisationLog.LastError();
         SaveLogStabilizationAnd3DTimer->stop();
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
-        bladZapisu();
+        bladZapisu(m_stabilisationLog.LastError());
     }
 }
 
@@ -341,7 +345,6 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
 
 void TServiceController::DaneZKolkaButtonClick()
 {
-    TSaveReason route;
     if (Nagrywaj.load()) {
         Nagrywaj = false;
         const bool saved = signalCircleStream().close();
@@ -349,14 +352,14 @@ void TServiceController::DaneZKolkaButtonClick()
         Q_EMIT circleCaptionShown(m_circleCaption);
         if (!saved) {
             qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
-            bladZapisu();
+            bladZapisu(signalCircleStream().lastError());
         }
         return;
     }
     const QDir folder(serviceFolder());
     if (!QDir().mkpath(folder.path()) || !signalCircleStream().open(folder.filePath(QStringLiteral("daneZkolka.txt")))) {
         qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
-        bladZapisu();
+        bladZapisu(signalCircleStream().lastError());
         return;
     }
     Nagrywaj = true;
@@ -366,7 +369,6 @@ void TServiceController::DaneZKolkaButtonClick()
 
 void TServiceController::FlushRecordings()
 {
-    TSaveReason route;
     if (m_terminalRecording.isOpen() && !m_terminalRecording.flush())
         recordingFailed(m_terminalRecording, TServiceCheck::SerwisTerminalZapisDaneCheckBox);
     if (m_chartRecording.isOpen() && !m_chartRecording.flush())
@@ -375,7 +377,7 @@ void TServiceController::FlushRecordings()
         // A failed sniffer file ends only itself; the other goes on.
         if (s->isOpen() && !s->flush()) {
             qCWarning(zylAppFiles) << "sniffer file" << s->fileName() << s->lastError();
-            bladZapisu();
+            bladZapisu(s->lastError());
         }
     }
     if (signalCircleStream().isOpen() && !signalCircleStream().flush()) {
@@ -383,7 +385,7 @@ void TServiceController::FlushRecordings()
         Nagrywaj = false;
         m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
-        bladZapisu();
+        bladZapisu(signalCircleStream().lastError());
     }
 }
 
