@@ -429,6 +429,7 @@ bool TFileDispatch::otworz(bool dodaj)
 
 bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
 {
+    TSaveReason route;
     TPage* page = m_form.activePage();
     if (!page)
         return false;
@@ -514,6 +515,7 @@ bool TFileDispatch::ZapiszMenuItemClick(QObject* sender)
 
 bool TFileDispatch::EksportMenuItemClick(QObject* sender)
 {
+    TSaveReason route;
     Q_UNUSED(sender);
     TPage* page = m_form.activePage();
     if (!page)
@@ -574,8 +576,8 @@ void TFileDispatch::PodgladWydrukuMenuItemClick(QObject* sender)
     if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("PodgladWydrukuMenuItem")));
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     try {
         page->PrintPreview();
     } catch (const std::exception& e) {
@@ -596,8 +598,8 @@ void TFileDispatch::DrukujMenuItemClick(QObject* sender)
     if (!page || !page->HasPrint())
         return;
     TBlokadaPozycji blokada(m_form.menuItem(QStringLiteral("DrukujMenuItem")));
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     try {
         page->PrintPage();
     } catch (const std::exception& e) {
@@ -650,8 +652,8 @@ void TFileDispatch::WykresRaport(QWidget* przycisk, bool drukuj,
     QPointer<QWidget> p(przycisk);
     if (p)
         p->setEnabled(false);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     bool ok = false;
     bool wyjatek = false;
     try {

@@ -304,10 +304,13 @@ bool TRejestracjaForm::ZapisButtonClick()
     const QString sciezka = m_hooks.dialogs->Save(z);
     if (sciezka.isEmpty())
         return false;
+    // The save's own reason for the message; a throw is only logged.
+    QString powod;
     QString blad;
     bool ok = false;
     try {
-        ok = SaveRecorderCsv(m_rec->table(), sciezka, &blad);
+        ok = SaveRecorderCsv(m_rec->table(), sciezka, &powod);
+        blad = powod;
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "TRejestracjaForm::ZapisButtonClick", e);
         blad = QString::fromLocal8Bit(e.what());
@@ -317,7 +320,8 @@ bool TRejestracjaForm::ZapisButtonClick()
         const TMessengerOwner wlasciciel(this);
         messenger().ask(TMsgKind::Error, WyswietlString(QStringLiteral("ErrInfo"), QStringLiteral("Error")),
                         WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
-                                                      QStringLiteral("Error while saving the data file."))),
+                                                      QStringLiteral("Error while saving the data file.")),
+                                       powod),
                         TMsgButtons::Ok);
         return false;
     }

@@ -602,7 +602,7 @@ bool TIniDocument::SaveToFile(const QString& fileName) const
         return false;
     const QFileInfo fi(fileName);
     if (!QDir().mkpath(fi.absolutePath())) {
-        SetLastSaveError(QStringLiteral("The folder %1 could not be made").arg(fi.absolutePath()));
+        NoteSaveFailure(QStringLiteral("The folder %1 could not be made").arg(fi.absolutePath()));
         return false;
     }
     return SaveFileWhole(fileName, ToBytes()).ok;

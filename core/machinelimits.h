@@ -253,7 +253,7 @@ public:
     // Writes the whole list; false when the file could not be written (the
     // file that was there stays as it was). Creates the folder when missing.
     // A file this list failed to load is never written over while it is
-    // there: the operator's machines may still be in it (LastSaveError
+    // there: the operator's machines may still be in it (TSaveReason
     // says so).
     bool SaveToFile() const;
     bool SaveToFile(const QString& path) const;

@@ -93,11 +93,10 @@ void ShowInfo(const QString& text)
 
 void ShowSaveError(const QString& reason)
 {
-    // A reason from another thread (a capture's log) is taken over here.
-    if (!reason.isEmpty())
-        SetLastSaveError(reason);
-    ShowError(WithSaveReason(
-        WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))));
+    const QString message =
+        WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."));
+    // A reason handed in (a capture's log, another thread's) is told as it is.
+    ShowError(reason.isEmpty() ? WithSaveReason(message) : message + QLatin1Char('\n') + reason);
 }
 
 void ShowReadError()

@@ -40,7 +40,7 @@ bool OdczytPunkty(TPunkt& punkty, const QString& fileName);
 // Writes the text form of `punkty` to `fileName` (created or replaced through
 // a temporary file: a failed save leaves an existing file untouched). False
 // on any failure; an empty list under a name not ".txt" is refused (nothing
-// written, LastSaveError says why).
+// written, TSaveReason says why).
 bool ZapisPunkty(const TPunkt& punkty, const QString& fileName);
 
 // The same two with the file first, as the settings code calls them for the

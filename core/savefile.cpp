@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 
 #include <cerrno>
 #include <exception>
@@ -17,7 +18,8 @@ namespace zyl {
 
 namespace {
 
-thread_local QString t_lastSaveError;
+// The innermost route of this thread.
+thread_local TSaveReason* t_route = nullptr;
 
 // The device's own reason when it has one.
 QString reasonOf(const QIODevice& device, const QString& fallback)
@@ -63,7 +65,7 @@ bool TWholeFile::fail(const QString& reason)
     if (m_file->isOpen())
         m_file->cancelWriting();
     m_result = {false, reason};
-    t_lastSaveError = reason;
+    NoteSaveFailure(reason);
     return false;
 }
 
@@ -133,7 +135,7 @@ bool TWholeFile::commit()
     if (!m_file->commit() || m_file->error() != QFileDevice::NoError)
         return fail(reasonOf(*m_file, QStringLiteral("The file could not be replaced")));
     m_result = {true, {}};
-    t_lastSaveError.clear();
+    NoteSaveSuccess();
     return true;
 }
 
@@ -203,8 +205,9 @@ TSaveResult SaveFilesWhole(const std::vector<TSavePart>& parts)
             continue;
         const QString key = sameFileKey(part.path);
         if (seen.contains(key)) {
-            RefuseSave(part.path, QStringLiteral("The files to save name %1 twice").arg(part.path));
-            return {false, t_lastSaveError};
+            const QString reason = QStringLiteral("The files to save name %1 twice").arg(part.path);
+            RefuseSave(part.path, reason);
+            return {false, reason};
         }
         seen.insert(key);
     }
@@ -228,29 +231,76 @@ TSaveResult SaveFileWhole(const QString& path, const QByteArray& bytes)
     return SaveFileWhole(path, [&bytes](QIODevice& dev) { return dev.write(bytes) == bytes.size(); });
 }
 
-QString LastSaveError()
+namespace {
+
+// How deep in event loops this thread runs now: a route hears only the calls
+// made at its own depth.
+int threadLoopLevel()
 {
-    return t_lastSaveError;
+    return QThread::currentThread()->loopLevel();
 }
 
-void SetLastSaveError(const QString& reason)
+// The route a failure or success at this point belongs to, if any.
+TSaveReason* currentRoute(int level)
 {
-    t_lastSaveError = reason;
+    return t_route && t_route->loopLevel() == level ? t_route : nullptr;
+}
+
+} // namespace
+
+TSaveReason::TSaveReason()
+    : m_outer(t_route)
+    , m_loopLevel(threadLoopLevel())
+{
+    t_route = this;
+}
+
+TSaveReason::~TSaveReason()
+{
+    t_route = m_outer;
+}
+
+QString TSaveReason::with(const QString& message)
+{
+    if (m_reason.isEmpty())
+        return message;
+    return message + QLatin1Char('\n') + std::exchange(m_reason, QString());
+}
+
+QString LastSaveError()
+{
+    const TSaveReason* route = currentRoute(threadLoopLevel());
+    return route ? route->reason() : QString();
+}
+
+void NoteSaveFailure(const QString& reason)
+{
+    if (TSaveReason* route = currentRoute(threadLoopLevel()))
+        route->m_reason = reason;
+}
+
+void NoteSaveSuccess()
+{
+    if (TSaveReason* route = currentRoute(threadLoopLevel()))
+        route->m_reason.clear();
 }
 
 bool RefuseSave(const QString& path, const QString& reason)
 {
     qCWarning(zylCoreFiles).noquote() << "not saving" << path << ":" << reason;
-    t_lastSaveError = reason;
+    NoteSaveFailure(reason);
     return false;
 }
 
 QString WithSaveReason(const QString& message)
 {
-    if (t_lastSaveError.isEmpty())
-        return message;
-    const QString reason = std::exchange(t_lastSaveError, QString());
-    return message + QLatin1Char('\n') + reason;
+    TSaveReason* route = currentRoute(threadLoopLevel());
+    return route ? route->with(message) : message;
+}
+
+QString WithSaveReason(const QString& message, const QString& reason)
+{
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
 } // namespace zyl

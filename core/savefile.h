@@ -9,9 +9,9 @@
 // write that fails only when its buffer is flushed, commit() reports success
 // and leaves an empty file in the target's place.)
 //
-// Every call also records its outcome for the calling thread, so that a
-// message shown further up can give the reason without every writer handing
-// it back (see LastSaveError).
+// A failure is also recorded for the route that asked for the save (see
+// TSaveReason), so that the message it shows gives the reason without every
+// writer handing it back.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -97,21 +97,51 @@ private:
     bool m_ready = false;
 };
 
-// The reason of this thread's last failed save; empty after a save that
-// succeeded.
+// The reason a save, print or export failed, held by the route that asked
+// for it (a menu item, a button, a dialog's save): the route makes one
+// before it starts, and every failure in the calls it makes is recorded in
+// it, the innermost one when routes nest. The reason ends with its route.
+// Outside any route nothing is kept, so no message can give another route's
+// reason. A save run from an event loop the route waits in (a dialog it
+// opened, a preview) is another route's: it does not reach this one.
+class TSaveReason {
+public:
+    TSaveReason();
+    ~TSaveReason();
+    TSaveReason(const TSaveReason&) = delete;
+    TSaveReason& operator=(const TSaveReason&) = delete;
+
+    const QString& reason() const { return m_reason; }
+    int loopLevel() const { return m_loopLevel; }
+    // `message` followed, on a second line, by the reason when there is
+    // one. The reason is taken: a later message does not repeat it.
+    QString with(const QString& message);
+
+private:
+    friend void NoteSaveFailure(const QString& reason);
+    friend void NoteSaveSuccess();
+    TSaveReason* m_outer = nullptr;
+    int m_loopLevel = 0;
+    QString m_reason;
+};
+
+// The reason the innermost route on this thread holds; empty outside any.
 QString LastSaveError();
 // Records a failure that happened before a save could start (a folder that
-// cannot be made, ...), so the message shown gives it.
-void SetLastSaveError(const QString& reason);
+// cannot be made, ...) for the route, so the message it shows gives it.
+void NoteSaveFailure(const QString& reason);
+// A save that succeeded: the route's earlier reason no longer holds.
+void NoteSaveSuccess();
 
 // A writer that will not write `path` (its content is nothing its reader
-// would take): logs it, records `reason` for the message and returns false.
+// would take): logs it, records `reason` for the route and refuses.
 // Nothing is written; a file that was there stays.
 bool RefuseSave(const QString& path, const QString& reason);
 
-// `message` followed, on a second line, by the reason of this thread's last
-// failed save, when there is one. The reason is taken: a later message does
-// not repeat it.
+// TSaveReason::with of the innermost route; `message` as it is outside any.
 QString WithSaveReason(const QString& message);
+// `message` followed, on a second line, by `reason` when there is one: for
+// the caller that holds the save's result itself.
+QString WithSaveReason(const QString& message, const QString& reason);
 
 } // namespace zyl

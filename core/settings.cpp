@@ -390,10 +390,17 @@ bool SaveSettingsFile(const QString& sciezka, bool settings, const TRecentFiles*
     if (lists)
         lists->Save(doc);
 
-    if (doc.SaveToFile(path))
-        return true;
+    QString reason;
+    {
+        TSaveReason route;
+        if (doc.SaveToFile(path))
+            return true;
+        reason = route.reason();
+    }
+    // Handed back, and to the route that asked for the save.
+    NoteSaveFailure(reason);
     if (why)
-        *why = LastSaveError();
+        *why = reason;
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/growingfile.h"
 #include "core/inidoc.h"
-#include "core/savefile.h"
 #include "link/log.h"
 
 #include <exception>
@@ -32,7 +31,6 @@ bool TServiceStream::open(const QString& path)
     auto f = std::make_unique<TGrowingFile>();
     if (!f->open(path)) {
         m_error = f->reason();
-        SetLastSaveError(m_error);
         return false;
     }
     m_error.clear();
@@ -123,7 +121,6 @@ bool TServiceStream::finish(bool sync)
     m_buffer.clear();
     if (m_failed) {
         m_error = m_failure;
-        SetLastSaveError(m_error);
         ok = false;
     }
     m_failed = false;

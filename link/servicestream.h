@@ -18,8 +18,9 @@
 // writes what is buffered and says whether the recording is still well;
 // close() writes the rest and syncs the file to the disk. A failed write
 // gives the recording up (the file keeps the lines written before); the
-// owner learns it from flush() or close() and lastError() (and, on the main
-// thread, LastSaveError()).
+// owner learns it from flush() or close() and lastError(), and tells it: a
+// recording fails from a timer as often as from a press, so its reason
+// belongs to no press's route.
 
 #include "core/workerslot.h"
 

@@ -839,8 +839,8 @@ void TTabelaKompensacjiController::printListing(bool print)
     }
     // No second print while one is under way.
     setEnabledState(TKomp::Print, false);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     const bool ok = m_hooks.report(print, m_memo);
     setEnabledState(TKomp::Print, true);
     if (!ok)

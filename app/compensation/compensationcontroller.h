@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "app/compensation/compensationcontrols.h"
+#include "core/savefile.h"
 #include "measure/compensation/compensation.h"
 #include "measure/compensation/resampling.h"
 
@@ -178,7 +179,7 @@ private:
     // Step and point count agree with the one chosen, their ranges in force.
     void agreeResampling();
     bool saveFiles(const QString& folder, const QStringList& names);
-    bool saveText(const QString& path, const QStringList& lines, bool utf8Bom);
+    TSaveResult saveText(const QString& path, const QStringList& lines, bool utf8Bom);
     QString fileDialog(const QString& proposed);
     QString folderDialog();
 

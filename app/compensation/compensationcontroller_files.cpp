@@ -256,8 +256,9 @@ void TTabelaKompensacjiController::ZapisButtonClick()
         HeidenhainNameFile(lines, fi.fileName());
         showMemo(lines);
     }
-    if (!saveText(path, m_memo, m_utf8Bom))
-        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    const TSaveResult saved = saveText(path, m_memo, m_utf8Bom);
+    if (!saved)
+        ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), saved.reason));
 }
 
 bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStringList& names)
@@ -265,11 +266,11 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     QStringList failed;
     for (std::size_t i = 0; i < m_files.size() && i < std::size_t(names.size()); ++i) {
         const QString path = QDir(folder).filePath(names[qsizetype(i)]);
-        if (!saveText(path, m_files[i].lines, m_utf8Bom))
-            failed << path + QStringLiteral(": ") + LastSaveError();
+        // Each path has its own reason.
+        const TSaveResult saved = saveText(path, m_files[i].lines, m_utf8Bom);
+        if (!saved)
+            failed << path + QStringLiteral(": ") + saved.reason;
     }
-    // Each path has its reason; none is left for a later message.
-    SetLastSaveError(QString());
     if (failed.isEmpty())
         return true;
     ShowError(L("ErrBladZapPlikDane", "Error while saving the data file.") + QStringLiteral("\n")
@@ -277,14 +278,14 @@ bool TTabelaKompensacjiController::saveFiles(const QString& folder, const QStrin
     return false;
 }
 
-bool TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
+TSaveResult TTabelaKompensacjiController::saveText(const QString& path, const QStringList& lines, bool utf8Bom)
 {
     // The memo emptied by hand is refused there: no controller reads an
     // empty file as a table.
-    const bool ok = SaveTableLines(path, lines, utf8Bom);
-    if (!ok)
-        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << LastSaveError();
-    return ok;
+    const TSaveResult saved = SaveTableLines(path, lines, utf8Bom);
+    if (!saved)
+        qCWarning(zylAppFiles) << "compensation table: cannot write" << path << saved.reason;
+    return saved;
 }
 
 QString TTabelaKompensacjiController::fileDialog(const QString& proposed)

@@ -381,8 +381,9 @@ void TStraightnessCompensationController::ZapisButtonClick()
         HeidenhainNameFile(lines, QFileInfo(path).fileName());
         showLines(lines);
     }
-    if (!SaveTableLines(path, lines))
-        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    const TSaveResult saved = SaveTableLines(path, lines);
+    if (!saved)
+        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), saved.reason));
 }
 
 // This window's table lines through the compensation-table listing.
@@ -395,8 +396,8 @@ void TStraightnessCompensationController::printListing(bool print)
         return;
     }
     Q_EMIT printEnabled(false);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     const bool ok = m_hooks.printTable(print, tableText());
     Q_EMIT printEnabled(true);
     if (!ok)

@@ -71,8 +71,9 @@ void TOnOffCompensationController::SaveButtonClick()
         return;
     // A program not generated yet is saved as it stands, empty: the
     // operator asked for this file.
-    if (!SaveFileWhole(path, CrLfFileBytes(m_codeSource ? m_codeSource() : m_lines)).ok)
-        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    const TSaveResult saved = SaveFileWhole(path, CrLfFileBytes(m_codeSource ? m_codeSource() : m_lines));
+    if (!saved)
+        showError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), saved.reason));
 }
 
 } // namespace zyl

@@ -46,7 +46,7 @@ TPathSaveResult write(const QString& path, const QStringList& lines)
     if (WritePathFile(path, lines, &error))
         return TPathSaveResult::Saved;
     qCWarning(zylAppFiles) << "path program not saved:" << path << error;
-    ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file.")));
+    ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error while saving the data file."), error));
     return TPathSaveResult::Failed;
 }
 
@@ -85,8 +85,8 @@ bool RunPathReport(const TPathDialogHooks& hooks, const QStringList& lines, bool
 {
     if (!hooks.report)
         return false;
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     if (hooks.report(lines, print))
         return true;
     ShowError(WithSaveReason(L("ErrDrukProgram", "Error while printing the program.")));

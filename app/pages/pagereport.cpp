@@ -19,8 +19,8 @@ bool RunPageReport(bool drukuj, QPushButton* przycisk, const char* co, const std
     QPointer<QPushButton> p = przycisk;
     if (p)
         p->setEnabled(false);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     bool ok = false;
     try {
         ok = report();
@@ -55,8 +55,8 @@ TReportOutcome RunReportEntry(const QList<QPushButton*>& przyciski, const char* 
             b->setEnabled(false);
             wylaczone << b;
         }
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     const TReportOutcome wynik = report();
     for (const QPointer<QPushButton>& b : wylaczone)
         if (b)

@@ -26,12 +26,15 @@ QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom)
     return CrLfFileBytes(lines, utf8Bom);
 }
 
-bool SaveTableLines(const QString& path, const QStringList& lines, bool utf8Bom)
+TSaveResult SaveTableLines(const QString& path, const QStringList& lines, bool utf8Bom)
 {
     // No controller reads an empty file as a table.
-    if (TableTextBlank(lines))
-        return RefuseSave(path, BlankTableReason());
-    return SaveFileWhole(path, TableFileBytes(lines, utf8Bom)).ok;
+    if (TableTextBlank(lines)) {
+        const QString reason = BlankTableReason();
+        RefuseSave(path, reason);
+        return {false, reason};
+    }
+    return SaveFileWhole(path, TableFileBytes(lines, utf8Bom));
 }
 
 } // namespace zyl

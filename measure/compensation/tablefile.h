@@ -4,6 +4,8 @@
 // (Windows-1250). Through QSaveFile, so a failed save leaves any earlier file
 // whole.
 
+#include "core/savefile.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -16,10 +18,10 @@ namespace zyl {
 // Windows-1250 byte, so that no character becomes '?'.
 QByteArray TableFileBytes(const QStringList& lines, bool utf8Bom = false);
 
-// False, with the reason logged, when the file cannot be written. A text of
-// blank lines only is refused (RefuseSave, BlankTableReason): nothing is
-// written and a file that was there stays.
-bool SaveTableLines(const QString& path, const QStringList& lines, bool utf8Bom = false);
+// Fails, with the reason logged and returned, when the file cannot be
+// written. A text of blank lines only is refused (BlankTableReason): nothing
+// is written and a file that was there stays.
+TSaveResult SaveTableLines(const QString& path, const QStringList& lines, bool utf8Bom = false);
 
 // No line holds anything but blanks (an empty list included).
 bool TableTextBlank(const QStringList& lines);

@@ -264,7 +264,7 @@ bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPD
         return ProstoliniowoscZapiszPlik(path, DP3DStraightnessRuns(xs, ys), machine, info);
     } catch (const std::exception& e) {
         logCaught(zylMeasure(), "saving the straightness file of a DP3D run", e);
-        SetLastSaveError(QString::fromLocal8Bit(e.what()));
+        NoteSaveFailure(QString::fromLocal8Bit(e.what()));
         return false;
     }
 }

@@ -80,7 +80,7 @@ TCykl DP3DStraightnessRuns(const TDPData& xs, const TDPData& ys);
 // The straightness file beside a DP3D file (.dt4): that run, written by the
 // straightness writer as a 3D measurement with interferometer (Dane "3"),
 // the header otherwise `machine`, so the straightness pages open it. False,
-// with nothing written and the reason in LastSaveError, when the run holds
+// with nothing written and the reason in TSaveReason, when the run holds
 // no profile the straightness reader keeps (HasStraightnessProfile).
 bool DP3DStraightnessFileSave(const QString& path, const TDPData& xs, const TDPData& ys,
                               const TDane_Maszyna& machine);

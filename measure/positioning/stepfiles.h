@@ -26,7 +26,7 @@
 //
 // No writer stores a cycle file without runs, nor an empty point or velocity
 // list, so the readers refuse such files (a file of zeros reads as one): a
-// writer given such content refuses it with its reason (LastSaveError) and
+// writer given such content refuses it with its reason (TSaveReason) and
 // writes nothing. The
 // point, velocity and older flatness layouts end with their list: bytes after
 // it refuse the file. A cycle file may carry its comment block there.

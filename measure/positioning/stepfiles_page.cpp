@@ -302,6 +302,7 @@ bool PozycjonowanieZapisDanych(TPositioningFileStores& stores, const QString& fi
                                bool tekst, const TPositioningSaveOptions& opcje,
                                const TStepFileState& state)
 {
+    TSaveReason route;
     const bool ok = tekst ? eksportuj(stores, fileName, opcje, state)
                           : zapiszBinarnie(stores, fileName, state);
     if (!ok)

@@ -76,7 +76,7 @@ bool HasStraightnessProfile(const TCykl& runs);
 // Writes the .dt4 file (deviations given in millimetres): all runs, or only run `tylkoCykl` (a flatness line)
 // when it is 0 or more. The header is `daneMaszyna` with Dane replaced. False
 // on any failure (a run that does not exist, or no run of two points, which
-// the reader would refuse, included; LastSaveError says why); the file that
+// the reader would refuse, included; TSaveReason says why); the file that
 // was there stays.
 bool ProstoliniowoscZapiszPlik(const QString& fileName, const TCykl& Cykl, const TDane_Maszyna& daneMaszyna,
                                const TStraightnessFileInfo& info, int tylkoCykl = -1);

@@ -124,8 +124,6 @@ bool PrintReportDocument(const TReportDocument& doc, QWidget* parent, const TPri
     const bool go = dialog ? dialog(printer, parent) : runPrintDialog(printer, parent);
     if (!go)
         return true; // the operator cancelled: nothing failed
-    // The reason a failure is told with is this printing's own.
-    SetLastSaveError(QString());
     return PrintReportOn(printer, doc);
 }
 
@@ -416,11 +414,12 @@ void TReportPreview::showZoom(double zoom)
 
 void TReportPreview::printDocument()
 {
+    TSaveReason route;
     if (!PrintReportDocument(m_doc, this, printDialog)) {
         m_ok = false;
         // Told when the window closes: a later print or save here must not
         // take the reason with it.
-        m_failure = LastSaveError();
+        m_failure = route.reason();
     }
 }
 
@@ -440,6 +439,7 @@ void TReportPreview::saveDocument()
         return;
     // Told here as every save is, above this window, and only here: the
     // preview's outcome stays the printing's.
+    TSaveReason route;
     if (!WriteReportPdf(path, m_doc)) {
         const TMessengerOwner owner(this);
         ShowSaveError();
@@ -504,7 +504,7 @@ bool PreviewReportDocument(const TReportDocument& doc, QWidget* parent, const TP
     preview.printDialog = dialog;
     preview.exec();
     if (!preview.succeeded())
-        SetLastSaveError(preview.failure());
+        NoteSaveFailure(preview.failure());
     return preview.succeeded();
 }
 

@@ -26,7 +26,7 @@ using TSavePathChooser = std::function<QString(QWidget* parent, const QString& s
 // The pages on a printer that is set up and not yet printing. False (logged,
 // reason in `error`) when the printer fails. A printer that prints to a PDF
 // file writes it whole or leaves no file (the system's reason then in
-// LastSaveError, core/savefile.h).
+// TSaveReason, core/savefile.h).
 bool PrintReportOn(QPrinter& printer, const TReportDocument& doc, QString* error = nullptr);
 
 // The print dialog, then the pages. True when printed or when the operator

@@ -756,7 +756,7 @@ private Q_SLOTS:
         const TRoundTrip c = roundTrips()[std::size_t(row)];
         QTemporaryDir dir;
         const QString path = dir.filePath(QString::fromLatin1(c.fileName));
-        SetLastSaveError(QString());
+        TSaveReason route;
         QVERIFY2(c.save(path), qPrintable(LastSaveError()));
         QVERIFY(QFile::exists(path));
         const QString why = c.readBack(path);
@@ -779,7 +779,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QString::fromLatin1(c.fileName));
 
         // A new name: nothing appears, and the reason is there for the message.
-        SetLastSaveError(QString());
+        TSaveReason route;
         QVERIFY(!c.save(path));
         QVERIFY2(entries(dir.path()).isEmpty(), qPrintable(entries(dir.path()).join(u' ')));
         const QString reason = m_msg.asked.isEmpty() ? LastSaveError() : m_msg.asked.last().text;
@@ -848,7 +848,7 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("again")));
         const QString first = dir.filePath(QString::fromLatin1(c.fileName));
         const QString again = dir.filePath(QStringLiteral("again/") + QString::fromLatin1(c.fileName));
-        SetLastSaveError(QString());
+        TSaveReason route;
         QVERIFY2(c.make(first), qPrintable(LastSaveError()));
         QVERIFY2(c.openAndSave(first, again), qPrintable(LastSaveError()));
         const QStringList before = c.parts(first);
@@ -915,7 +915,7 @@ private Q_SLOTS:
         QVERIFY(SaveFileWhole(path, old).ok);
         const QStringList before = entries(dir.path());
         m_msg.asked.clear();
-        SetLastSaveError(QString());
+        TSaveReason route;
         bool saved = true;
         {
             testsupport::TFileSizeLimit limit(rlim_t(size / 2));

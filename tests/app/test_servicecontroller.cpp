@@ -819,6 +819,56 @@ private Q_SLOTS:
         QCOMPARE(folder.entries(), QStringList{QStringLiteral("rec.txt")});
     }
 
+    // The circle and sniffer files on a full device: each failure is told
+    // with its own file's reason, whether the timer's flush or the end of
+    // the recording finds it.
+    void serviceFilesOnAFullDevice_data()
+    {
+        QTest::addColumn<bool>("circle");
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("circle, the timer's write") << true << true;
+        QTest::newRow("circle, turned off") << true << false;
+        QTest::newRow("sniffer, the timer's write") << false << true;
+        QTest::newRow("sniffer, turned off") << false << false;
+    }
+    void serviceFilesOnAFullDevice()
+    {
+        QFETCH(bool, circle);
+        QFETCH(bool, byTimer);
+        TFixture t;
+        testsupport::TRefusingFolder folder(testsupport::TRefusingFolder::Kind::Full);
+        if (!folder.available())
+            QSKIP(qPrintable(folder.why()));
+        QVERIFY(folder.refuse());
+        t.c->hooks().serviceFolder = folder.dir();
+        TScriptedMessenger m;
+        setMessenger(&m);
+        const auto restore = qScopeGuard([] { setMessenger(nullptr); });
+
+        TServiceStream& stream = circle ? signalCircleStream() : sniffSentStream();
+        if (circle) {
+            t.c->command(C::DaneZKolkaButton);
+        } else {
+            t.c->checkClicked(K::SerwisZapiszSniffCheckBox, true);
+            t.c->checkClicked(K::SerwisMonitorujCheckBox, true);
+        }
+        QVERIFY(stream.isOpen());
+        QCOMPARE(m.asked.size(), 0);
+        stream.append(QStringLiteral("2048 1800"));
+        if (byTimer)
+            t.c->FlushRecordings();
+        else if (circle)
+            t.c->command(C::DaneZKolkaButton);
+        else
+            t.c->checkClicked(K::SerwisMonitorujCheckBox, false);
+
+        QVERIFY(!stream.isOpen());
+        QCOMPARE(m.asked.size(), 1);
+        QCOMPARE(m.asked[0].text,
+                 WyswietlString(QStringLiteral("ErrBladZapPlikDane"), QStringLiteral("Error while saving the data file."))
+                     + QStringLiteral("\nNo space left on device"));
+    }
+
     // Every recording reaches its file while it runs, line by line, without
     // being stopped: a technician watching the file sees it grow, and a
     // program that ends abnormally leaves it there.

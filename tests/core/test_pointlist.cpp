@@ -328,7 +328,7 @@ TEST_F(PointFiles, SavingWritesTextWhateverTheNameAndLoadsBack)
     for (const char* name : {"empty.pts", "empty"}) {
         SCOPED_TRACE(name);
         const QString path = dir.filePath(QString::fromLatin1(name));
-        SetLastSaveError(QString());
+        TSaveReason route;
         EXPECT_FALSE(ZapisPunkty(TPunkt(), path));
         EXPECT_TRUE(LastSaveError().contains(QStringLiteral("nothing to save"))) << LastSaveError().toStdString();
         EXPECT_FALSE(QFile::exists(path));
@@ -346,7 +346,7 @@ TEST_F(PointFiles, FailedSaveKeepsTheFileThatWasThere)
         big.Add().Dystans = i + 0.125;
 
     // Let the disk refuse the write half way (file size limit of this process).
-    SetLastSaveError(QString());
+    TSaveReason route;
     bool ok = true;
     {
         testsupport::TFileSizeLimit limit(1000);

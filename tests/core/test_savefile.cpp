@@ -19,6 +19,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace zyl {
 namespace {
@@ -87,7 +90,8 @@ std::vector<Writer> coreWriters()
 TEST(SaveFile, WritesTheFileAndForgetsAnEarlierFailure)
 {
     QTemporaryDir dir;
-    SetLastSaveError(QStringLiteral("earlier"));
+    TSaveReason route;
+    NoteSaveFailure(QStringLiteral("earlier"));
     const QString path = dir.filePath(QStringLiteral("a.bin"));
     const TSaveResult r = SaveFileWhole(path, QByteArray("bytes"));
     EXPECT_TRUE(r.ok);
@@ -97,6 +101,52 @@ TEST(SaveFile, WritesTheFileAndForgetsAnEarlierFailure)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("bytes"));
     EXPECT_EQ(WithSaveReason(QStringLiteral("Saved.")), QStringLiteral("Saved."));
+}
+
+// A failure's reason belongs to the route that saved: a route after it, one
+// around it, or one on another thread never gives it in its message.
+TEST(SaveFile, AReasonStaysWithItsRoute)
+{
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath(QStringLiteral("missing/a.bin"));
+    const QString why = QStringLiteral("No such file or directory");
+    const QString message = QStringLiteral("Not saved.");
+    const std::vector<std::pair<const char*, std::function<void()>>> earlier = {
+        {"outside any route", [&] { EXPECT_EQ(SaveFileWhole(nowhere, QByteArray("x")).reason, why); }},
+        {"a route before, not told",
+         [&] {
+             TSaveReason route;
+             EXPECT_FALSE(SaveFileWhole(nowhere, QByteArray("x")).ok);
+             EXPECT_EQ(route.reason(), why);
+         }},
+        {"a route on another thread",
+         [&] {
+             std::thread other([&] {
+                 TSaveReason route;
+                 EXPECT_FALSE(SaveFileWhole(nowhere, QByteArray("x")).ok);
+                 EXPECT_EQ(route.reason(), why);
+             });
+             other.join();
+         }},
+    };
+    for (const auto& [what, fail] : earlier) {
+        SCOPED_TRACE(what);
+        fail();
+        EXPECT_TRUE(LastSaveError().isEmpty());
+        EXPECT_EQ(WithSaveReason(message), message);
+        TSaveReason route;
+        {
+            // A route inside: its reason is its own and ends with it.
+            TSaveReason inner;
+            RefuseSave(nowhere, QStringLiteral("inner"));
+            EXPECT_EQ(inner.reason(), QStringLiteral("inner"));
+        }
+        EXPECT_TRUE(route.reason().isEmpty());
+        EXPECT_EQ(WithSaveReason(message), message);
+        EXPECT_FALSE(SaveFileWhole(nowhere, QByteArray("x")).ok);
+        EXPECT_EQ(WithSaveReason(message), message + QLatin1Char('\n') + why);
+        EXPECT_EQ(route.with(message), message);
+    }
 }
 
 TEST(SaveFile, AWriterThatGivesUpLeavesTheOldFile)
@@ -145,7 +195,7 @@ TEST(SaveFile, ASetReplacesItsFilesOnlyWhenEveryOneIsWritten)
         const QString a = dir.filePath(QStringLiteral("set.idx")), b = dir.filePath(QStringLiteral("set.dat"));
         ASSERT_TRUE(SaveFileWhole(a, kOld).ok);
         ASSERT_TRUE(SaveFileWhole(b, kOld).ok);
-        SetLastSaveError(QString());
+        TSaveReason route;
         const TSaveResult r = SaveFilesWhole({{b, c.first}, {a, c.second}});
         EXPECT_EQ(r.ok, c.saved);
         EXPECT_EQ(r.reason.isEmpty(), c.saved);
@@ -205,7 +255,7 @@ TEST(SaveFile, ASetNamingOneFileTwiceIsRefusedAndWritesNothing)
             const QString again = c.again(dir, a);
             ASSERT_FALSE(again.isEmpty());
             const QStringList before = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-            SetLastSaveError(QString());
+            TSaveReason route;
             const TSaveResult r = SaveFilesWhole({{a, good}, {b, good}, {again, good}});
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.reason.contains(QStringLiteral("twice"))) << r.reason.toStdString();
@@ -254,7 +304,7 @@ void checkWriters(const Refusal& refusal)
             const Writer& w = writers[i];
             SCOPED_TRACE(std::string(w.name) + " on a " + refusal.what);
             for (const QString& name : {QStringLiteral("old%1.dat").arg(i), QStringLiteral("new%1.dat").arg(i)}) {
-                SetLastSaveError(QString());
+                TSaveReason route;
                 EXPECT_FALSE(w.save(folder.path(name))) << name.toStdString();
                 const QString reason = LastSaveError();
                 EXPECT_TRUE(refusal.reasons.contains(reason)) << name.toStdString() << ": " << reason.toStdString();
@@ -299,7 +349,7 @@ TEST(SaveFile, EveryCoreWriterGivesTheSystemsReasonWhenTheDiskFillsPartWay)
         const QString path = dir.filePath(QStringLiteral("old%1.dat").arg(i));
         ASSERT_TRUE(SaveFileWhole(path, kOld).ok);
         const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        SetLastSaveError(QString());
+        TSaveReason route;
         bool saved = true;
         {
             testsupport::TFileSizeLimit limit(rlim_t(size / 2));

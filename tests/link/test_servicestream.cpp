@@ -184,7 +184,7 @@ TEST(ServiceStream, ARecordingOnADeviceThatRefusesWritesEndsWithTheLinesWrittenA
         }
         ASSERT_TRUE(folder.refuse());
 
-        SetLastSaveError(QString());
+        TSaveReason route;
         TServiceStream s;
         bool ok = s.open(folder.path(QStringLiteral("rec.txt")));
         EXPECT_EQ(ok, c.end != End::Open);
@@ -195,7 +195,9 @@ TEST(ServiceStream, ARecordingOnADeviceThatRefusesWritesEndsWithTheLinesWrittenA
         EXPECT_FALSE(ok);
         EXPECT_FALSE(s.isOpen());
         EXPECT_TRUE(c.reasons.contains(s.lastError())) << s.lastError().toStdString();
-        EXPECT_EQ(LastSaveError(), s.lastError());
+        // Told by its owner from lastError(): a route open meanwhile (a
+        // press whose save fails for a reason of its own) never gets it.
+        EXPECT_TRUE(route.reason().isEmpty()) << route.reason().toStdString();
         // Given up: later lines go nowhere and the close has nothing to do.
         s.append(QStringLiteral("later"));
         EXPECT_TRUE(s.close());

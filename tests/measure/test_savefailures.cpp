@@ -120,7 +120,7 @@ std::vector<Writer> writers()
         {"path program", one,
          [](const QString& p) { return WritePathFile(p, {QStringLiteral("G0 X0"), QStringLiteral("M30")}); }},
         {"compensation table", one,
-         [](const QString& p) { return SaveTableLines(p, {QStringLiteral("1 0.001"), QStringLiteral("2 0.002")}); }},
+         [](const QString& p) { return SaveTableLines(p, {QStringLiteral("1 0.001"), QStringLiteral("2 0.002")}).ok; }},
     };
 }
 
@@ -150,7 +150,7 @@ void checkWriters(const Refusal& refusal)
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(std::string(all[i].name) + " on a " + refusal.what);
         for (const QString& name : {QStringLiteral("old%1.dat").arg(i), QStringLiteral("new%1.dat").arg(i)}) {
-            SetLastSaveError(QString());
+            TSaveReason route;
             EXPECT_FALSE(all[i].save(folder.path(name))) << name.toStdString();
             EXPECT_TRUE(refusal.reasons.contains(LastSaveError()))
                 << name.toStdString() << ": " << LastSaveError().toStdString();
@@ -196,7 +196,7 @@ TEST(SaveFailures, EveryMeasurementWriterGivesTheSystemsReasonWhenTheDiskFillsPa
             ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(kOld + f.toUtf8()) > 0);
         }
         const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        SetLastSaveError(QString());
+        TSaveReason route;
         bool saved = true;
         {
             testsupport::TFileSizeLimit limit(rlim_t(size / 2));
@@ -260,7 +260,7 @@ TEST(SaveFailures, AnMpsSetWithRoomForItsAxisFilesOnlyLeavesEveryFileAsItWas)
         ASSERT_TRUE(folder.refuse(axisRoom));
         const QStringList before = folder.entries();
 
-        SetLastSaveError(QString());
+        TSaveReason route;
         EXPECT_FALSE(save(index));
         EXPECT_EQ(LastSaveError(), QStringLiteral("No space left on device"));
         if (c.earlierSet)

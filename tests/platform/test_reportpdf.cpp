@@ -432,19 +432,18 @@ void TestReportPdf::aPrintThatFailedInThePreviewKeepsItsReasonPastALaterPrint()
             return;
         auto* print = preview->findChild<QAction*>(QStringLiteral("PreviewPrint"));
         print->trigger();
-        failedReason = LastSaveError();
+        failedReason = preview->failure();
         print->trigger();
         closed = true;
         preview->close();
     });
-    SetLastSaveError(QString());
+    TSaveReason route;
     QVERIFY(!PreviewReportDocument(doc, nullptr, dialog));
     QVERIFY(closed);
     QCOMPARE(prints, 2);
     QCOMPARE(pageCount(good), 3);
     QVERIFY(!failedReason.isEmpty());
     QCOMPARE(LastSaveError(), failedReason);
-    SetLastSaveError(QString());
 }
 
 void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesNoFile_data()
@@ -477,7 +476,8 @@ void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesN
     QVERIFY(folder.put(QStringLiteral("old.pdf"), old));
     QVERIFY(folder.refuse());
     const QStringList before = folder.entries();
-    SetLastSaveError(QStringLiteral("a reason from before"));
+    TSaveReason route;
+    NoteSaveFailure(QStringLiteral("a reason from before"));
     test::TLogCapture log;
     QVERIFY(!PrintReportDocument(threePages(), nullptr, [&](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -488,7 +488,6 @@ void TestReportPdf::printingToAFileOnARefusingDeviceFailsWithItsReasonAndLeavesN
     QCOMPARE(folder.entries(), before);
     QCOMPARE(folder.contents(QStringLiteral("old.pdf")), old);
     QVERIFY(!log.warnings().filter(QStringLiteral("zyl.platform.report")).isEmpty());
-    SetLastSaveError(QString());
 }
 
 void TestReportPdf::previewTellsAFailedSaveAsEverySaveIsTold_data()

@@ -578,8 +578,9 @@ bool DaneMaszynaBladOn(int pageIndex, QWidget* parent)
         delete form.data();
         return false;
     }
+    TSaveReason route;
     if (!MachineList->SaveToFile()) {
-        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+        ShowError(route.with(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
                                                 QStringLiteral("Error while saving the data file."))));
         return false;
     }

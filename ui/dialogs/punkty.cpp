@@ -637,8 +637,9 @@ void TPunktyForm::ParametryZapiszButtonClick()
     const QString plik = ChooseFile(z);
     if (plik.isEmpty())
         return;
+    TSaveReason route;
     if (!ZapisPunkty(Punkty, plik)) {
-        ShowError(WithSaveReason(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
+        ShowError(route.with(WyswietlString(QStringLiteral("ErrBladZapPlikDane"),
                                                 QStringLiteral("Error while saving the data file."))));
         return;
     }

@@ -32,6 +32,7 @@ TRecentFileList* TDCController::RecentList() { return &m_form.Lista_Pliki_DC; }
 
 bool TDCController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = DCSaveFile(path, m_data, m_config, f.Dane_Maszyna);
     FinishDataFile(f, ok, f.Lista_Pliki_DC, path, TDataFileStep::Write);
@@ -41,6 +42,7 @@ bool TDCController::SaveDataFile(const QString& path)
 
 bool TDCController::ExportData(const QString& path)
 {
+    TSaveReason route;
     const bool ok = DCExportToTXTFile(path, m_data, decimalSeparator());
     if (!ok)
         ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));

@@ -55,6 +55,7 @@ void TDPController::UstawMenu()
 
 bool TDPController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = is3D() ? DP3DSaveFile(path, m_store, m_config, f.Dane_Maszyna)
                            : DPSaveFile(path, m_store.DPRawData, m_config, f.Dane_Maszyna);
@@ -68,6 +69,7 @@ bool TDPController::SaveDataFile(const QString& path)
 
 bool TDPController::CompanionSave(const QString& path)
 {
+    TSaveReason route;
     if (!is3D())
         return false;
     TMainForm& f = m_form;
@@ -107,6 +109,7 @@ bool TDPController::OdczytDanych(const QString& path)
 
 bool TDPController::ExportData(const QString& path)
 {
+    TSaveReason route;
     const bool ok = is3D() ? DP3DExportToTXTFile(path, m_store, decimalSeparator())
                            : DPExportToTXTFile(path, m_store.DPRawData, decimalSeparator());
     if (!ok)

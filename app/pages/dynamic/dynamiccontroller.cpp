@@ -693,6 +693,7 @@ bool TDynamicController::DynamicOdczytDanych(const QString& path)
 
 bool TDynamicController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = DynamicSaveFile(path, f.Cykl, f.Dane_Maszyna, m_rate, m_usb);
     FinishDataFile(f, ok, f.Lista_Pliki_Dynamic, path, TDataFileStep::Write);
@@ -702,6 +703,7 @@ bool TDynamicController::SaveDataFile(const QString& path)
 
 bool TDynamicController::ExportData(const QString& path)
 {
+    TSaveReason route;
     const bool ok = DynamicExportText(path, m_form.Cykl, m_form.Dane_Maszyna, m_rate);
     if (!ok)
         ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));

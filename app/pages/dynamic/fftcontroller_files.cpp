@@ -375,6 +375,7 @@ bool TFftController::FFTOdczytDanych(const QString& path)
 
 bool TFftController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const TPunkt pusty;
     // A vibration record has no code of its own: the machine record's code
@@ -389,6 +390,7 @@ bool TFftController::SaveDataFile(const QString& path)
 
 bool TFftController::ExportData(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const TPunkt pusty;
     const QStringList lines =

@@ -518,6 +518,7 @@ bool TVelocityController::PredkoscOdczytDanych(const QString& path)
 
 bool TVelocityController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = VelocitySaveFile(path, f.Cykl, f.Dane_Maszyna);
     FinishDataFile(f, ok, f.Lista_Pliki_Predkosc, path, TDataFileStep::Write);
@@ -527,6 +528,7 @@ bool TVelocityController::SaveDataFile(const QString& path)
 
 bool TVelocityController::ExportData(const QString& path)
 {
+    TSaveReason route;
     const bool ok = VelocityExportText(path, m_form.Cykl, m_form.Dane_Maszyna, Predkosc_Unit.load());
     if (!ok)
         ShowError(WithSaveReason(L("ErrBladZapPlikDane", "Error writing the data file")));

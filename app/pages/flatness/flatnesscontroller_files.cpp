@@ -150,6 +150,7 @@ bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
 
 bool TFlatnessController::MapaPlaskosciZapisDanych(const QString& nazwa_plik)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     bool ok = false;
     try {
@@ -247,6 +248,7 @@ QStringList TFlatnessController::MapaPlaskosciExportLines() const
 
 bool TFlatnessController::MapaPlaskosciZapisTekst(const QString& nazwa_plik)
 {
+    TSaveReason route;
     bool ok = false;
     try {
         ok = SaveWindows1250Lines(nazwa_plik, MapaPlaskosciExportLines());

@@ -13,6 +13,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "core/readrefusal.h"
 #include "link/signalthread.h"
 #include "measure/positioning/pointstore.h"
@@ -301,6 +302,7 @@ std::optional<TMpsReadOut> TMPSController::ReadOut(int seria, int punkt) const
 
 bool TMPSController::MPSZapisPlik(const QString& nazwa_plik)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     bool ok = false;
     try {

@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/savefile.h"
 #include "core/textformat.h"
 #include "link/decoder_adcdsp.h"
 #include "link/headstate.h"
@@ -25,9 +26,16 @@ namespace zyl {
 
 namespace {
 
-void bladZapisu()
+// `reason`: the file's own, as its stream or log gives it.
+void bladZapisu(const QString& reason)
 {
-    ShowSaveError();
+    ShowSaveError(reason);
+}
+
+// The reason of the first of two files that failed.
+QString firstReason(const QString& a, const QString& b)
+{
+    return a.isEmpty() ? b : a;
 }
 
 } // namespace
@@ -94,7 +102,7 @@ bool TServiceController::startRecording(TServiceStream& stream, TServiceCheck bo
     if (!stream.open(path)) {
         qCWarning(zylAppFiles) << "service recording" << path << stream.lastError();
         setCheck(box, false);
-        bladZapisu();
+        bladZapisu(stream.lastError());
         return false;
     }
     return true;
@@ -114,7 +122,8 @@ void TServiceController::recordingFailed(TServiceStream& stream, TServiceCheck b
     setCheck(box, false);
     if (box == TServiceCheck::SerwisTerminalZapisDaneCheckBox)
         serviceTerminalFlags().storeData = false;
-    bladZapisu();
+    // The stream's own reason: this may run from a timer, outside any route.
+    ShowSaveError(stream.lastError());
 }
 
 void TServiceController::SerwisTerminalZapisDaneCheckBoxClick(bool on)
@@ -246,7 +255,7 @@ bool TServiceController::SniffZarzadzajPlikami()
         if (!sent || !received) {
             qCWarning(zylAppFiles) << "sniffer files in" << serviceFolder() << sniffSentStream().lastError()
                                    << sniffReceivedStream().lastError();
-            bladZapisu();
+            bladZapisu(firstReason(sniffSentStream().lastError(), sniffReceivedStream().lastError()));
         }
         return true;
     }
@@ -263,7 +272,7 @@ bool TServiceController::SniffZarzadzajPlikami()
         sniffSentStream().close();
         sniffReceivedStream().close();
         setCheck(TServiceCheck::SerwisMonitorujCheckBox, false);
-        bladZapisu();
+        bladZapisu(firstReason(sniffSentStream().lastError(), sniffReceivedStream().lastError()));
     }
     return ok;
 }
@@ -295,10 +304,11 @@ void TServiceController::SaveLogStabilizationAnd3DCheckBoxClick(bool on)
         || !m_stabilisationLog.SaveLineToFile(
             QStringLiteral("X1;Y1;X2;Y2;X sl;Y sl;err case;err stab;temp case;temp laser;ref"))) {
         qCWarning(zylAppFiles) << "stabilisation log" << path << m_stabilisationLog.LastError();
+        const QString reason = m_stabilisationLog.LastError();
         m_stabilisationLog.SaveLog(false);
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
         SaveLogStabilizationAnd3DTimer->stop();
-        bladZapisu();
+        bladZapisu(reason);
         return;
     }
     SaveLogStabilizationAnd3DTimer->start();
@@ -327,7 +337,7 @@ void TServiceController::SaveLogStabilizationAnd3DTimerTimer()
         qCWarning(zylAppFiles) << "stabilisation log" << m_stabilisationLog.LastError();
         SaveLogStabilizationAnd3DTimer->stop();
         setCheck(TServiceCheck::SaveLogStabilizationAnd3DCheckBox, false);
-        bladZapisu();
+        bladZapisu(m_stabilisationLog.LastError());
     }
 }
 
@@ -342,14 +352,14 @@ void TServiceController::DaneZKolkaButtonClick()
         Q_EMIT circleCaptionShown(m_circleCaption);
         if (!saved) {
             qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
-            bladZapisu();
+            bladZapisu(signalCircleStream().lastError());
         }
         return;
     }
     const QDir folder(serviceFolder());
     if (!QDir().mkpath(folder.path()) || !signalCircleStream().open(folder.filePath(QStringLiteral("daneZkolka.txt")))) {
         qCWarning(zylAppFiles) << "circle recording" << signalCircleStream().lastError();
-        bladZapisu();
+        bladZapisu(signalCircleStream().lastError());
         return;
     }
     Nagrywaj = true;
@@ -367,7 +377,7 @@ void TServiceController::FlushRecordings()
         // A failed sniffer file ends only itself; the other goes on.
         if (s->isOpen() && !s->flush()) {
             qCWarning(zylAppFiles) << "sniffer file" << s->fileName() << s->lastError();
-            bladZapisu();
+            bladZapisu(s->lastError());
         }
     }
     if (signalCircleStream().isOpen() && !signalCircleStream().flush()) {
@@ -375,7 +385,7 @@ void TServiceController::FlushRecordings()
         Nagrywaj = false;
         m_circleCaption = WyswietlString(QStringLiteral("InfoKolkoWlacz"), QStringLiteral("Wlacz"));
         Q_EMIT circleCaptionShown(m_circleCaption);
-        bladZapisu();
+        bladZapisu(signalCircleStream().lastError());
     }
 }
 

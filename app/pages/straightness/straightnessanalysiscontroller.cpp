@@ -326,8 +326,8 @@ void TStraightnessAnalysisController::printReport(bool print)
         return;
     }
     Q_EMIT printBusy(print, true);
-    // A failure is told with this printing's own reason, not an older one.
-    SetLastSaveError(QString());
+    // This printing holds the reason of its own failure, and no other.
+    TSaveReason route;
     bool ok = false;
     try {
         const TStraightnessAnalysisReport r = Report();

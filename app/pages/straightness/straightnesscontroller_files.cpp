@@ -441,6 +441,7 @@ TStraightnessFileInfo TProstoliniowoscController::fileInfo() const
 
 bool TProstoliniowoscController::SaveDataFile(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = ProstoliniowoscZapiszPlik(path, f.Cykl, f.Dane_Maszyna, fileInfo(),
                                               f.Is_Mapa_Plaskosci ? f.Cykl_Wyswietlany : -1);
@@ -451,6 +452,7 @@ bool TProstoliniowoscController::SaveDataFile(const QString& path)
 
 bool TProstoliniowoscController::ExportData(const QString& path)
 {
+    TSaveReason route;
     TMainForm& f = m_form;
     const bool ok = ProstoliniowoscZapiszTekst(path, f.ProstoliniowoscNrPunktu, f.Dane_Maszyna, Method() == _prost_pitch);
     if (!ok)
