@@ -301,7 +301,8 @@ private Q_SLOTS:
                     }
                     break;
                 case OpenPage:
-                    if (activePageMeasurementIndex.load() == page->number() && startButton() && axisAtItsDistance()) {
+                    if (activePageMeasurementIndex.load() == page->number() && startButton() && axisAtItsDistance()
+                        && testsupport::HeadTakenAsReady()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(startButton());
                         next(PressStart);
@@ -472,7 +473,8 @@ private Q_SLOTS:
                     }
                     break;
                 case OpenPage:
-                    if (activePageMeasurementIndex.load() == page->number() && visibleButton(*page, prefix + QStringLiteral("StartButton"))) {
+                    if (activePageMeasurementIndex.load() == page->number() && visibleButton(*page, prefix + QStringLiteral("StartButton"))
+                        && testsupport::HeadTakenAsReady()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(visibleButton(*page, prefix + QStringLiteral("StartButton")));
                         next(PressStart);

@@ -131,7 +131,7 @@ private Q_SLOTS:
                 {QStringLiteral("the positioning page with Start"),
                  [&] {
                      return activePageMeasurementIndex.load() == TPage::Positioning
-                            && button("PozycjonowaniePomiarStartButton");
+                            && button("PozycjonowaniePomiarStartButton") && testsupport::HeadTakenAsReady();
                  },
                  [&] {
                      page->findChild<TOldRealSpinEdit*>(QStringLiteral("PozycjonowanieWyswietlaczDrugiPunktRealSpinEdit"))

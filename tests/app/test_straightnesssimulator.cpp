@@ -101,7 +101,7 @@ std::vector<TMove> StartThe3DRun(TMainForm& form, TStraightnessPage* page)
         {QStringLiteral("the straightness page with Start"),
          [button] {
              return activePageMeasurementIndex.load() == TPage::Straightness && !QApplication::activeModalWidget()
-                    && button("ProstoliniowoscPomiarStartButton");
+                    && button("ProstoliniowoscPomiarStartButton") && testsupport::HeadTakenAsReady();
          },
          [button] { testsupport::ClickLater(button("ProstoliniowoscPomiarStartButton")); }},
     };

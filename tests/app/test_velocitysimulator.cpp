@@ -111,7 +111,7 @@ private Q_SLOTS:
                     break;
                 case Opening:  // the page up and restarted for the ready head, readings shown
                     if (activePageMeasurementIndex.load() == TPage::Velocity && startStop()
-                        && c.isShown(TVelocityControl::StartButton) && old_stabilizacja && odczyty >= 5) {
+                        && c.isShown(TVelocityControl::StartButton) && testsupport::HeadTakenAsReady() && odczyty >= 5) {
                         startStop()->click();
                         // At once after Start: the axis sets off.
                         Symulator().state().SymulowanyDystans += kMoveCounts;

@@ -115,15 +115,20 @@ inline int RunProgramLoop(QTimer& driver, int limitMs = 0)
 }
 
 // The start on the simulator is over: the window up, the splash gone, the
-// program loaded, the simulator's window shown, and the head's first report
-// in order taken. That report restarts the page on screen, which ends a run
-// begun before it: on a loaded machine it can come seconds after the head's
-// flags first read ready.
+// program loaded and the simulator's window shown.
 inline bool SimulatorStartOver(const TMainForm& form)
 {
     return form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
-           && !LastLoadProgramThread()->running() && SimulatorWindow() && SimulatorWindow()->isVisible()
-           && old_stabilizacja;
+           && !LastLoadProgramThread()->running() && SimulatorWindow() && SimulatorWindow()->isVisible();
+}
+
+// The head's first report in order has been taken on a measuring page. It
+// restarts the page on screen, which ends a run pressed before it; the page
+// shows Start from the head's flags already, and on a loaded machine the
+// report can come seconds later.
+inline bool HeadTakenAsReady()
+{
+    return old_stabilizacja;
 }
 
 // The program's questions answered as by an operator who leaves his
