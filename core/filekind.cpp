@@ -2,10 +2,13 @@
 #include "core/log.h"
 
 #include "core/language.h"
+#include "core/machinedata.h"
 #include "core/readrefusal.h"
 #include "core/textformat.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -44,7 +47,87 @@ const TKindEntry* entryOf(TMeasurementFileKind kind)
     return it == std::end(kKinds) ? nullptr : &*it;
 }
 
+bool holds(const auto& kinds, TMeasurementFileKind kind)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+bool matches(const QString& code, const char* pattern)
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+    return re.match(code).hasMatch();
+}
+
 } // namespace
+
+std::vector<TMeasurementFileKind> MeasurementFileKindsOfCode(const QString& code)
+{
+    using K = TMeasurementFileKind;
+    std::vector<K> kinds;
+    const auto add = [&kinds](std::initializer_list<K> ks) {
+        for (K k : ks)
+            if (!holds(kinds, k))
+                kinds.push_back(k);
+    };
+    // Positioning: "0", or "1" with the transverse lists; a rotary file adds
+    // its angle unit digit.
+    if (matches(code, "[01]"))
+        add({K::Positioning, K::Rotary});
+    if (matches(code, "[01][012]"))
+        add({K::Rotary});
+    // A map keeps its optics ("F", type, sign); the straightness codes
+    // (angular and pitch/yaw with their correction digits, the coefficient
+    // optional in older files) are also those of a parallelism or
+    // squareness pair and of a map written before it kept its optics.
+    if (matches(code, "F[0-3][01]"))
+        add({K::Flatness});
+    if (matches(code, "1[0-3][01](;[^;]*;)?") || matches(code, "[235]")
+        || matches(code, "4[0-2][0-3][01](;[^;]*;)?"))
+        add({K::Straightness, K::Parallelism, K::Squareness, K::Flatness});
+    // A dynamic record's sample rate, one more when taken over USB; every
+    // rate is a multiple of 50.
+    if (matches(code, "[1-9][0-9]+")) {
+        bool ok = false;
+        const qlonglong d = code.toLongLong(&ok);
+        if (ok && (d % 10 == 1 ? d - 1 : d) % 50 == 0)
+            add({K::Dynamic});
+    }
+    return kinds;
+}
+
+std::optional<QString> MeasurementFileCode(const QString& path)
+{
+    // Only a plain file: opening a pipe would wait for its writer.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        int version = 0;
+        const TDane_Maszyna header = WczytajDaneMaszyny(file, version);
+        if (version == 1)
+            return std::nullopt;
+        return header.Dane;
+    } catch (const std::exception& e) {
+        // Not a header: the name decides, the reader says what is wrong.
+        qCDebug(zylCoreFiles).noquote() << "no header code in" << path << ":" << e.what();
+        return std::nullopt;
+    }
+}
+
+TMeasurementFileKind MeasurementFileKindOfCode(TMeasurementFileKind byName, const std::optional<QString>& code,
+                                               std::initializer_list<TMeasurementFileKind> accepted)
+{
+    const std::vector<TMeasurementFileKind> byCode =
+        code ? MeasurementFileKindsOfCode(*code) : std::vector<TMeasurementFileKind>{};
+    if (byCode.empty() || holds(byCode, byName))
+        return byName;
+    for (TMeasurementFileKind k : byCode)
+        if (holds(accepted, k))
+            return k;
+    return byCode.front();
+}
 
 TMeasurementFileKind MeasurementFileKindOfExtension(const QString& extension)
 {
@@ -84,9 +167,10 @@ QString MeasurementFileKindText(TMeasurementFileKind kind)
 
 bool FileOfAcceptedKind(const QString& path, std::initializer_list<TMeasurementFileKind> accepted)
 {
-    const TMeasurementFileKind kind = MeasurementFileKindOf(path);
-    if (kind == TMeasurementFileKind::Unknown || accepted.size() == 0
-        || std::find(accepted.begin(), accepted.end(), kind) != accepted.end())
+    if (accepted.size() == 0)
+        return true;
+    const TMeasurementFileKind kind = MeasurementFileKindOfCode(MeasurementFileKindOf(path), MeasurementFileCode(path), accepted);
+    if (kind == TMeasurementFileKind::Unknown || holds(accepted, kind))
         return true;
     QStringList opened;
     for (TMeasurementFileKind k : accepted)

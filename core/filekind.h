@@ -1,13 +1,17 @@
 #pragma once
-// The kinds of measurement file and how a file's kind is told: by the last
-// extension of its name, the one the program saves every kind under. The
-// one table of kinds: the File menu, the start-up file, the recent-file
-// entries and the readers the frames and pages call for a file of one kind
-// all ask it, so a file of one page's kind never opens as another's.
+// The kinds of measurement file and how a file's kind is told: by the code
+// each writer puts into the header (the machine record's Dane) where that
+// code names the kind, else by the last extension of its name, the one the
+// program saves every kind under. The one table of kinds: the File menu,
+// the start-up file, the recent-file entries and the readers the frames and
+// pages call for a file of one kind all ask it, so a file of one page's
+// kind never opens as another's.
 
 #include <QtCore/QString>
 
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace zyl {
 
@@ -39,10 +43,29 @@ QString MeasurementFileExtension(TMeasurementFileKind kind);
 // "Rotary positioning data (*.dt11)".
 QString MeasurementFileKindText(TMeasurementFileKind kind);
 
+// The kinds whose writers give a header the code `code`, the first the one
+// it names most surely. Empty where the code decides nothing: the empty
+// code of the kinds without one and of older files, a code no writer gives.
+// "0" and "1" also stand for a rotary file of a version that kept no angle
+// unit, so they list the rotary kind after the linear one.
+std::vector<TMeasurementFileKind> MeasurementFileKindsOfCode(const QString& code);
+
+// The header code of the file at `path`; none when the file has no header
+// of its own to read (missing, unreadable, another layout, or the oldest
+// header, whose "0" the conversion gives).
+std::optional<QString> MeasurementFileCode(const QString& path);
+
+// The kind of a file named `byName` whose header has `code`, read where
+// `accepted` are: the code's kind where it names one; among several the
+// name's kind when the code allows it, else an accepted one it allows;
+// without a deciding code the name's.
+TMeasurementFileKind MeasurementFileKindOfCode(TMeasurementFileKind byName, const std::optional<QString>& code,
+                                               std::initializer_list<TMeasurementFileKind> accepted);
+
 // Whether `path` may be read where files of `accepted` are read: a file
-// whose name makes it a known kind not among them is refused, its reason
-// recorded for the message (core/readrefusal.h); a name of no known kind is
-// left to the reader.
+// whose header code or, where that decides nothing, name makes it a known
+// kind not among them is refused, its reason recorded for the message
+// (core/readrefusal.h); a file of no known kind is left to the reader.
 bool FileOfAcceptedKind(const QString& path, std::initializer_list<TMeasurementFileKind> accepted);
 
 } // namespace zyl

@@ -12,6 +12,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -56,6 +57,12 @@ TRecentFileList* TFlatnessController::RecentList()
 bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
 {
     TMainForm& f = m_form;
+    BeginFileRead();
+    const TMeasurementFileKind rodzaj = MeasurementFileKindOfExtension(QString::fromLatin1(FlatnessMapFileKind().FileExtension));
+    if (!FileOfAcceptedKind(nazwa_plik, {rodzaj})) {
+        ShowReadError();
+        return false;
+    }
     // Everything is read into temporaries: a file that cannot be read
     // leaves the lines, the frame and the settings as they were.
     TCykl runs;
