@@ -60,38 +60,48 @@ bool matches(const QString& code, const char* pattern)
 
 } // namespace
 
-std::vector<TMeasurementFileKind> MeasurementFileKindsOfCode(const QString& code)
+TMeasurementFileKindsOfCode MeasurementFileKindsOfCode(const QString& code)
 {
     using K = TMeasurementFileKind;
-    std::vector<K> kinds;
-    const auto add = [&kinds](std::initializer_list<K> ks) {
+    TMeasurementFileKindsOfCode kinds;
+    const auto add = [](std::vector<K>& to, std::initializer_list<K> ks) {
         for (K k : ks)
-            if (!holds(kinds, k))
-                kinds.push_back(k);
+            if (!holds(to, k))
+                to.push_back(k);
     };
     // Positioning: "0", or "1" with the transverse lists; a rotary file adds
-    // its angle unit digit.
-    if (matches(code, "[01]"))
-        add({K::Positioning, K::Rotary});
+    // its angle unit digit, one of a version that kept no unit has none.
+    if (matches(code, "[01]")) {
+        add(kinds.named, {K::Positioning});
+        add(kinds.older, {K::Rotary});
+    }
     if (matches(code, "[01][012]"))
-        add({K::Rotary});
-    // A map keeps its optics ("F", type, sign); the straightness codes
-    // (angular and pitch/yaw with their correction digits, the coefficient
-    // optional in older files) are also those of a parallelism or
-    // squareness pair and of a map written before it kept its optics.
+        add(kinds.named, {K::Rotary});
+    // Straightness: angular and pitch/yaw with their correction digits, the
+    // coefficient optional in older files; the Wollaston and 3D codes are
+    // also those of a parallelism or squareness pair.
+    if (matches(code, "1[0-3][01](;[^;]*;)?") || matches(code, "4[0-2][0-3][01](;[^;]*;)?"))
+        add(kinds.named, {K::Straightness});
+    if (matches(code, "[235]"))
+        add(kinds.named, {K::Straightness, K::Parallelism, K::Squareness});
+    // A map keeps its optics: "F", type, sign.
     if (matches(code, "F[0-3][01]"))
-        add({K::Flatness});
-    if (matches(code, "1[0-3][01](;[^;]*;)?") || matches(code, "[235]")
-        || matches(code, "4[0-2][0-3][01](;[^;]*;)?"))
-        add({K::Straightness, K::Parallelism, K::Squareness, K::Flatness});
+        add(kinds.named, {K::Flatness});
     // A dynamic record's sample rate, one more when taken over USB; every
     // rate is a multiple of 50.
     if (matches(code, "[1-9][0-9]+")) {
         bool ok = false;
         const qlonglong d = code.toLongLong(&ok);
         if (ok && (d % 10 == 1 ? d - 1 : d) % 50 == 0)
-            add({K::Dynamic});
+            add(kinds.named, {K::Dynamic});
     }
+    // Maps, pairs, velocity and vibration records written before they kept
+    // a code of their own carry whatever code the machine record held from
+    // the file read or the run made before them.
+    if (!kinds.named.empty())
+        for (K k : {K::Flatness, K::Parallelism, K::Squareness, K::Velocity, K::Vibration})
+            if (!holds(kinds.named, k))
+                add(kinds.older, {k});
     return kinds;
 }
 
@@ -119,14 +129,23 @@ std::optional<QString> MeasurementFileCode(const QString& path)
 TMeasurementFileKind MeasurementFileKindOfCode(TMeasurementFileKind byName, const std::optional<QString>& code,
                                                std::initializer_list<TMeasurementFileKind> accepted)
 {
-    const std::vector<TMeasurementFileKind> byCode =
-        code ? MeasurementFileKindsOfCode(*code) : std::vector<TMeasurementFileKind>{};
-    if (byCode.empty() || holds(byCode, byName))
+    using K = TMeasurementFileKind;
+    if (!code)
         return byName;
-    for (TMeasurementFileKind k : byCode)
-        if (holds(accepted, k))
+    const TMeasurementFileKindsOfCode byCode = MeasurementFileKindsOfCode(*code);
+    // A code no writer gives, or one the name's kind may carry, leaves the
+    // name to decide.
+    if (byCode.named.empty() || holds(byCode.named, byName) || holds(byCode.older, byName))
+        return byName;
+    for (K k : accepted)
+        if (holds(byCode.named, k))
             return k;
-    return byCode.front();
+    // An older file of an accepted kind may carry it too: the code cannot
+    // tell, the name decides.
+    for (K k : accepted)
+        if (holds(byCode.older, k))
+            return byName;
+    return byCode.named.front();
 }
 
 TMeasurementFileKind MeasurementFileKindOfExtension(const QString& extension)

@@ -43,12 +43,17 @@ QString MeasurementFileExtension(TMeasurementFileKind kind);
 // "Rotary positioning data (*.dt11)".
 QString MeasurementFileKindText(TMeasurementFileKind kind);
 
-// The kinds whose writers give a header the code `code`, the first the one
-// it names most surely. Empty where the code decides nothing: the empty
-// code of the kinds without one and of older files, a code no writer gives.
-// "0" and "1" also stand for a rotary file of a version that kept no angle
-// unit, so they list the rotary kind after the linear one.
-std::vector<TMeasurementFileKind> MeasurementFileKindsOfCode(const QString& code);
+// What a header code says of a file's kind: `named`, the kinds whose
+// writers give it, the surest first; `older`, the other kinds whose older
+// files may carry it too (a rotary file of a version that kept no angle
+// unit; a map, pair, velocity or vibration record of a version that wrote
+// whatever code the machine record held). Both empty where the code decides
+// nothing: the empty code, a code no writer gives.
+struct TMeasurementFileKindsOfCode {
+    std::vector<TMeasurementFileKind> named;
+    std::vector<TMeasurementFileKind> older;
+};
+TMeasurementFileKindsOfCode MeasurementFileKindsOfCode(const QString& code);
 
 // The header code of the file at `path`; none when the file has no header
 // of its own to read (missing, unreadable, another layout, or the oldest
@@ -56,9 +61,9 @@ std::vector<TMeasurementFileKind> MeasurementFileKindsOfCode(const QString& code
 std::optional<QString> MeasurementFileCode(const QString& path);
 
 // The kind of a file named `byName` whose header has `code`, read where
-// `accepted` are: the code's kind where it names one; among several the
-// name's kind when the code allows it, else an accepted one it allows;
-// without a deciding code the name's.
+// `accepted` are. The name decides where the code names no kind, allows
+// the name's kind, or may be carried by an older file of an accepted kind;
+// else the code's accepted kind where it names one, else its surest kind.
 TMeasurementFileKind MeasurementFileKindOfCode(TMeasurementFileKind byName, const std::optional<QString>& code,
                                                std::initializer_list<TMeasurementFileKind> accepted);
 

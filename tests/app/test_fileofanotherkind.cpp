@@ -42,17 +42,19 @@ QList<PageCase> pageCases()
 {
     // Positioning and rotary files: "0" (a rotary file of a version that
     // kept no unit reads so too); a straightness file: its angular code; a
-    // dynamic file: its rate; the others carry no code.
+    // dynamic file: its rate; the others carry no code. The names of maps,
+    // pairs, velocity and vibration records refuse every code: their older
+    // files carry the code of the file before them.
     return {
-        {"positioning", TMenuKlawisz::Pozycjonowanie, TMeasurementFileKind::Positioning, "dt11"},
-        {"rotary", TMenuKlawisz::Rotary, TMeasurementFileKind::Rotary, "dt2"},
+        {"positioning", TMenuKlawisz::Pozycjonowanie, TMeasurementFileKind::Positioning, "dt3 dt5 dt6 dt7 dt8 dt11"},
+        {"rotary", TMenuKlawisz::Rotary, TMeasurementFileKind::Rotary, "*"},
         {"velocity", TMenuKlawisz::Predkosc, TMeasurementFileKind::Velocity, "*"},
-        {"straightness", TMenuKlawisz::Prostoliniowosc, TMeasurementFileKind::Straightness, "dt5 dt6 dt8"},
+        {"straightness", TMenuKlawisz::Prostoliniowosc, TMeasurementFileKind::Straightness, "dt3 dt5 dt6 dt7 dt8"},
         {"flatness", TMenuKlawisz::MapaPlaskosci, TMeasurementFileKind::Flatness, "*"},
         {"parallelism", TMenuKlawisz::Rownoleglosc, TMeasurementFileKind::Parallelism, "*"},
         {"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness, "*"},
         {"vibration", TMenuKlawisz::FFT, TMeasurementFileKind::Vibration, "*"},
-        {"dynamic", TMenuKlawisz::Dynamic, TMeasurementFileKind::Dynamic, "-"},
+        {"dynamic", TMenuKlawisz::Dynamic, TMeasurementFileKind::Dynamic, "dt3 dt5 dt6 dt7 dt8"},
     };
 }
 
@@ -211,11 +213,11 @@ private Q_SLOTS:
             {"linear as .dt4", TMenuKlawisz::Prostoliniowosc, "positioning", "lin.dt4", K::Positioning},
             {"linear as .dat", TMenuKlawisz::Prostoliniowosc, "positioning", "lin.dat", K::Positioning},
             {"linear without extension", TMenuKlawisz::Prostoliniowosc, "positioning", "lin", K::Positioning},
-            {"linear as .dt3", TMenuKlawisz::Predkosc, "positioning", "lin.dt3", K::Positioning},
+            {"linear as .dt12", TMenuKlawisz::DP, "positioning", "lin.dt12", K::Positioning},
             {"rotary as .dt2", TMenuKlawisz::Pozycjonowanie, "rotary02", "rot.dt2", K::Rotary},
             {"pitch/yaw line as .dt11", TMenuKlawisz::Rotary, "pitch", "line.dt11", K::Straightness},
             {"pitch/yaw line as .dt2", TMenuKlawisz::Pozycjonowanie, "pitch", "line.dt2", K::Straightness},
-            {"dynamic as .dt7", TMenuKlawisz::FFT, "dynamic", "dyn.dt7", K::Dynamic},
+            {"dynamic as .dt4", TMenuKlawisz::Prostoliniowosc, "dynamic", "dyn.dt4", K::Dynamic},
             {"linear as .dt10", TMenuKlawisz::Dynamic, "positioning", "lin.dt10", K::Positioning},
         };
         for (const auto& r : rows)
@@ -284,6 +286,59 @@ private Q_SLOTS:
         QCOMPARE(Kat_Unit.load(), _dyst_deg);
         QCOMPARE(f.form->Lista_Pliki_Rotary.Entries().value(0), path);
         QVERIFY(!f.form->Lista_Pliki_Prostoliniowosc.Contains(path));
+    }
+
+    // Velocity and vibration records, maps and pairs of earlier versions
+    // carry the code of the file read before them: under their own name they
+    // open on their page whatever kind that code names.
+    void anEarlierRecordOpensWhateverCodeItCarries_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("code");
+        const struct {
+            const char* kind;
+            TMenuKlawisz page;
+        } pages[] = {
+            {"velocity", TMenuKlawisz::Predkosc},       {"vibration", TMenuKlawisz::FFT},
+            {"flatness", TMenuKlawisz::MapaPlaskosci},  {"parallelism", TMenuKlawisz::Rownoleglosc},
+            {"squareness", TMenuKlawisz::Prostopadlosc},
+        };
+        for (const auto& p : pages)
+            for (const char* code : {"0", "12", "121;50.85;", "3", "F11", "1000"})
+                QTest::newRow((std::string(p.kind) + " with \"" + code + "\"").c_str())
+                    << int(p.page) << QString::fromLatin1(p.kind) << QString::fromLatin1(code);
+    }
+
+    void anEarlierRecordOpensWhateverCodeItCarries()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, kind);
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture f;
+        f.enter(TMenuKlawisz(page));
+        QVERIFY(f.form->activePage());
+        const QString ownExt = QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension);
+        const QString path = dir.filePath(QStringLiteral("earlier.") + ownExt);
+        TDane_Maszyna d = testsupport::validFileMachine();
+        d.Dane = code;
+        const TCykl runs = testsupport::validFileRuns(6, 3, 50.0, 1.0);
+        if (kind == u"velocity") {
+            TVelValue v;
+            for (int i = 0; i < 50; ++i)
+                v.Add(10.0 * (i % 3));
+            QVERIFY(ZapisDanePredkosc(v, path, d));
+        } else if (kind == u"vibration") {
+            QVERIFY(ZapisDanePunkt(testsupport::validFileRuns(1, 1000, 0.001, 0.5)[0].Punkt, path, d));
+        } else {
+            QVERIFY(ZapisDaneCykl(runs, path, QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), d,
+                                  RunLayout{TCaptureMode::none, false}));
+        }
+        QVERIFY(f.open(path));
+        QVERIFY2(f.msg.asked.isEmpty(), qPrintable(f.msg.asked.isEmpty() ? QString() : f.msg.asked[0].text));
+        QCOMPARE(QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension), ownExt);
     }
 
     // The squareness and parallelism frame takes a straightness file for

@@ -84,44 +84,57 @@ using Kinds = std::vector<K>;
 
 TEST(FileKind, eachWritersCodeNamesItsKind)
 {
-    const Kinds straightLines{K::Straightness, K::Parallelism, K::Squareness, K::Flatness};
-    Kinds rateOrAngular = straightLines;
-    rateOrAngular.push_back(K::Dynamic);
+    // Maps, pairs, velocity and vibration records of earlier versions carry
+    // whatever code the machine record held before them.
+    const Kinds leftover{K::Flatness, K::Parallelism, K::Squareness, K::Velocity, K::Vibration};
+    const auto plus = [](Kinds a, const Kinds& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Kinds pairs{K::Straightness, K::Parallelism, K::Squareness};
+    const Kinds notPairs{K::Flatness, K::Velocity, K::Vibration};
     const struct {
         const char* code;
-        Kinds kinds;
+        Kinds named;
+        Kinds older;
     } cases[] = {
-        // linear positioning, also an older rotary file without its unit
-        {"0", {K::Positioning, K::Rotary}},
-        {"1", {K::Positioning, K::Rotary}},
-        {"00", {K::Rotary}},
-        {"02", {K::Rotary}},
-        {"12", {K::Rotary}},
-        {"121;50.85;", straightLines},
-        {"2", straightLines},
-        {"3", straightLines},
-        {"5", straightLines},
-        {"4011;30.00;", straightLines},
-        {"4021", straightLines},
-        {"F31", {K::Flatness}},
-        {"F00", {K::Flatness}},
-        {"1000", {K::Dynamic}},
-        {"10001", {K::Dynamic}},
-        {"50", {K::Dynamic}},
+        // linear positioning; also a rotary file of a version without its unit
+        {"0", {K::Positioning}, plus({K::Rotary}, leftover)},
+        {"1", {K::Positioning}, plus({K::Rotary}, leftover)},
+        {"00", {K::Rotary}, leftover},
+        {"02", {K::Rotary}, leftover},
+        {"12", {K::Rotary}, leftover},
+        {"121;50.85;", {K::Straightness}, leftover},
+        {"101;50,85;", {K::Straightness}, leftover},
+        {"111", {K::Straightness}, leftover},
+        {"4011;30.00;", {K::Straightness}, leftover},
+        {"4021", {K::Straightness}, leftover},
+        {"2", pairs, notPairs},
+        {"3", pairs, notPairs},
+        {"5", pairs, notPairs},
+        {"F31", {K::Flatness}, {K::Parallelism, K::Squareness, K::Velocity, K::Vibration}},
+        {"F00", {K::Flatness}, {K::Parallelism, K::Squareness, K::Velocity, K::Vibration}},
+        {"1000", {K::Dynamic}, leftover},
+        {"10001", {K::Dynamic}, leftover},
+        {"50", {K::Dynamic}, leftover},
         // an angular line without its coefficient reads as a rate of 100 too
-        {"100", rateOrAngular},
+        {"100", {K::Straightness, K::Dynamic}, leftover},
         // no writer gives these: the name decides
-        {"", {}},
-        {"03", {}},
-        {"6", {}},
-        {"1;30.00;", {}},
-        {"F4", {}},
-        {"20", {}},
-        {"1002", {}},
-        {"abc", {}},
+        {"", {}, {}},
+        {"03", {}, {}},
+        {"6", {}, {}},
+        {"1;30.00;", {}, {}},
+        {"F4", {}, {}},
+        {"F41", {}, {}},
+        {"20", {}, {}},
+        {"1002", {}, {}},
+        {"abc", {}, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MeasurementFileKindsOfCode(QString::fromLatin1(c.code)), c.kinds) << c.code;
+    for (const auto& c : cases) {
+        const TMeasurementFileKindsOfCode k = MeasurementFileKindsOfCode(QString::fromLatin1(c.code));
+        EXPECT_EQ(k.named, c.named) << c.code;
+        EXPECT_EQ(k.older, c.older) << c.code;
+    }
 }
 
 // Files as the writers leave them, byte by byte: the header's code decides
@@ -160,12 +173,14 @@ TEST(FileKind, theHeaderCodeDecidesWhereItNamesAKind)
         {"lin.dat", cycleFile("0"), {K::Straightness}, K::Positioning},
         {"lin", cycleFile("0"), {K::Straightness}, K::Positioning},
         {"lin3d.dt4", cycleFile("1"), {K::Straightness}, K::Positioning},
-        {"lin.dt3", cycleFile("0"), {K::Velocity}, K::Positioning},
+        {"lin.dt12", cycleFile("0"), {K::DP, K::DP3D}, K::Positioning},
         {"lin.dt2", cycleFile("0"), {K::Positioning}, K::Unknown},
         {"lin.dt4", cycleFile("0"), {K::Positioning}, K::Unknown},
         // one character on the rotary page: the name decides
         {"lin.dt11", cycleFile("0"), {K::Rotary}, K::Unknown},
         {"lin.dt2", cycleFile("0"), {K::Rotary}, K::Positioning},
+        {"lin.dt4", cycleFile("0"), {K::Rotary}, K::Straightness},
+        {"lin", cycleFile("0"), {K::Rotary}, K::Unknown},
         // a rotary file carries its unit
         {"rot.dt2", cycleFile("02"), {K::Positioning}, K::Rotary},
         {"rot.dt11", cycleFile("01"), {K::Rotary}, K::Unknown},
@@ -176,13 +191,25 @@ TEST(FileKind, theHeaderCodeDecidesWhereItNamesAKind)
         {"line.dt2", cycleFile("121;50.85;"), {K::Straightness}, K::Unknown},
         {"line.dt8", cycleFile("3"), {K::Parallelism}, K::Unknown},
         {"line.dt8", cycleFile("3"), {K::Straightness}, K::Parallelism},
-        {"map.dt8", cycleFile("F31"), {K::Parallelism}, K::Flatness},
         {"map.dt4", cycleFile("F31"), {K::Straightness}, K::Flatness},
         {"map.dt5", cycleFile("F31"), {K::Flatness}, K::Unknown},
+        {"map.dt5", cycleFile("F31"), {K::Squareness}, K::Flatness},
+        // maps, pairs, velocity and vibration records of earlier versions
+        // carry the code of the file before them: their name decides
+        {"map.dt5", cycleFile("0"), {K::Flatness}, K::Unknown},
+        {"map.dt5", cycleFile("130;30.00;"), {K::Flatness}, K::Unknown},
+        {"map", cycleFile("1"), {K::Flatness}, K::Unknown},
+        {"lin.dt4", cycleFile("0"), {K::Flatness}, K::Straightness},
+        {"pair.dt8", cycleFile("F31"), {K::Parallelism}, K::Unknown},
+        {"pair.dt6", cycleFile("F11"), {K::Squareness}, K::Unknown},
+        {"vel.dt3", cycleFile("0"), {K::Velocity}, K::Unknown},
+        {"vib.dt7", cycleFile("1000"), {K::Vibration}, K::Unknown},
+        {"lin.dt7", cycleFile("0"), {K::Positioning}, K::Vibration},
         // a dynamic record's rate
-        {"dyn.dt7", cycleFile("1000"), {K::Vibration}, K::Dynamic},
+        {"dyn.dt4", cycleFile("1000"), {K::Straightness}, K::Dynamic},
         {"dyn.dt10", cycleFile("10001"), {K::Dynamic}, K::Unknown},
         {"dyn.dt2", cycleFile("5000"), {K::Positioning}, K::Dynamic},
+        {"lin.dt10", cycleFile("1"), {K::Dynamic}, K::Positioning},
         // no code: the name
         {"vel.dt3", cycleFile(""), {K::Velocity}, K::Unknown},
         {"vel.dt2", cycleFile(""), {K::Straightness}, K::Positioning},

@@ -57,9 +57,11 @@ TRecentFileList* TFlatnessController::RecentList()
 bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
 {
     TMainForm& f = m_form;
+    // A file whose header names no kind of this page is no map or pair; the
+    // mode's own kind is the File menu's to hold.
     BeginFileRead();
-    const TMeasurementFileKind rodzaj = MeasurementFileKindOfExtension(QString::fromLatin1(FlatnessMapFileKind().FileExtension));
-    if (!FileOfAcceptedKind(nazwa_plik, {rodzaj})) {
+    using K = TMeasurementFileKind;
+    if (!FileOfAcceptedKind(nazwa_plik, {K::Flatness, K::Parallelism, K::Squareness})) {
         ShowReadError();
         return false;
     }
