@@ -193,9 +193,18 @@ void DaneMaszynaDostosuj(TDane_Maszyna& out, const TDane_Maszyna_V2& block)
 
 TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
 {
+    int version = 0;
+    return WczytajDaneMaszyny(stream, version);
+}
+
+TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream, int& version)
+{
     if (stream.isSequential())
         throw StreamError("machine data: the stream must be seekable");
     const qint64 start = stream.pos();
+    // Said as it is: a file of no bytes holds no record of any version.
+    if (start == 0 && stream.size() == 0)
+        throw StreamError("the file is empty");
 
     // Version 3. After the tag the record is known to be version 3: a later
     // error means a damaged record, never an older one.
@@ -205,6 +214,7 @@ TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
             forEachField(r, [&](QString& field, const char16_t*) {
                 field = &field == &r.Wersja ? kTagV3 : ReadString(stream);
             });
+            version = 3;
             return r;
         } catch (const StreamError&) {
             stream.seek(start);
@@ -222,6 +232,7 @@ TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
                 && std::memcmp(v2.Bytes.data() + 1, kMachineDataTagV2, tagLen) == 0) {
                 TDane_Maszyna r;
                 DaneMaszynaDostosuj(r, v2);
+                version = 2;
                 return r;
             }
         }
@@ -237,6 +248,7 @@ TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream)
     }
     TDane_Maszyna r;
     DaneMaszynaDostosuj(r, v1);
+    version = 1;
     return r;
 }
 

@@ -91,6 +91,9 @@ void ZapiszDaneMaszyny(QIODevice& stream, const TDane_Maszyna& record);
 // then as version 1. Throws StreamError on failure; the stream is then put
 // back where it was.
 TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream);
+// The same, telling which version was read (3, 2 or 1): a version-1 block
+// has no code of its own, its "0" comes from the conversion.
+TDane_Maszyna WczytajDaneMaszyny(QIODevice& stream, int& version);
 // The same into `record`, which is replaced only when the read succeeds.
 void WczytajDaneMaszyny(QIODevice& stream, TDane_Maszyna& record);
 

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/numberformat.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "measure/dynamic/dptextlines.h"
 #include "measure/dynamic/velocitystats.h"
@@ -89,7 +90,8 @@ bool VelocityLoadFile(const QString& path, TCykl& cykl, TDane_Maszyna& dane)
 {
     TVelValue v;
     TDane_Maszyna d;
-    if (!OdczytDanePredkosc(v, path, d))
+    BeginFileRead();
+    if (!FileOfAcceptedKind(path, {TMeasurementFileKind::Velocity}) || !OdczytDanePredkosc(v, path, d))
         return false;
     TCykl nowy;
     TPunkt& p = nowy.Add().Punkt;
@@ -131,7 +133,8 @@ bool DynamicLoadFile(const QString& path, TDynamicFileRecord& wynik)
 {
     TDynamicFileRecord r;
     TPunkt& p = r.cykl.Add().Punkt;
-    if (!OdczytDanePunkt(p, path, &r.dane))
+    BeginFileRead();
+    if (!FileOfAcceptedKind(path, {TMeasurementFileKind::Dynamic}) || !OdczytDanePunkt(p, path, &r.dane))
         return false;
     if (!DecodeDynamicDane(r.dane.Dane, r.sampleRate, r.usb))
         return RefuseFileRead(path, QStringLiteral("the header gives no sample rate"));

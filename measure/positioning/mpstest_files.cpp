@@ -7,6 +7,7 @@
 #include "core/filescale.h"
 #include "core/inidoc.h"
 #include "core/lestream.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
 #include "core/textlines.h"
@@ -71,6 +72,8 @@ std::optional<std::array<QString, 3>> readIndex(const QString& indexFile)
     if (!f.open(QIODevice::ReadOnly))
         return refuse(f.errorString());
     const QByteArray bytes = f.read(kMaxIndexBytes + 1);
+    if (bytes.isEmpty() && f.atEnd())
+        return refuse(QStringLiteral("the file is empty"));
     if (bytes.size() > kMaxIndexBytes) {
         qCWarning(zylMeasure) << "MPS index too long:" << indexFile;
         return refuse(QStringLiteral("the index is longer than an index of three files can be"));
@@ -209,7 +212,8 @@ std::optional<TMpsReadResult> MpsOdczytaj(const QString& indexFile)
             st.straightness = false;
             TCykl runs;
             QString comment;
-            if (!OdczytDaneCykl(runs, path, &res.daneMaszyna, comment, st))
+            if (!FileOfAcceptedKind(path, {TMeasurementFileKind::Positioning})
+                || !OdczytDaneCykl(runs, path, &res.daneMaszyna, comment, st))
                 return std::nullopt;
             if (runs.Count() == 0 || runs[0].Punkt.Count() == 0) {
                 RefuseFileRead(path, QStringLiteral("the first run holds no point"));

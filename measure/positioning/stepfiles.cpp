@@ -41,6 +41,9 @@ bool readFile(const QString& fileName, F&& read)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return RefuseFileRead(fileName, file.errorString());
+        // Also the older layouts, which read no header of ours.
+        if (file.size() == 0)
+            return RefuseFileRead(fileName, QStringLiteral("the file is empty"));
         read(static_cast<QIODevice&>(file));
         return true;
     } catch (const std::exception& e) {

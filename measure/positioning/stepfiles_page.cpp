@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/savefile.h"
 
@@ -165,6 +166,12 @@ TPositioningReadResult PozycjonowanieOdczytDanych(TPositioningFileStores& stores
                                                       TStepFileState& state)
 {
     TPositioningReadResult result;
+    // A file whose header names another kind changes nothing.
+    BeginFileRead();
+    if (!FileOfAcceptedKind(fileName, {state.rotary ? TMeasurementFileKind::Rotary : TMeasurementFileKind::Positioning})) {
+        ShowReadError();
+        return result;
+    }
     stores.ReportChartYMinAuto = true;
     stores.ReportChartYMaxAuto = true;
 

@@ -1,8 +1,9 @@
 // A file of another page's kind, opened on each page through File > Open
 // and a recent-file entry: refused with its reason (the file's kind and the
 // page's), the measurement on screen, the window and the recent list as
-// they were. The file holds content the page reads well: only its kind
-// refuses it.
+// they were. The kind is what the file's header code says where it names
+// one, else what its name says: a page's own file whose header names its
+// kind opens under any name the code rules out.
 
 #include "app/filedispatch.h"
 #include "app/mainform.h"
@@ -12,6 +13,7 @@
 #include "core/global.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/settings.h"
 #include "tests/support/openscene.h"
 #include "tests/support/shipped_language.h"
 #include "tests/support/validfiles.h"
@@ -31,21 +33,35 @@ struct PageCase {
     const char* name;  // also the kind of valid file written for it
     TMenuKlawisz key;
     TMeasurementFileKind kind;
+    // The other kinds' names its valid file's header code leaves possible
+    // ("*": every name, "-": none, else the names so refused)
+    const char* refusedUnder;
 };
 
 QList<PageCase> pageCases()
 {
+    // Positioning and rotary files: "0" (a rotary file of a version that
+    // kept no unit reads so too); a straightness file: its angular code; a
+    // dynamic file: its rate; the others carry no code. The names of maps,
+    // pairs, velocity and vibration records refuse every code: their older
+    // files carry the code of the file before them.
     return {
-        {"positioning", TMenuKlawisz::Pozycjonowanie, TMeasurementFileKind::Positioning},
-        {"rotary", TMenuKlawisz::Rotary, TMeasurementFileKind::Rotary},
-        {"velocity", TMenuKlawisz::Predkosc, TMeasurementFileKind::Velocity},
-        {"straightness", TMenuKlawisz::Prostoliniowosc, TMeasurementFileKind::Straightness},
-        {"flatness", TMenuKlawisz::MapaPlaskosci, TMeasurementFileKind::Flatness},
-        {"parallelism", TMenuKlawisz::Rownoleglosc, TMeasurementFileKind::Parallelism},
-        {"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness},
-        {"vibration", TMenuKlawisz::FFT, TMeasurementFileKind::Vibration},
-        {"dynamic", TMenuKlawisz::Dynamic, TMeasurementFileKind::Dynamic},
+        {"positioning", TMenuKlawisz::Pozycjonowanie, TMeasurementFileKind::Positioning, "dt3 dt5 dt6 dt7 dt8 dt11"},
+        {"rotary", TMenuKlawisz::Rotary, TMeasurementFileKind::Rotary, "*"},
+        {"velocity", TMenuKlawisz::Predkosc, TMeasurementFileKind::Velocity, "*"},
+        {"straightness", TMenuKlawisz::Prostoliniowosc, TMeasurementFileKind::Straightness, "dt3 dt5 dt6 dt7 dt8"},
+        {"flatness", TMenuKlawisz::MapaPlaskosci, TMeasurementFileKind::Flatness, "*"},
+        {"parallelism", TMenuKlawisz::Rownoleglosc, TMeasurementFileKind::Parallelism, "*"},
+        {"squareness", TMenuKlawisz::Prostopadlosc, TMeasurementFileKind::Squareness, "*"},
+        {"vibration", TMenuKlawisz::FFT, TMeasurementFileKind::Vibration, "*"},
+        {"dynamic", TMenuKlawisz::Dynamic, TMeasurementFileKind::Dynamic, "dt3 dt5 dt6 dt7 dt8"},
     };
+}
+
+bool refusedUnder(const PageCase& c, const QString& ext)
+{
+    const QString list = QString::fromLatin1(c.refusedUnder);
+    return list == u"*" || list.split(u' ').contains(ext);
 }
 
 // Every kind a file may have.
@@ -71,6 +87,35 @@ QString copyAs(const QString& from, const QString& to)
 {
     QFile::remove(to);
     return QFile::copy(from, to) ? to : QString();
+}
+
+// A rotary positioning file in degrees, as the rotary page writes it.
+bool writeRotaryDegrees(const QString& path)
+{
+    TDane_Maszyna d = testsupport::validFileMachine();
+    d.Dane = QStringLiteral("02");
+    return ZapisDaneCykl(testsupport::validFileRuns(2, 4, 10.0, 1.0), path, QString(), d,
+                         RunLayout{TCaptureMode::positioning, false});
+}
+
+// A pitch/yaw line in microradians.
+bool writePitchLine(const QString& path)
+{
+    TStraightnessFileInfo info;
+    info.metoda = _prost_pitch;
+    info.katUnit = _aurad;
+    return ProstoliniowoscZapiszPlik(path, testsupport::validFileRuns(1, 6, 100.0, 0.001),
+                                     testsupport::validFileMachine(), info, -1);
+}
+
+// Every setting and every recent list, as the close writes them.
+QByteArray settingsAsWritten(const TMainForm& form, const QString& path)
+{
+    QFile::remove(path);
+    if (!SaveSettingsFile(path, true, &form.FileLists))
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -127,6 +172,13 @@ private Q_SLOTS:
             f.msg.asked.clear();
 
             const bool opened = recent ? f.form->Pliki().PlikOtworz(path) : f.open(path);
+            if (!refusedUnder(c, ext)) {
+                // Its header names this page's kind: the name counts for nothing.
+                QVERIFY2(opened, qPrintable(ext));
+                QVERIFY2(f.msg.asked.isEmpty(), qPrintable(ext));
+                QCOMPARE(QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension), ownExt);
+                continue;
+            }
             QVERIFY2(!opened, qPrintable(ext));
             // The file, then what it holds and what this page opens.
             QString reason;
@@ -140,6 +192,155 @@ private Q_SLOTS:
         }
     }
 
+    // A file whose header names another kind than the page's, under the
+    // page's own name, another kind's or none: refused naming both kinds,
+    // and no setting, unit, recent list or measurement changes.
+    void aFileWhoseHeaderNamesAnotherKindChangesNothing_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<bool>("recent");
+        using K = TMeasurementFileKind;
+        const struct {
+            const char* row;
+            TMenuKlawisz page;
+            const char* content;
+            const char* name;
+            K holds;
+        } rows[] = {
+            {"linear as .dt4", TMenuKlawisz::Prostoliniowosc, "positioning", "lin.dt4", K::Positioning},
+            {"linear as .dat", TMenuKlawisz::Prostoliniowosc, "positioning", "lin.dat", K::Positioning},
+            {"linear without extension", TMenuKlawisz::Prostoliniowosc, "positioning", "lin", K::Positioning},
+            {"linear as .dt12", TMenuKlawisz::DP, "positioning", "lin.dt12", K::Positioning},
+            {"rotary as .dt2", TMenuKlawisz::Pozycjonowanie, "rotary02", "rot.dt2", K::Rotary},
+            {"pitch/yaw line as .dt11", TMenuKlawisz::Rotary, "pitch", "line.dt11", K::Straightness},
+            {"pitch/yaw line as .dt2", TMenuKlawisz::Pozycjonowanie, "pitch", "line.dt2", K::Straightness},
+            {"dynamic as .dt4", TMenuKlawisz::Prostoliniowosc, "dynamic", "dyn.dt4", K::Dynamic},
+            {"linear as .dt10", TMenuKlawisz::Dynamic, "positioning", "lin.dt10", K::Positioning},
+        };
+        for (const auto& r : rows)
+            for (const bool recent : {false, true})
+                QTest::newRow((std::string(r.row) + (recent ? ", recent-file entry" : ", File > Open")).c_str())
+                    << int(r.page) << QString::fromLatin1(r.content) << QString::fromLatin1(r.name) << int(r.holds)
+                    << recent;
+    }
+
+    void aFileWhoseHeaderNamesAnotherKindChangesNothing()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, content);
+        QFETCH(QString, name);
+        QFETCH(int, holds);
+        QFETCH(bool, recent);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(name);
+        if (content == u"rotary02")
+            QVERIFY(writeRotaryDegrees(path));
+        else if (content == u"pitch")
+            QVERIFY(writePitchLine(path));
+        else
+            QVERIFY(testsupport::writeValidFile(content, path));
+
+        Fixture f;
+        f.enter(TMenuKlawisz(page));
+        QVERIFY(f.form->activePage());
+        const TFileKind* own = f.form->activePage()->FileKind();
+        QVERIFY(own);
+        Kat_Unit.store(_asec);
+        const QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
+        const QByteArray settings = settingsAsWritten(*f.form, settingsFile);
+        QVERIFY(!settings.isEmpty());
+        const QStringList before = testsupport::windowSnapshot(*f.form);
+        const bool straightnessFlag = Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load();
+
+        QVERIFY(!(recent ? f.form->Pliki().PlikOtworz(path) : f.open(path)));
+        QString reason;
+        const QString fault = testsupport::refusedFileMessageFault(f.msg, path, &reason);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(reason.contains(MeasurementFileKindText(TMeasurementFileKind(holds))), qPrintable(reason));
+        QVERIFY2(reason.contains(MeasurementFileKindText(MeasurementFileKindOfExtension(QString::fromLatin1(own->FileExtension)))),
+                 qPrintable(reason));
+        const QString change = testsupport::snapshotChange(before, testsupport::windowSnapshot(*f.form));
+        QVERIFY2(change.isEmpty(), qPrintable(change));
+        QCOMPARE(Pozycjonowanie_Pozycjonowanie_Prostoliniowosc.load(), straightnessFlag);
+        QCOMPARE(Kat_Unit.load(), _asec);
+        QCOMPARE(settingsAsWritten(*f.form, settingsFile), settings);
+    }
+
+    // A page's own file whose name another kind's writer would give opens
+    // by its header, and takes its place in the page's recent list.
+    void aFileWhoseHeaderNamesThePagesKindOpensUnderAnyName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("rot.dt4"));
+        QVERIFY(writeRotaryDegrees(path));
+        Fixture f;
+        f.enter(TMenuKlawisz::Rotary);
+        Kat_Unit.store(_asec);
+        QVERIFY(f.open(path));
+        QVERIFY(f.msg.asked.isEmpty());
+        QCOMPARE(Kat_Unit.load(), _dyst_deg);
+        QCOMPARE(f.form->Lista_Pliki_Rotary.Entries().value(0), path);
+        QVERIFY(!f.form->Lista_Pliki_Prostoliniowosc.Contains(path));
+    }
+
+    // Velocity and vibration records, maps and pairs of earlier versions
+    // carry the code of the file read before them: under their own name they
+    // open on their page whatever kind that code names.
+    void anEarlierRecordOpensWhateverCodeItCarries_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("code");
+        const struct {
+            const char* kind;
+            TMenuKlawisz page;
+        } pages[] = {
+            {"velocity", TMenuKlawisz::Predkosc},       {"vibration", TMenuKlawisz::FFT},
+            {"flatness", TMenuKlawisz::MapaPlaskosci},  {"parallelism", TMenuKlawisz::Rownoleglosc},
+            {"squareness", TMenuKlawisz::Prostopadlosc},
+        };
+        for (const auto& p : pages)
+            for (const char* code : {"0", "12", "121;50.85;", "3", "F11", "1000"})
+                QTest::newRow((std::string(p.kind) + " with \"" + code + "\"").c_str())
+                    << int(p.page) << QString::fromLatin1(p.kind) << QString::fromLatin1(code);
+    }
+
+    void anEarlierRecordOpensWhateverCodeItCarries()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, kind);
+        QFETCH(QString, code);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Fixture f;
+        f.enter(TMenuKlawisz(page));
+        QVERIFY(f.form->activePage());
+        const QString ownExt = QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension);
+        const QString path = dir.filePath(QStringLiteral("earlier.") + ownExt);
+        TDane_Maszyna d = testsupport::validFileMachine();
+        d.Dane = code;
+        const TCykl runs = testsupport::validFileRuns(6, 3, 50.0, 1.0);
+        if (kind == u"velocity") {
+            TVelValue v;
+            for (int i = 0; i < 50; ++i)
+                v.Add(10.0 * (i % 3));
+            QVERIFY(ZapisDanePredkosc(v, path, d));
+        } else if (kind == u"vibration") {
+            QVERIFY(ZapisDanePunkt(testsupport::validFileRuns(1, 1000, 0.001, 0.5)[0].Punkt, path, d));
+        } else {
+            QVERIFY(ZapisDaneCykl(runs, path, QStringLiteral("methode: 1; axis number (h/v): 3 / 3; AOC: 50.85"), d,
+                                  RunLayout{TCaptureMode::none, false}));
+        }
+        QVERIFY(f.open(path));
+        QVERIFY2(f.msg.asked.isEmpty(), qPrintable(f.msg.asked.isEmpty() ? QString() : f.msg.asked[0].text));
+        QCOMPARE(QString::fromLatin1(f.form->activePage()->FileKind()->FileExtension), ownExt);
+    }
+
     // The squareness and parallelism frame takes a straightness file for
     // each axis: a positioning or map file there is refused and the axis
     // keeps the line it held.
@@ -150,7 +351,8 @@ private Q_SLOTS:
         QTest::newRow("positioning") << QStringLiteral("positioning") << QStringLiteral("dt2");
         QTest::newRow("rotary") << QStringLiteral("rotary") << QStringLiteral("dt11");
         QTest::newRow("flatness") << QStringLiteral("flatness") << QStringLiteral("dt5");
-        QTest::newRow("straightness named as positioning") << QStringLiteral("straightness") << QStringLiteral("dt2");
+        QTest::newRow("positioning named as a line") << QStringLiteral("positioning") << QStringLiteral("dt4");
+        QTest::newRow("positioning without a kind's name") << QStringLiteral("positioning") << QStringLiteral("dat");
     }
 
     void anAxisOfTheSquarenessFrameTakesStraightnessFilesOnly()
@@ -184,6 +386,22 @@ private Q_SLOTS:
         QCOMPARE(c.axisView(0).fileName, name);
         QCOMPARE(c.axisView(0).runs, runs);
         QVERIFY(f.form->Dane_Maszyna == machine);
+    }
+
+    // A line named as another kind is a line still: its header says so.
+    void anAxisOfTheSquarenessFrameTakesALineUnderAnyName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString line = dir.filePath(QStringLiteral("axis.dt2"));
+        QVERIFY(writeLine(line));
+        Fixture f;
+        f.enter(TMenuKlawisz::Prostopadlosc);
+        auto* page = f.form->pageOf<TFlatnessPage>();
+        QVERIFY(page);
+        QVERIFY(page->controller().OsNazwaPlikuButtonClick(0, line));
+        QVERIFY(f.msg.asked.isEmpty());
+        QCOMPARE(page->controller().axisView(0).fileName, QStringLiteral("axis.dt2"));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "core/capturemode.h"
 #include "core/global.h"
 #include "core/lestream.h"
+#include "core/readrefusal.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/globalstate.h"
 
@@ -160,7 +161,8 @@ std::vector<Reader> readers()
                      EXPECT_EQ(out.header, markerHeader());
                      EXPECT_EQ(out.runsInFile, 42);
                      return false;
-                 }});
+                 },
+                 QStringLiteral("3")});
     // The flatness page tries the current layout, then the older one.
     r.push_back({"flatness .dt5 (.dt6, .dt8)", "dt5", [](Bytes& b) { b.runs(2, 3); },
                  [](const QString& p, const QTemporaryDir&) {
@@ -190,7 +192,7 @@ std::vector<Reader> readers()
                      EXPECT_EQ(dane, markerHeader());
                      return false;
                  },
-                 QStringLiteral("0"), true, true});
+                 QString(), true, true});
     r.push_back({"vibration .dt7", "dt7", [](Bytes& b) { b.pass(6, 0.001); },
                  [](const QString& p, const QTemporaryDir&) {
                      TPunkt list = markerRuns()[0].Punkt;
@@ -324,6 +326,32 @@ TEST(DamagedHeaders, EveryHeaderReaderRefusesWhatIsNoFileAndKeepsItsStores)
             EXPECT_FALSE(reader.read(path, dir));
         }
     }
+}
+
+// A file of no bytes is told as such, not as a header of no known version.
+TEST(DamagedHeaders, AnEmptyFileIsToldEmpty)
+{
+    GlobalsGuard guard;
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("empty.") + QString::fromLatin1(reader.extension));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        EXPECT_FALSE(reader.read(path, dir));
+        const TReadRefusal r = TakeReadRefusal();
+        EXPECT_EQ(r.path, path);
+        EXPECT_EQ(r.reason, QStringLiteral("the file is empty"));
+    }
+    QTemporaryDir dir;
+    const QString index = dir.filePath(QStringLiteral("empty.dt9"));
+    QFile f(index);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(MpsOdczytaj(index).has_value());
+    EXPECT_EQ(TakeReadRefusal().reason, QStringLiteral("the file is empty"));
 }
 
 TEST(DamagedHeaders, FilesWithTheOld646ByteHeaderStillOpen)

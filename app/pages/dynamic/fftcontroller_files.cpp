@@ -14,6 +14,7 @@
 #include "core/meanminmax.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/savefile.h"
@@ -351,7 +352,8 @@ bool TFftController::FFTOdczytDanych(const QString& path)
     TPunkt read;
     bool ok = false;
     try {
-        ok = OdczytDanePunkt(read, path, &f.Dane_Maszyna);
+        BeginFileRead();
+        ok = FileOfAcceptedKind(path, {TMeasurementFileKind::Vibration}) && OdczytDanePunkt(read, path, &f.Dane_Maszyna);
     } catch (const std::exception& e) {
         logCaught(zylAppFiles(), "reading a vibration file", e);
         ok = RefuseFileRead(path, e);

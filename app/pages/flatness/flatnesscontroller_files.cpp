@@ -12,6 +12,7 @@
 #include "core/inidoc.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "core/filekind.h"
 #include "core/readrefusal.h"
 #include "core/settings.h"
 #include "core/units.h"
@@ -56,6 +57,14 @@ TRecentFileList* TFlatnessController::RecentList()
 bool TFlatnessController::MapaPlaskosciOdczytDanych(const QString& nazwa_plik)
 {
     TMainForm& f = m_form;
+    // A file whose header names no kind of this page is no map or pair; the
+    // mode's own kind is the File menu's to hold.
+    BeginFileRead();
+    using K = TMeasurementFileKind;
+    if (!FileOfAcceptedKind(nazwa_plik, {K::Flatness, K::Parallelism, K::Squareness})) {
+        ShowReadError();
+        return false;
+    }
     // Everything is read into temporaries: a file that cannot be read
     // leaves the lines, the frame and the settings as they were.
     TCykl runs;

@@ -163,7 +163,9 @@ bool TFlatnessPage::OpenDataFile(const QString& path)
         QString& otwarty = form().Pliki().OpenDialog.FileName;
         const QString czytany = otwarty;
         const auto przywroc = qScopeGuard([&otwarty, &czytany] { otwarty = czytany; });
-        const TMeasurementFileKind rodzaj = MeasurementFileKindOf(path);
+        using K = TMeasurementFileKind;
+        const K rodzaj = MeasurementFileKindOfCode(MeasurementFileKindOf(path), MeasurementFileCode(path),
+                                                   {K::Flatness, K::Parallelism, K::Squareness});
         if (rodzaj == TMeasurementFileKind::Parallelism)
             m_controller->RownolegloscBitBtnClick();
         else if (rodzaj == TMeasurementFileKind::Squareness) {
