@@ -9,7 +9,6 @@
 #include "tests/support/shipped_language.h"
 #include "tests/support/validfiles.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -32,10 +31,9 @@ private Q_SLOTS:
         QFETCH(bool, recent);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString valid = dir.filePath(QStringLiteral("good.") + MeasurementFileExtension(TMeasurementFileKind::Positioning));
-        QVERIFY(testsupport::writeValidFile(QStringLiteral("positioning"), valid));
+        // A straightness file, by its name and its header: the positioning page refuses it.
         const QString other = dir.filePath(QStringLiteral("other.") + MeasurementFileExtension(TMeasurementFileKind::Straightness));
-        QVERIFY(QFile::copy(valid, other));
+        QVERIFY(testsupport::writeValidFile(QStringLiteral("straightness"), other));
 
         testsupport::TOpenScene f;
         f.enter(TMenuKlawisz::Pozycjonowanie);
