@@ -166,6 +166,7 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
         case 57: case 58: case 59: case 61: case 63: case 64: case 65:
             return;
         case 72:  // the zeroing: answered, no stream changes
+            m_zeroPending = true;
             EchoLocked(cel, rozkaz);
             return;
         case 73: {  // status word and level
@@ -334,9 +335,20 @@ void TSymulator::QueueSingleLocked(std::int64_t wartosc)
     QueueLocked(kSYS, 21, p);
 }
 
+std::int64_t TSymulator::ZeroAtLocked(std::int64_t t) const
+{
+    return m_zeroTime && t < *m_zeroTime ? m_zeroBefore : m_zero;
+}
+
 void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
 {
     ReadAxisLocked(t);
+    if (m_zeroPending) {
+        m_zeroPending = false;
+        m_zeroBefore = m_zero;
+        m_zero = AxisAt(m_readings, t);
+        m_zeroTime = t;
+    }
     if (!(m_dataFlag & (SampleStream | VelocityStream))) {
         m_nextSingle.reset();
         return;
@@ -353,7 +365,7 @@ void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
         m_nextSingle = t + okres;
     const std::int64_t x = AxisAt(m_readings, t);
     if (!m_velocitySamples) {
-        QueueSingleLocked(x);
+        QueueSingleLocked(x - ZeroAtLocked(t));
         return;
     }
     // The mean speed over the interval: counts a millisecond are the head's
@@ -518,8 +530,8 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
         }
         std::array<std::int64_t, DynamicSamples> probki = GridSamples(m_readings, od);
         std::uniform_int_distribution<std::int64_t> szum(-RestNoise, RestNoise);
-        for (std::int64_t& p : probki)
-            p += szum(m_rng);
+        for (int k = 0; k < DynamicSamples; ++k)
+            probki[std::size_t(k)] += szum(m_rng) - ZeroAtLocked(od + k);
         m_gridNext = od + DynamicSamples;
         TrimReadingsLocked();
         // Still no room: the block is lost whole, as a head's unread data
@@ -705,6 +717,10 @@ void TSymulator::ResetSymulacji()
     // come between the boot text and the greeting's system number.
     {
         std::lock_guard lk(m_mx);
+        // A restarted head has no zero: it reads the axis position again.
+        m_zeroPending = false;
+        m_zeroTime.reset();
+        m_zero = m_zeroBefore = 0;
         QueueLocked(0, 0, RamkaPowitalna);
     }
     WakeReaders();

@@ -262,6 +262,8 @@ private:
     // The axis read at `t`, and the single sample due then, when one is.
     void AxisAndSingleSampleLocked(std::int64_t t);
     void QueueSingleLocked(std::int64_t wartosc);
+    // The zero a distance sample of millisecond `t` is read from.
+    std::int64_t ZeroAtLocked(std::int64_t t) const;
     // Now, or after the dynamic burst under way (with m_mx).
     void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,
@@ -303,6 +305,14 @@ private:
     void ReadAxisLocked(std::int64_t now);
     void TrimReadingsLocked();
     int m_lostBlocks = 0;  // dynamic blocks that found the queue full
+    // The zeroing (72): the distances sent are the axis less the position
+    // it stood at when zeroed. A zeroing takes the axis at the next pass, so
+    // the sample of that moment reads 0; the samples before its moment (a
+    // block's first milliseconds) keep the zero before it.
+    bool m_zeroPending = false;
+    std::optional<std::int64_t> m_zeroTime;
+    std::int64_t m_zero = 0;
+    std::int64_t m_zeroBefore = 0;
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).
     std::condition_variable_any m_cv;

@@ -1084,6 +1084,87 @@ TEST(SimulatorData, ATypedDistanceIsTravelledInEveryStream)
     }
 }
 
+// A zeroing makes the axis' position of that moment the head's 0: the next
+// distance reads 0, a move after it reads as the move, a second zeroing
+// reads 0 again; in the single samples and in the dynamic blocks alike.
+TEST(SimulatorData, AZeroingReadsZeroWhereTheAxisStandsAndTheMoveAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> streams;
+    };
+    const Case cases[] = {
+        {"distance samples", {50}},
+        {"distances beside the dynamic blocks", {50, 174}},
+    };
+    const std::int64_t start = 123456789;     // 12.3456789 mm
+    const std::int64_t move = -50000000;      // 5 mm back
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock(0);
+        TSymulator s;
+        s.seed(7);
+        s.state().SymulowanyDystans = start;
+        for (std::uint8_t r : c.streams)
+            send(s, 176, r);
+        std::vector<std::int64_t> singles;
+        std::vector<std::vector<std::int64_t>> blocks;
+        auto run = [&](std::int64_t ms) {
+            singles.clear();
+            blocks.clear();
+            const std::int64_t end = clock.nowMs() + ms;
+            while (clock.nowMs() < end) {
+                s.DataPass(clock);
+                const Bytes q = s.takeQueued();
+                for (std::size_t pos = 0; pos < q.size();) {
+                    if (q[pos] == 0xAA) {
+                        Frame f;
+                        std::copy_n(q.begin() + std::ptrdiff_t(pos), 16, f.begin());
+                        if (f[2] == 21)
+                            singles.push_back(sampleValue(f));
+                        pos += 16;
+                    } else {
+                        blocks.push_back(packedRun(q.data() + pos));
+                        pos += 128;
+                    }
+                }
+            }
+            ASSERT_FALSE(singles.empty());
+            ASSERT_EQ(blocks.empty(), c.streams.size() == 1);
+        };
+        // The last sample, and the blocks of the later half, once the axis stands.
+        auto expectReads = [&](std::int64_t want) {
+            EXPECT_EQ(singles.back(), want);
+            for (std::size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+                for (std::int64_t v : blocks[i])
+                    ASSERT_LE(std::abs(v - want), TSymulator::RestNoise) << i << ": " << v;
+        };
+        run(500);
+        expectReads(start);
+
+        const std::vector<Frame> echo = send(s, 176, 72);
+        ASSERT_EQ(echo.size(), 1u);
+        run(500);
+        // The first distance after the zeroing is already 0, and every one after.
+        EXPECT_TRUE(std::all_of(singles.begin(), singles.end(), [](std::int64_t v) { return v == 0; }));
+        expectReads(0);
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            for (std::int64_t v : blocks[i])
+                ASSERT_LE(std::abs(v), TSymulator::RestNoise) << i << ": " << v;
+        if (!blocks.empty())
+            EXPECT_LE(std::abs(blocks.front().back()), TSymulator::RestNoise);
+
+        s.state().SymulowanyDystans = start + move;
+        run(1000);
+        expectReads(move);
+
+        send(s, 176, 72);
+        run(500);
+        EXPECT_EQ(singles.front(), 0);
+        expectReads(0);
+    }
+}
+
 namespace {
 
 // Virtual time whose sleep runs a hook part-way through, as a command from
