@@ -10,6 +10,7 @@
 #include "core/global.h"
 #include "link/simulator.h"
 #include "tests/support/startupfixture.h"
+#include "ui/controls/realspinedit.h"
 #include "ui/dialogs/simulatorform.h"
 
 #include <QtCore/QTemporaryDir>

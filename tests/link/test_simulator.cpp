@@ -1151,8 +1151,9 @@ TEST(SimulatorData, AZeroingReadsZeroWhereTheAxisStandsAndTheMoveAfterIt)
         for (std::size_t i = 1; i < blocks.size(); ++i)
             for (std::int64_t v : blocks[i])
                 ASSERT_LE(std::abs(v), TSymulator::RestNoise) << i << ": " << v;
-        if (!blocks.empty())
+        if (!blocks.empty()) {
             EXPECT_LE(std::abs(blocks.front().back()), TSymulator::RestNoise);
+        }
 
         s.state().SymulowanyDystans = start + move;
         run(1000);
