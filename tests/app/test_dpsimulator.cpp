@@ -245,7 +245,7 @@ private Q_SLOTS:
         // ended after three, when a filler status word read as an overheated
         // head.
         constexpr std::size_t kLongRun = 4000;
-        enum Step { Starting, OpenPage, ZeroAtRest, PressStart, Waiting, Recording, Result, Done };
+        enum Step { Starting, OpenPage, PressStart, Waiting, Recording, Result, Done };
         testsupport::TWalk<Step> walk(Starting);
         QStringList notices;
         TDPNotice atStart;
@@ -258,19 +258,7 @@ private Q_SLOTS:
         // and travels to its set distance at the machine's feed. The run
         // starts once a single sample of this program (one after a zeroing of
         // its start-up) reads the axis at that distance.
-        std::uint32_t zeroingsBefore = headState().ZeroingSerial.load();
-        // The page zeroes as it opens, where the axis may still be on its
-        // way: the operator waits for it to stand, then zeroes there.
-        double lastRead = std::nan("");
-        int sameReads = 0;
-        const auto axisStands = [&] {
-            const TMeasurementReading r = headState().Read_Sygnal_Pomiarowy.get();
-            if (r.statusOnly || r.sygnal.Typ != 21)
-                return false;
-            sameReads = r.sygnal.Wartosc == lastRead ? sameReads + 1 : 0;
-            lastRead = r.sygnal.Wartosc;
-            return sameReads >= 10;
-        };
+        const std::uint32_t zeroingsBefore = headState().ZeroingSerial.load();
         const auto axisAtItsDistance = [&] {
             const TMeasurementReading r = headState().Read_Sygnal_Pomiarowy.get();
             return r.zeroingSerial != zeroingsBefore && !r.statusOnly && r.sygnal.Typ == 21
@@ -313,14 +301,7 @@ private Q_SLOTS:
                     }
                     break;
                 case OpenPage:
-                    if (activePageMeasurementIndex.load() == page->number() && startButton() && axisStands()) {
-                        zeroingsBefore = headState().ZeroingSerial.load();
-                        ClickLater(testsupport::VisibleButton(*page, {prefix + QStringLiteral("ClearValueButton")}));
-                        next(ZeroAtRest);
-                    }
-                    break;
-                case ZeroAtRest:
-                    if (axisAtItsDistance()) {
+                    if (activePageMeasurementIndex.load() == page->number() && startButton() && axisAtItsDistance()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(startButton());
                         next(PressStart);

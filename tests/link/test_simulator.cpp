@@ -1291,6 +1291,85 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
     EXPECT_EQ(s.queueStatus(), -1);
 }
 
+// A head zeroes where the axis is as the command comes: a move set right
+// after it is read as a move, however late the next pass comes; during a
+// batch, and on the data thread waiting with no stream on.
+TEST(SimulatorData, AZeroingTakesTheAxisAsTheCommandComesNotAMoveAfterIt)
+{
+    const std::int64_t at = 123456789;
+    const std::int64_t move = 400000;  // travelled within a millisecond
+    auto distances = [](const Bytes& b) {
+        std::vector<std::int64_t> out;
+        for (const Frame& f : frames(b))
+            if (f[0] == 0xAA && f[2] == 21)
+                out.push_back(sampleValue(f));
+        return out;
+    };
+    {
+        SCOPED_TRACE("during a batch");
+        TSymulator s;
+        s.state().SymulowanyDystans = at;
+        send(s, 176, 50);
+        THookClock clock;
+        std::int64_t since = s.DataBatch(clock, 0);
+        ASSERT_EQ(distances(s.takeQueued()).back(), at);
+        clock.at = 4;
+        clock.hook = [&] {
+            const Bytes f = cmd(176, 72);
+            s.write(f.data(), std::int64_t(f.size()));
+            s.state().SymulowanyDystans = at + move;
+        };
+        for (int k = 0; k < 4; ++k)
+            since = s.DataBatch(clock, since);
+        const std::vector<std::int64_t> got = distances(s.takeQueued());
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got.back(), move);
+    }
+    {
+        SCOPED_TRACE("the data thread waiting for a stream");
+        testsupport::TNotingClock wall;
+        ClockGuard guard(&wall);
+        TSymulator s;
+        s.state().SymulowanyDystans = at;
+        s.ResetSymulacji();
+        s.takeQueued();
+        send(s, 176, 72);
+        s.state().SymulowanyDystans = at + move;
+        send(s, 176, 50);
+        // The second sample is 10 ms after the stream's start: the axis has
+        // travelled by then whatever millisecond the first came in.
+        std::vector<std::int64_t> got;
+        testsupport::TRescue rescue([&] { s.stop(); });
+        while (got.size() < 2 && s.dataThreadRunning()) {
+            s.waitForReplies(100, {});
+            const std::vector<std::int64_t> more = distances(s.takeQueued());
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        rescue.release();
+        s.stop();
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[1], move);
+    }
+}
+
+// The link closed and opened again: the simulator's axis stands at the
+// distance set meanwhile, not where it stood when the link closed.
+TEST(SimulatorData, AStoppedSimulatorFindsItsAxisAtTheDistanceSet)
+{
+    TSymulator s;
+    send(s, 176, 50);
+    TFakeClock clock(0);
+    s.DataPass(clock);
+    ASSERT_EQ(sampleValue(frames(s.takeQueued()).back()), 0);
+    s.stop();
+    const std::int64_t far = 1000000000;  // 100 mm: 200 ms at the feed
+    s.state().SymulowanyDystans = far;
+    s.DataPass(clock);
+    while (s.queueStatus() < 0)
+        s.DataPass(clock);
+    EXPECT_EQ(sampleValue(frames(s.takeQueued()).back()), far);
+}
+
 namespace {
 
 // An idle data pass on the wall clock, on a thread of its own.
