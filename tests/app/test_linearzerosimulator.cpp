@@ -56,12 +56,19 @@ private Q_SLOTS:
                      testsupport::ClickLater(
                          form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn")));
                  }},
-                {QStringLiteral("the linear page reading the axis at 0"),
-                 [&] { return activePageMeasurementIndex.load() == TPage::Linear && reads(0.0); },
+                // The page's own zeroing as it opens, then Zero: each answered
+                // before the axis moves, as a zeroing still on its way would
+                // land after the move.
+                {QStringLiteral("the linear page reading the axis at 0, its zeroing answered"),
+                 [&] {
+                     return activePageMeasurementIndex.load() == TPage::Linear && reads(0.0)
+                            && testsupport::NoZeroingToCome();
+                 },
                  [&] { moveTo(25.0); }},
                 {QStringLiteral("25 mm read"), [&] { return reads(25.0) && button("LinioweZerowanieButton"); },
                  [&] { testsupport::ClickLater(button("LinioweZerowanieButton")); }},
-                {QStringLiteral("0 read after Zero"), [&] { return reads(0.0); }, [&] { moveTo(15.0); }},
+                {QStringLiteral("0 read after Zero, its zeroing answered"),
+                 [&] { return reads(0.0) && testsupport::NoZeroingToCome(); }, [&] { moveTo(15.0); }},
                 {QStringLiteral("the move of -10 mm read"), [&] { return reads(-10.0); }, [&] { form.close(); }},
             };
             std::size_t at = 0;

@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/meteothread.h"
+#include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/startup.h"
@@ -120,6 +121,15 @@ inline bool SimulatorStartOver(const TMainForm& form)
 {
     return form.isVisible() && SplashScreen().isNull() && LastLoadProgramThread()
            && !LastLoadProgramThread()->running() && SimulatorWindow() && SimulatorWindow()->isVisible();
+}
+
+// No zeroing is still to come: the head has been seen ready (the page's
+// restart for it, which zeroes, is made) and every zeroing asked of the head
+// has been answered, so none is on its way (nor resent) to land after a
+// move. The simulator zeroes as the command comes.
+inline bool NoZeroingToCome()
+{
+    return old_stabilizacja && StanRamki(TargetSYS, 72) == TSendTable::TFrameState::Gone;
 }
 
 // The program's questions answered as by an operator who leaves his
