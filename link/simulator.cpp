@@ -165,7 +165,7 @@ void TSymulator::AnswerLocked(std::uint8_t cel, std::uint8_t rozkaz)
             return;
         case 57: case 58: case 59: case 61: case 63: case 64: case 65:
             return;
-        case 72:  // the zeroing: answered, no stream changes
+        case 72:  // the zeroing (taken as the command came): answered, no stream changes
             EchoLocked(cel, rozkaz);
             return;
         case 73: {  // status word and level
@@ -236,6 +236,14 @@ std::int64_t TSymulator::write(const std::uint8_t* data, std::int64_t n)
                 CatchUpLocked(m_batchClock->nowMs());
             const std::uint8_t cel = data[1];
             const std::uint8_t rozkaz = data[2];
+            // A head zeroes as the command comes, where the axis is then; its
+            // reply may wait for the burst.
+            if (cel == kSYS && rozkaz == 72) {
+                if (IClock* c = m_batchClock ? m_batchClock : m_onLinkClock ? &linkClock() : nullptr)
+                    TakeZeroLocked(c->nowMs());
+                else
+                    m_zeroPending = true;
+            }
             OrAfterBurstLocked([this, cel, rozkaz] { AnswerLocked(cel, rozkaz); });
         }
         WakeReaders();
@@ -334,9 +342,28 @@ void TSymulator::QueueSingleLocked(std::int64_t wartosc)
     QueueLocked(kSYS, 21, p);
 }
 
+std::int64_t TSymulator::ZeroAtLocked(std::int64_t t) const
+{
+    const auto j = std::upper_bound(m_zeros.begin(), m_zeros.end(), t,
+                                    [](std::int64_t czas, const auto& z) { return czas < z.first; });
+    return j == m_zeros.begin() ? m_zeroBase : std::prev(j)->second;
+}
+
+void TSymulator::TakeZeroLocked(std::int64_t t)
+{
+    m_zeroPending = false;
+    ReadAxisLocked(t);
+    // In time order: a pass's moment may have been read before a command
+    // that came meanwhile.
+    t = std::max(t, m_zeros.empty() ? t : m_zeros.back().first);
+    m_zeros.emplace_back(t, AxisAt(m_readings, t));
+}
+
 void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
 {
     ReadAxisLocked(t);
+    if (m_zeroPending)
+        TakeZeroLocked(t);
     if (!(m_dataFlag & (SampleStream | VelocityStream))) {
         m_nextSingle.reset();
         return;
@@ -353,7 +380,7 @@ void TSymulator::AxisAndSingleSampleLocked(std::int64_t t)
         m_nextSingle = t + okres;
     const std::int64_t x = AxisAt(m_readings, t);
     if (!m_velocitySamples) {
-        QueueSingleLocked(x);
+        QueueSingleLocked(x - ZeroAtLocked(t));
         return;
     }
     // The mean speed over the interval: counts a millisecond are the head's
@@ -449,6 +476,16 @@ void TSymulator::TrimReadings(TAxisReadings& odczyty, std::optional<std::int64_t
 void TSymulator::TrimReadingsLocked()
 {
     TrimReadings(m_readings, m_gridNext, (m_dataFlag & DynamicStream) != 0);
+    // A zero no sample can be read before any more becomes the base.
+    if (!m_readings.empty()) {
+        std::int64_t potrzebna = m_readings.front().first;
+        if (m_gridNext && (m_dataFlag & DynamicStream))
+            potrzebna = std::min(potrzebna, *m_gridNext);
+        while (!m_zeros.empty() && m_zeros.front().first < potrzebna - DynamicSamples) {
+            m_zeroBase = m_zeros.front().second;
+            m_zeros.erase(m_zeros.begin());
+        }
+    }
 }
 
 std::uint8_t TSymulator::PassLocked(IClock& clock, const std::stop_token& st, std::unique_lock<std::mutex>* burst,
@@ -518,8 +555,8 @@ void TSymulator::BurstLocked(IClock& clock, const std::stop_token& st, std::uniq
         }
         std::array<std::int64_t, DynamicSamples> probki = GridSamples(m_readings, od);
         std::uniform_int_distribution<std::int64_t> szum(-RestNoise, RestNoise);
-        for (std::int64_t& p : probki)
-            p += szum(m_rng);
+        for (int k = 0; k < DynamicSamples; ++k)
+            probki[std::size_t(k)] += szum(m_rng) - ZeroAtLocked(od + k);
         m_gridNext = od + DynamicSamples;
         TrimReadingsLocked();
         // Still no room: the block is lost whole, as a head's unread data
@@ -659,10 +696,16 @@ bool TSymulator::StartThread()
     std::lock_guard lk(m_threadMx);
     if (m_thread.joinable())
         return true;
+    const auto onLinkClock = [this](bool on) {
+        std::lock_guard lk(m_mx);
+        m_onLinkClock = on;
+    };
+    onLinkClock(true);
     try {
         m_thread = std::jthread([this](std::stop_token st) { ExecuteDataThread(st); });
         return true;
     } catch (const std::system_error& e) {
+        onLinkClock(false);
         logCaught(zylLinkTransport(), "starting the simulator thread", e);
         return false;
     }
@@ -676,6 +719,8 @@ void TSymulator::StopThread()
         m_thread.join();
     }
     m_thread = std::jthread();
+    std::lock_guard off(m_mx);
+    m_onLinkClock = false;
 }
 
 bool TSymulator::dataThreadRunning() const
@@ -705,6 +750,10 @@ void TSymulator::ResetSymulacji()
     // come between the boot text and the greeting's system number.
     {
         std::lock_guard lk(m_mx);
+        // A restarted head has no zero: it reads the axis position again.
+        m_zeroPending = false;
+        m_zeros.clear();
+        m_zeroBase = 0;
         QueueLocked(0, 0, RamkaPowitalna);
     }
     WakeReaders();
@@ -716,6 +765,10 @@ void TSymulator::ResetSymulacji()
 void TSymulator::stop()
 {
     StopThread();
+    {
+        std::lock_guard lk(m_mx);
+        m_readings.clear();
+    }
     if (const auto w = window())
         w->HideSimulator();
 }

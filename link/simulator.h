@@ -205,7 +205,9 @@ public:
     void ResetSymulacji();
     // Alias used by the USB routines.
     void reset() { ResetSymulacji(); }
-    // Stops the data thread (terminate, wait) and hides the window.
+    // Stops the data thread (terminate, wait) and hides the window. Started
+    // again, the axis stands at the distance set: the machine has had the
+    // time it stood stopped to get there.
     void stop() override;
     bool dataThreadRunning() const;
 
@@ -262,6 +264,10 @@ private:
     // The axis read at `t`, and the single sample due then, when one is.
     void AxisAndSingleSampleLocked(std::int64_t t);
     void QueueSingleLocked(std::int64_t wartosc);
+    // The zero a distance sample of millisecond `t` is read from.
+    std::int64_t ZeroAtLocked(std::int64_t t) const;
+    // The zeroing (72) at millisecond `t`: the axis there is the new zero.
+    void TakeZeroLocked(std::int64_t t);
     // Now, or after the dynamic burst under way (with m_mx).
     void OrAfterBurstLocked(std::function<void()> f);
     // Wall clock, no stream on: waits for a command that switches one on,
@@ -303,6 +309,18 @@ private:
     void ReadAxisLocked(std::int64_t now);
     void TrimReadingsLocked();
     int m_lostBlocks = 0;  // dynamic blocks that found the queue full
+    // The zeroing (72): the distances sent are the axis less the position
+    // it stood at when the command came, read on the clock of the passes (a
+    // move set after the command is no part of it). Without that clock (no
+    // data thread, no batch under way) the next pass takes it. The zeros in
+    // time order (time, zero): a sample before a zeroing's moment (a
+    // block's first milliseconds) keeps the zero before it; m_zeroBase
+    // holds before the first.
+    bool m_zeroPending = false;
+    TAxisReadings m_zeros;
+    std::int64_t m_zeroBase = 0;
+    // The data thread runs, on the link clock (with m_mx).
+    bool m_onLinkClock = false;
     std::mt19937 m_rng;
     // Something was queued or the stream bits changed (with m_mx).
     std::condition_variable_any m_cv;

@@ -209,8 +209,8 @@ private Q_SLOTS:
         const QString saveQuestion = L("InfoPomNieZap");
         TSplashScreen* splash = start.splash;
 
-        // The simulated axis rests at 0 until the run has started (it first
-        // comes there from where the last walk left it), then travels
+        // The simulated axis rests at 0 until the run has started (the
+        // simulator's start finds it there), then travels
         // between 0 and 100 mm, turning where the recording shows it at an
         // end, or once to 100 mm where it stays. The path program goes
         // by what the page has recorded, never by a clock of its own: the
@@ -254,10 +254,9 @@ private Q_SLOTS:
         double lo = 0.0, hi = 0.0;
         std::size_t recorded = 0;
         int rc = -1;
-        // The simulator's axis carries on from where the last walk left it
-        // and travels to its set distance at the machine's feed. The run
-        // starts once a single sample of this program (one after a zeroing of
-        // its start-up) reads the axis at that distance.
+        // The run starts once a single sample of this program (one after a
+        // zeroing of its start-up) reads the axis at its distance, and no
+        // zeroing is still on its way to the head.
         const std::uint32_t zeroingsBefore = headState().ZeroingSerial.load();
         const auto axisAtItsDistance = [&] {
             const TMeasurementReading r = headState().Read_Sygnal_Pomiarowy.get();
@@ -302,15 +301,17 @@ private Q_SLOTS:
                     break;
                 case OpenPage:
                     if (activePageMeasurementIndex.load() == page->number() && startButton() && axisAtItsDistance()
-                        && testsupport::HeadTakenAsReady()) {
+                        && testsupport::NoZeroingToCome()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(startButton());
                         next(PressStart);
                     }
                     break;
                 case PressStart:
-                    // The path program starts once the page records.
-                    if (Is_Pomiar_Start.load() && c.distances().values().size() >= 400) {
+                    // The path program starts once the page records, from
+                    // the zero of the run's start.
+                    if (Is_Pomiar_Start.load() && c.distances().values().size() >= 400
+                        && testsupport::NoZeroingToCome()) {
                         move = true;
                         next(Waiting);
                     }
@@ -473,8 +474,9 @@ private Q_SLOTS:
                     }
                     break;
                 case OpenPage:
-                    if (activePageMeasurementIndex.load() == page->number() && visibleButton(*page, prefix + QStringLiteral("StartButton"))
-                        && testsupport::HeadTakenAsReady()) {
+                    // Start once the page has restarted for the head seen ready.
+                    if (activePageMeasurementIndex.load() == page->number()
+                        && visibleButton(*page, prefix + QStringLiteral("StartButton")) && testsupport::NoZeroingToCome()) {
                         c.ShowPathPoints(0.0, 100.0);
                         ClickLater(visibleButton(*page, prefix + QStringLiteral("StartButton")));
                         next(PressStart);

@@ -138,8 +138,12 @@ private Q_SLOTS:
                          ->SetValue(100.0);
                      ClickLater(button("PozycjonowaniePomiarStartButton"));
                  }},
+                // The first move once no zeroing is on its way to the head.
                 {QStringLiteral("the overtravel prompt"),
-                 [&] { return Is_Pomiar_Start.load() && shown(TPositioningControl::OvertravelLabel); },
+                 [&] {
+                     return Is_Pomiar_Start.load() && shown(TPositioningControl::OvertravelLabel)
+                            && testsupport::NoZeroingToCome();
+                 },
                  [&] { moveTo(-2.0); }},
                 {QStringLiteral("the overtravel seen"), [&] { return !shown(TPositioningControl::OvertravelLabel); },
                  [&] { moveTo(0.001); }},

@@ -141,7 +141,9 @@ private Q_SLOTS:
                     }
                     break;
                 case Arrow:  // the calibration waits for the arrow
-                    if (kalibracja && kalibracja->isVisible() && kalibracja->Chart->HasValue()) {
+                    // No zeroing still on its way to land after the move.
+                    if (kalibracja && kalibracja->isVisible() && kalibracja->Chart->HasValue()
+                        && testsupport::NoZeroingToCome()) {
                         s.firstReading = true;
                         s.typeDuringCalibration = Typ_Pomiar.load();
                         kalibracja->beep = [] {};

@@ -133,11 +133,15 @@ private Q_SLOTS:
             auto* strona = form.pageOf<TLinearPage>();
             QVERIFY(strona);
             const TDisplay& odczyt = testsupport::child<TDisplay>(*strona, "LinioweWyswietlaczDisplay");
+            // The page zeroes as it opens and as it restarts for the head
+            // seen ready: the axis moves once no zeroing is to come, so the
+            // move is read from the axis' start.
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::NoZeroingToCome(), 60000);
             Symulator().state().SymulowanyDystans = 400000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value()) > 0.01, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value()) > 0.01, 60000);
             const double pierwszy = odczyt.Value();
             Symulator().state().SymulowanyDystans = 800000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 60000);
             form.ChangeMeasurementPage(TPage::Menu);
 
             // Closing on the menu page asks nothing; the link goes down.

@@ -156,7 +156,8 @@ private Q_SLOTS:
                 moves.push_back({QStringLiteral("ready for the point at %1 mm").arg(x),
                                  [&, i] {
                                      return Is_Pomiar_Start.load() && points() == i
-                                            && button("ProstoliniowoscPomiarZaliczenieButton");
+                                            && button("ProstoliniowoscPomiarZaliczenieButton")
+                                            && testsupport::NoZeroingToCome();
                                  },
                                  [&, x] {
                                      moveTo(x);
@@ -242,7 +243,10 @@ private Q_SLOTS:
             std::vector<TMove> moves = StartThe3DRun(form, page);
             moves.insert(moves.end(), {
                 {QStringLiteral("ready for the point at 0 mm"),
-                 [&] { return Is_Pomiar_Start.load() && points() == 0 && button("ProstoliniowoscPomiarZaliczenieButton"); },
+                 [&] {
+                     return Is_Pomiar_Start.load() && points() == 0 && button("ProstoliniowoscPomiarZaliczenieButton")
+                            && testsupport::NoZeroingToCome();
+                 },
                  [&] { press(); }},
                 {QStringLiteral("the point at 0 mm"),
                  [&] { return points() == 1 && button("ProstoliniowoscPomiarZaliczenieButton"); },

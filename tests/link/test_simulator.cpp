@@ -1084,6 +1084,88 @@ TEST(SimulatorData, ATypedDistanceIsTravelledInEveryStream)
     }
 }
 
+// A zeroing makes the axis' position of that moment the head's 0: the next
+// distance reads 0, a move after it reads as the move, a second zeroing
+// reads 0 again; in the single samples and in the dynamic blocks alike.
+TEST(SimulatorData, AZeroingReadsZeroWhereTheAxisStandsAndTheMoveAfterIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> streams;
+    };
+    const Case cases[] = {
+        {"distance samples", {50}},
+        {"distances beside the dynamic blocks", {50, 174}},
+    };
+    const std::int64_t start = 123456789;     // 12.3456789 mm
+    const std::int64_t move = -50000000;      // 5 mm back
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakeClock clock(0);
+        TSymulator s;
+        s.seed(7);
+        s.state().SymulowanyDystans = start;
+        for (std::uint8_t r : c.streams)
+            send(s, 176, r);
+        std::vector<std::int64_t> singles;
+        std::vector<std::vector<std::int64_t>> blocks;
+        auto run = [&](std::int64_t ms) {
+            singles.clear();
+            blocks.clear();
+            const std::int64_t end = clock.nowMs() + ms;
+            while (clock.nowMs() < end) {
+                s.DataPass(clock);
+                const Bytes q = s.takeQueued();
+                for (std::size_t pos = 0; pos < q.size();) {
+                    if (q[pos] == 0xAA) {
+                        Frame f;
+                        std::copy_n(q.begin() + std::ptrdiff_t(pos), 16, f.begin());
+                        if (f[2] == 21)
+                            singles.push_back(sampleValue(f));
+                        pos += 16;
+                    } else {
+                        blocks.push_back(packedRun(q.data() + pos));
+                        pos += 128;
+                    }
+                }
+            }
+            ASSERT_FALSE(singles.empty());
+            ASSERT_EQ(blocks.empty(), c.streams.size() == 1);
+        };
+        // The last sample, and the blocks of the later half, once the axis stands.
+        auto expectReads = [&](std::int64_t want) {
+            EXPECT_EQ(singles.back(), want);
+            for (std::size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+                for (std::int64_t v : blocks[i])
+                    ASSERT_LE(std::abs(v - want), TSymulator::RestNoise) << i << ": " << v;
+        };
+        run(500);
+        expectReads(start);
+
+        const std::vector<Frame> echo = send(s, 176, 72);
+        ASSERT_EQ(echo.size(), 1u);
+        run(500);
+        // The first distance after the zeroing is already 0, and every one after.
+        EXPECT_TRUE(std::all_of(singles.begin(), singles.end(), [](std::int64_t v) { return v == 0; }));
+        expectReads(0);
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            for (std::int64_t v : blocks[i])
+                ASSERT_LE(std::abs(v), TSymulator::RestNoise) << i << ": " << v;
+        if (!blocks.empty()) {
+            EXPECT_LE(std::abs(blocks.front().back()), TSymulator::RestNoise);
+        }
+
+        s.state().SymulowanyDystans = start + move;
+        run(1000);
+        expectReads(move);
+
+        send(s, 176, 72);
+        run(500);
+        EXPECT_EQ(singles.front(), 0);
+        expectReads(0);
+    }
+}
+
 namespace {
 
 // Virtual time whose sleep runs a hook part-way through, as a command from
@@ -1207,6 +1289,85 @@ TEST(SimulatorData, ABatchMakesUpForAStallOnlyInPart)
     // A clock that went back makes no pass.
     EXPECT_EQ(s.DataBatch(clock, 9000), 5000 + 2 * TSymulator::BatchMs);
     EXPECT_EQ(s.queueStatus(), -1);
+}
+
+// A head zeroes where the axis is as the command comes: a move set right
+// after it is read as a move, however late the next pass comes; during a
+// batch, and on the data thread waiting with no stream on.
+TEST(SimulatorData, AZeroingTakesTheAxisAsTheCommandComesNotAMoveAfterIt)
+{
+    const std::int64_t at = 123456789;
+    const std::int64_t move = 400000;  // travelled within a millisecond
+    auto distances = [](const Bytes& b) {
+        std::vector<std::int64_t> out;
+        for (const Frame& f : frames(b))
+            if (f[0] == 0xAA && f[2] == 21)
+                out.push_back(sampleValue(f));
+        return out;
+    };
+    {
+        SCOPED_TRACE("during a batch");
+        TSymulator s;
+        s.state().SymulowanyDystans = at;
+        send(s, 176, 50);
+        THookClock clock;
+        std::int64_t since = s.DataBatch(clock, 0);
+        ASSERT_EQ(distances(s.takeQueued()).back(), at);
+        clock.at = 4;
+        clock.hook = [&] {
+            const Bytes f = cmd(176, 72);
+            s.write(f.data(), std::int64_t(f.size()));
+            s.state().SymulowanyDystans = at + move;
+        };
+        for (int k = 0; k < 4; ++k)
+            since = s.DataBatch(clock, since);
+        const std::vector<std::int64_t> got = distances(s.takeQueued());
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got.back(), move);
+    }
+    {
+        SCOPED_TRACE("the data thread waiting for a stream");
+        testsupport::TNotingClock wall;
+        ClockGuard guard(&wall);
+        TSymulator s;
+        s.state().SymulowanyDystans = at;
+        s.ResetSymulacji();
+        s.takeQueued();
+        send(s, 176, 72);
+        s.state().SymulowanyDystans = at + move;
+        send(s, 176, 50);
+        // The second sample is 10 ms after the stream's start: the axis has
+        // travelled by then whatever millisecond the first came in.
+        std::vector<std::int64_t> got;
+        testsupport::TRescue rescue([&] { s.stop(); });
+        while (got.size() < 2 && s.dataThreadRunning()) {
+            s.waitForReplies(100, {});
+            const std::vector<std::int64_t> more = distances(s.takeQueued());
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        rescue.release();
+        s.stop();
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[1], move);
+    }
+}
+
+// The link closed and opened again: the simulator's axis stands at the
+// distance set meanwhile, not where it stood when the link closed.
+TEST(SimulatorData, AStoppedSimulatorFindsItsAxisAtTheDistanceSet)
+{
+    TSymulator s;
+    send(s, 176, 50);
+    TFakeClock clock(0);
+    s.DataPass(clock);
+    ASSERT_EQ(sampleValue(frames(s.takeQueued()).back()), 0);
+    s.stop();
+    const std::int64_t far = 1000000000;  // 100 mm: 200 ms at the feed
+    s.state().SymulowanyDystans = far;
+    s.DataPass(clock);
+    while (s.queueStatus() < 0)
+        s.DataPass(clock);
+    EXPECT_EQ(sampleValue(frames(s.takeQueued()).back()), far);
 }
 
 namespace {

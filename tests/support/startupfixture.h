@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "link/meteothread.h"
+#include "link/sendtable.h"
 #include "link/signalthread.h"
 #include "link/simulator.h"
 #include "link/startup.h"
@@ -129,6 +130,15 @@ inline bool SimulatorStartOver(const TMainForm& form)
 inline bool HeadTakenAsReady()
 {
     return old_stabilizacja;
+}
+
+// No zeroing is still to come: the head has been seen ready (the page's
+// restart for it, which zeroes, is made) and every zeroing asked of the head
+// has been answered, so none is on its way (nor resent) to land after a
+// move. The simulator zeroes as the command comes.
+inline bool NoZeroingToCome()
+{
+    return HeadTakenAsReady() && StanRamki(TargetSYS, 72) == TSendTable::TFrameState::Gone;
 }
 
 // The program's questions answered as by an operator who leaves his
