@@ -107,13 +107,11 @@ private Q_SLOTS:
     {
         QFETCH(int, first);
         QFETCH(int, second);
-        using testsupport::TRefusingFolder;
-        TRefusingFolder full(TRefusingFolder::Kind::Full);
-        TRefusingFolder readOnly(TRefusingFolder::Kind::ReadOnly);
-        if (!full.available() || !readOnly.available())
-            QSKIP(qPrintable(full.why() + readOnly.why()));
-        QVERIFY(full.refuse());
-        QVERIFY(readOnly.refuse());
+        testsupport::TRefusingFolders folders;
+        if (!folders.available())
+            QSKIP(qPrintable(folders.why()));
+        QVERIFY(folders.refuse());
+        auto& [full, readOnly] = folders;
         const QByteArray pdf(4096, 'x');
 
         QString firstReason;
@@ -182,13 +180,11 @@ private Q_SLOTS:
         QFETCH(int, route);
         QFETCH(bool, readOnly);
         QFETCH(QString, message);
-        using testsupport::TRefusingFolder;
-        TRefusingFolder full(TRefusingFolder::Kind::Full);
-        TRefusingFolder refusing(TRefusingFolder::Kind::ReadOnly);
-        if (!full.available() || !refusing.available())
-            QSKIP(qPrintable(full.why() + refusing.why()));
-        QVERIFY(full.refuse());
-        QVERIFY(refusing.refuse());
+        testsupport::TRefusingFolders folders;
+        if (!folders.available())
+            QSKIP(qPrintable(folders.why()));
+        QVERIFY(folders.refuse());
+        auto& [full, refusing] = folders;
         const QByteArray pdf(4096, 'x');
         const QString untold = SaveFileWhole(full.path(QStringLiteral("old.pdf")), pdf).reason;
         QCOMPARE(untold, QStringLiteral("No space left on device"));
@@ -242,13 +238,11 @@ private Q_SLOTS:
     void aFailureInAnEventLoopTheRouteWaitsInIsNotItsOwn()
     {
         QFETCH(bool, ownSave);
-        using testsupport::TRefusingFolder;
-        TRefusingFolder full(TRefusingFolder::Kind::Full);
-        TRefusingFolder refusing(TRefusingFolder::Kind::ReadOnly);
-        if (!full.available() || !refusing.available())
-            QSKIP(qPrintable(full.why() + refusing.why()));
-        QVERIFY(full.refuse());
-        QVERIFY(refusing.refuse());
+        testsupport::TRefusingFolders folders;
+        if (!folders.available())
+            QSKIP(qPrintable(folders.why()));
+        QVERIFY(folders.refuse());
+        auto& [full, refusing] = folders;
         const QByteArray bytes(4096, 'x');
         QString other;
         QString own;

@@ -153,4 +153,18 @@ private:
     bool m_available = false;
 };
 
+// A full folder and a read-only one, for a test of two refusals in a row:
+//   TRefusingFolders folders;
+//   if (!folders.available()) QSKIP(qPrintable(folders.why()));
+//   QVERIFY(folders.refuse());
+//   auto& [full, readOnly] = folders;
+struct TRefusingFolders {
+    TRefusingFolder full{TRefusingFolder::Kind::Full};
+    TRefusingFolder readOnly{TRefusingFolder::Kind::ReadOnly};
+
+    bool available() const { return full.available() && readOnly.available(); }
+    QString why() const { return full.why() + readOnly.why(); }
+    bool refuse() { return full.refuse() && readOnly.refuse(); }
+};
+
 } // namespace zyl::testsupport
