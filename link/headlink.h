@@ -73,9 +73,9 @@ extern std::atomic<bool> send_message;
 // The link chosen for the next connect is ProgramSettings().Typ_Polaczenie_To_Be
 // (core/settings.h); the link in use is Typ_Polaczenie (link/headio.h).
 
-// The type of the last link that was opened; kept after IO_Disconnect (which
-// leaves Typ_Polaczenie at _brak_polaczenia). The settings writer remembers
-// this one. _brak_polaczenia until a connect succeeds.
+// The type of the last link that was opened; like Typ_Polaczenie it is kept
+// after IO_Disconnect. The settings writer remembers this one.
+// _brak_polaczenia until a connect succeeds.
 TTyp_Polaczenie LastConnection();
 
 // ---------------------------------------------------------------- USB devices
@@ -158,8 +158,9 @@ int IO_Connect(TTyp_Polaczenie typ_polaczenie_in, std::uint64_t com_polaczenie_i
 
 // Closes the head link. True over Bluetooth; over USB whether an open device
 // was closed (in simulation always true). Afterwards Is_Symulacja and
-// Is_Polaczenie are false, Typ_Polaczenie is _brak_polaczenia, Con_Handle 0
-// and no head transport is installed. The frame threads are the caller's.
+// Is_Polaczenie are false, Con_Handle 0 and no head transport is installed;
+// Typ_Polaczenie keeps the type of the closed link. The frame threads are
+// the caller's.
 bool IO_Disconnect();
 
 // ---------------------------------------------------------------- device lists
