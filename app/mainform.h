@@ -154,7 +154,6 @@ public:
     void TiltorTimerTimer();
     // The hidden service page; the page on screen is kept to return to.
     void WejdzTrybSerwisowy();
-    TServiceKey& serviceKey() { return m_serviceKey; }
 
     // ------------------------------------------------ life cycle
     // Settings file read at creation and written on close; empty: the

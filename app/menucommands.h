@@ -340,13 +340,7 @@ public:
     void StraightnessAnalysisMenuButtonClick();
     void StraightnessOpticsConfigPngBitBtnClick();
     void StraightnessSignCalibrationPngBitBtnClick();
-    void SignCalibrationArrowImageClick() {}
-    void OsPierwszaWykresLabelClick() {}
-    void WibrometrMartwyCzasSpinEditExit() {}
-    void WibrometrProgSpinEditExit() {}
     void OsPierwszaWyborPionowaRadioButtonClick() { OsPionowaLubPozioma(0); }
-    void OsDrugaWyborPionowaRadioButtonClick() { OsPionowaLubPozioma(0); }
-    void OsPierwszaWyborPoziomaRadioButtonClick() { OsPionowaLubPozioma(1); }
     void OsDrugaWyborPoziomaRadioButtonClick() { OsPionowaLubPozioma(1); }
     // 0: both vertical buttons checked, 1: both horizontal ones; then the
     // flatness page restarts.

@@ -63,7 +63,6 @@ public:
     QString rText() const { return m_rText; }
     QString betaText() const { return m_betaText; }
     QString pingText() const { return m_pingText; }
-    bool linkButtonEnabled() const { return m_linkEnabled; }
     // The service page's angle readings of one sample: the device's relative
     // angle (0 without a device) and the laser's angle, arcseconds.
     void ShowServiceAngles(double laser);

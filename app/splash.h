@@ -88,7 +88,6 @@ public:
     TSplashScreenState State() const { return state; }
     int Czas() const { return czas; }
     int Counter() const { return counter; }
-    int BluetoothCount() const { return m_bluetoothCount; }
     bool IsExpanded() const { return m_expanded; }
     bool TimerActive() const;
     const QStringList& FoundDeviceList() const { return FFoundDeviceList; }

@@ -48,7 +48,6 @@ public:
     void stop();
 
     TSpreadsheetBridge& bridge() { return m_bridge; }
-    int Nr_Pomiar_OLE() const { return m_nr; }
 
     // The sheet's name, title block and headings.
     static QString SheetName();

@@ -123,8 +123,6 @@ public:
     const QStringList& lines() const { return m_lines; }
     int choice(TProstCompChoice k) const { return m_choice[std::size_t(k)]; }
     bool checked(TProstCompCheck k) const { return m_check[std::size_t(k)]; }
-    // The format whose sheet is shown; -1 before the first refresh.
-    int shownFormat() const { return FormatDanych; }
     bool autoReverse() const { return AutomatycznieOdwrocPunkty; }
     const TProstResampleRange& range() const { return m_range; }
     const QString& fileName() const { return m_fileName; }
@@ -134,7 +132,6 @@ public:
     // A table of the chosen format is written: it can be saved and printed.
     bool hasTable() const { return !m_lines.isEmpty(); }
     const QString& fileExt() const { return m_fileExt; }
-    const QStringList& basePointItems() const { return m_basePoints; }
     TProstCompensationOptions options() const;
     bool printAvailable() const { return bool(m_hooks.printTable); }
     // The re-sampling grid can be used (not on the lines page).

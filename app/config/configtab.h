@@ -45,7 +45,6 @@ public:
     // Where the page puts its controls (a vertical layout, top aligned).
     QWidget* body() const { return m_body; }
     QVBoxLayout* bodyLayout() const { return m_bodyLayout; }
-    QLabel* headerCaption() const { return m_caption; }
 
 protected:
     // The page came on screen / left it.

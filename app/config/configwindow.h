@@ -111,20 +111,15 @@ public:
 
     // ------------------------------------------------ the pages
     TConnectionTab& connectionTab() const { return *m_connection; }
-    TUnitsTab& unitsTab() const { return *m_units; }
     TLanguagesTab& languagesTab() const { return *m_languages; }
-    TMiscTab& miscTab() const { return *m_misc; }
     TCalibrationTab& calibrationTab() const { return *m_calibration; }
     TTiltorTab& tiltorTab() const { return *m_tiltor; }
     TPositioningTab& positioningTab() const { return *m_positioning; }
     TStraightnessTab& straightnessTab() const { return *m_straightness; }
-    TFlatnessTab& flatnessTab() const { return *m_flatness; }
-    TAngularPositioningTab& angularPositioningTab() const { return *m_angular; }
     TParametersTab& parametersTab() const { return *m_parameters; }
     TFirmwareUpdateTab& firmwareUpdateTab() const { return *m_firmware; }
     TExternalConnectorTab& externalConnectorTab() const { return *m_connector; }
     TMeteoTab& meteoTab() const { return *m_meteo; }
-    TVersionTab& versionTab() const { return *m_version; }
 
     // ------------------------------------------------ services of the pages
     // Queues a frame to the head (the hook, else WysylanieRamka).

@@ -36,8 +36,7 @@ public:
     // Checks the file, disconnects the head link and starts the upload.
     void FirmwareUpdateStartButtonClick();
 
-    // The chosen file and its kind (None: not recognised).
-    const QString& ProgramFilename() const { return m_path; }
+    // The chosen file's kind (None: not recognised).
     TFirmwareKind FileTypeFlag() const { return m_kind; }
     bool Running() const;
 

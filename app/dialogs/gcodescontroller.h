@@ -80,7 +80,6 @@ public:
     void ZamknijButtonClick();
 
     // ------------------------------------------------ state
-    bool isPositioning() const { return m_positioning; }
     bool rotary() const { return m_rotary; }
     // Generation failed: the window closes and hands nothing back.
     bool failed() const { return m_failed; }

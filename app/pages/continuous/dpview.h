@@ -78,7 +78,6 @@ public:
     TChartSeriesGroups* reportGroups() const { return m_reportGroups; }
     // The report sheet's print and preview buttons.
     QList<QPushButton*> printButtons() const { return m_druk; }
-    QTableWidget* reportGrid() const { return m_grid; }
     TDP3DTabs* tabs3D() const { return m_tabs3D; }
     QString backlashText() const;
 

@@ -183,7 +183,6 @@ public:
     TFFT_Typ statisticsQuantity() const;
     TFftLinia frequencyLine() const { return m_linia; }
     TFFT_Metoda method() const { return m_metoda; }
-    bool pointNumberAxis() const { return m_numerPunktu; }
     const QStringList& timings() const { return m_czasy; }
     QStringList statusTexts() const { return m_statusy; }
 

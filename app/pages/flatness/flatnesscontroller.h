@@ -155,7 +155,6 @@ public:
     QString elevationText() const { return m_elewacjaText; }
     QString sigmaText() const { return m_sigmaText; }
     bool printEnabled() const { return m_printEnabled; }
-    bool compensationEnabled() const { return m_compensationEnabled; }
     const std::optional<TFlatnessFigures>& figures() const { return m_figures; }
     const TFlatnessMapLevelling& levelling() const { return m_levelling; }
     // The map's centre closure δ, computed alike for every method; empty
@@ -169,14 +168,12 @@ public:
     QStringList patternLineNames() const;
     QStringList missingLines() const;
     QStringList methods() const { return m_methods; }
-    int methodIndex() const { return m_methodIndex; }
     // Squareness frame.
     QString angleText() const { return m_angleText; }
     const TSquarenessAxisView& axisView(int axis) const { return m_axisView[std::size_t(axis)]; }
     const TPunkt& axisProfile(int axis) const { return m_profil[std::size_t(axis)]; }
     int fit() const { return m_fit; }
     const TSquarenessResult& squarenessResult() const { return m_wynik; }
-    const QList<TSquarenessFileEntry>& fileList() const { return m_pliki; }
     QString folder() const { return m_folder; }
     // The report's pages: title and the map (flatness) or the charts' texts.
     QString reportTitle() const;

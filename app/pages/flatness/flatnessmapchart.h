@@ -94,7 +94,6 @@ public:
     void showMap(const TFlatnessMapLevelling& mapa, int selected);
     // No map: the chart shows `why` in its place.
     void clearMap(const QString& why = QString());
-    const TFlatnessMapCamera& mapCamera() const { return m_cam; }
     void setMapCamera(const TFlatnessMapCamera& c);
     // The selected line drawn in black for a report, or back in red.
     void setSelectedColour(const QColor& c);

@@ -249,7 +249,6 @@ public:
 
     const TLinearShownReading& shownReading() const { return m_pokazany; }
 
-    bool excelOn() const { return m_excel; }
     bool calcOn() const { return m_calc; }
     int quantity() const { return m_item; }
 

@@ -102,8 +102,6 @@ public:
     const TMpsPicture* picture() const { return m_picture ? &*m_picture : nullptr; }
     // The selected axis, 1 to 3.
     int axis() const { return m_os; }
-    // The MPS stores hold axes measured since the last save, read or leave.
-    bool unsavedAxes() const { return m_niezapisane; }
     bool printEnabled() const { return m_printEnabled; }
 
 Q_SIGNALS:

@@ -291,9 +291,6 @@ public:
     // point still as it was set from base units is that very value, not its
     // display rounded and converted back.
     std::pair<double, double> startPointsInBase(TDystans_Unit u) const;
-    // The points the running test measures from (base units), none before
-    // the first Start.
-    std::optional<std::pair<double, double>> testStartPoints() const { return m_punktyTestu; }
 
     // One capture step; a test ended inside it is ended after it.
     void MeasurementStep(TMeasurementState& s, TPositioningCapture& pomiar);

@@ -111,8 +111,6 @@ public:
     // Column widths of the three grids for their present width, each column
     // then widened to its widest text.
     void PositioningTableGridWidth();
-    // The page Back returns to (Positioning or PositioningReport).
-    TPage::Id ReturnPage() const { return m_returnPage; }
 
     // ------------------------------------------------ TPage
     void Shown() override;

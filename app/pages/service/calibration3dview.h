@@ -51,7 +51,6 @@ public:
     bool busy() const;
     QString status() const { return m_status; }
     const QList<QStringList>& rows() const { return m_rows; }
-    bool isErrorShown() const { return FIsErrorShown; }
 
     // Operator actions.
     void start();

@@ -65,8 +65,6 @@ public:
 
     QString status() const { return m_status; }
     QStringList devices() const { return m_devices; }
-    bool connectEnabled() const { return m_connectEnabled; }
-    bool disconnectEnabled() const { return m_disconnectEnabled; }
     bool statusTimerActive() const { return NewRotaryCalibrationStatusTimer.isActive(); }
     TCalibrationThread* calibration() const { return m_calibration.get(); }
 

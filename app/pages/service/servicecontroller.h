@@ -126,8 +126,6 @@ public:
     QString text(TServiceLabel l) const { return m_labels[std::size_t(l)]; }
     bool isLabelShown(TServiceLabel l) const { return m_labelShown[std::size_t(l)]; }
     QStringList lines(TServiceList l) const { return m_lists[std::size_t(l)]; }
-    // Laser state chosen in SerwisADCStanComboBox, -1: none.
-    int chosenState() const { return m_state; }
     QString decText() const { return m_dec; }
     QString hexText() const { return m_hex; }
     QString circleCaption() const { return m_circleCaption; }
@@ -135,8 +133,6 @@ public:
     bool pageShown() const { return m_pageShown; }
     // The five series of the service chart, oldest point first.
     const std::array<QList<std::int64_t>, 5>& chartSeries() const { return m_chart; }
-    // Chart timer ticks since the laser state was last asked for.
-    std::int32_t chartTicks() const { return ADC_Wykres_Czas; }
 
     bool beamStrengthTimerActive() const;
     bool stabilisationLogTimerActive() const;

@@ -81,7 +81,6 @@ public:
     const std::array<std::vector<QPointF>, 4>& profiles() const { return m_profiles; }
     bool chartTimerActive() const;
     int chartTimerInterval() const;
-    bool opticsTest() const { return m_opticsTest; }  // XYZOptykaKalibracjaTest
     bool eepromTimerActive() const;
     bool opticsTransferRunning() const;
     // A Get of "Optyka" still waits for the head's answer.

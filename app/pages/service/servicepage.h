@@ -59,8 +59,6 @@ public:
     void SerwisPolaczenieUSBRadioButtonClick();
 
     // ---- what the connection routines show
-    // The model of the device list (lines and selected line).
-    const TDeviceList& Urzadzenia() const { return m_deviceItems; }
     // Fills the device list from `lista` and selects its selected line.
     void SetDeviceItems(const TDeviceList& lista);
     TSelectedDevice WybraneUrzadzenie() const;

@@ -25,15 +25,12 @@ public:
 
     const TFileList& List() const { return m_list; }
     QString Folder() const { return m_list.Folder(); }
-    int SortColumn() const { return m_sortColId; }
-    bool SortDescending() const { return m_sortDescending; }
     // "Filename" and "Last modified", the sort column's followed by " ▲"
     // (ascending) or " ▼" (descending).
     QStringList Headers() const;
     QStringList Names() const;
     QStringList Dates() const;
     QStringList Paths() const;
-    const QStringList& Extensions() const { return m_extensions; }
 
 private:
     QStringList m_extensions;

@@ -81,7 +81,6 @@ public:
 
     const TSDController& sd() const { return m_sd; }
     const TSquarenessDiagonalResult& result() const { return m_result; }
-    QString entryFile(int entry) const { return m_files.at(size_t(entry)); }
     QStringList EntryCaptions() const;
     const TFileManager& FileManager() const { return m_fileManager; }
     bool canPrint() const { return m_result.valid; }

@@ -88,7 +88,6 @@ public:
     // ------------------------------------------------ operator handlers
     // Each reads the files in order, reports each failure and refits once.
     void DropFiles(const QStringList& paths);
-    void FileActivated(const QString& path) { DropFiles({path}); }
     void OpenFilesClick();
     void FileMgrSelectFolderButtonClick();
     void FileMgrListViewColumnClick(int column);

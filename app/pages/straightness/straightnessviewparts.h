@@ -28,7 +28,6 @@ public:
     void showPanels(const QStringList& teksty, const QList<int>& szerokosci, bool pogrubiony);
     // The statistic menu at a screen position with item `rodzaj` ticked.
     void popupStatistic(QPoint globalna, int rodzaj);
-    QMenu* statisticMenu() const { return m_menu; }
     // The panel under x (beyond the last: the last).
     int panelAt(int x) const;
 
