@@ -272,7 +272,6 @@ public:
     explicit TDynamicCapture(IDynamicCaptureView& strona, TCaptureCommon wspolne = {})
         : m_capturePage(strona), m_common(std::move(wspolne)) {}
     void StepTick(TMeasurementState& s) override;
-    int DynamicNrPunktu() const { return m_captureNumber; }
 
 private:
     IDynamicCaptureView& m_capturePage;

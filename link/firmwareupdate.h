@@ -137,7 +137,6 @@ public:
     TFirmwareUpdate(const TFirmwareUpdate&) = delete;
     TFirmwareUpdate& operator=(const TFirmwareUpdate&) = delete;
 
-    void setTiming(const TFirmwareTiming& timing) { m_timing = timing; }
     const TFirmwareTiming& timing() const { return m_timing; }
 
     // Step 1: checks mode, name and the whole file. False: the status line

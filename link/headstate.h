@@ -252,7 +252,6 @@ class TDynamicHandOver {
 public:
     // --- reader side
     std::int32_t index() const { return Read_Index_Dynamic.load(std::memory_order_acquire); }
-    std::int32_t index3D() const { return ReadIndexDynamic3D.load(std::memory_order_acquire); }
     // f(samples, xy) under the lock: the stored samples and 3D points of one
     // moment. When the buffer is full, samples spans up to DynamicFull.
     template <class F>

@@ -126,9 +126,6 @@ public:
     // Null decoders or sink: frames are checked and counted, nothing else.
     explicit TFrameAssembler(IFrameDecoders* decoders = nullptr, IReceiverSink* sink = nullptr);
 
-    void setDecoders(IFrameDecoders* decoders) { m_dec = decoders; }
-    void setSink(IReceiverSink* sink) { m_sink = sink ? sink : &noReceiverSink(); }
-
     // Assembles a block of received bytes, every one of them. The state carries
     // over, so a frame may be split across any number of blocks.
     void OdczytDanych(const std::uint8_t* bufor_danych, std::int64_t liczba_danych);

@@ -330,7 +330,6 @@ public:
     std::int64_t Licznik_Serwis() const { return m_serviceCounter; }
     double Wartosc_X() const { return m_valueX.load(); }
     double Wartosc_Y() const { return m_valueY.load(); }
-    TTyp_Komunikat last_typ_komunikat() const { return m_lastMessageType; }
     // Exceptions caught by the loop and while its samples were handled.
     std::uint64_t bledy() const { return m_bledy.load(); }
     // Samples and main-thread calls dropped because the thread was stopping

@@ -246,8 +246,6 @@ void setStartupEnvironment(TStartupEnvironment srodowisko);
 // thread unless one runs (one that was asked to stop is waited for first, so
 // a connect always gets its start-up). False on an error.
 bool LoadProgramOn();
-// The name the connect routine calls it by.
-inline bool LoadProgramThreadStart() { return LoadProgramOn(); }
 // Asks the running start-up to stop; does not wait.
 void LoadProgramTerminate();
 // Asks the running start-up to stop and waits for it (shutdown).

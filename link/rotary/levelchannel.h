@@ -127,8 +127,6 @@ public:
     void waitForData(std::stop_token stop, int timeoutMs) override;
     bool reset() override;
 
-    std::uint64_t backlogDrops() const { return m_ring.drops(); }
-
 private:
     bool waitForState(TRfcommState state, int ms);
 

@@ -167,7 +167,6 @@ public:
     void SetAveraging(int index);
     int AvgIndex() const { return m_avgIndex.load(); }
     void SetCalibrationMode(bool on) { m_calibrationMode.store(on); }
-    bool CalibrationMode() const { return m_calibrationMode.load(); }
     bool IsInternalAutoRotationAvailable() const;
     bool IsOldFirmwareVersion() const;
     QString GetFirmwareVersionAsString() const;
@@ -215,13 +214,9 @@ public:
     TEepromContainter& EepromContainter() { return *FEepromContainter; }
     double FirmwareVersion() const;
     TXYZ AccelerometerData() const { return m_accelerometer.load(); }
-    TXYZ AccelerometerRawData() const { return m_accelerometerRaw.load(); }
     TXYZ GyroscopeData() const { return m_gyroscope.load(); }
-    TXYZ GyroscopeRawData() const { return m_gyroscopeRaw.load(); }
     std::int64_t LagCounter() const { return m_lagCounter.load(); }
     std::int64_t LagTestCounter() const { return m_lagTestCounter.load(); }
-    TRotaryMode RotaryMode() const { return m_rotaryMode.load(); }
-    double HomePosition() const { return m_homePosition.load(); }
     int RotationCounter() const { return m_rotationCounter.load(); }
     double OldCompensatedValue() const { return m_oldCompensated.load(); }
     TManualResetEvent& RotateAckEvent() { return FRotateAckEvent; }

@@ -81,8 +81,6 @@ public:
     std::uint64_t LinkLostCount() const { return m_lost.load(); }
     void SetLinkLostHandler(TLinkLostHandler handler);
 
-    void SetWatchDogEnabled(bool on) { m_watchDogEnabled.store(on); }
-
     // The reader's wake-up: a count that grows whenever bytes came or the
     // link changed; WaitForData returns once it differs from `seen`, the stop
     // is asked for, or maxMs passed (real time).

@@ -109,9 +109,6 @@ public:
     // Backlogs dropped because the reader fell more than MaxBacklog behind.
     std::uint64_t droppedBacklogs() const;
 
-    // Tests only: how long the pause of IO_Reset lasts.
-    void setResetPauseMs(int ms) { m_resetPauseMs = ms; }
-
 private:
     struct TFoundDevice {
         std::uint64_t radio = 0;

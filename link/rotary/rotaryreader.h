@@ -36,7 +36,6 @@ public:
 
     std::uint64_t LoopFailures() const { return m_failures.count(); }
     std::uint64_t Frames() const { return m_frames.load(); }
-    std::uint64_t CrcErrors() const { return m_crcErrors.load(); }
     // Passes of the thread's loop (it sleeps between them until woken).
     std::uint64_t LoopPasses() const { return m_passes.load(); }
 
