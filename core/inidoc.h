@@ -114,7 +114,6 @@ public:
     // text that the code page cannot hold, it is saved as UTF-16LE instead
     // so no character is lost.
     TIniEncoding Encoding() const { return m_encoding; }
-    void SetEncoding(TIniEncoding e) { m_encoding = e; }
 
     // Reading. A missing key gives the default.
     QString ReadString(const QString& section, const QString& key,

@@ -190,7 +190,6 @@ public:
     const QString& Name() const { return FName; }
     void SetName(const QString& s) { FName = s; }
     const QString& Notes() const { return FNotes; }
-    void SetNotes(const QString& s) { FNotes = s; }
     TMachineParams& PositioningParameters() { return FPositioningParameters; }
     TMachineParams& DPParameters() { return FDPParameters; }
     TMachineParams& AngularPositioningParameters() { return FAngularPositioningParameters; }

@@ -99,8 +99,6 @@ public:
     TCalibrationFileResult SaveToFile(const QString& path);
     TCalibrationFileResult loadFromFile(const QString& path);
 
-    TXYData& XYData() { return m_xyData; }
-    TXYData& ReferenceXYData() { return m_referenceXYData; }
     TCalibrationCommunicationManager& ReceiveAndSendDataController() { return *m_manager; }
     std::shared_ptr<TCalibrationCommunicationManager> managerShared() const { return m_manager; }
     TPoint3D CurrentPoint() const;

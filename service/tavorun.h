@@ -76,7 +76,6 @@ public:
 
     // Why the run ended early (empty: it did not).
     QString failure() const;
-    int SimX() const { return m_simX; }
 
 private:
     bool PrepareDevices(int sign, std::stop_token stop);

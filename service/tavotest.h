@@ -56,10 +56,6 @@ public:
     double Data2() const { return m_data[1].load(); }
     double Data3() const { return m_data[2].load(); }
     double Data4() const { return m_data[3].load(); }
-    void AddRawData1(std::uint16_t a, std::uint16_t b) { AddRawData(1, a, b); }
-    void AddRawData2(std::uint16_t a, std::uint16_t b) { AddRawData(2, a, b); }
-    void AddRawData3(std::uint16_t a, std::uint16_t b) { AddRawData(3, a, b); }
-    void AddRawData4(std::uint16_t a, std::uint16_t b) { AddRawData(4, a, b); }
 
     // Samples 0..1023; others read 0 and are not written.
     std::uint16_t GetChart1Data(int i) const;
@@ -82,7 +78,6 @@ public:
     // Appends "laser value1 value2" to the tab's log.
     bool WriteLog(double laserValue);
     QString LogPath() const { return m_logPath; }
-    QString LogFolder() const { return m_logFolder; }
 
     // The reference curve at sample x: a Gaussian of amplitude value 1,
     // centre value 2, width value 3 and offset value 4; 0 when value 3 is 0.

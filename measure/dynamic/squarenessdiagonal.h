@@ -101,7 +101,6 @@ public:
     std::optional<double> Length(int entry) const;
     // The analysis of an entry; null when it holds no measurement.
     const TDPSpliter* GetAxisDPSplitter(int entry) const;
-    const TDPSpliter* GetAxis1DPSplitter() const { return GetAxisDPSplitter(0); }
     const TDPSpliter* GetAxis2DPSplitter() const { return GetAxisDPSplitter(1); }
     const TDPSpliter* GetAxis3DPSplitter() const { return GetAxisDPSplitter(2); }
     // The entry's machine data into `out`; false (out unchanged) without a

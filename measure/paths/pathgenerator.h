@@ -148,7 +148,6 @@ public:
     // The address as written before a value (X, A, X1=).
     const QString& AxisName() const { return FAxisName; }
     void SetAxisName(const QString& v) { FAxisName = v; }
-    TPositionigMethod PositionigMethod() const { return FPositionigMethod; }
     void SetPositionigMethod(TPositionigMethod v) { FPositionigMethod = v; }
     bool Unidirectional() const { return FUnidirectional; }
     void SetUnidirectional(bool v) { FUnidirectional = v; }
@@ -160,15 +159,12 @@ public:
     const TOffAxisGenerator& OffAxisAxis1() const { return FOffAxisAxis1; }
     TCNCDynamicAxisConfig& DynamicAxis1() { return FAxis1; }
     TCNCDynamicAxisConfig& DynamicAxis2() { return FAxis2; }
-    TCNCDynamicAxisConfig& DynamicAxis3() { return FAxis3; }
 
     // ---- worked out by Generate
     int Sign() const { return FSign; }
     double Distance() const { return FDistance; }
     int StepCount() const { return FStepCount; }
     bool CorrectLastPoint() const { return FCorrectLastPoint; }
-    double RestOfDistance() const { return FRestOfDistance; }
-    double Alfa2D() const { return FAlfa2D; }
 
 protected:
     // The dialect's slots, called by Generate in this order.

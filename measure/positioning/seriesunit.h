@@ -33,7 +33,6 @@ public:
 
     void SetDistance(double v) { FDistance = v; }
     void SetForwardError(double v) { FForwardError = v; }
-    void SetBackwardError(double v) { FBackwardError = v; }
 
     void Assign(const TNewPoint& source) { *this = source; }
 

@@ -100,7 +100,6 @@ public:
     // Per target: Bj in both slots.
     const SeriesUnit::TSeries& GetBacklashSeries() const { return FBacklashSeries; }
 
-    const TBacklashParameters& BacklashParameters() const { return FBacklashParameters; }
     std::optional<double> GetMeanBacklash() const { return FBacklashParameters.MeanBacklash; }
     std::optional<double> GetMaxBacklash() const { return FBacklashParameters.MaxBacklash; }
 

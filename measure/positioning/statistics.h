@@ -60,7 +60,6 @@ struct TTargetStats {
     bool hasTwoMeans() const { return nForward > 0 && nBackward > 0; }
     bool hasSigmaForward() const { return nForward > 1; }
     bool hasSigmaBackward() const { return nBackward > 1; }
-    bool maSigma() const { return nForward + nBackward > 1; }
     // Bidirectional mean x-bar and reversal B = x-bar up - x-bar down; only
     // meaningful with both means.
     double srednia() const { return (meanForward + meanBackward) / 2.0; }
