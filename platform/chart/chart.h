@@ -114,7 +114,6 @@ public:
     bool isVisible() const { return visible_; }
     // Character height of the labels in pixels (0: the theme's size).
     void setLabelFontPixelHeight(int px);
-    int labelFontPixelHeight() const { return labelPx_; }
 
     // Pixel <-> value over the current plot area (x for the bottom axis,
     // y for the vertical axes; y grows downwards on screen).
@@ -306,7 +305,6 @@ public:
     void setPen(const QPen& pen); // the pen's colour follows setColor
     QPen pen() const { return pen_; }
     void setPointerVisible(bool on); // small marks at the points
-    bool pointerVisible() const { return pointer_; }
     double markerRadius() const override;
     int drawnPointCount() const { return drawn_; } // points handed to Qt last time
 
@@ -351,9 +349,7 @@ public:
     void setPointerSize(int px); // width and height of a mark
     int pointerSize() const { return size_; }
     void setPointerStyle(TPointerStyle s);
-    TPointerStyle pointerStyle() const { return style_; }
     void setBorderColor(const QColor& c); // invalid: same as the colour
-    QColor borderColor() const { return border_; }
     double markerRadius() const override;
 
 protected:

@@ -104,13 +104,11 @@ public:
     std::vector<double> ringValues() const;
     // Angle between the spokes of the grid, degrees.
     void setSpokeStep(double deg);
-    double spokeStep() const { return spokeStep_; }
     // printf-style format of the ring labels ("%.2f"); empty: "%g".
     void setLabelFormat(const QString& format);
     QString labelText(double value) const;
     // The unit the ring labels print after their values ("µm"); empty: none.
     void setRadialUnit(const QString& unit);
-    QString radialUnit() const { return unit_; }
 
     void setTitle(const QString& t);
     QString title() const { return title_; }

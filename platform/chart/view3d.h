@@ -60,12 +60,10 @@ public:
     void fitToScene();
     // The camera is clamped to the new limits at once.
     void setMouseRules(const View3DMouseRules& rules);
-    const View3DMouseRules& mouseRules() const { return m_rules; }
 
     QColor background() const { return m_background; }
     void setBackground(const QColor& c);
     // Pixels from the mouse within which a point is picked.
-    double pickRadius() const { return m_pickRadius; }
     void setPickRadius(double pixels) { m_pickRadius = pixels; }
 
     // The projection for the widget's own size (built on demand).

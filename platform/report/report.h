@@ -79,7 +79,6 @@ public:
     bool PrepareReport(bool clearLastReport = true);
     const TReportDocument& prepared() const { return m_prepared; }
     TReportDocument& prepared() { return m_prepared; }
-    void clearPrepared() { m_prepared.clear(); }
     // The prepared pages as a PDF file.
     bool ExportPdf(const QString& path, QString* error = nullptr) const;
 

@@ -69,7 +69,6 @@ public:
     // The font's pixel size as this fraction of the control's height, so the
     // text fills a box whose height the layout decides; 0 (the default):
     // the font's own size.
-    double FontHeightFraction() const { return FFontHeightFraction; }
     void SetFontHeightFraction(double f);
 
     // The text the control shows for its value.
@@ -126,7 +125,6 @@ public:
 
     quint32 Value() const { return FValue; }
     void SetValue(quint32 v);
-    TBaseType BaseType() const { return FBaseType; }
     void SetBaseType(TBaseType b);
     int DigitCount() const { return FDigitCount; }
     void SetDigitCount(int n);

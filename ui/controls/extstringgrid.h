@@ -78,7 +78,6 @@ public:
     int ColWidths(int ACol) const { return columnWidth(ACol); }
     void SetColWidths(int ACol, int w) { setColumnWidth(ACol, w); }
     int RowHeights(int ARow) const { return rowHeight(ARow); }
-    void SetRowHeights(int ARow, int h) { setRowHeight(ARow, h); }
     int DefaultColWidth() const;
     void SetDefaultColWidth(int w);
     int DefaultRowHeight() const;

@@ -48,7 +48,6 @@ public:
     int SglMaxFontSize = 48;
 
     void Resize(double W, double H, double ownerWidth, double ownerHeight);
-    void Unlink() { FComponent = nullptr; }
 
     int InitHeight = 0;
     int InitLeft = 0;

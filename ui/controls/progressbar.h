@@ -48,15 +48,12 @@ public:
     QColor BarColor3() const { return FBarColor3; }
     void SetBarColor3(const QColor& c);
     // Tiled over the control instead of the colours when not null.
-    QPixmap BarBitmap() const { return FBarBitmap; }
     void SetBarBitmap(const QPixmap& p);
     QColor BackgroundColor() const { return FBackgroundColor; }
     void SetBackgroundColor(const QColor& c);
     bool ShowBorder() const { return FShowBorder; }
     void SetShowBorder(bool b);
-    QColor BorderColor1() const { return FBorderColor1; }
     void SetBorderColor1(const QColor& c);
-    QColor BorderColor2() const { return FBorderColor2; }
     void SetBorderColor2(const QColor& c);
     bool ShowPosText() const { return FShowPosText; }
     void SetShowPosText(bool b);
@@ -74,7 +71,6 @@ public:
     // A ring of this colour around the text keeps it readable over any part
     // of the bar; none when invalid (the default).
     void SetTextOutline(const QColor& c) { FTextOutline = c; update(); }
-    QColor TextOutline() const { return FTextOutline; }
 
     // The text drawn over the bar (prefix + value + suffix, or Text).
     QString PosText() const;

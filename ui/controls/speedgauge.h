@@ -36,7 +36,6 @@ public:
     // The number the gauge shows: the reading with no decimals and the unit.
     QString readingText() const;
     void setCenterColor(const QColor& c);
-    QColor centerColor() const { return m_center; }
     void setUnit(const QString& unit);
     QString unit() const { return m_unit; }
     // Ranges are clipped to the scale when drawn; an empty or inverted one

@@ -90,9 +90,6 @@ public:
     // Replaces the file dialogs (tests); an empty function restores them.
     void SetFileChooser(TPointsFileChooser wybor);
 
-    // The display unit of positions the window works in.
-    TDystans_Unit ChosenUnit() const { return m_unit; }
-
     // Refills the grid from Punkty and selects the new-point row.
     void WyswietlPunkty();
     // `text` cut to the decimals of the start-point edit after `sep`.

@@ -127,8 +127,6 @@ public:
     // Przygotuj for the state now, run the window, ApplyEdits on Apply.
     bool UstawWartosc(IChartAxisView& os, int nazwa, TTyp_Pomiar typ, bool& autoMax, bool& autoMin);
 
-    const TAxisScalingEdit& EditState() const { return m_editState; }
-
     QLabel* NaglowekLabel = nullptr;
     QLabel* MaksimumLabel = nullptr;
     TOldRealSpinEdit* MaksimumRealSpinEdit = nullptr;
