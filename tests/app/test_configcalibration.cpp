@@ -607,8 +607,9 @@ private Q_SLOTS:
         strona->controller().TiltorLost();
         w.search();
         w.select(QStringLiteral("Level 000777"));
+        auto& obraz = testsupport::child<QLabel>(*strona, "TiltorImage");
         w.button("TiltorConnectButton").click();
-        QCOMPARE(strona->controller().tiltorImage(), TProstoliniowoscController::TiltorConnectedPicture);
+        QCOMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor0"));
 
         QCOMPARE(w.status(), text("TiltorConnected"));
         QCOMPARE(w.script->opened, QStringList{QStringLiteral("Level 000777")});
@@ -632,7 +633,7 @@ private Q_SLOTS:
         QCOMPARE(w.status(), text("TiltorDisconnected"));
         QVERIFY(!w.button("TiltorDisconnectButton").isEnabled());
         QVERIFY(w.button("TiltorConnectButton").isEnabled());
-        QCOMPARE(strona->controller().tiltorImage(), TProstoliniowoscController::TiltorLostPicture);
+        QCOMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor1"));
     }
 
     void aFailedConnectReportsAndStaysUnlinked()

@@ -833,7 +833,6 @@ void TestDCPage::chartIsTheRecordingsChart()
     auto& chart = testsupport::child<TChart>(*fx.page, "DCChart");
     QCOMPARE(chart.leftAxis()->title(), L("InfoDyst") + QString::fromUtf8(" [\u00B5m]"));
     const QStringList names{L("DCForwardMeasurement"), L("DCBackwardMeasurement"), L("DCAvgMeasurement")};
-    QCOMPARE(fx.c().chartGroupNames(), names);
     auto* groups = chart.findChild<TChartSeriesGroups*>();
     QVERIFY(groups);
     for (int g = 0; g < 3; ++g)

@@ -32,6 +32,7 @@
 #include "tests/support/reportpdf.h"
 #include "tests/support/reportwindow.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -41,6 +42,7 @@
 #include <QtGui/QPdfWriter>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
 
 #include <cmath>
 #include <functional>
@@ -196,7 +198,8 @@ private Q_SLOTS:
         const TDystans_Unit u = TypDystansUnit(_typ_odchylka, false);
         QVERIFY2(d.contains(DystToStr(u, *delta) + QStringLiteral(" ") + DystUnitText(u)), qPrintable(t));
         // The page says the same.
-        QVERIFY(w.c().sigmaText().contains(DystToStr(u, *delta)));
+        const QString sigma = testsupport::child<QLabel>(w.page(), "MapaPlaskosciSigmaLabel").text();
+        QVERIFY2(sigma.contains(DystToStr(u, *delta)), qPrintable(sigma));
         QCOMPARE(t.count(QLatin1Char('\f')), 3);
 
         // With the table: the map's heights follow on a page of their own.

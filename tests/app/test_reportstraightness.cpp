@@ -48,6 +48,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/widgetlookup.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -61,6 +62,7 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
 #include <cmath>
@@ -618,7 +620,10 @@ private Q_SLOTS:
         QCOMPARE(d.pageCount(), 4);
         QVERIFY(pageHas(d, 0, L("PomPla", "Flatness")));
         QVERIFY(pageHas(d, 1, L("InfoElew")));
-        QVERIFY(pageHas(d, 1, w.flatness().controller().elevationText().section(QStringLiteral(": "), 1).trimmed()));
+        const QString elewacja = testsupport::child<QLabel>(w.flatness(), "MapaPlaskosciElewacjaLabel")
+                                     .text().section(QStringLiteral(": "), 1).trimmed();
+        QVERIFY(!elewacja.isEmpty());
+        QVERIFY(pageHas(d, 1, elewacja));
         QVERIFY(!pageHas(d, 1, QStringLiteral("ISO 230-1")));
         QVERIFY(pageHas(d, 2, L("InfoWykMapPlas")));
         const QList<const TReportItem*> obraz = d.pages[2].named(QStringLiteral("ChartPicture"));

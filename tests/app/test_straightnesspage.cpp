@@ -3125,7 +3125,6 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogTyp, dialog);
         QCOMPARE(IsTiltorMeasurement.load(), poziomica);
         QCOMPARE(obraz.isVisibleTo(&p), widoczny);
-        QCOMPARE(p.controller().tiltorImageShown(), widoczny);
         if (widoczny) {
             QCOMPARE(pokazany(), QStringLiteral("tiltor0"));
             QVERIFY(!obraz.pixmap().isNull());
@@ -3148,7 +3147,6 @@ private Q_SLOTS:
 
         p.controller().TiltorLost();
         QCOMPARE(pokazany(), QStringLiteral("tiltor1"));
-        QCOMPARE(p.controller().tiltorImage(), TProstoliniowoscController::TiltorLostPicture);
         QCOMPARE(obraz.isVisibleTo(&p), widoczny);
         p.controller().TiltorConnectedChanged(true);
         QCOMPARE(pokazany(), QStringLiteral("tiltor0"));

@@ -106,7 +106,6 @@ public:
     TDCRun run() const { return m_run; }
     int sheet() const { return m_sheet; } // 0 measurement, 1 report
     double radius() const { return m_radius; }
-    const QStringList& chartGroupNames() const { return m_groupNames; }
     void setRadius(double mm) { m_radius = mm; }
     // A radius from elsewhere (the circular-test program window): kept and shown.
     void ShowRadius(double mm)

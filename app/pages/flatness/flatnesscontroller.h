@@ -152,8 +152,6 @@ public:
     TTyp_Pomiar_Rownoleglosc mode() const;
     int selectedLine() const;
     const QList<TFlatnessSelectorItem>& selector() const { return m_selector; }
-    QString elevationText() const { return m_elewacjaText; }
-    QString sigmaText() const { return m_sigmaText; }
     bool printEnabled() const { return m_printEnabled; }
     const std::optional<TFlatnessFigures>& figures() const { return m_figures; }
     const TFlatnessMapLevelling& levelling() const { return m_levelling; }

@@ -232,10 +232,6 @@ public:
     void TiltorLost();
     // The level was linked or unlinked: the picture says which.
     void TiltorConnectedChanged(bool polaczony);
-    // The level picture: shown, and which one (TiltorConnectedPicture or
-    // TiltorLostPicture).
-    bool tiltorImageShown() const { return m_poziomicaWidoczna; }
-    int tiltorImage() const { return m_poziomicaObraz; }
     static constexpr int TiltorConnectedPicture = 0;
     static constexpr int TiltorLostPicture = 1;
     void SpaceKey();
