@@ -162,7 +162,6 @@ private:
     void chooseErrorUnit(int item);
     void panelSetup(int f);
     void reverseBox(bool on);        // sets the box and runs its handler on a change
-    void negativeBox(bool on);       // sets the sign box
     void consumeAutoReverse(int f);
     void writeTable(int f, bool fromControl);
     void refused(const QString& why);   // no table: the reason instead

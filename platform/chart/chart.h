@@ -690,7 +690,6 @@ private:
         scheduleSync();
     }
     void updateOverlays();
-    void attachAxes(TChartSeries* s);
     void destroySeries(TChartSeries* s); // with its Qt series
     bool hitSeries(QPointF pixel, TChartSeries*& series, int& index) const;
     void leaveFullScreen(bool byEscape);

@@ -211,7 +211,6 @@ private:
     TTrueValueOptions trueValueOptions() const;
     TFlatnessMapLayout layout() const;
     void enterSquarenessMode(TTyp_Pomiar_Rownoleglosc typ);
-    void showSquarenessAxes(bool redraw);
     void resetSquareness();
     void listFolder();
     // Takes runs 0 and 1 of a reopened pair into the frame.
