@@ -25,6 +25,8 @@ public:
 
     const TFileList& List() const { return m_list; }
     QString Folder() const { return m_list.Folder(); }
+    int SortColumn() const { return m_sortColId; }
+    bool SortDescending() const { return m_sortDescending; }
     // "Filename" and "Last modified", the sort column's followed by " ▲"
     // (ascending) or " ▼" (descending).
     QStringList Headers() const;
