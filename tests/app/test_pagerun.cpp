@@ -3,8 +3,9 @@
 // the page): the weather's minima and maxima are closed before the run's
 // conditions are written, and a run that took no point is no run (the record
 // and the saved state as before it, no question, no cycle, no run number):
-// also a run that holds only the start point the page took by itself; what
-// such a run emptied comes back as it was.
+// also a run that holds only the start point the page took by itself, and a
+// recording of a machine that never moved; what such a run emptied comes
+// back as it was.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dccontroller.h"
@@ -580,6 +581,66 @@ private Q_SLOTS:
             mapa->controller().MapaPlaskosciStart(false);
             QCOMPARE(mapa->controller().missingLines(), brakujace);
         }
+        QVERIFY(!f.savedQuestionAsked());
+    }
+
+    // DP and DP 3D, a saved measurement on screen, then a run that records a
+    // machine standing still: the page calls it nothing, and so does the
+    // record (its date and weather and the saved state stay), Save offers
+    // nothing and nothing is asked. A recording of a machine that moved is a
+    // run, also when it gives no result: it dates the record and is unsaved.
+    void aRecordingThatNeverMovedIsNoRun_data()
+    {
+        QTest::addColumn<bool>("d3");
+        QTest::addColumn<bool>("moved");
+        for (bool d3 : {false, true})
+            for (bool moved : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(d3 ? QStringLiteral("DP 3D") : QStringLiteral("DP"),
+                                                                      moved ? QStringLiteral("moved")
+                                                                            : QStringLiteral("never moved"))))
+                    << d3 << moved;
+    }
+    void aRecordingThatNeverMovedIsNoRun()
+    {
+        QFETCH(bool, d3);
+        QFETCH(bool, moved);
+        Fx f;
+        auto* p = qobject_cast<TDPPage*>(f.form->page(d3 ? TPage::DP3D : TPage::DP));
+        QVERIFY(p);
+        TDPPageHooks h;
+        h.waitMs = [](int) {};
+        f.quiet(h);
+        p->setHooks(h);
+        f.page = p;
+        TDPController& c = p->controller();
+        c.DPBitBtnClick();
+        c.DPFirstPointExit(0.0);
+        c.DPLastPointExit(100.0);
+        f.form->Is_Zapisane = true;
+        f.form->Dane_Maszyna = savedRecord();
+        c.DPStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        // Standing, the reading jitters by nanometres; moving, it travels 50 um.
+        IContinuousCaptureView& v = c;
+        for (int i = 0; i < 20000; ++i)
+            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02 + (i % 5 - 2) * 1e-9);
+        c.DPStartButtonClick();
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(c.notice().error);
+        QCOMPARE(c.notice().text == L("InfoDPBezRuchu"), !moved);
+        QVERIFY(!c.distances().isEmpty());
+        QAction* zapisz = f.form->menuItem(QStringLiteral("ZapiszMenuItem"));
+        QVERIFY(zapisz);
+        if (moved) {
+            QVERIFY(f.form->Dane_Maszyna.Data != savedRecord().Data);
+            QVERIFY(!f.form->Is_Zapisane);
+            QVERIFY(zapisz->isEnabled());
+            return;
+        }
+        QCOMPARE(f.form->Dane_Maszyna, savedRecord());
+        QVERIFY(f.form->Is_Zapisane);
+        QVERIFY(!zapisz->isEnabled());
+        QVERIFY(p->SavedCheck());
         QVERIFY(!f.savedQuestionAsked());
     }
 
