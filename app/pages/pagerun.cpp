@@ -5,15 +5,18 @@
 #include "core/global.h"
 #include "link/meteothread.h"
 
+#include <utility>
+
 namespace zyl {
 
 TPageRun::TPageRun(TMainForm& form, TPageRunParts parts) : m_form(form), m_parts(std::move(parts)) {}
 
-void TPageRun::begin()
+void TPageRun::begin(std::function<void()> putBack)
 {
     if (!m_active) {
         m_recordBefore = m_form.Dane_Maszyna;
         m_savedBefore = m_form.Is_Zapisane;
+        m_putBack = std::move(putBack);
         m_active = true;
     }
     Is_Pomiar_Start.store(true);
@@ -22,6 +25,7 @@ void TPageRun::begin()
 void TPageRun::drop()
 {
     m_active = false;
+    m_putBack = {};
     Is_Pomiar_Start.store(false);
 }
 
@@ -48,7 +52,10 @@ bool TPageRun::end(TRunEnd how)
     if (m_parts.weatherFinish)
         m_parts.weatherFinish();
     m_lastEmpty = m_parts.tookPoint && !m_parts.tookPoint();
+    const std::function<void()> putBack = std::exchange(m_putBack, {});
     if (m_lastEmpty) {
+        if (putBack)
+            putBack();
         m_form.Dane_Maszyna = m_recordBefore;
         m_form.Is_Zapisane = m_savedBefore;
     } else {

@@ -10,7 +10,8 @@
 // weather) into the machine data, and only then the page's own end runs. A
 // run that took nothing (no point, no sample) is no run: the machine data and
 // the saved state are put back as they were when it began, so it dates
-// nothing and no question is asked for it.
+// nothing and no question is asked for it. What the page emptied for it
+// comes back too, when the page says how (see begin()).
 //
 // The main window ends the run of the page on screen when the status check
 // reports, when the page restarts, and when another page is shown; a page
@@ -49,9 +50,11 @@ public:
     TPageRun(TMainForm& form, TPageRunParts parts);
 
     // Start, Next, Repeat: Is_Pomiar_Start set, the record as it is now kept
-    // for a run that takes nothing. Again while a run is on: the samples go
-    // on, the record kept at its beginning stays.
-    void begin();
+    // for a run that takes nothing. `putBack`, when the page emptied what it
+    // held for this run, puts that back: a run that takes nothing calls it
+    // before the page's own end. Again while a run is on: the samples go
+    // on, what was kept at its beginning stays.
+    void begin(std::function<void()> putBack = {});
     // No run goes on (the page entered anew, or the head could not take the
     // run just begun): the flag cleared, nothing ended.
     void drop();
@@ -93,6 +96,7 @@ private:
     // The record as the run found it.
     TDane_Maszyna m_recordBefore;
     bool m_savedBefore = false;
+    std::function<void()> m_putBack;
 };
 
 } // namespace zyl

@@ -2,7 +2,10 @@
 // status check's report, the page's restart when the head is back, leaving
 // the page): the weather's minima and maxima are closed before the run's
 // conditions are written, and a run that took no point is no run (the record
-// and the saved state as before it, no question, no cycle, no run number).
+// and the saved state as before it, no question, no cycle, no run number):
+// also a run that holds only the start point the page took by itself, and a
+// recording of a machine that never moved; what such a run emptied comes
+// back as it was.
 
 #include "app/mainform.h"
 #include "app/pages/continuous/dccontroller.h"
@@ -15,6 +18,8 @@
 #include "app/pages/dynamic/fftpage.h"
 #include "app/pages/dynamic/velocitycontroller.h"
 #include "app/pages/dynamic/velocitypage.h"
+#include "app/pages/flatness/flatnesscontroller.h"
+#include "app/pages/flatness/flatnesspage.h"
 #include "app/pages/pagerun.h"
 #include "app/pages/positioning/mpspage.h"
 #include "app/pages/positioning/positioningcontroller.h"
@@ -23,6 +28,7 @@
 #include "app/pages/straightness/straightnesspage.h"
 #include "app/statusbar.h"
 #include "core/global.h"
+#include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
 #include "link/captureservices.h"
@@ -32,9 +38,12 @@
 #include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
 
+#include <QtGui/QAction>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace zyl;
 
@@ -147,6 +156,35 @@ template <class P>
 P& pg(Fx& f)
 {
     return *static_cast<P*>(f.page);
+}
+
+// The run's end, each way it can come.
+void endRun(Fx& f, const PageCase& k, End e)
+{
+    switch (e) {
+    case End::Stop:
+        k.stop(f);
+        break;
+    case End::StatusCheck:
+        Is_Pomiar_Start.store(false);
+        f.page->PokazKomunikatGlowicy(_error_sygnal);
+        break;
+    case End::Restart:
+        Is_Pomiar_Start.store(false);
+        f.page->Restart();
+        break;
+    case End::Leaving:
+        k.leave(f);
+        break;
+    }
+}
+
+std::vector<TPunkt> pointsOf(const TCykl& c)
+{
+    std::vector<TPunkt> r;
+    for (int i = 0; i < c.Count(); ++i)
+        r.push_back(c[i].Punkt);
+    return r;
 }
 
 QList<PageCase> pageCases()
@@ -429,6 +467,180 @@ private Q_SLOTS:
         if (f.form->Cykl.Count() > 1)
             QVERIFY(f.form->Cykl[1].Punkt.isEmpty());
         QVERIFY(f.page->SavedCheck());
+        QVERIFY(!f.savedQuestionAsked());
+    }
+
+    // A run whose only point is the one the page took by itself at its
+    // start (an angular run's reference, a 3D run's first point taken
+    // automatically at the start position) took nothing: whichever way it
+    // ends, what it emptied is back as it was (the line of a saved map
+    // measured again, a saved cycle repeated) with the map's optics, the
+    // record and the saved state, and nothing is asked.
+    void aRunOfOnlyItsOwnStartPointPutsBackWhatItEmptied_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<int>("end");
+        for (const char* run : {"flatness line measured again", "straightness cycle repeated", "3D, automatic points"})
+            for (End e : {End::Stop, End::StatusCheck, End::Restart, End::Leaving})
+                QTest::newRow(qPrintable(QStringLiteral("%1 / %2").arg(QLatin1String(run), QLatin1String(endName(e)))))
+                    << QString::fromLatin1(run) << int(e);
+    }
+    void aRunOfOnlyItsOwnStartPointPutsBackWhatItEmptied()
+    {
+        QFETCH(QString, run);
+        QFETCH(int, end);
+        const bool linia = run.startsWith(QLatin1String("flatness"));
+        const bool powtorzony = run.startsWith(QLatin1String("straightness"));
+        PageCase k;
+        for (const PageCase& c : pageCases())
+            if (QByteArray(c.name) == "straightness")
+                k = c;
+        Fx f;
+        f.globals.keep(wspOptykiQV1ZPomiaru);
+        f.globals.keep(ProstoliniowoscZnakKorekrty);
+        f.globals.keep(ProstoliniowoscTypKorekty);
+        f.globals.keep(measurement3DWithInterferometer);
+        TMainForm& form = *f.form;
+        form.Wsp_Optyki_Katowej = 30.0;
+        if (powtorzony)
+            Prostoliniowosc_Liczba_Cykl = 2;
+        if (!linia && !powtorzony) {
+            ProgramSettings().Prostoliniowosc_Metoda = _prost_3d;
+            DynamicStraightness.store(true);
+            ProstoliniowoscMetodaZaliczaniaPunktow = 0;
+        }
+        k.open(f);
+        TProstoliniowoscController& c = pg<TStraightnessPage>(f).controller();
+        TFlatnessPage* mapa = nullptr;
+        if (linia) {
+            // A saved map whose line 1 holds three points, measured with
+            // another coefficient and sign than the live ones.
+            mapa = form.pageOf<TFlatnessPage>();
+            mapa->controller().MenuMapaPlaskosciBitBtnClick();
+            for (int i = 0; i < 3; ++i) {
+                TP& p = form.Cykl[0].Punkt.Add();
+                p.Dystans = 100.0 * i;
+                p.Xa = 0.002 * (i % 2);
+            }
+            form.ProstoliniowoscNrPunktu.Assign(form.Cykl);
+            wspOptykiQV1ZPomiaru = 50.85;
+            ProstoliniowoscZnakKorekrty.store(-1);
+            mapa->controller().MapaPlaskosciStart(false);
+            mapa->controller().MapaPlaskosciPomiarButtonClick();
+            QCOMPARE(activePageMeasurementIndex.load(), TPage::Straightness);
+            QVERIFY(c.browsing());
+        } else if (powtorzony) {
+            k.start(f);
+            for (int n = 0; n < 3; ++n)
+                c.PomiarProstoliniowoscDodajPunkt(0, n, 10.0 * n, 0.0, 0.0);
+            k.stop(f);
+            QVERIFY(c.isShown(TStraightnessControl::CyclePanel));
+        }
+        form.Is_Zapisane = true;
+        form.Dane_Maszyna = savedRecord();
+        f.finishes = 0;
+        const std::vector<TPunkt> przed = pointsOf(form.Cykl);
+        const int liniaPunkty = form.Cykl[0].Punkt.Count();
+        const QStringList brakujace = mapa ? mapa->controller().missingLines() : QStringList();
+        QCOMPARE(liniaPunkty, linia || powtorzony ? 3 : 0);
+
+        if (linia)
+            c.ProstoliniowoscPrzegladaniePowtorzPomiarButtonClick();
+        else if (powtorzony)
+            c.ProstoliniowoscPowtorzButtonClick();
+        else
+            k.start(f);
+        QVERIFY(Is_Pomiar_Start.load());
+        QVERIFY(form.Cykl[0].Punkt.isEmpty());
+        if (linia) {
+            // The line's run took the live optics.
+            QCOMPARE(wspOptykiQV1ZPomiaru, 30.0);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), 1);
+        }
+        // The page takes its first point by itself.
+        c.PomiarProstoliniowoscDodajPunkt(0, 0, 0.0, 0.001, -0.002);
+        QCOMPARE(form.Cykl[0].Punkt.Count(), 1);
+        form.Dane_Maszyna.Data = kSentinel;
+        if (linia && End(end) == End::Leaving)
+            c.ProstoliniowoscCyklWrocButtonClick();
+        else
+            endRun(f, k, End(end));
+
+        QVERIFY(!Is_Pomiar_Start.load());
+        QCOMPARE(f.finishes, 1);
+        QCOMPARE(form.Dane_Maszyna, savedRecord());
+        QVERIFY(form.Is_Zapisane);
+        QCOMPARE(form.Cykl[0].Punkt.Count(), liniaPunkty);
+        QVERIFY(pointsOf(form.Cykl) == przed);
+        QVERIFY(!f.savedQuestionAsked());
+        QVERIFY(f.page->SavedCheck());
+        if (linia) {
+            QCOMPARE(wspOptykiQV1ZPomiaru, 50.85);
+            QCOMPARE(ProstoliniowoscZnakKorekrty.load(), -1);
+            QVERIFY(mapa->SavedCheck());
+            mapa->controller().MapaPlaskosciStart(false);
+            QCOMPARE(mapa->controller().missingLines(), brakujace);
+        }
+        QVERIFY(!f.savedQuestionAsked());
+    }
+
+    // DP and DP 3D, a saved measurement on screen, then a run that records a
+    // machine standing still: the page calls it nothing, and so does the
+    // record (its date and weather and the saved state stay), Save offers
+    // nothing and nothing is asked. A recording of a machine that moved is a
+    // run, also when it gives no result: it dates the record and is unsaved.
+    void aRecordingThatNeverMovedIsNoRun_data()
+    {
+        QTest::addColumn<bool>("d3");
+        QTest::addColumn<bool>("moved");
+        for (bool d3 : {false, true})
+            for (bool moved : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(d3 ? QStringLiteral("DP 3D") : QStringLiteral("DP"),
+                                                                      moved ? QStringLiteral("moved")
+                                                                            : QStringLiteral("never moved"))))
+                    << d3 << moved;
+    }
+    void aRecordingThatNeverMovedIsNoRun()
+    {
+        QFETCH(bool, d3);
+        QFETCH(bool, moved);
+        Fx f;
+        auto* p = qobject_cast<TDPPage*>(f.form->page(d3 ? TPage::DP3D : TPage::DP));
+        QVERIFY(p);
+        TDPPageHooks h;
+        h.waitMs = [](int) {};
+        f.quiet(h);
+        p->setHooks(h);
+        f.page = p;
+        TDPController& c = p->controller();
+        c.DPBitBtnClick();
+        c.DPFirstPointExit(0.0);
+        c.DPLastPointExit(100.0);
+        f.form->Is_Zapisane = true;
+        f.form->Dane_Maszyna = savedRecord();
+        c.DPStartButtonClick();
+        QVERIFY(Is_Pomiar_Start.load());
+        // Standing, the reading jitters by nanometres; moving, it travels 50 um.
+        IContinuousCaptureView& v = c;
+        for (int i = 0; i < 20000; ++i)
+            v.AddPoint(moved ? 0.05 * std::sin(i * 3.14159 / 20000.0) : 0.02 + (i % 5 - 2) * 1e-9);
+        c.DPStartButtonClick();
+        QVERIFY(!Is_Pomiar_Start.load());
+        QVERIFY(c.notice().error);
+        QCOMPARE(c.notice().text == L("InfoDPBezRuchu"), !moved);
+        QVERIFY(!c.distances().isEmpty());
+        QAction* zapisz = f.form->menuItem(QStringLiteral("ZapiszMenuItem"));
+        QVERIFY(zapisz);
+        if (moved) {
+            QVERIFY(f.form->Dane_Maszyna.Data != savedRecord().Data);
+            QVERIFY(!f.form->Is_Zapisane);
+            QVERIFY(zapisz->isEnabled());
+            return;
+        }
+        QCOMPARE(f.form->Dane_Maszyna, savedRecord());
+        QVERIFY(f.form->Is_Zapisane);
+        QVERIFY(!zapisz->isEnabled());
+        QVERIFY(p->SavedCheck());
         QVERIFY(!f.savedQuestionAsked());
     }
 

@@ -59,7 +59,7 @@ TDPController::TDPController(TMainForm& form, TDPKind kind, QObject* parent)
       m_form(form),
       m_kind(kind),
       m_pageRun(form, {[this] { m_hooks.weatherFinish(); }, [this] { runStopped(); },
-                       [this] { return is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData); }, {}})
+                       [this] { return holdsRecording(); }, {}})
 {
     qRegisterMetaType<TDPControl>();
     qRegisterMetaType<TDPTab>();
@@ -213,6 +213,11 @@ QString simulatorText()
 bool TDPController::recordingMoved() const
 {
     return !DPRecordingStoodStill(m_store.DPRawData.values());
+}
+
+bool TDPController::holdsRecording() const
+{
+    return (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData)) && !m_simulatorRun && recordingMoved();
 }
 
 TDPNotice TDPController::noResultNotice() const
@@ -524,8 +529,7 @@ bool TDPController::IsDPMeasurementSaved()
 {
     // A recording of an axis that never moved holds no pass and the page
     // says to measure again: there is nothing to lose, so nothing to ask.
-    const bool dane = (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData)) && recordingMoved();
-    return m_pageRun.mayDrop(dane);
+    return m_pageRun.mayDrop(holdsRecording());
 }
 
 // ---------------------------------------------------------------- capture view

@@ -329,6 +329,11 @@ private:
     TDPNotice noResultNotice() const;
     // The recorded distances span a micrometre or more.
     bool recordingMoved() const;
+    // The store holds a recording of the axis that moved: what a run that
+    // took something leaves, and what Save and the saved check are about.
+    // Nothing came, the simulator's samples, or a machine that stood still
+    // is nothing (the page says so and to measure again).
+    bool holdsRecording() const;
     // The page's own end of a run: the head leaves high-rate sampling, the
     // result.
     void runStopped();

@@ -39,7 +39,9 @@ void TDPController::UstawMenu()
     TMainForm& f = m_form;
     f.MenuItemsOff();
     const bool idle = !Is_Pomiar_Start.load();
-    const bool dane = idle && (is3D() ? IsDP3DDataOK(m_store) : IsDPDataOK(m_store.DPRawData));
+    // A recording the page calls nothing is not saved under the record of
+    // the run before it.
+    const bool dane = idle && holdsRecording();
     ShowMeasurementMenuItems(f, idle, dane, dane);
     auto on = [&f](const char* nazwa, bool dostepny) { f.MenuItemsOn(QString::fromLatin1(nazwa), dostepny); };
     on("DopuszczalneBledyMaszynMenuItem", idle);

@@ -29,7 +29,9 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace zyl {
 
@@ -439,6 +441,11 @@ void TProstoliniowoscController::ProstoliniowoscStart()
 
 void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
 {
+    startRun({});
+}
+
+void TProstoliniowoscController::startRun(std::function<void()> putBack)
+{
     TMainForm& f = m_form;
     // A run the status check cut off still shows Stop: it ends as at Stop,
     // it never starts a new run over the points.
@@ -448,6 +455,8 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
         return;
     if (!mapLineMayBeMeasured())
         return;
+    if (!putBack)
+        putBack = heldRuns();
     restoreBaseLength();
     PomiarKasuj(f.Cykl_Wyswietlany);
     if (f.Prostoliniowosc_Mapa_Plaskosci)
@@ -457,7 +466,7 @@ void TProstoliniowoscController::ProstoliniowoscPomiarStartButtonClick()
     // The reading counts from this test's start position, whatever another
     // page's start point was left in the shared offset.
     Dystans_Punkt_Startowy.store(StraightnessDistanceCoordinate.StartPosition);
-    m_pageRun.begin();
+    m_pageRun.begin(std::move(putBack));
     setEnabledState(TStraightnessControl::MethodCombo, false);
     ProstoliniowoscStart();
 }
@@ -559,9 +568,10 @@ void TProstoliniowoscController::ProstoliniowoscPrzegladaniePowtorzPomiarButtonC
     // about first (a line of a map by the map's own question).
     if (!mapLineMayBeMeasured() || !mayMeasureAgain())
         return;
+    std::function<void()> putBack = heldRuns();
     setShown(TStraightnessControl::LineRunButtons, false);
     ProstoliniowoscMenu(false);
-    ProstoliniowoscPomiarStartButtonClick();
+    startRun(std::move(putBack));
 }
 
 void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
@@ -570,10 +580,11 @@ void TProstoliniowoscController::ProstoliniowoscPowtorzButtonClick()
     // nothing else is lost.
     if (!mapLineMayBeMeasured() || !mayMeasureAgain())
         return;
+    std::function<void()> putBack = heldRuns();
     setShown(TStraightnessControl::CyclePanel, false);
     PomiarKasuj(m_form.Cykl_Wyswietlany);
     ProstoliniowoscMenu(false);
-    ProstoliniowoscPomiarStartButtonClick();
+    startRun(std::move(putBack));
 }
 
 bool TProstoliniowoscController::mayMeasureAgain()
@@ -593,8 +604,72 @@ bool TProstoliniowoscController::runMeasured(int nr) const
     if (nr < 0 || nr >= c.Count())
         return false;
     // The first point of the angular, Wollaston and pitch methods is the
-    // reference the run takes by itself.
-    return c[nr].Punkt.Count() > (Method() == _prost_3d ? 0 : 1);
+    // reference the run takes by itself; a 3D run takes its first point by
+    // itself too, at the start position, unless its points are accepted by
+    // hand.
+    const bool wlasnyPierwszy = Method() != _prost_3d || !ManualAccept();
+    return c[nr].Punkt.Count() > (wlasnyPierwszy ? 1 : 0);
+}
+
+namespace {
+
+std::vector<TC> runsOf(const TCykl& c)
+{
+    std::vector<TC> r;
+    r.reserve(std::size_t(c.Count()));
+    for (int i = 0; i < c.Count(); ++i)
+        r.push_back(c[i]);
+    return r;
+}
+
+// In place: the runs keep their address.
+void putRunsBack(TCykl& c, const std::vector<TC>& runs)
+{
+    while (c.Count() > int(runs.size()))
+        c.Delete(c.Count() - 1);
+    while (c.Count() < int(runs.size()))
+        c.Add();
+    for (int i = 0; i < c.Count(); ++i)
+        c[i] = runs[std::size_t(i)];
+}
+
+} // namespace
+
+std::function<void()> TProstoliniowoscController::heldRuns()
+{
+    TMainForm& f = m_form;
+    struct THeld {
+        std::vector<TC> cykl, prost, nrPunktu;
+        double dlugosc = 0.0;
+        bool dlugoscZPliku = false;
+        int mapaTypKorekty = 0;
+        int typKorekty = 0;
+        int znak = 1;
+        double wspOptyki = 0.0;
+    };
+    auto h = std::make_shared<THeld>();
+    h->cykl = runsOf(f.Cykl);
+    h->prost = runsOf(f.Prostoliniowosc);
+    h->nrPunktu = runsOf(f.ProstoliniowoscNrPunktu);
+    h->dlugosc = f.Dlugosc_Podstawka;
+    h->dlugoscZPliku = m_dlugoscZPliku;
+    h->mapaTypKorekty = f.MapaPlaskosciTypKorekty;
+    h->typKorekty = ProstoliniowoscTypKorekty.load();
+    h->znak = ProstoliniowoscZnakKorekrty.load();
+    h->wspOptyki = wspOptykiQV1ZPomiaru;
+    return [this, h] {
+        TMainForm& f = m_form;
+        putRunsBack(f.Cykl, h->cykl);
+        putRunsBack(f.Prostoliniowosc, h->prost);
+        putRunsBack(f.ProstoliniowoscNrPunktu, h->nrPunktu);
+        f.Dlugosc_Podstawka = h->dlugosc;
+        m_dlugoscZPliku = h->dlugoscZPliku;
+        f.MapaPlaskosciTypKorekty = h->mapaTypKorekty;
+        ProstoliniowoscTypKorekty.store(h->typKorekty);
+        ProstoliniowoscZnakKorekrty.store(h->znak);
+        wspOptykiQV1ZPomiaru = h->wspOptyki;
+        Q_EMIT opticsShown(h->typKorekty);
+    };
 }
 
 void TProstoliniowoscController::ProstoliniowoscRaportButtonClick()

@@ -481,6 +481,14 @@ private:
     bool mayMeasureAgain();
     // Run `nr` holds a point the operator measured.
     bool runMeasured(int nr) const;
+    // The runs as they are now, with what evaluates them (base length, the
+    // map's optics): the call puts them back when the run that emptied them
+    // takes nothing.
+    std::function<void()> heldRuns();
+    // Start: the run shown emptied and measured. `putBack` puts back what an
+    // earlier step emptied for it; without one the run keeps the runs as
+    // they are at its start.
+    void startRun(std::function<void()> putBack);
     // The page's own end of a run: timers, the runs or, for a
     // run without a point, the page ready to measure it again.
     void runStopped();
