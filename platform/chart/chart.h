@@ -450,7 +450,8 @@ enum class TAnnotationPosition { Custom, PlotTopLeft, PlotTopRight };
 
 // A text box: at a pixel rectangle of its own (Custom), or in a corner of
 // the plot area, where it follows the plot area when the chart is resized or
-// drawn into a picture. Its size is setSize(), or fits the text when empty.
+// drawn into a picture. It takes setSize() (or setRect()'s size), grown to
+// hold its whole text.
 class TAnnotationTool : public TChartTool
 {
     Q_OBJECT

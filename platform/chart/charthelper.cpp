@@ -120,6 +120,9 @@ QRect TChartHelper::ReadoutRect(const TChart* chart)
 {
     if (!chart)
         return {};
+    for (const TChartTool* t : chart->tools())
+        if (const auto* a = qobject_cast<const TAnnotationTool*>(t); a && a->tag() == Tag)
+            return a->boxRect();
     const QRectF pa = chart->plotArea();
     const int right = int(std::lround(pa.right()));
     const int top = int(std::lround(pa.top()));

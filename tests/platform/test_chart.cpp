@@ -38,6 +38,8 @@ private Q_SLOTS:
     void seriesKeepAscendingXAndDeleteByIndex();
     void readoutTextForMousePosition();
     void helperToolsAndCursorSwitching();
+    void readoutBoxHoldsItsWholeText_data();
+    void readoutBoxHoldsItsWholeText();
     void zoomAndUndoByCodeAndByDragging();
     void seriesClickFindsThePoint();
     void renderingDrawsSeriesAndTools();
@@ -377,6 +379,59 @@ void TestChart::helperToolsAndCursorSwitching()
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QTest::mouseMove(&chart, QPoint(100, 100));
     QCOMPARE(own, 1);
+}
+
+void TestChart::readoutBoxHoldsItsWholeText_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("widerThanLeast"); // the text outgrows the 85-pixel box
+    QTest::newRow("record at 300 mm") << 299.999998 << 300.000002 << true;
+    QTest::newRow("wide negative range") << -987654.321 << -987654.320 << true;
+    QTest::newRow("unit range") << 0.0 << 1.0 << false;
+}
+
+// Every read-out along both edges of the plot: the box holds the widest
+// text whole, keeps its top right corner at the plot area's and stays in
+// the chart.
+void TestChart::readoutBoxHoldsItsWholeText()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, widerThanLeast);
+    TChart chart;
+    chart.resize(500, 360);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    chart.bottomAxis()->setMinMax(0, 1);
+    chart.leftAxis()->setMinMax(lo, hi);
+    chart.refresh();
+    TAnnotationTool* box = TChartHelper::GetReadoutTool(&chart);
+    QVERIFY(box);
+    const QFontMetrics fm(box->font());
+    const QPoint off = box->textOffset();
+    const QRectF pa = chart.plotArea();
+    int widest = 0;
+    for (int y = int(pa.top()); y < int(pa.bottom()); ++y)
+        for (const int x : {int(pa.left()), int(pa.right()) - 1}) {
+            TChartHelper::ChartMouseMove(&chart, Qt::NoModifier, x, y);
+            const QRect r = box->boxRect();
+            const QStringList lines = box->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            for (const QString& line : lines) {
+                widest = std::max(widest, fm.horizontalAdvance(line));
+                QVERIFY2(fm.horizontalAdvance(line) + 2 * off.x() <= r.width(),
+                         qPrintable(line + QStringLiteral(" in ") + QString::number(r.width())));
+            }
+            QVERIFY(int(lines.size()) * fm.height() + off.y() <= r.height());
+            QVERIFY(r.width() >= TChartHelper::ReadoutWidth && r.height() >= TChartHelper::ReadoutHeight);
+            QCOMPARE(r.right() + 1, int(std::lround(pa.right())));
+            QCOMPARE(r.top(), int(std::lround(pa.top())));
+            QVERIFY(chart.rect().contains(r));
+            QCOMPARE(TChartHelper::ReadoutRect(&chart), r);
+        }
+    QCOMPARE(widest + 2 * off.x() > TChartHelper::ReadoutWidth, widerThanLeast);
 }
 
 void TestChart::zoomAndUndoByCodeAndByDragging()
