@@ -435,6 +435,7 @@ public:
     void setPosition(QPointF value); // bottom / left axis values
     QPointF position() const { return pos_; }
     bool hasPosition() const { return hasPos_; }
+    void clearPosition(); // nothing drawn until the next setPosition
 
 protected:
     TChartCursorTool(TChart* chart, const QString& name);
@@ -646,6 +647,8 @@ Q_SIGNALS:
     void mouseMoved(QPoint pixel, Qt::KeyboardModifiers mods);
     void mouseEntered();
     void mouseLeft();
+    // The last series holding data was cleared (a new measurement).
+    void emptied();
     void clicked(QPoint pixel);
     void seriesClicked(TChartSeries* series, int index);
     void zoomed();
@@ -695,6 +698,8 @@ private:
         scheduleSync();
     }
     void updateOverlays();
+    void seriesCleared();
+    void dropMouseCursors();
     void attachAxes(TChartSeries* s);
     void destroySeries(TChartSeries* s); // with its Qt series
     bool hitSeries(QPointF pixel, TChartSeries*& series, int& index) const;

@@ -42,6 +42,7 @@ void TChartHelper::AddAnnotation(TChart* chart)
     chart->OnMouseMove = [chart](Qt::KeyboardModifiers m, int x, int y) { ChartMouseMove(chart, m, x, y); };
     chart->OnMouseEnter = [chart] { ChartMouseEnter(chart); };
     chart->OnMouseLeave = [chart] { ChartMouseLeave(chart); };
+    QObject::connect(chart, &TChart::emptied, an, [an] { an->setActive(false); });
 }
 
 void TChartHelper::ConfigZoom(TChart* chart)

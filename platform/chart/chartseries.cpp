@@ -283,12 +283,14 @@ void TXYSeries::clear()
     if (src_) {
         dropSource();
         dataChanged();
+        chart_->seriesCleared();
         return;
     }
     if (pts_.empty())
         return;
     pts_.clear();
     dataChanged();
+    chart_->seriesCleared();
 }
 
 bool TXYSeries::bounds(double& xMin, double& xMax, double& yMin, double& yMax) const
@@ -576,8 +578,11 @@ void TArrowSeries::deleteArrow(int i)
 
 void TArrowSeries::clear()
 {
+    if (arrows_.empty())
+        return;
     arrows_.clear();
     touch();
+    chart_->seriesCleared();
 }
 
 void TArrowSeries::setPenWidth(int w)
@@ -646,6 +651,14 @@ void TChartCursorTool::setPosition(QPointF value)
 {
     pos_ = value;
     hasPos_ = true;
+    touch();
+}
+
+void TChartCursorTool::clearPosition()
+{
+    if (!hasPos_)
+        return;
+    hasPos_ = false;
     touch();
 }
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void helperToolsAndCursorSwitching();
     void readoutBoxHoldsItsWholeText_data();
     void readoutBoxHoldsItsWholeText();
+    void crosshairGoesWithTheMouseAndTheData();
     void zoomAndUndoByCodeAndByDragging();
     void seriesClickFindsThePoint();
     void renderingDrawsSeriesAndTools();
@@ -432,6 +433,88 @@ void TestChart::readoutBoxHoldsItsWholeText()
             QCOMPARE(TChartHelper::ReadoutRect(&chart), r);
         }
     QCOMPARE(widest + 2 * off.x() > TChartHelper::ReadoutWidth, widerThanLeast);
+}
+
+// The cross belongs to the mouse: gone once it leaves, not back at an enter
+// with no move (a closing menu or dialog sends one), and gone with the data
+// the chart showed.
+void TestChart::crosshairGoesWithTheMouseAndTheData()
+{
+    TChart chart;
+    chart.resize(500, 360);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    TLineSeries* line = chart.addLineSeries(QStringLiteral("L"));
+    line->setColor(QColor(0, 0, 255));
+    line->add(0, 0);
+    line->add(100, 1);
+    chart.refresh();
+    TChartCursorTool* cur = TChartHelper::GetCursorTool(&chart);
+    TAnnotationTool* box = TChartHelper::GetReadoutTool(&chart);
+    QVERIFY(cur && box);
+    const QRectF pa = chart.plotArea();
+    const QPoint at = pa.center().toPoint();
+    // Red pixels anywhere in the plot area (the line is blue).
+    auto crossDrawn = [&] {
+        const QImage img = chart.renderToImage();
+        const QRect area = chart.plotArea().toRect();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                red += colourNear(img, QPointF(x, y), QColor(255, 0, 0), 0, 60);
+        return red > 20;
+    };
+    auto enter = [&] {
+        QEnterEvent e(QPointF(at), QPointF(chart.mapToGlobal(at)), QPointF(chart.mapToGlobal(at)));
+        QCoreApplication::sendEvent(&chart, &e);
+    };
+    auto leave = [&] {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&chart, &e);
+    };
+
+    enter();
+    QTest::mouseMove(&chart, at);
+    QVERIFY(cur->active() && cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    leave();
+    QVERIFY(!box->active());
+    QVERIFY(!crossDrawn());
+    enter(); // no move follows
+    QVERIFY(!crossDrawn());
+    QVERIFY(!cur->hasPosition());
+    QVERIFY(!box->active());
+
+    // Back over the chart: back again.
+    QTest::mouseMove(&chart, at + QPoint(1, 1));
+    QVERIFY(cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    // A new measurement empties the chart under the mouse: the cross and the
+    // read-out of the old values go; the next move brings them back.
+    QSignalSpy emptied(&chart, &TChart::emptied);
+    line->clear();
+    QCOMPARE(emptied.size(), 1);
+    QVERIFY(!crossDrawn());
+    QVERIFY(!cur->hasPosition());
+    QVERIFY(!box->active());
+    line->add(0, 0);
+    line->add(100, 1);
+    chart.refresh();
+    QVERIFY(!crossDrawn());
+    QTest::mouseMove(&chart, at);
+    QVERIFY(cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    // Clearing one series while another still holds data is no new start.
+    TLineSeries* other = chart.addLineSeries(QStringLiteral("M"));
+    other->setColor(QColor(0, 0, 255));
+    other->add(10, 0.5);
+    line->clear();
+    QCOMPARE(emptied.size(), 1);
+    QVERIFY(cur->hasPosition() && box->active());
 }
 
 void TestChart::zoomAndUndoByCodeAndByDragging()
