@@ -464,6 +464,24 @@ void TChart::refresh()
     syncAll();
 }
 
+void TChart::dropMouseCursors()
+{
+    for (TChartTool* t : tools_)
+        if (auto* cur = qobject_cast<TChartCursorTool*>(t); cur && cur->followMouse())
+            cur->clearPosition();
+}
+
+void TChart::seriesCleared()
+{
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const TChartSeries* s : series_)
+        if (s->bounds(x0, x1, y0, y1))
+            return;
+    // Its values belong to the data that went.
+    dropMouseCursors();
+    Q_EMIT emptied();
+}
+
 void TChart::updateOverlays()
 {
     if (back_)
@@ -778,6 +796,9 @@ void TChart::enterEvent(QEnterEvent* e)
 void TChart::leaveEvent(QEvent* e)
 {
     QChartView::leaveEvent(e);
+    // A later enter (a closing menu or dialog over the chart sends one with
+    // no move) must not bring back the cross where the mouse last was.
+    dropMouseCursors();
     Q_EMIT mouseLeft();
     if (OnMouseLeave)
         OnMouseLeave();

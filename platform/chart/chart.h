@@ -431,6 +431,7 @@ public:
     void setPosition(QPointF value); // bottom / left axis values
     QPointF position() const { return pos_; }
     bool hasPosition() const { return hasPos_; }
+    void clearPosition(); // nothing drawn until the next setPosition
 
 protected:
     TChartCursorTool(TChart* chart, const QString& name);
@@ -446,7 +447,8 @@ enum class TAnnotationPosition { Custom, PlotTopLeft, PlotTopRight };
 
 // A text box: at a pixel rectangle of its own (Custom), or in a corner of
 // the plot area, where it follows the plot area when the chart is resized or
-// drawn into a picture. Its size is setSize(), or fits the text when empty.
+// drawn into a picture. It takes setSize() (or setRect()'s size), grown to
+// hold its whole text.
 class TAnnotationTool : public TChartTool
 {
     Q_OBJECT
@@ -641,6 +643,8 @@ Q_SIGNALS:
     void mouseMoved(QPoint pixel, Qt::KeyboardModifiers mods);
     void mouseEntered();
     void mouseLeft();
+    // The last series holding data was cleared (a new measurement).
+    void emptied();
     void clicked(QPoint pixel);
     void seriesClicked(TChartSeries* series, int index);
     void zoomed();
@@ -690,6 +694,8 @@ private:
         scheduleSync();
     }
     void updateOverlays();
+    void seriesCleared();
+    void dropMouseCursors();
     void destroySeries(TChartSeries* s); // with its Qt series
     bool hitSeries(QPointF pixel, TChartSeries*& series, int& index) const;
     void leaveFullScreen(bool byEscape);

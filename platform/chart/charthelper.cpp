@@ -42,6 +42,7 @@ void TChartHelper::AddAnnotation(TChart* chart)
     chart->OnMouseMove = [chart](Qt::KeyboardModifiers m, int x, int y) { ChartMouseMove(chart, m, x, y); };
     chart->OnMouseEnter = [chart] { ChartMouseEnter(chart); };
     chart->OnMouseLeave = [chart] { ChartMouseLeave(chart); };
+    QObject::connect(chart, &TChart::emptied, an, [an] { an->setActive(false); });
 }
 
 void TChartHelper::ConfigZoom(TChart* chart)
@@ -120,6 +121,9 @@ QRect TChartHelper::ReadoutRect(const TChart* chart)
 {
     if (!chart)
         return {};
+    for (const TChartTool* t : chart->tools())
+        if (const auto* a = qobject_cast<const TAnnotationTool*>(t); a && a->tag() == Tag)
+            return a->boxRect();
     const QRectF pa = chart->plotArea();
     const int right = int(std::lround(pa.right()));
     const int top = int(std::lround(pa.top()));

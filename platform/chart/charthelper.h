@@ -14,7 +14,7 @@ class TChartHelper
 public:
     // Tools added here carry this tag; the helper finds them by it.
     static constexpr int Tag = 12344321;
-    // Size of the read-out box in pixels.
+    // The read-out box's least size in pixels; it grows to hold its text.
     static constexpr int ReadoutWidth = 85;
     static constexpr int ReadoutHeight = 30;
 
@@ -47,8 +47,8 @@ public:
     // The two read-out lines for a pixel: "X = " + the bottom axis's read-out
     // of the value at x, "Y = " + the left axis's read-out of the value at y.
     static QStringList ReadoutText(const TChart* chart, int x, int y);
-    // The read-out box's rectangle: 85 x 30, top right corner at the plot
-    // area's top right corner.
+    // The read-out box's rectangle: at least 85 x 30, wide enough for its
+    // text, top right corner at the plot area's top right corner.
     static QRect ReadoutRect(const TChart* chart);
     // The tagged annotation tool, or nullptr.
     static TAnnotationTool* GetReadoutTool(TChart* chart);

@@ -283,12 +283,14 @@ void TXYSeries::clear()
     if (src_) {
         dropSource();
         dataChanged();
+        chart_->seriesCleared();
         return;
     }
     if (pts_.empty())
         return;
     pts_.clear();
     dataChanged();
+    chart_->seriesCleared();
 }
 
 bool TXYSeries::bounds(double& xMin, double& xMax, double& yMin, double& yMax) const
@@ -576,8 +578,11 @@ void TArrowSeries::deleteArrow(int i)
 
 void TArrowSeries::clear()
 {
+    if (arrows_.empty())
+        return;
     arrows_.clear();
     touch();
+    chart_->seriesCleared();
 }
 
 void TArrowSeries::setPenWidth(int w)
@@ -649,6 +654,14 @@ void TChartCursorTool::setPosition(QPointF value)
     touch();
 }
 
+void TChartCursorTool::clearPosition()
+{
+    if (!hasPos_)
+        return;
+    hasPos_ = false;
+    touch();
+}
+
 TAnnotationTool::TAnnotationTool(TChart* chart, const QString& name) : TChartTool(chart, name)
 {
     font_ = chart->font();
@@ -681,21 +694,21 @@ void TAnnotationTool::setSize(const QSize& s)
 
 QRect TAnnotationTool::boxRect() const
 {
+    // The set size or rectangle is the least the box takes: it grows to
+    // its text, so a long number is never cut at the box's edge.
+    const QFontMetrics fm(font_);
+    const QStringList lines = text_.split(QLatin1Char('\n'));
+    int w = 0;
+    for (const QString& l : lines)
+        w = std::max(w, fm.horizontalAdvance(l));
+    const QSize fit(w + 2 * offset_.x(), int(lines.size()) * fm.height() + 2 * offset_.y());
     if (position_ == TAnnotationPosition::Custom)
-        return rect_;
-    QSize sz = size_;
-    if (sz.isEmpty()) {
-        const QFontMetrics fm(font_);
-        const QStringList lines = text_.split(QLatin1Char('\n'));
-        int w = 0;
-        for (const QString& l : lines)
-            w = std::max(w, fm.horizontalAdvance(l));
-        sz = QSize(w + 2 * offset_.x(), int(lines.size()) * fm.height() + 2 * offset_.y());
-    }
+        return QRect(rect_.topLeft(), rect_.size().expandedTo(fit));
+    const QSize sz = size_.isEmpty() ? fit : size_.expandedTo(fit);
     const QRectF pa = chart_->plotArea();
     const int top = int(std::lround(pa.top()));
     if (position_ == TAnnotationPosition::PlotTopRight)
-        return QRect(QPoint(int(std::lround(pa.right())) - sz.width(), top), sz);
+        return QRect(QPoint(std::max(0, int(std::lround(pa.right())) - sz.width()), top), sz);
     return QRect(QPoint(int(std::lround(pa.left())), top), sz);
 }
 

@@ -675,6 +675,26 @@ private Q_SLOTS:
         // is drawn later: the read-out is the reverse one's.
         QCOMPARE(etykieta->palette().color(QPalette::WindowText), QColor(Qt::red));
 
+        // By a point at any edge the label stays whole in the chart, beside
+        // the point, never over it.
+        auto* widok = fx.page->findChild<TMPSView*>();
+        QVERIFY(widok);
+        const QString tekst = etykieta->text();
+        const QRect obszar = wykres->rect();
+        for (const QPointF at : {QPointF(5, 5), QPointF(obszar.right() - 5, 5), QPointF(5, obszar.bottom() - 5),
+                                 QPointF(obszar.right() - 5, obszar.bottom() - 5), QPointF(obszar.center())}) {
+            widok->showReadOut(tekst, QColor(Qt::red), at);
+            const QRect g = etykieta->geometry();
+            QVERIFY2(obszar.contains(g) && !g.contains(at.toPoint()),
+                     qPrintable(QStringLiteral("%1,%2: %3,%4 %5x%6")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(g.x())
+                                    .arg(g.y())
+                                    .arg(g.width())
+                                    .arg(g.height())));
+        }
+
         w<QCheckBox>(fx.page, "WyswietlDoTyluCheckBox")->click();
         QVERIFY(!etykieta->isVisible());
         QVERIFY(wykres->scene().pointCount() < wszystkie);

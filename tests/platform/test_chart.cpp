@@ -38,6 +38,9 @@ private Q_SLOTS:
     void seriesKeepAscendingXAndDeleteByIndex();
     void readoutTextForMousePosition();
     void helperToolsAndCursorSwitching();
+    void readoutBoxHoldsItsWholeText_data();
+    void readoutBoxHoldsItsWholeText();
+    void crosshairGoesWithTheMouseAndTheData();
     void zoomAndUndoByCodeAndByDragging();
     void seriesClickFindsThePoint();
     void renderingDrawsSeriesAndTools();
@@ -377,6 +380,141 @@ void TestChart::helperToolsAndCursorSwitching()
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
     QTest::mouseMove(&chart, QPoint(100, 100));
     QCOMPARE(own, 1);
+}
+
+void TestChart::readoutBoxHoldsItsWholeText_data()
+{
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<bool>("widerThanLeast"); // the text outgrows the 85-pixel box
+    QTest::newRow("record at 300 mm") << 299.999998 << 300.000002 << true;
+    QTest::newRow("wide negative range") << -987654.321 << -987654.320 << true;
+    QTest::newRow("unit range") << 0.0 << 1.0 << false;
+}
+
+// Every read-out along both edges of the plot: the box holds the widest
+// text whole, keeps its top right corner at the plot area's and stays in
+// the chart.
+void TestChart::readoutBoxHoldsItsWholeText()
+{
+    QFETCH(double, lo);
+    QFETCH(double, hi);
+    QFETCH(bool, widerThanLeast);
+    TChart chart;
+    chart.resize(500, 360);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    chart.bottomAxis()->setMinMax(0, 1);
+    chart.leftAxis()->setMinMax(lo, hi);
+    chart.refresh();
+    TAnnotationTool* box = TChartHelper::GetReadoutTool(&chart);
+    QVERIFY(box);
+    const QFontMetrics fm(box->font());
+    const QPoint off = box->textOffset();
+    const QRectF pa = chart.plotArea();
+    int widest = 0;
+    for (int y = int(pa.top()); y < int(pa.bottom()); ++y)
+        for (const int x : {int(pa.left()), int(pa.right()) - 1}) {
+            TChartHelper::ChartMouseMove(&chart, Qt::NoModifier, x, y);
+            const QRect r = box->boxRect();
+            const QStringList lines = box->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            for (const QString& line : lines) {
+                widest = std::max(widest, fm.horizontalAdvance(line));
+                QVERIFY2(fm.horizontalAdvance(line) + 2 * off.x() <= r.width(),
+                         qPrintable(line + QStringLiteral(" in ") + QString::number(r.width())));
+            }
+            QVERIFY(int(lines.size()) * fm.height() + off.y() <= r.height());
+            QVERIFY(r.width() >= TChartHelper::ReadoutWidth && r.height() >= TChartHelper::ReadoutHeight);
+            QCOMPARE(r.right() + 1, int(std::lround(pa.right())));
+            QCOMPARE(r.top(), int(std::lround(pa.top())));
+            QVERIFY(chart.rect().contains(r));
+            QCOMPARE(TChartHelper::ReadoutRect(&chart), r);
+        }
+    QCOMPARE(widest + 2 * off.x() > TChartHelper::ReadoutWidth, widerThanLeast);
+}
+
+// The cross belongs to the mouse: gone once it leaves, not back at an enter
+// with no move (a closing menu or dialog sends one), and gone with the data
+// the chart showed.
+void TestChart::crosshairGoesWithTheMouseAndTheData()
+{
+    TChart chart;
+    chart.resize(500, 360);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    TChartHelper::DefaultConfig(&chart);
+    TLineSeries* line = chart.addLineSeries(QStringLiteral("L"));
+    line->setColor(QColor(0, 0, 255));
+    line->add(0, 0);
+    line->add(100, 1);
+    chart.refresh();
+    TChartCursorTool* cur = TChartHelper::GetCursorTool(&chart);
+    TAnnotationTool* box = TChartHelper::GetReadoutTool(&chart);
+    QVERIFY(cur && box);
+    const QRectF pa = chart.plotArea();
+    const QPoint at = pa.center().toPoint();
+    // Red pixels anywhere in the plot area (the line is blue).
+    auto crossDrawn = [&] {
+        const QImage img = chart.renderToImage();
+        const QRect area = chart.plotArea().toRect();
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                red += colourNear(img, QPointF(x, y), QColor(255, 0, 0), 0, 60);
+        return red > 20;
+    };
+    auto enter = [&] {
+        QEnterEvent e(QPointF(at), QPointF(chart.mapToGlobal(at)), QPointF(chart.mapToGlobal(at)));
+        QCoreApplication::sendEvent(&chart, &e);
+    };
+    auto leave = [&] {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(&chart, &e);
+    };
+
+    enter();
+    QTest::mouseMove(&chart, at);
+    QVERIFY(cur->active() && cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    leave();
+    QVERIFY(!box->active());
+    QVERIFY(!crossDrawn());
+    enter(); // no move follows
+    QVERIFY(!crossDrawn());
+    QVERIFY(!cur->hasPosition());
+    QVERIFY(!box->active());
+
+    // Back over the chart: back again.
+    QTest::mouseMove(&chart, at + QPoint(1, 1));
+    QVERIFY(cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    // A new measurement empties the chart under the mouse: the cross and the
+    // read-out of the old values go; the next move brings them back.
+    QSignalSpy emptied(&chart, &TChart::emptied);
+    line->clear();
+    QCOMPARE(emptied.size(), 1);
+    QVERIFY(!crossDrawn());
+    QVERIFY(!cur->hasPosition());
+    QVERIFY(!box->active());
+    line->add(0, 0);
+    line->add(100, 1);
+    chart.refresh();
+    QVERIFY(!crossDrawn());
+    QTest::mouseMove(&chart, at);
+    QVERIFY(cur->hasPosition() && box->active());
+    QVERIFY(crossDrawn());
+
+    // Clearing one series while another still holds data is no new start.
+    TLineSeries* other = chart.addLineSeries(QStringLiteral("M"));
+    other->setColor(QColor(0, 0, 255));
+    other->add(10, 0.5);
+    line->clear();
+    QCOMPARE(emptied.size(), 1);
+    QVERIFY(cur->hasPosition() && box->active());
 }
 
 void TestChart::zoomAndUndoByCodeAndByDragging()

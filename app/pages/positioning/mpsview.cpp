@@ -14,6 +14,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace zyl {
 
 namespace {
@@ -285,7 +287,16 @@ void TMPSView::showReadOut(const QString& text, const QColor& colour, QPointF at
     m_readOut->setPalette(p);
     m_readOut->setText(text);
     m_readOut->adjustSize();
-    m_readOut->move(int(at.x()) + 15, int(at.y()) + 10);
+    // Beside the point, on its other side where the chart's edge would cut
+    // the text.
+    const QSize sz = m_readOut->size();
+    int x = int(at.x()) + 15;
+    int y = int(at.y()) + 10;
+    if (x + sz.width() > m_chart->width())
+        x = int(at.x()) - 15 - sz.width();
+    if (y + sz.height() > m_chart->height())
+        y = int(at.y()) - 10 - sz.height();
+    m_readOut->move(std::max(0, x), std::max(0, y));
     m_readOut->show();
     m_readOut->raise();
 }
