@@ -27,6 +27,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
 #include "tests/support/socketpairclient.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QTemporaryDir>
@@ -79,7 +80,7 @@ std::string odbierzAz(int fd, const std::string& wanted, int boundMs)
     [[maybe_unused]] const bool przyszlo = QTest::qWaitFor([&] {
         s += wezObecne(fd);
         return s.find(wanted) != std::string::npos;
-    }, boundMs);
+    }, kTestWaitMs);
     return s;
 }
 
@@ -173,7 +174,7 @@ public:
             found = names.contains(QStringLiteral("Level 000123"));
         });
         QVERIFY(level().StartSearch());
-        QTRY_VERIFY(found);
+        QTRY_VERIFY_WITH_TIMEOUT(found, kTestWaitMs);
         QVERIFY(level().Connect(QStringLiteral("Level 000123")));
     }
 
@@ -344,7 +345,7 @@ private Q_SLOTS:
         w.connectRotary();
         // The level as the device reports it in a position frame (byte 13).
         w.wire->deliver(positionFrame(1, 0.0, 55));
-        QTRY_COMPARE(w.rot().BatteryLevel(), 55);
+        QTRY_COMPARE_WITH_TIMEOUT(w.rot().BatteryLevel(), 55, kTestWaitMs);
         w.form.akcesoria()->RefreshRotaryBatteryInfo();
         QCOMPARE(linTekst.text(), QStringLiteral("55%"));
         QCOMPARE(pozTekst.text(), QStringLiteral("55%"));
@@ -404,8 +405,8 @@ private Q_SLOTS:
         const int przed = razy.load();
         wire->up = false;  // the device goes out of reach
         wire->deliver({});  // wakes the reader
-        QTRY_COMPARE(r.Connection().LinkLostCount(), std::uint64_t(1));
-        QTRY_VERIFY(razy.load() > przed);
+        QTRY_COMPARE_WITH_TIMEOUT(r.Connection().LinkLostCount(), std::uint64_t(1), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(razy.load() > przed, kTestWaitMs);
         QVERIFY(onMainThread.load());
         QVERIFY(!Is_Rotary_Present());
         form.setAkcesoria(nullptr);
@@ -503,13 +504,13 @@ private Q_SLOTS:
         // The level goes: its end of the link closes, the next ask fails.
         ::close(w.levelFd);
         w.levelFd = -1;
-        QTRY_COMPARE(obraz.property("Obrazek").toString(), QStringLiteral("tiltor1"));
+        QTRY_COMPARE_WITH_TIMEOUT(obraz.property("Obrazek").toString(), QStringLiteral("tiltor1"), kTestWaitMs);
         QVERIFY(!obraz.pixmap().isNull());
         QVERIFY(obraz.isVisibleTo(p));
         QVERIFY(TiltorError.load());
         QVERIFY(!IsTiltorConnected.load());
         QVERIFY(!IsTiltorMeasurement.load());
-        QTRY_VERIFY(!w.level().polling());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.level().polling(), kTestWaitMs);
 
         // Unlinked, the base length and the step come back.
         w.level().Disconnect();
@@ -541,7 +542,7 @@ private Q_SLOTS:
         // A read error stops the poll at its next tick; the window's tick
         // then still reaches the level.
         TiltorError = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!w.level().polling(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.level().polling(), kTestWaitMs);
         // What the poll asked before it stopped is on the line already (the
         // tick writes before it returns): taken off, so only the next ask comes.
         wezObecne(w.levelFd);

@@ -3,6 +3,7 @@
 #include "core/numberformat.h"
 #include "app/calibrationwiring.h"
 #include "app/pages/service/calibration3dview.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -244,21 +245,21 @@ private Q_SLOTS:
         QCOMPARE(grid().item(15, 2)->text(), QStringLiteral("-3.000"));
 
         click("SendButton");
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), kTestWaitMs);
         QCOMPARE(head.frames.size(), std::size_t(34));
         QCOMPARE(head.params, (std::pair<int, int>{5000, 4}));
 
         controller->clearData();
         click("ReadButton");
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received. ") + kEven, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received. ") + kEven, kTestWaitMs);
         QCOMPARE(grid().rowCount(), 16);
         QCOMPARE(grid().item(3, 1)->text(), QStringLiteral("3.000"));
         QCOMPARE(controller->MeasurementBeamCalibrationData().NumberOfPointsInRow(), 4);
 
         // Clear sends a zero table of the even size.
         click("ClearTableButton");
-        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(68), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(68), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), kTestWaitMs);
         QCOMPARE(grid().rowCount(), 16);
 
         // An odd grid loads without the warning.
@@ -282,7 +283,7 @@ private Q_SLOTS:
                                       QStringLiteral("The head's table size is out of range (N %1, pitch %2): not taken")
                                           .arg(kMaxPointsInRow + 1)
                                           .arg(QLatin1String(pitch)),
-                                      10000);
+                                      kTestWaitMs);
             QCOMPARE(grid().rowCount(), rows);
         }
     }
@@ -293,7 +294,7 @@ private Q_SLOTS:
         click("LoadButton");
         click("SendButton");
         QVERIFY(!child<QWidget>(*frame, "LoadButton").isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), kTestWaitMs);
         QCOMPARE(head.frames.size(), std::size_t(20));
         QVERIFY(child<QWidget>(*frame, "LoadButton").isEnabled());
 
@@ -306,8 +307,8 @@ private Q_SLOTS:
         answer = true;
         click("ClearTableButton");
         QVERIFY(!child<QWidget>(*frame, "LoadButton").isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(40), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(*frame, "LoadButton").isEnabled(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(head.frames.size(), std::size_t(40), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(*frame, "LoadButton").isEnabled(), kTestWaitMs);
         QCOMPARE(status(), QStringLiteral("Table sent and read back equal"));
         for (const auto& [k, w] : head.table)
             QCOMPARE(w, (std::pair<std::uint16_t, std::uint16_t>{0, 0}));
@@ -315,7 +316,7 @@ private Q_SLOTS:
 
         // Reading fills the table from the head's entries.
         click("ReadButton");
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), kTestWaitMs);
         QCOMPARE(grid().rowCount(), 9);
     }
 
@@ -334,7 +335,7 @@ private Q_SLOTS:
         dialogs.path = write(gridFile());
         click("LoadButton");
         click("SendButton");
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Table sent and read back equal"), kTestWaitMs);
         QPushButton& view = child<QPushButton>(*frame, "ChangeValueView");
         if (capture) {
             click("StartButton");
@@ -350,7 +351,7 @@ private Q_SLOTS:
         // Emptied while the head's entries come.
         QCOMPARE(grid().rowCount(), 0);
         QCOMPARE(view.text(), QStringLiteral("Show real"));
-        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("End frame has been received"), kTestWaitMs);
         QCOMPARE(grid().rowCount(), 9);
         QCOMPARE(view.text(), QStringLiteral("Show real"));
         QCOMPARE(grid().item(2, 1)->text(), QStringLiteral("2.000"));

@@ -27,6 +27,7 @@
 #include "tests/support/gridfaultcases.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
@@ -865,7 +866,7 @@ private Q_SLOTS:
         TTabelaKompensacjiController& c = okno.controller();
         okno.show();
         okno.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QVERIFY(QTest::qWaitForWindowActive(&okno, kTestWaitMs));
         auto& count = w<TOldRealSpinEdit>(okno, "PointCountOldRealSpinEdit");
         auto& step = w<TOldRealSpinEdit>(okno, "StepOldRealSpinEdit");
         auto& update = w<QPushButton>(okno, "UpdateDataButton");

@@ -35,6 +35,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/display.h"
 
@@ -324,7 +325,7 @@ public:
     void search()
     {
         button("TiltorSearchButton").click();
-        QTRY_VERIFY(!tab().busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!tab().busy(), kTestWaitMs);
     }
     void select(const QString& name)
     {
@@ -508,7 +509,7 @@ private Q_SLOTS:
         w.head.lifeTime = 8 * 60;
         w.head.frames.clear();
         t->setInterval(1);
-        QTRY_COMPARE(w.hours().Value(), 8u);
+        QTRY_COMPARE_WITH_TIMEOUT(w.hours().Value(), 8u, kTestWaitMs);
         QCOMPARE(w.minutes().Value(), 0u);
         QCOMPARE(w.head.frames.front(), request(169));
     }
@@ -562,7 +563,7 @@ private Q_SLOTS:
         w.button("TiltorSearchButton").click();
         QCOMPARE(w.manager->starts.size(), std::size_t(1));
 
-        QTRY_VERIFY(!w.tab().busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.tab().busy(), kTestWaitMs);
         QCOMPARE(w.listed(), (QStringList{QStringLiteral("Level 000123"), QStringLiteral("Level 000777")}));
         QCOMPARE(w.status(), text("TiltorSearchingCompleted"));
         QVERIFY(w.button("TiltorConnectButton").isEnabled());

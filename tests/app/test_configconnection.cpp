@@ -36,6 +36,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtTest/QtTest>
@@ -398,10 +399,10 @@ private Q_SLOTS:
         QCOMPARE(serwis->CheckedRadio(), TLinkRadio::Symulator);
 
         // The reconnect and the start-up against the simulator report here.
-        QTRY_VERIFY_WITH_TIMEOUT(w<QPushButton>("ApplyButton").isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(w<QPushButton>("ApplyButton").isEnabled(), kTestWaitMs);
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(LastLoadProgramThread());
-        QTRY_VERIFY(!LastLoadProgramThread()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!LastLoadProgramThread()->running(), kTestWaitMs);
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
         QCOMPARE(m_disconnects, 1);
         QCOMPARE(w<QProgressBar>("ConnectionStatusProgressBar").value(), 100);
@@ -434,7 +435,7 @@ private Q_SLOTS:
         w<QPushButton>("ConnectionConnectButton").click();
         QVERIFY(!w<QPushButton>("CancelButton").isEnabled());
 
-        QTRY_VERIFY_WITH_TIMEOUT(w<QPushButton>("CancelButton").isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w<QPushButton>("CancelButton").isEnabled(), kTestWaitMs);
         QCOMPARE(m_bus.otwierane, QStringList(3, QStringLiteral("ZYL 000002")));
         QVERIFY(!Is_Polaczenie.load());
         QCOMPARE(m_msg.asked.size(), 1);
@@ -493,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(serwis->CheckedRadio(),
                  interfejs == TConnectionTab::Bluetooth ? TLinkRadio::Bluetooth : TLinkRadio::USB);
         QVERIFY(wskaznik->PolaczenieTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, kTestWaitMs);
         QVERIFY(!w<QPushButton>("ApplyButton").isEnabled());
         // The rotary device keeps its own link.
         QCOMPARE(rot().FConnected(), rotaryLinked);
@@ -516,7 +517,7 @@ private Q_SLOTS:
         QCOMPARE(m_disconnects, 1);
         auto* serwis = m_form->pageOf<TServicePage>();
         QCOMPARE(serwis->CheckedRadio(), TLinkRadio::USB);
-        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks, 1, kTestWaitMs);
         QVERIFY(!rot().FConnected());
     }
 
@@ -721,7 +722,7 @@ private Q_SLOTS:
         // The timer keeps the label current.
         rot().SetBatteryLevel(level == 55 ? 56 : 55);
         QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("BriskBatteryLevelLabel").text(),
-                                  QString::number(rot().BatteryLevel()) + QStringLiteral(" %"), 60000);
+                                  QString::number(rot().BatteryLevel()) + QStringLiteral(" %"), kTestWaitMs);
     }
 
     void startupShellReachesTheOpenWindow()

@@ -15,6 +15,7 @@
 #include "tests/support/firmwarebootloader.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
@@ -81,7 +82,7 @@ struct TFirmwareRig {
     {
         w<QPushButton>("FirmwareUpdateStartButton").click();
         return QTest::qWaitFor([this] { return w<QPushButton>("ApplyButton").isEnabled() && !tab().Running(); },
-                               5000);
+                               kTestWaitMs);
     }
     QString status() const { return w<QLabel>("FirmwareUpdateStatusEdit").text(); }
     bool windowEnabled() const
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(!rig.w<QPushButton>("FirmwareUpdateOpenButton").isEnabled());
         QVERIFY(!rig.w<QPushButton>("FirmwareUpdateStartButton").isEnabled());
 
-        QVERIFY(QTest::qWaitFor([&] { return rig.windowEnabled() && !rig.tab().Running(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return rig.windowEnabled() && !rig.tab().Running(); }, kTestWaitMs));
         QCOMPARE(rig.disconnectsWhenPortMade.load(), 1);
         QCOMPARE(rig.status(), FirmwareTextString(TFirmwareText::Success));
         QCOMPARE(rig.w<QLineEdit>("FirmwareUpdateDeviceEdit").text(), QStringLiteral("ZYL Laser Head"));

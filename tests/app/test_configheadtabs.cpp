@@ -28,6 +28,7 @@
 #include "tests/support/fakecaptureservices.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
@@ -708,7 +709,7 @@ private Q_SLOTS:
         t.frames.clear();
         child<QPushButton>(w, "RefractionRefreshButton").click();
         QCOMPARE(t.frames, (std::vector<Frame>{{TargetADC, 15, 0, 0}}));
-        QTRY_VERIFY_WITH_TIMEOUT(t.count(TargetADC, 15) >= 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.count(TargetADC, 15) >= 2, kTestWaitMs);
         w.SetActivePage(TAdvancedPage::Meteo);
         QVERIFY(!timer.isActive());
     }

@@ -9,6 +9,7 @@
 #include "app/pages/dynamic/dynamicpage.h"
 #include "app/pages/dynamic/velocitypage.h"
 #include "core/settings.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "core/language.h"
 #include "core/messenger.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(TPage::Menu);
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
 
         auto* advanced = ch<QListWidget>(&w, "AdvancedListBox");
         QCOMPARE(advanced->count(), 5);
@@ -423,7 +424,7 @@ private Q_SLOTS:
         f.ChangeMeasurementPage(TPage::Menu);
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
         w.setApplyCancelEnabled(false);
         w.close();
         QVERIFY(w.isVisible());
@@ -456,7 +457,7 @@ private Q_SLOTS:
         TConnectionWindow host(f);
         TMainConfigForm w(f, quietConfigHooks(nullptr, &services));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
         auto* notice = ch<QLabel>(&w, "SimulatorSettingsLabel");
         QCOMPARE(notice->text(), QStringLiteral("Settings made with the simulator are not kept."));
         QCOMPARE(notice->isVisible(), atOpen);

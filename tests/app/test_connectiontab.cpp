@@ -21,6 +21,7 @@
 #include "link/sendtable.h"
 #include "link/simulator.h"
 #include "tests/support/postedsentinel.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "tests/support/shipped_language.h"
 #include "ui/localize.h"
@@ -316,7 +317,7 @@ private Q_SLOTS:
 
         polaczSymulator();
         // The running timer puts the link's name up by itself.
-        QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(wskaznik->text(), QStringLiteral("Simulator"), kTestWaitMs);
 
         const QColor podswietlenie = m_okno->HighlightColour();
         const QColor tlo = m_okno->BackgroundColour();
@@ -361,7 +362,7 @@ private Q_SLOTS:
         indicator.setLinkTypeTick([] {});
         indicator.StartPolaczenieTimer();
         QVERIFY(indicator.PolaczenieTimer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(ladowania, 1, kTestWaitMs);
         QVERIFY(Is_Polaczenie.load());
         QVERIFY(!indicator.PolaczenieTimer->isActive());
         QCOMPARE(label(TPage::Intro, "WstepLabel")->text(), WyswietlString(QStringLiteral("InfoLaczSys")));
@@ -394,14 +395,14 @@ private Q_SLOTS:
         });
         watek.join();
         QCOMPARE(log->count(), 2);
-        QTRY_COMPARE(log->count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(log->count(), 3, kTestWaitMs);
         QCOMPARE(log->currentRow(), 2);
 
         polaczSymulator();
         tab<QPushButton>("SerwisPolaczenieResetButton").click();
         QCOMPARE(tab<QListWidget>("SerwisPolaczenieListBox").count(), 0);
         // The simulator greets; its system number closes the greeting.
-        QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Reset_Bios.load(), kTestWaitMs);
         reportLinkEvent({TLinkEventKind::ConnectionLogChanged});
         const QStringList linie = WyswietlPolaczenieTerminalSL.Lines();
         QVERIFY(!linie.isEmpty());

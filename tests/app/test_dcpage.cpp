@@ -29,6 +29,7 @@
 #include "platform/chart/polarchart.h"
 #include "platform/chart/segmentbox.h"
 #include "platform/report/reportpaint.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/cutrun.h"
@@ -892,7 +893,7 @@ void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
     fx.globals.set(Is_System, true);
     fx.form->resize(window);
     fx.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
     fx.form->pageOf<TMenuPage>()->Kliknij(TMenuKlawisz::DC);
     testsupport::child<QPushButton>(*fx.page, "DCStartButton").click();
     QVERIFY(Is_Pomiar_Start.load());
@@ -927,7 +928,7 @@ void TestDCPage::liveReadingIsLargeAndMessagesReadWhole()
     auto& status = testsupport::child<QLabel>(*fx.page, "DCLaserStatusLabel");
     QVERIFY(status.text().startsWith(L("InfoDCBrakKol")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QTRY_VERIFY(status.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(status.isVisible(), kTestWaitMs);
     if (status.wordWrap())
         QVERIFY2(status.height() >= status.heightForWidth(status.width()),
                  qPrintable(QStringLiteral("%1 < %2").arg(status.height()).arg(status.heightForWidth(status.width()))));

@@ -26,6 +26,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/speedgauge.h"
@@ -154,7 +155,7 @@ struct Fixture {
     {
         form->resize(window);
         form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+        if (!QTest::qWaitForWindowExposed(form.get(), kTestWaitMs))
             return false;
         c().DPBitBtnClick();
         points(0, 100);
@@ -865,7 +866,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     // the means), named by the page's texts; a click on one switches its group.
     f.form->resize(1280, 800);
     f.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
     QCoreApplication::processEvents();
     const QList<TChartSeries*> s = chart->seriesList();
     const bool onLegend[] = {true, true, false, false, true, false};
@@ -890,7 +891,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     QCOMPARE(groups->entryGroups(), (QList<int>{0, 1, 2}));
     for (int g = 0; g < 3; ++g)
         QCOMPARE(groups->checkBox(g)->text(), names[g]);
-    QTRY_VERIFY(groups->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), kTestWaitMs);
     QVERIFY(groups->geometry().top() > chart->plotArea().bottom());
     groups->checkBox(0)->click();
     QCOMPARE(activeOf(s), (QList<bool>{false, true, false, true, true, true}));
@@ -926,7 +927,7 @@ void TestDPPages::pageShowsPassesInOrderAndTheReportGrid()
     auto* reportGroups = reportChart->findChild<TChartSeriesGroups*>();
     QVERIFY(reportGroups);
     QCOMPARE(reportChart->screenLegendEdge(), Qt::RightEdge);
-    QTRY_VERIFY(reportGroups->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(reportGroups->isVisible(), kTestWaitMs);
     QVERIFY(reportGroups->geometry().left() > reportChart->plotArea().right());
     const QList<TChartSeries*> r = reportChart->seriesList();
     int previous = -1;
@@ -1271,7 +1272,7 @@ void TestDPPages::noticeIsDrawnOnTheChart()
     f.stopAtRest();
     auto& notice = f.noticeLabel(kind);
     auto& chart = f.chartOf(kind);
-    QTRY_VERIFY(notice.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(notice.isVisible(), kTestWaitMs);
     QCOMPARE(notice.text(), L("InfoDPBezRuchu"));
     // The button the notice sends the operator to is the one shown.
     const QRegularExpressionMatch press = QRegularExpression(QStringLiteral("Press (\\w+)")).match(notice.text());
@@ -1291,16 +1292,16 @@ void TestDPPages::noticeIsDrawnOnTheChart()
                n.top() == (chart.height() - notice.fontMetrics().height()) / 4 &&
                notice.height() >= notice.heightForWidth(notice.width());
     };
-    QTRY_VERIFY2(placed(), qPrintable(QStringLiteral("notice %1,%2 %3x%4 on a chart of %5x%6")
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(QStringLiteral("notice %1,%2 %3x%4 on a chart of %5x%6")
                                           .arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height())
-                                          .arg(chart.width()).arg(chart.height())));
+                                          .arg(chart.width()).arg(chart.height())), kTestWaitMs);
     // Wherever the chart's size goes.
     chart.resize(chart.width() - 150, chart.height() - 120);
-    QTRY_VERIFY(placed());
+    QTRY_VERIFY_WITH_TIMEOUT(placed(), kTestWaitMs);
     // A new run (the still recording dropped) takes it away.
     f.msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
     f.c().DPNewMeasurementButtonClick();
-    QTRY_VERIFY(!notice.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice.isVisible(), kTestWaitMs);
 }
 
 // The notice lies within the plot, whatever the window's size: the axes'
@@ -1336,7 +1337,7 @@ void TestDPPages::noticeLeavesTheAxisLabelsReadable()
     const QString prefix = f.namePrefix(kind);
     auto& notice = f.noticeLabel(kind);
     auto& chart = f.chartOf(kind);
-    QTRY_VERIFY(notice.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(notice.isVisible(), kTestWaitMs);
     QCOMPARE(notice.text().startsWith(L("InfoDPCzekaNaRuch")), waiting);
     QCOMPARE(notice.font().pointSize(), waiting ? 22 : 16);
     const auto plot = [&] {
@@ -1350,21 +1351,21 @@ void TestDPPages::noticeLeavesTheAxisLabelsReadable()
                std::abs(n.center().x() - chart.rect().center().x()) <= 1 &&
                n.top() == (chart.height() - notice.fontMetrics().height()) / 4;
     };
-    QTRY_VERIFY2(clear(), qPrintable(QStringLiteral("notice %1,%2 %3x%4, plot %5,%6 %7x%8 on a chart of %9x%10")
+    QTRY_VERIFY2_WITH_TIMEOUT(clear(), qPrintable(QStringLiteral("notice %1,%2 %3x%4, plot %5,%6 %7x%8 on a chart of %9x%10")
                                          .arg(notice.x()).arg(notice.y()).arg(notice.width()).arg(notice.height())
                                          .arg(plot().x()).arg(plot().y()).arg(plot().width()).arg(plot().height())
-                                         .arg(chart.width()).arg(chart.height())));
+                                         .arg(chart.width()).arg(chart.height())), kTestWaitMs);
     // The speed gauge of a run also leaves the labels readable.
     QWidget* gauge = f.c().isShown(TDPControl::Gauge)
                          ? f.page->findChild<QWidget*>(prefix + QStringLiteral("VelocityGaugeSeries"))
                          : nullptr;
     const auto gaugeClear = [&] { return !gauge || plot().contains(gauge->geometry()); };
-    QTRY_VERIFY(gaugeClear());
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeClear(), kTestWaitMs);
     // Wider axis labels narrow the plot: the notice follows.
     chart.leftAxis()->setTitle(chart.leftAxis()->title() + QStringLiteral(" of the whole run measured"));
     chart.leftAxis()->setLeastSpan(1e7);
-    QTRY_VERIFY(clear());
-    QTRY_VERIFY(gaugeClear());
+    QTRY_VERIFY_WITH_TIMEOUT(clear(), kTestWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gaugeClear(), kTestWaitMs);
 }
 
 // The DP 3D result tabs show Back, not the page's New or Start: a reason
@@ -1408,12 +1409,12 @@ void TestDPPages::resultTabsNameTheButtonTheyShow()
     for (const Tab& t : tabsShown) {
         t.open();
         auto& notice = testsupport::child<QLabel>(*f.page, t.notice);
-        QTRY_VERIFY2(notice.isVisible(), t.notice);
+        QTRY_VERIFY2_WITH_TIMEOUT(notice.isVisible(), t.notice, kTestWaitMs);
         const QString why = namesAShownButton(notice);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         QVERIFY(notice.text().startsWith(tabs));
         f.c().DP3DBackButtonClick();
-        QTRY_VERIFY(page.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(page.isVisible(), kTestWaitMs);
         const QString back = namesAShownButton(page);
         QVERIFY2(back.isEmpty(), qPrintable(back));
     }
@@ -1457,7 +1458,7 @@ void TestDPPages::menuKeepsItsSlotThroughTheRun()
     QVERIFY(idle != QPoint(-1, -1));
     f.c().DPStartButtonClick();
     QVERIFY(f.c().running());
-    QTRY_COMPARE(menuAt(), idle);
+    QTRY_COMPARE_WITH_TIMEOUT(menuAt(), idle, kTestWaitMs);
     if (recorded) {
         IContinuousCaptureView& v = f.c();
         TDPRecordingPlan p = plan();
@@ -1466,9 +1467,9 @@ void TestDPPages::menuKeepsItsSlotThroughTheRun()
     }
     f.c().DPStartButtonClick();  // Stop
     QVERIFY(!f.c().running());
-    QTRY_VERIFY(f.c().isShown(TDPControl::PreviewPanel));
+    QTRY_VERIFY_WITH_TIMEOUT(f.c().isShown(TDPControl::PreviewPanel), kTestWaitMs);
     QCOMPARE(f.c().isEnabled(TDPControl::ReportButton), recorded);
-    QTRY_COMPARE(menuAt(), idle);
+    QTRY_COMPARE_WITH_TIMEOUT(menuAt(), idle, kTestWaitMs);
     // What a click there meets is that Menu button, and it leaves the page.
     auto* there = qobject_cast<QPushButton*>(f.form->childAt(idle));
     QVERIFY(there);

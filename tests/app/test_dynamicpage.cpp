@@ -28,6 +28,7 @@
 #include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
@@ -203,7 +204,7 @@ private Q_SLOTS:
         fx.c().DynamicSampleRateComboBoxClick(10);
         QCOMPARE(fx.c().measurementTimeMaximum(), 60);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get(), kTestWaitMs));
         auto& czas = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicCzasPomiaruSpinEdit");
         auto& martwy = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicMartwyCzasRealSpinEdit");
         auto& prog = testsupport::child<TOldRealSpinEdit>(*fx.page, "DynamicProgSpinEdit");
@@ -468,7 +469,7 @@ private Q_SLOTS:
         auto& lista = testsupport::child<QComboBox>(*fx.form, "WibrometrComboBox");
         QVERIFY(!grupa.isVisible());
         fx.c().DynamicParametryWyswietlaniaRadioGroupClick(kDynamicItemVibrometer);
-        QTRY_VERIFY(grupa.isVisible() && grupa.isEnabled() && lista.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(grupa.isVisible() && grupa.isEnabled() && lista.isVisible(), kTestWaitMs);
         QCOMPARE(lista.count(), 16);
         QCOMPARE(lista.currentText(), QStringLiteral("25 MHz"));
         fx.ramki.clear();
@@ -627,7 +628,7 @@ private Q_SLOTS:
         f.form->resize(1200, 800);
         f.c().DynamicBitBtnClick(true);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         f.c().DynamicPomiarStartButtonClick();
         QVERIFY(Is_Pomiar_Start.load());
         auto& start = testsupport::child<QPushButton>(*f.page, "DynamicPomiarStartButton");

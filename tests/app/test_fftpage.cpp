@@ -28,6 +28,7 @@
 #include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/globalstate.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QFile>
@@ -702,7 +703,7 @@ void TestFftPage::aStoppedRunWithoutSamplesSaysWhyBesideNew()
         fx.openOnReadyHead(k.circularity, k.simulator);
         fx.form->resize(1100, 700);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         fx.c().FFTPomiarStartButtonClick();
         if (k.sample)
             fx.c().PomiarFFTDodajPunkt(0, 1e-6, 0.0, 0.0);
@@ -852,7 +853,7 @@ void TestFftPage::statusBarCountsTheBlocksSamplesDuringARun()
     for (int blok : {512, 256}) {
         fx.feed(blok, [](int i) { return 0.001 * std::sin(0.1 * i); });
         QVERIFY(Is_Pomiar_Start.load());
-        QTRY_VERIFY2(panel->text().startsWith(liczba(blok)), qPrintable(panel->text()));
+        QTRY_VERIFY2_WITH_TIMEOUT(panel->text().startsWith(liczba(blok)), qPrintable(panel->text()), kTestWaitMs);
     }
     fx.c().FFTPomiarStartButtonClick();  // Stop
     QVERIFY2(panel->text().startsWith(liczba(256)), qPrintable(panel->text()));

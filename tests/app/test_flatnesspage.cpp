@@ -40,6 +40,7 @@
 #include "tests/support/samebytes.h"
 #include "tests/support/straightnessinfo.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/dialogs/skalowanieosi.h"
 #include "ui/controls/realspinedit.h"
@@ -156,7 +157,7 @@ struct Fixture : testsupport::TFormFixture {
     {
         form->resize(1101, 743);
         form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+        if (!QTest::qWaitForWindowExposed(form.get(), kTestWaitMs))
             return false;
         uklad(_mapa_siatka, 3, 3);
         c().MenuMapaPlaskosciBitBtnClick();
@@ -432,12 +433,12 @@ private Q_SLOTS:
         Fixture fx;
         fx.form->resize(window);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         QVERIFY(PoleceniaMenu(*fx.form)->ProstopadloscBitBtnClick());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const char* nazwa : {"OsPierwszaWykresChart", "OsDrugaWykresChart"}) {
             auto* c = w<TChart>(fx.page, nazwa);
-            QTRY_VERIFY(c->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(c->isVisible(), kTestWaitMs);
             c->refresh();
             QCoreApplication::processEvents();
             const QValueAxis* os = c->leftAxis()->qtAxis();
@@ -1419,7 +1420,7 @@ private Q_SLOTS:
         fx.c().MapaPlaskosciStart(false);
         QVERIFY(fx.c().levelling().ok);
         TFlatnessMapChart& mapa = fx.page->view().chart();
-        QTRY_VERIFY(mapa.isVisible() && mapa.width() > 300);
+        QTRY_VERIFY_WITH_TIMEOUT(mapa.isVisible() && mapa.width() > 300, kTestWaitMs);
 
         testsupport::TPaintRecorder nagranie(mapa.size());
         static_cast<QWidget&>(mapa).render(&nagranie);
@@ -1433,7 +1434,7 @@ private Q_SLOTS:
         auto* menu = w<QMenu>(&mapa, "MapaPlaskosciPopupMenu");
         QTest::mousePress(&mapa, Qt::RightButton, {}, mapa.rect().center());
         QTest::mouseRelease(&mapa, Qt::RightButton, {}, mapa.rect().center());
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kTestWaitMs);
         menu->hide();
         QGuiApplication::clipboard()->clear();
         w<QAction>(&mapa, "MapaPlaskosciKopiujDoSchowkaMenuItem")->trigger();
@@ -2096,7 +2097,7 @@ private Q_SLOTS:
         Fixture fx;
         QVERIFY(fx.naMapieSiatki3x3());
         TFlatnessMapChart& mapa = fx.page->view().chart();
-        QTRY_VERIFY(mapa.isVisible() && mapa.width() > 300);
+        QTRY_VERIFY_WITH_TIMEOUT(mapa.isVisible() && mapa.width() > 300, kTestWaitMs);
         // What the chart paints on screen and the report's picture, each
         // as one text.
         const auto ekran = [&mapa] {

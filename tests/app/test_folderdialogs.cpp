@@ -16,6 +16,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QDir>
@@ -123,7 +124,7 @@ private Q_SLOTS:
             break;
         }
         form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form.get(), kTestWaitMs));
         auto& przycisk = testsupport::child<QPushButton>(*strona, "FileMgrSelectFolderButton");
         QCOMPARE(przycisk.text(), L("InfoWybKat", "Select folder"));
 

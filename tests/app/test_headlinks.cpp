@@ -10,6 +10,7 @@
 #include "app/pages/positioning/positioningcontroller.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/shell/menupage.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "app/pages/service/servicepage.h"
 #include "app/shellwiring.h"
@@ -146,11 +147,11 @@ private:
     void startAndHangUp(TProgram& p, TScriptedHead& head, const QString& wskaznikKlucz)
     {
         p.splash->StartConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 60000);
-        QTRY_VERIFY(SplashScreen().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(SplashScreen().isNull(), kTestWaitMs);
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
         QVERIFY(Is_Polaczenie.load());
-        QTRY_VERIFY(!LastLoadProgramThread()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!LastLoadProgramThread()->running(), kTestWaitMs);
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
         QVERIFY(p.msg.asked.isEmpty());
         QCOMPARE(head.badFrameCount(), 0);
@@ -158,22 +159,22 @@ private:
 
         // The system number the head reported, on the menu page, and its
         // versions on the service page.
-        QTRY_COMPARE(p.numerSystemu()->text(), QString::number(0xDEADC0DEu));
+        QTRY_COMPARE_WITH_TIMEOUT(p.numerSystemu()->text(), QString::number(0xDEADC0DEu), kTestWaitMs);
         auto* serwis = p.form.pageOf<TServicePage>();
         QVERIFY(serwis);
         QCOMPARE(child<QLineEdit>(*serwis, "SerwisWersjaSNSystemRealSpinEdit").text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"));  // 0xAABB
-        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaBoardValueLabel").text(), QStringLiteral("0"));
-        QTRY_COMPARE(child<QLineEdit>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu));
-        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"));  // 0xDEAD
-        QTRY_COMPARE(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"));    // 0x270F
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*serwis, "SerwisWersjaSystemValueLabel").text(), QStringLiteral("4.37.07"), kTestWaitMs);  // 0xAABB
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*serwis, "SerwisWersjaBoardValueLabel").text(), QStringLiteral("0"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(*serwis, "SerwisWersjaSNADCRealSpinEdit").text(), QString::number(0xDEADC0DEu), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*serwis, "SerwisWersjaADCValueLabel").text(), QStringLiteral("5.7.00"), kTestWaitMs);  // 0xDEAD
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*serwis, "SerwisWersjaDSPValueLabel").text(), QStringLiteral("9999"), kTestWaitMs);    // 0x270F
         QVERIFY(p.wskaznik());
-        QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.wskaznik()->text(), WyswietlString(wskaznikKlucz), kTestWaitMs);
 
         // The head hangs up while the menu page is shown: the failed line
         // itself ends the link, not the keep-alive running out later.
         head.breakLink();
-        QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Is_Polaczenie.load() && p.wskaznik()->text().isEmpty(), kTestWaitMs);
         QVERIFY2(LastLinkLoss().cause.contains(QStringLiteral("failed (the line hung up")),
                  qPrintable(LastLinkLoss().cause));
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
@@ -181,7 +182,7 @@ private:
         QCOMPARE(Typ_Komunikat.load(), _error_polaczenie);
         QCOMPARE(PanelColour(0, StatusBarStateFromGlobals(), Qt::gray), StatusRed);
         // The window closes what is left of the link.
-        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), kTestWaitMs);
         // The closed link keeps its type.
         QCOMPARE(Typ_Polaczenie.load(), LastConnection());
         QVERIFY(Typ_Polaczenie.load() != _brak_polaczenia);
@@ -191,7 +192,7 @@ private:
         QVERIFY(tykanie && tykanie->isActive());
         int tiki = 0;
         const QMetaObject::Connection c = connect(tykanie, &QTimer::timeout, tykanie, [&tiki] { ++tiki; });
-        QTRY_VERIFY_WITH_TIMEOUT(tiki > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(tiki > 0, kTestWaitMs);
         disconnect(c);
         QVERIFY(p.wskaznik()->text().isEmpty());
     }
@@ -304,8 +305,8 @@ private Q_SLOTS:
         InstallHeadBluetooth(p.form, new testsupport::TFakeBtManager, std::make_unique<TRfcommClient>());
         p.form.FormCreate();
         p.splash->StartConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), 60000);
-        QTRY_VERIFY(!LastLoadProgramThread()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(p.form.isVisible(), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!LastLoadProgramThread()->running(), kTestWaitMs);
         QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
         auto* strona = p.form.pageOf<TPositioningPage>();
@@ -319,13 +320,13 @@ private Q_SLOTS:
         QVERIFY(Is_Pomiar_Start.load());
         QVERIFY(c.MeasurementRunning());
         auto& accept = child<QPushButton>(*strona, "PozycjonowaniePomiarZaliczenieButton");
-        QTRY_VERIFY(accept.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(accept.isVisible(), kTestWaitMs);
         const int cykle = p.form.Cykl.Count();
         QVERIFY(cykle > 0);
         p.msg.asked.clear();
 
         head.breakLink();
-        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!headTransport(), kTestWaitMs);
         QVERIFY(!Is_Pomiar_Start.load());
         QVERIFY(!c.MeasurementRunning());
         QVERIFY(!accept.isVisible());
@@ -340,7 +341,7 @@ private Q_SLOTS:
                      && a.text.contains(QStringLiteral("measurement was stopped"));
             return n;
         };
-        QTRY_COMPARE(powiedziano(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(powiedziano(), 1, kTestWaitMs);
         // Save still answers: the run stopped before its first point, which
         // no file can hold, so it says so, writes nothing and keeps the runs.
         p.msg.asked.clear();

@@ -8,6 +8,7 @@
 #include "core/numberformat.h"
 #include "measure/positioning/positioningtext.h"
 #include "measure/positioning/resulttable.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/danemaszynablad.h"
 
@@ -210,7 +211,7 @@ private Q_SLOTS:
                 if (angular)
                     f.findChild<QComboBox*>("TypPozycjonowaniaComboBox")->setCurrentIndex(2);
                 f.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&f));
+                QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
                 TOldRealSpinEdit* e = f.LimitEdit(name);
                 QVERIFY2(e, qPrintable(name));
                 QVERIFY(e->isVisible());
@@ -287,7 +288,7 @@ private Q_SLOTS:
                 const bool iso = name.startsWith("ISO2014");
                 f.SetActivePage(iso ? 0 : 2);
                 f.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&f));
+                QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
                 TOldRealSpinEdit* e = f.LimitEdit(name);
                 e->setFocus();
                 e->selectAll();

@@ -13,6 +13,7 @@
 #include "link/meteothread.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
@@ -367,7 +368,7 @@ private Q_SLOTS:
         auto* timer = fx.c.findChild<QTimer*>(QStringLiteral("DodajWartoscOleTimer"));
         QVERIFY(timer && timer->isActive());
         fx.hk.oleAdd = true;
-        QTRY_VERIFY(!timer->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), kTestWaitMs);
         QCOMPARE(fx.hk.oleAdds, 1);
         QVERIFY(fx.c.calcOn());
     }

@@ -10,6 +10,7 @@
 #include "app/pages/linear/linearpage.h"
 #include "app/pages/shell/menupage.h"
 #include "app/pages/shell/menuview.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "app/pages/positioning/positioningpage.h"
 #include "app/pages/positioning/positioningreportpage.h"
@@ -352,7 +353,7 @@ private Q_SLOTS:
         TMainForm f(rec.hooks());
         f.resize(1024, 720);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         int shown = 0;
         for (int n = 0; n < kPageCount; ++n) {
             // As the program starts: no page has derived a kind yet.
@@ -728,10 +729,10 @@ private Q_SLOTS:
         int clicks = 0;
         connect(button, &QPushButton::clicked, [&] { ++clicks; });
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.ChangeMeasurementPage(TPage::Positioning);
         button->setFocus();
-        QTRY_VERIFY(button->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), kTestWaitMs);
 
         // Space accepts on the page and never presses the focused button.
         QTest::keyClick(button, Qt::Key_Space);
@@ -765,10 +766,10 @@ private Q_SLOTS:
         delete f.ReplacePage(page3);
         auto* button = new QPushButton(QStringLiteral("focus"), page3);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.ChangeMeasurementPage(TPage::Positioning);
         button->setFocus();
-        QTRY_VERIFY(button->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), kTestWaitMs);
 
         std::optional<QKeyEvent> e;
         const void* miejsce = nullptr;

@@ -36,6 +36,7 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/refusingfolder.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QCryptographicHash>
@@ -642,7 +643,7 @@ private Q_SLOTS:
         fx.trzyOsie();
         fx.form->resize(1000, 700);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         auto* wykres = w<View3D>(fx.page, "MPSChart");
         auto* etykieta = w<QLabel>(fx.page, "MPSWykresWspolrzedneLabel");
         // Each face point once per series, though its line passes it twice.
@@ -658,7 +659,7 @@ private Q_SLOTS:
         const int wszystkie = wykres->scene().pointCount();
         const QPointF p = wykres->projection().screenPoints().at(0);
         QTest::mouseMove(wykres, p.toPoint());
-        QTRY_VERIFY(etykieta->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(etykieta->isVisible(), kTestWaitMs);
         // The label is the read-out of the point under the mouse.
         const int pod = wykres->pointAt(p);
         QVERIFY(pod >= 0);

@@ -17,6 +17,7 @@
 #include "platform/chart/chart.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
@@ -81,15 +82,15 @@ void leave(QWidget& w)
 {
     QWidget* win = w.window();
     win->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(win));
+    QVERIFY(QTest::qWaitForWindowActive(win, kTestWaitMs));
     w.setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(w.hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(w.hasFocus(), kTestWaitMs);
     QWidget* next = w.nextInFocusChain();
     while (next != &w && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
         next = next->nextInFocusChain();
     QVERIFY(next != &w);
     next->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(next->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(next->hasFocus(), kTestWaitMs);
 }
 
 // Picks an item from the box's opened list by its keys.
@@ -97,14 +98,14 @@ void pickFromList(QComboBox& box, const QString& item)
 {
     box.showPopup();
     QAbstractItemView* list = box.view();
-    QTRY_VERIFY(list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kTestWaitMs);
     const int row = box.findText(item);
     QVERIFY(row >= 0);
     const int from = box.currentIndex();
     for (int i = from; i != row; i += row > from ? 1 : -1)
         QTest::keyClick(list, row > from ? Qt::Key_Down : Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(!list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), kTestWaitMs);
     QCOMPARE(box.currentText(), item);
 }
 
@@ -227,7 +228,7 @@ private Q_SLOTS:
         TDetectorScope det(2 * x, 2 * y, 2 * (100 - x), 2 * (200 - y), 80, 10, 2.0);
         std::thread t([d] { d->WyswietlXY(); });
         t.join();
-        QTRY_COMPARE(drawn(chart, QStringLiteral("Reference")).point, QPointF(100, 200));
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(chart, QStringLiteral("Reference")).point, QPointF(100, 200), kTestWaitMs);
 
         const TDrawn m = drawn(chart, QStringLiteral("Measurement"));
         QCOMPARE(m.point, point);
@@ -259,7 +260,7 @@ private Q_SLOTS:
 
         form.ChangeMeasurementPage(TPage::Service);
         ShowServiceBeams(&form);
-        QTRY_COMPARE(drawn(chart, QStringLiteral("Measurement")).point, QPointF(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(chart, QStringLiteral("Measurement")).point, QPointF(100, 100), kTestWaitMs);
     }
 
     void fullScreenRemembersPoints()
@@ -403,7 +404,7 @@ private Q_SLOTS:
         TOffaxisForm w(nullptr, rec.hooks());
         w.Init();
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
         QComboBox& box = *w.OffAxisCompensationAxisNameComboBox;
         const QString deg = QString(QChar(0x00B0));
         auto captions = [&] {
@@ -416,18 +417,18 @@ private Q_SLOTS:
         // The list opened and closed by Escape: nothing was picked, the
         // captions stay.
         box.showPopup();
-        QTRY_VERIFY(box.view()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(box.view()->isVisible(), kTestWaitMs);
         loseFocus(box, Qt::FocusReason(opening));
         QCOMPARE(captions(), initial);
         QTest::keyClick(box.view(), Qt::Key_Escape);
-        QTRY_VERIFY(!box.view()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!box.view()->isVisible(), kTestWaitMs);
         QCOMPARE(box.currentText(), QStringLiteral("X"));
         QCOMPARE(captions(), initial);
 
         // A picked from the list: the captions name A at once, without the
         // box being left.
         box.showPopup();
-        QTRY_VERIFY(box.view()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(box.view()->isVisible(), kTestWaitMs);
         loseFocus(box, Qt::FocusReason(opening));
         QCOMPARE(captions(), initial);
         pickFromList(box, QStringLiteral("A"));
@@ -453,10 +454,10 @@ private Q_SLOTS:
         w.Init();
         w.show();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, kTestWaitMs));
         QComboBox& box = *w.OffAxisCompensationAxisNameComboBox;
         box.setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(box.hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(box.hasFocus(), kTestWaitMs);
         QTest::keyClick(&box, Qt::Key_Down);
         QCOMPARE(box.currentText(), QStringLiteral("Y"));
         QCOMPARE(w.OffAxisX0ValueLabel->text(), QStringLiteral("Y"));
@@ -591,7 +592,7 @@ private Q_SLOTS:
         TDetectorScope det(1500, 0, -1500 - 400, 900, 80, 80);
         std::thread t([d] { d->WyswietlXY(); });
         t.join();
-        QTRY_COMPARE(drawn(*w->AdjustmentChart, QStringLiteral("Reference")).point, QPointF(-400, 900));
+        QTRY_COMPARE_WITH_TIMEOUT(drawn(*w->AdjustmentChart, QStringLiteral("Reference")).point, QPointF(-400, 900), kTestWaitMs);
         const TDrawn m = drawn(*w->AdjustmentChart, QStringLiteral("Measurement"));
         QCOMPARE(m.point, QPointF(-2000, -2000));
         QCOMPARE(m.arrow.start, QPointF(0, 0));

@@ -37,6 +37,7 @@
 #include "link/status.h"
 #include "tests/support/formfixture.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
@@ -659,7 +660,7 @@ private Q_SLOTS:
         k.open(f);
         f.form->resize(1366, 768);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         TLinearStatusBar& bar = *f.form->LinioweStatusBar;
         const QRect sygnal = bar.panelRect(2);
         QVERIFY(sygnal.isValid());

@@ -32,6 +32,7 @@
 #include "tests/support/logcapture.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
@@ -309,17 +310,17 @@ private Q_SLOTS:
             QVERIFY(!memoLines(d, "StopkaMemo").isEmpty());
             d.resize(d.width(), height - kFrameAllowance.height());
             d.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QVERIFY(QTest::qWaitForWindowExposed(&d, kTestWaitMs));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             auto& stopka = child<QPlainTextEdit>(d, "StopkaMemo");
             auto& obszar = child<QScrollArea>(d, "GcodesContentScrollArea");
             const auto wWidoku = [&] {
                 return obszar.viewport()->rect().contains(QRect(stopka.mapTo(obszar.viewport(), QPoint()), stopka.size()));
             };
-            QTRY_VERIFY2(wWidoku(), qPrintable(QStringLiteral("footer at %1..%2 of a view %3 high")
+            QTRY_VERIFY2_WITH_TIMEOUT(wWidoku(), qPrintable(QStringLiteral("footer at %1..%2 of a view %3 high")
                                                    .arg(stopka.mapTo(obszar.viewport(), QPoint()).y())
                                                    .arg(stopka.mapTo(obszar.viewport(), QPoint(0, stopka.height())).y())
-                                                   .arg(obszar.viewport()->height())));
+                                                   .arg(obszar.viewport()->height())), kTestWaitMs);
             QCOMPARE(obszar.verticalScrollBar()->value(), 0);
             click(d, "ZamknijButton");
         })));
@@ -547,19 +548,19 @@ private Q_SLOTS:
         TPathDialogHooks h = fx.hooks([&](QDialog& d) {
             d.resize(900, height);
             d.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QVERIFY(QTest::qWaitForWindowExposed(&d, kTestWaitMs));
             if (summary) {
                 child<QCheckBox>(d, "OffAxisCheckBox").click();
                 checked = child<QCheckBox>(d, "OffAxisCheckBox").isChecked();
             } else {
                 click(d, "GenerujButton");
             }
-            QTRY_VERIFY(!memoLines(d, "StopkaMemo").isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!memoLines(d, "StopkaMemo").isEmpty(), kTestWaitMs);
             auto& footer = child<QPlainTextEdit>(d, "StopkaMemo");
             auto* area = d.findChild<QScrollArea*>();
             QVERIFY(area);
             // Wait for the layout to take the summary in.
-            QTRY_COMPARE(child<QLabel>(d, "OffaxisSummaryLabel").isVisible(), summary);
+            QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "OffaxisSummaryLabel").isVisible(), summary, kTestWaitMs);
             QApplication::processEvents();
             const QRect seen = area->viewport()->rect();
             const QRect at(footer.mapTo(area->viewport(), QPoint(0, 0)), footer.size());

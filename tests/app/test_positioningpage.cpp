@@ -27,6 +27,7 @@
 #include "link/status.h"
 #include "measure/positioning/offaxis.h"
 #include "platform/chart/chart.h"
+#include "tests/support/waits.h"
 #include "ui/controls/directionarrow.h"
 #include "ui/controls/extstringgrid.h"
 
@@ -375,12 +376,12 @@ private Q_SLOTS:
         fx.page->MenuPozycjonowanieBitBtnClick();
         fx.form->resize(1280, 800);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         auto& zakladki = testsupport::child<QTabWidget>(*fx.page, "PozycjonowanieWyswietlaniePageControl");
         zakladki.setTabVisible(wykres, true);
         zakladki.setCurrentIndex(wykres);
         auto& w = testsupport::child<TChart>(*fx.page, kNazwy[wykres]);
-        QTRY_VERIFY(w.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), kTestWaitMs);
         fx.form->PozycjonowanieWykres_Y_Min_Auto = true;
         fx.form->PozycjonowanieWykres_Y_Max_Auto = true;
         bool otwarte = false;
@@ -439,9 +440,9 @@ private Q_SLOTS:
         fx.page->MenuPozycjonowanieBitBtnClick();
         fx.form->resize(window);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         auto& g = child<TExtStringGrid>(*fx.page, "PozycjonowanieOdchylkaStringGrid");
-        QTRY_VERIFY(g.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(g.isVisible(), kTestWaitMs);
         QCOMPARE(g.ColCount(), jednokierunkowy ? 2 : 3);
         // The rows a run adds: the columns keep the widths they were given.
         g.SetRowCount(wiersze);
@@ -454,7 +455,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         // The view lays out its scroll bars on a later pass.
         if (wiersze > 20)
-            QTRY_VERIFY(g.verticalScrollBar()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(g.verticalScrollBar()->isVisible(), kTestWaitMs);
         int suma = 0;
         for (int c = 0; c < g.ColCount(); ++c)
             suma += g.ColWidths(c);
@@ -1206,11 +1207,11 @@ private Q_SLOTS:
         child<QPushButton>(*fx.form->page(TPage::Menu), "MenuPozycjonowanieBitBtn").click();
         QCOMPARE(activePageMeasurementIndex.load(), TPage::Positioning);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get(), kTestWaitMs));
         TPositioningPage& p = *fx.page;
         auto& menu = child<QPushButton>(p, "PozycjonowaniePomiarMenuButton");
         menu.setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), &menu);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), &menu, kTestWaitMs);
 
         auto walk = [](Qt::Key key) {
             QStringList names;
@@ -1284,7 +1285,7 @@ private Q_SLOTS:
         fx.start(0.0, 20.0);
         fx.form->resize(1024, 775);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         TPositioningPage& p = *fx.page;
         auto& parametry = child<QWidget>(p, "PozycjonowanieParametryPanel");
         auto& wykresy = child<QWidget>(p, "PozycjonowanieMainPageControl");
@@ -1329,7 +1330,7 @@ private Q_SLOTS:
         // Laid out at a size a screen gives it.
         fx.form->resize(1280, 900);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         TChart* c = &child<TChart>(*fx.page, "PozycjonowanieWykresChart");
         for (bool automatyczny : {true, false, true}) {
             fx.page->controller().WykresPozycjonowanieWyswietl(automatyczny);
@@ -1369,7 +1370,7 @@ private Q_SLOTS:
         }
         fx.form->resize(1280, 900);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         for (bool automatyczny : {true, false}) {
             fx.page->controller().WykresPozycjonowanieWyswietl(automatyczny);
             for (const char* nazwa : {"PozycjonowanieWykresChart", "PozycjonowanieWykresXChart"}) {

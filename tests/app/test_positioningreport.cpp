@@ -28,6 +28,7 @@
 #include "measure/positioning/stepfiles.h"
 #include "measure/positioning/statistics.h"
 #include "platform/chart/chart.h"
+#include "tests/support/waits.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/dialogs/wykresraportparametry.h"
@@ -435,7 +436,7 @@ private Q_SLOTS:
         Fixture f(3);
         f.form->resize(1024, 720);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         for (int raz = 0; raz < 2; ++raz) {
             f.raport(norma);
             QCoreApplication::processEvents();
@@ -497,7 +498,7 @@ private Q_SLOTS:
         Fixture f(3);
         f.form->resize(window);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         TExtStringGrid* g = &testsupport::child<TExtStringGrid>(*f.page, "PozycjonowanieRaportWynikiStringGrid");
         for (int norma = 0; norma < int(STANDARD_NAMES.size()); ++norma) {
             f.raport(norma, maszyna);
@@ -815,7 +816,7 @@ private Q_SLOTS:
                 p.Xr = kNotMeasuredYet;
         f.form->resize(1024, 720);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         f.raport(_ISO_2014);
         QCOMPARE(f.page->LiczbaCykli(), 1);
         const QString tekst = QStringLiteral("Left out of the evaluation: run 2 (no reverse value at 5 of 5 points), "

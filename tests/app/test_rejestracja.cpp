@@ -17,6 +17,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -214,7 +215,7 @@ private Q_SLOTS:
     void intervalEditsSayWhatTheyTake()
     {
         TWindowFixture f;
-        QVERIFY(QTest::qWaitForWindowActive(f.w));
+        QVERIFY(QTest::qWaitForWindowActive(f.w, kTestWaitMs));
         auto* s = &testsupport::child<TOldRealSpinEdit>(*f.w, "SekundaSpinEdit");
         auto* m = &testsupport::child<TOldRealSpinEdit>(*f.w, "MinutaSpinEdit");
         const auto note = [&] {

@@ -25,6 +25,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/rotaryfakes.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
@@ -152,7 +153,7 @@ private Q_SLOTS:
         auto* lay = new QVBoxLayout(&w);
         lay->addWidget(new TRotaryParamGroup(&w));
         w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, kTestWaitMs));
         auto& e = child<TOldRealSpinEdit>(w, "RotateByAngleRealSpinEdit");
         auto& rotate = child<QToolButton>(w, "RotateByAnglePngSpeedButton");
         for (const char* typed : {"1e9", "-400", "12.5"}) {
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QSignalSpy chart(&c, &TRotaryDeviceController::chartShown);
         QVERIFY(c.StartStabilization(20, 7000));
         QVERIFY(c.briskTestTimerActive());
-        QTRY_VERIFY(!c.run(TRotaryRunKind::Stabilization).running());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.run(TRotaryRunKind::Stabilization).running(), kTestWaitMs);
         c.BriskTestTimerTimer();
         const auto rec = c.run(TRotaryRunKind::Stabilization).record();
         QCOMPARE(rec->state(), TRotaryTestState::Finished);
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QSignalSpy states(&c2, &TRotaryDeviceController::runStateShown);
         dev.onRotate = [](int, double) { throw std::runtime_error("frame table full"); };
         QVERIFY(c2.StartStepComparison(true, 1.0));
-        QTRY_VERIFY(!c2.run(TRotaryRunKind::StepComparison).running());
+        QTRY_VERIFY_WITH_TIMEOUT(!c2.run(TRotaryRunKind::StepComparison).running(), kTestWaitMs);
         c2.BriskTestTimerTimer();
         QCOMPARE(states.last()[1].toString(), QStringLiteral("error: frame table full"));
         QVERIFY(states.last()[2].toBool());
@@ -361,7 +362,7 @@ private Q_SLOTS:
             notebook = qobject_cast<QTabWidget*>(p);
         QVERIFY(notebook);
         notebook->setCurrentWidget(&rotaryTab);
-        QTRY_VERIFY(rotaryTab.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(rotaryTab.isVisible(), kTestWaitMs);
         QCOMPARE(calls.calibrationMode.empty() ? false : calls.calibrationMode.back(), true);
         QVERIFY(sheets->controller().briskLagTestTimerActive());
 

@@ -13,6 +13,7 @@
 #include "link/clock.h"
 #include "link/reftable/oldrotary.h"
 #include "platform/chart/chart.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/stopnotingclock.h"
 #include "tests/support/widgetlookup.h"
@@ -191,17 +192,17 @@ private Q_SLOTS:
         QCOMPARE(table->SelectedDevice(), QStringLiteral("/dev/ttyUSB1"));
         QVERIFY(!btn("CalibratorConnectButton").isEnabled());
         QVERIFY(btn("CalibratorDisconnectButton").isEnabled());
-        QTRY_COMPARE(wire->writtenSoFar(), QByteArray("H\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(wire->writtenSoFar(), QByteArray("H\r"), kTestWaitMs);
         wire->clearWritten();
 
         child<TRealSpinEdit>(*notebook, "OldRotaryRealSpinEdit").SetValue(-1);
         btn("OldRotaryRotateButton").click();
         btn("OldRotaryGoHomeButton").click();
-        QTRY_COMPARE(wire->writtenSoFar(), QByteArray("A71\rH\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(wire->writtenSoFar(), QByteArray("A71\rH\r"), kTestWaitMs);
 
         // The table's reply reaches the position read-out.
         wire->answer("01017\r\n");
-        QTRY_COMPARE(child<QLabel>(*notebook, "OldRotaryPositionLabel").text(), QStringLiteral("17"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*notebook, "OldRotaryPositionLabel").text(), QStringLiteral("17"), kTestWaitMs);
 
         btn("CalibratorDisconnectButton").click();
         QCOMPARE(status(), QStringLiteral("Disconnected"));
@@ -235,14 +236,14 @@ private Q_SLOTS:
         btn("CalibratorConnectButton").click();
         QCOMPARE(status(), QStringLiteral("Connected"));
         wire->failed = true;
-        QTRY_COMPARE(status(), QStringLiteral("Link lost"));
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Link lost"), kTestWaitMs);
         QVERIFY(btn("CalibratorConnectButton").isEnabled());
         wire->failed = false;
         btn("CalibratorConnectButton").click();
         QCOMPARE(status(), QStringLiteral("Connected"));
         QVERIFY(table->isConnected());
         wire->answer("01009\r\n");
-        QTRY_COMPARE(table->GetActualRotaryPosition(), 9);
+        QTRY_COMPARE_WITH_TIMEOUT(table->GetActualRotaryPosition(), 9, kTestWaitMs);
     }
 
     // A whole run in virtual time: the timer's pass fills the table and the

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "tests/support/mainform_hooks.h"
 #include "app/pages/shell/menupage.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "app/screenfit.h"
 #include "app/simulatorplacement.h"
@@ -57,7 +58,7 @@ void showMenuAt(TMainForm& f, int width, int height = 800)
     f.show();
     f.ChangeMeasurementPage(TPage::Menu);
     f.resize(width, height);
-    QTRY_COMPARE(f.page(TPage::Menu)->width(), width);
+    QTRY_COMPARE_WITH_TIMEOUT(f.page(TPage::Menu)->width(), width, kTestWaitMs);
 }
 
 } // namespace
@@ -190,14 +191,14 @@ private Q_SLOTS:
         const QRect screen = form.screen()->availableGeometry();
         form.ChangeMeasurementPage(TPage::Menu);
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
         // The pages keep the window wider than a small test screen: most of
         // it is moved off the screen's left edge, which leaves room right of it.
         const int lewo = room ? screen.left() + 420 - form.frameGeometry().width() : screen.left();
         form.move(lewo, screen.top());
-        QTRY_COMPARE(form.frameGeometry().left(), lewo);
+        QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().left(), lewo, kTestWaitMs);
         sym->show();
-        QVERIFY(QTest::qWaitForWindowExposed(sym));
+        QVERIFY(QTest::qWaitForWindowExposed(sym, kTestWaitMs));
 
         auto describe = [&] {
             const QRect o = sym->frameGeometry();
@@ -207,31 +208,30 @@ private Q_SLOTS:
                 .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height());
         };
         // The states, however long a slow machine takes to reach them.
-        constexpr int kLimit = 60000;
         auto* placement = form.findChild<TSimulatorPlacement*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(placement);
         if (room) {
             QTRY_VERIFY2_WITH_TIMEOUT(sym->frameGeometry().left() == form.frameGeometry().right() + 1,
-                                      qPrintable(describe()), kLimit);
+                                      qPrintable(describe()), kTestWaitMs);
             QVERIFY2(screen.contains(sym->frameGeometry()), qPrintable(describe()));
             QVERIFY(!sym->frameGeometry().intersects(form.frameGeometry()));
             // The main window settles lower (a window manager's doing): the
             // simulator follows while it is where it was put.
             form.move(lewo, screen.top() + 30);
-            QTRY_VERIFY2_WITH_TIMEOUT(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()), kLimit);
+            QTRY_VERIFY2_WITH_TIMEOUT(sym->frameGeometry().top() == screen.top() + 30, qPrintable(describe()), kTestWaitMs);
             // Moved by the operator, it stays there. The operator's hand comes
             // once the windows have settled: until then a move is the window
             // system's, which the placement puts right.
-            QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kLimit);
+            QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kTestWaitMs);
             const QPoint tam = sym->pos() + QPoint(-10, 40);
             sym->move(tam);
             form.move(lewo, screen.top());
-            QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().top(), screen.top(), kLimit);
+            QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().top(), screen.top(), kTestWaitMs);
             QCoreApplication::processEvents();  // the placement's pass after the move
             QCOMPARE(sym->pos(), tam);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kLimit);
+        QTRY_VERIFY_WITH_TIMEOUT(!placement->settling(), kTestWaitMs);
         const QRect okno = sym->frameGeometry();
         QVERIFY2(screen.contains(okno), qPrintable(describe()));
         const QList<QRect> kontrolki = OperatorControls(form, form.page(TPage::Menu));
@@ -490,7 +490,7 @@ private Q_SLOTS:
 
         // A wider window: every position follows the new width.
         f.resize(1500, 900);
-        QTRY_COMPARE(page->width(), 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(page->width(), 1500, kTestWaitMs);
         const TMenuHorizontalLayout g = MenuPanelResizeGeometry(1500, 0);
         QCOMPARE(x("DP3DBitBtn"), g.goraLeft[3]);
         QCOMPARE(w("DP3DBitBtn"), g.a);
@@ -626,7 +626,7 @@ private Q_SLOTS:
         TMainForm f(quietHooks());
         f.show();
         f.resize(window);
-        QTRY_COMPARE_WITH_TIMEOUT(f.size(), window, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), window, kTestWaitMs);
         QStringList wide;
         const auto check = [&](const QWidget& page, const QString& where) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -645,7 +645,7 @@ private Q_SLOTS:
                 continue;
             f.ChangeMeasurementPage(id);
             QWidget& page = *f.page(id);
-            QTRY_VERIFY_WITH_TIMEOUT(page.isVisible(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(page.isVisible(), kTestWaitMs);
             check(page, QString::number(n));
             for (QTabWidget* tabs : page.findChildren<QTabWidget*>()) {
                 if (!tabs->isVisible())
@@ -682,21 +682,21 @@ private Q_SLOTS:
         };
         auto grown = [](TMainForm& f) {
             f.resize(1536, 1080);
-            QTRY_COMPARE(f.size(), QSize(1536, 1080));
+            QTRY_COMPARE_WITH_TIMEOUT(f.size(), QSize(1536, 1080), kTestWaitMs);
         };
         for (TPage::Id n : {TPage::DP, TPage::DP3D, TPage::StraightnessAnalysis, TPage::SquarenessDiagonal}) {
             QStringList pozniej;
             {
                 TMainForm po(quietHooks());
                 po.show();
-                QTRY_COMPARE(po.size(), QSize(1024, 720));
+                QTRY_COMPARE_WITH_TIMEOUT(po.size(), QSize(1024, 720), kTestWaitMs);
                 grown(po);
                 QVERIFY(!po.builtPage(n));
                 pozniej = fonts(po, n);
             }
             TMainForm przed(quietHooks());
             przed.show();
-            QTRY_COMPARE(przed.size(), QSize(1024, 720));
+            QTRY_COMPARE_WITH_TIMEOUT(przed.size(), QSize(1024, 720), kTestWaitMs);
             const QStringList naPoczatku = fonts(przed, n);
             grown(przed);
             QCOMPARE(fonts(przed, n), pozniej);
@@ -716,7 +716,7 @@ private Q_SLOTS:
         QVERIFY(f.FormResizer);
         f.show();
         f.ChangeMeasurementPage(TPage::Menu);
-        QTRY_COMPARE(f.size(), QSize(1024, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), QSize(1024, 720), kTestWaitMs);
         auto* etykieta = f.findChild<QLabel*>(QStringLiteral("MenuWersjaLabel"));
         auto* siatka = f.findChild<TExtStringGrid*>();
         QVERIFY(etykieta && siatka);
@@ -725,19 +725,19 @@ private Q_SLOTS:
         QVERIFY(rozmiar > 0);
 
         f.resize(1536, 1080);  // 1.5 times the height
-        QTRY_COMPARE(f.size(), QSize(1536, 1080));
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), QSize(1536, 1080), kTestWaitMs);
         auto size = [](const QWidget* w) {
             return w->font().pointSize() > 0 ? w->font().pointSize() : w->font().pixelSize();
         };
         QCOMPARE(size(etykieta), int(rozmiar * 1.5));
         QCOMPARE(siatka->font().pointSize(), 15);
         auto* menu = f.pageOf<TMenuPage>();
-        QTRY_COMPARE(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(TPage::Menu)->width());
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::child<QWidget>(*menu, "MenuPanel").width(), f.page(TPage::Menu)->width(), kTestWaitMs);
         QCOMPARE(testsupport::child<QPushButton>(*menu, "MenuKoniecBitBtn").width(),
                  MenuPanelResizeGeometry(f.page(TPage::Menu)->width(), f.Wyswietlany_Klawisz).exitWidth);
 
         f.resize(1024, 720);
-        QTRY_COMPARE(f.size(), QSize(1024, 720));
+        QTRY_COMPARE_WITH_TIMEOUT(f.size(), QSize(1024, 720), kTestWaitMs);
         QCOMPARE(size(etykieta), rozmiar);
         QCOMPARE(siatka->font().pointSize(), 10);
     }

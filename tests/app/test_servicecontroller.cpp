@@ -20,6 +20,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/refusingfolder.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 
 #include <QtCore/QDir>
@@ -878,24 +879,24 @@ private Q_SLOTS:
         t.chosen = t.dir.filePath(QStringLiteral("terminal.txt"));
         t.c->checkClicked(K::SerwisTerminalZapisDaneCheckBox, true);
         t.c->ZapisDaneTerminal(QStringLiteral("AA,B0,"));
-        QTRY_COMPARE(fileBytes(t.chosen), QByteArray("AA,B0,\\n\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileBytes(t.chosen), QByteArray("AA,B0,\\n\r\n"), kTestWaitMs);
 
         t.chosen = t.dir.filePath(QStringLiteral("chart.txt"));
         t.c->checkClicked(K::SerwisWykresZapisWykresCheckBox, true);
         t.c->ZapisDaneWykres();
-        QTRY_VERIFY(fileBytes(t.chosen).endsWith("\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(fileBytes(t.chosen).endsWith("\r\n"), kTestWaitMs);
         QCOMPARE(fileBytes(t.chosen).count(';'), 9);
 
         t.c->checkClicked(K::SerwisZapiszSniffCheckBox, true);
         t.c->checkClicked(K::SerwisMonitorujCheckBox, true);
         sniffReceivedStream().append(QStringLiteral("12 AA,"));
-        QTRY_COMPARE(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("LaserRx.xor"))),
-                     QByteArray("1\0" "2\0 \0A\0A\0,\0\r\0\n\0", 16));
+        QTRY_COMPARE_WITH_TIMEOUT(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("LaserRx.xor"))),
+                     QByteArray("1\0" "2\0 \0A\0A\0,\0\r\0\n\0", 16), kTestWaitMs);
 
         t.c->command(C::DaneZKolkaButton);
         signalCircleStream().append(QStringLiteral("2048 1800"));
-        QTRY_COMPARE(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("daneZkolka.txt"))),
-                     QByteArray("2048 1800\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(fileBytes(QDir(t.c->serviceFolder()).filePath(QStringLiteral("daneZkolka.txt"))),
+                     QByteArray("2048 1800\r\n"), kTestWaitMs);
 
         // All still running; stopping them keeps what they wrote.
         QVERIFY(t.c->isChecked(K::SerwisTerminalZapisDaneCheckBox));
@@ -1066,7 +1067,7 @@ private Q_SLOTS:
         pozwol(60);
         QTRY_VERIFY_WITH_TIMEOUT(kazdy[0].load() >= przedTx + 10 && kazdy[1].load() >= przedRx + 10
                                      && napisane.load() > 100,
-                                 60000);
+                                 kTestWaitMs);
         t.c->FlushRecordings();
         t.c->checkClicked(K::SerwisMonitorujCheckBox, false);
         koniec = true;

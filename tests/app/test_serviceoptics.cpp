@@ -21,6 +21,7 @@
 #include "tests/support/fakefiledialogs.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "platform/chart/chart.h"
 #include "core/global.h"
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(x.c->isEnabled(QStringLiteral("CancelOptykaButton")));
         // A second click while it runs starts nothing.
         x.click("SerwisXYZOptykaKalibracjaZarejestrowaneButton");
-        QTRY_VERIFY(x.c->isEnabled(button));
+        QTRY_VERIFY_WITH_TIMEOUT(x.c->isEnabled(button), kTestWaitMs);
         std::vector<Frame> expected;
         for (int i = 0; i <= 8; ++i)
             expected.emplace_back(TargetSYS, 68, i * 256, 0);
@@ -314,14 +315,14 @@ private Q_SLOTS:
         x.type("SerwisXYZOptykaAdres2Edit", QStringLiteral("ff"));
         x.type("SerwisXYZOptykaAdres3Edit", QStringLiteral("07"));
         x.click("SerwisXYZOptykaUstawAdresButton");
-        QTRY_VERIFY(!x.c->opticsTransferRunning() &&
-                    x.c->isEnabled(QStringLiteral("SerwisXYZOptykaUstawAdresButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!x.c->opticsTransferRunning() &&
+                    x.c->isEnabled(QStringLiteral("SerwisXYZOptykaUstawAdresButton")), kTestWaitMs);
         x.click("SerwisXYZOptykaRejestrujAdresButton");
-        QTRY_VERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaRejestrujAdresButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaRejestrujAdresButton")), kTestWaitMs);
         x.type("SerwisXYZOptykaAdres2Edit", QStringLiteral("100"));  // three digits: not a byte
         x.click("SerwisXYZOptykaUstawAdresButton");
         QCOMPARE(x.messages.size(), std::size_t(1));
-        QTRY_VERIFY(!x.c->opticsTransferRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!x.c->opticsTransferRunning(), kTestWaitMs);
         QCOMPARE(x.headFrames(), (std::vector<Frame>{{TargetSYS, 85, 5 * 256 + 0x1A, 0xFF07},
                                                      {TargetSYS, 125, 5 * 256 + 0x1A, 0xFF07}}));
     }
@@ -347,8 +348,8 @@ private Q_SLOTS:
         x.type("SerwisXYZOptykaData3Edit", QStringLiteral("-1000"));
         x.type("SerwisXYZOptykaData4Edit", QStringLiteral("1000"));
         x.click("SerwisXYZOptykaKalibracjaUstawButton");
-        QTRY_VERIFY(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaKalibracjaUstawButton")) &&
-                    !x.c->opticsTransferRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(x.c->isEnabled(QStringLiteral("SerwisXYZOptykaKalibracjaUstawButton")) &&
+                    !x.c->opticsTransferRunning(), kTestWaitMs);
         const auto got = x.headFrames();
         QCOMPARE(got.size(), std::size_t(16));
         const int words[16] = {33553, 33553, 21000, 0, 0, 1234, 2, 77, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -464,7 +465,7 @@ private Q_SLOTS:
         x.c->AddServiceNewXYPoint(0, 1, 11.5);
         x.c->AddServiceNewXYPoint(2, 0, -3);
         QSignalSpy changed(x.c.get(), &TServiceOpticsController::profilesChanged);
-        QTRY_COMPARE(changed.size(), 1);  // one redraw for the three points
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, kTestWaitMs);  // one redraw for the three points
         QCOMPARE(TServiceOpticsController::ProfileLines(x.c->profiles()),
                  (QStringList{"10.00;;-3.00;;", "11.50;;;;"}));
         {
@@ -569,12 +570,12 @@ private Q_SLOTS:
             sys->ObliczOptykaData();
         }).join();
         QCOMPARE(asked, QStringLiteral("6"));
-        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisNewXYOffsetOldRealSpinEdit").text(), QStringLiteral("1.500"));
-        QTRY_VERIFY(child<QCheckBox>(*s, "SerwisNewXYFlip3DCheckBox").isChecked());
-        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXY3DFreqSpinEdit").text(), QStringLiteral("321"));
-        QTRY_COMPARE(child<QLabel>(*s, "SerwisNewXYCheckLockLabel").text(), QStringLiteral("lock status: 2"));
-        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXYZOptykaData1Edit").text(), QStringLiteral("-1000"));
-        QTRY_COMPARE(child<QLineEdit>(*s, "SerwisXYZOptykaData6Edit").text(), QStringLiteral("1000"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(*s, "SerwisNewXYOffsetOldRealSpinEdit").text(), QStringLiteral("1.500"), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QCheckBox>(*s, "SerwisNewXYFlip3DCheckBox").isChecked(), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(*s, "SerwisXY3DFreqSpinEdit").text(), QStringLiteral("321"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*s, "SerwisNewXYCheckLockLabel").text(), QStringLiteral("lock status: 2"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(*s, "SerwisXYZOptykaData1Edit").text(), QStringLiteral("-1000"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(*s, "SerwisXYZOptykaData6Edit").text(), QStringLiteral("1000"), kTestWaitMs);
         // The page's controls run their handlers.
         QVERIFY(child<QPushButton>(*s, "CancelEeprom2DButton").isEnabled() == false);
         for (const char* n : {"SerwisXYAutoOnButton", "SerwisXYZAutoOnButton", "ReadEeprom2DButton",
@@ -612,11 +613,11 @@ private Q_SLOTS:
         QVERIFY(!d->viewState().serviceNewXYChartRecording);
         s->optics().AddServiceNewXYPoint(0, 0, 100);
         s->optics().AddServiceNewXYPoint(2, 0, 200);
-        QTRY_COMPARE(counts(), (std::vector<int>{1, 0, 1, 0}));
+        QTRY_COMPARE_WITH_TIMEOUT(counts(), (std::vector<int>{1, 0, 1, 0}), kTestWaitMs);
 
         autoAxes.click();
         QVERIFY(autoAxes.isChecked());
-        QTRY_COMPARE(counts(), (std::vector<int>{0, 0, 0, 0}));
+        QTRY_COMPARE_WITH_TIMEOUT(counts(), (std::vector<int>{0, 0, 0, 0}), kTestWaitMs);
         QVERIFY(chart.bottomAxis()->automatic());
         QVERIFY(chart.leftAxis()->automatic());
         QVERIFY(d->viewState().serviceNewXYChartRecording);
@@ -625,7 +626,7 @@ private Q_SLOTS:
             d->AddServiceNewXYCalibratedPoint(1, 2, 3, 4);
             d->AddServiceNewXYCalibratedPoint(5, 6, 7, 8.5);
         }).join();
-        QTRY_COMPARE(counts(), (std::vector<int>{2, 2, 2, 2}));
+        QTRY_COMPARE_WITH_TIMEOUT(counts(), (std::vector<int>{2, 2, 2, 2}), kTestWaitMs);
         auto* last = static_cast<TLineSeries*>(chart.seriesList().at(3));
         QCOMPARE(last->points().back(), QPointF(1, 8.5));
         QVERIFY(chart.leftAxis()->maximum() >= 8.5 && chart.leftAxis()->maximum() < 4096);

@@ -15,6 +15,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/longhome.h"
 #include "tests/support/mainform_hooks.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 
 #include <QtCore/QStandardPaths>
@@ -84,7 +85,7 @@ bool showServicePage(TMainForm& form, QSize window)
     form.ChangeMeasurementPage(TPage::Service);
     form.resize(window);
     form.show();
-    return QTest::qWaitForWindowExposed(&form);
+    return QTest::qWaitForWindowExposed(&form, kTestWaitMs);
 }
 
 } // namespace
@@ -114,10 +115,10 @@ private Q_SLOTS:
                                       QStringLiteral("x"));
         });
         QCOMPARE(inner->laser.load(), 1);
-        QTRY_COMPARE(child<QLabel>(s, "SerwisWykresAdc0ValueLabel").text(), QStringLiteral("321"));
-        QTRY_COMPARE(child<QLabel>(s, "SerwisWykresStanValueLabel").text(), QStringLiteral("Programowanie"));
-        QTRY_COMPARE(child<QLabel>(s, "SerwisXYOdczytXHexLabel").text(), QStringLiteral("FFFF"));
-        QTRY_COMPARE(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Beam strength: 9"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisWykresAdc0ValueLabel").text(), QStringLiteral("321"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisWykresStanValueLabel").text(), QStringLiteral("Programowanie"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisXYOdczytXHexLabel").text(), QStringLiteral("FFFF"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisBeamStrengthValueLabel").text(), QStringLiteral("Beam strength: 9"), kTestWaitMs);
 
         // The tab flags go with what the live display reports.
         form.ChangeMeasurementPage(TPage::Service);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         headState().Lambda2.store(0.6328194);
         onAnotherThread([d] { d->WyswietlLambda(); });
         QCOMPARE(inner->lambda.load(), 1);
-        QTRY_COMPARE(child<QLabel>(s, "SerwisUstawieniaLambdaValueLabel").text(), QStringLiteral("0.632991"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisUstawieniaLambdaValueLabel").text(), QStringLiteral("0.632991"), kTestWaitMs);
     }
 
     void systemDisplaysAndTheCircle()
@@ -167,10 +168,10 @@ private Q_SLOTS:
         });
         QCOMPARE(inner.numer.load(), 1);
         QCOMPARE(d->ZYLSeriesCount(), 2);
-        QTRY_COMPARE(s.controller().value(TServiceEdit::SerwisLaserDRealSpinEdit), 22.0);
+        QTRY_COMPARE_WITH_TIMEOUT(s.controller().value(TServiceEdit::SerwisLaserDRealSpinEdit), 22.0, kTestWaitMs);
         QCOMPARE(child<QLineEdit>(s, "SerwisLaserPRealSpinEdit").text(), QStringLiteral("11"));
-        QTRY_COMPARE(child<QLabel>(s, "SerwisLiczbaUruchomienSystemuLabel").text(), QStringLiteral("Uruchomiono: 7 razy"));
-        QTRY_COMPARE(s.ZYLSeriesCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisLiczbaUruchomienSystemuLabel").text(), QStringLiteral("Uruchomiono: 7 razy"), kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.ZYLSeriesCount(), 2, kTestWaitMs);
         // The circle is drawn when the decoder asks for it (every
         // ZYLOdzwiezWykresStep frames), not at each point.
         TLineSeries* circle = nullptr;
@@ -180,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(circle);
         QCOMPARE(circle->count(), 0);
         onAnotherThread([p] { p->RefreshServiceZYLChart(); });
-        QTRY_COMPARE(circle->count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(circle->count(), 2, kTestWaitMs);
         QCOMPARE(circle->x(0), 3.0);
         QCOMPARE(circle->x(1), 4.0);
     }
@@ -210,8 +211,8 @@ private Q_SLOTS:
             tx->ZapiszWyslaneDane(QStringLiteral("T"));
         });
         QCOMPARE(inner->polaczenie.load(), 1);
-        QTRY_COMPARE(child<QListWidget>(s, "SerwisTerminalListBox").count(), 1);
-        QTRY_COMPARE(child<QLabel>(s, "SnifferLiczbaBledowCRCValueLabel").text(), QStringLiteral("CRC: 5"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(s, "SerwisTerminalListBox").count(), 1, kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SnifferLiczbaBledowCRCValueLabel").text(), QStringLiteral("CRC: 5"), kTestWaitMs);
         QVERIFY(sniffReceivedStream().close());
         QVERIFY(sniffSentStream().close());
         QFile rx(dir.filePath(QStringLiteral("rx"))), txf(dir.filePath(QStringLiteral("tx")));
@@ -235,8 +236,8 @@ private Q_SLOTS:
             for (int i = 0; i < 20000; ++i)
                 r->WyswietlRamkaTerminal(QString::number(i));
         });
-        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").count(), 21);
-        QTRY_COMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(20)->text(), QStringLiteral("19999"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(s, "SerwisRamkaListBox").count(), 21, kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QListWidget>(s, "SerwisRamkaListBox").item(20)->text(), QStringLiteral("19999"), kTestWaitMs);
         QCOMPARE(child<QListWidget>(s, "SerwisRamkaListBox").item(0)->text(), QStringLiteral("19979"));
         s.controller().checkClicked(TServiceCheck::SerwisShowDataCheckBox, false);
     }
@@ -253,14 +254,14 @@ private Q_SLOTS:
                                TWeatherColour::GreyColour}});
             w->WyswietlMeteoIndicator(true);
         });
-        QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoWilgotnoscDecLabel").text(), QStringLiteral("55"));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisMeteoWilgotnoscDecLabel").text(), QStringLiteral("55"), kTestWaitMs);
         // Every label the weather thread fills stands on the Meteo tab.
         auto& meteo = child<QWidget>(s, "SerwisMeteoTabSheet");
         for (const TWeatherServiceRow& r : WeatherServiceRows)
             for (const char* name : {r.dec, r.hex, r.wartosc})
                 child<QLabel>(meteo, name);
-        QTRY_COMPARE(child<QLabel>(s, "SerwisMeteoCisnienieWartoscLabel").text(), QStringLiteral("1013.2 hPa"));
-        QTRY_VERIFY(s.controller().isLabelShown(TServiceLabel::SerwisMeteoReadLabel));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(s, "SerwisMeteoCisnienieWartoscLabel").text(), QStringLiteral("1013.2 hPa"), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(s.controller().isLabelShown(TServiceLabel::SerwisMeteoReadLabel), kTestWaitMs);
     }
 
     void logFileDialogAndPath()
@@ -316,8 +317,8 @@ private Q_SLOTS:
             QTest::keyClicks(&e, QString::fromLatin1(typed));
         }
         child<QAbstractButton>(tab, "ALRWriteButton").click();
-        QTRY_COMPARE(frames, (std::vector<std::tuple<int, int, int, int>>{{TargetADC, 100, 5, 0},
-                                                                          {TargetSYS, 165, 1200, 34}}));
+        QTRY_COMPARE_WITH_TIMEOUT(frames, (std::vector<std::tuple<int, int, int, int>>{{TargetADC, 100, 5, 0},
+                                                                          {TargetSYS, 165, 1200, 34}}), kTestWaitMs);
     }
 
     // The converter reads the number typed, a 32-bit number both ways: the
@@ -411,7 +412,7 @@ private Q_SLOTS:
         for (int i = 0; i < notebook.count(); ++i) {
             notebook.setCurrentIndex(i);
             QWidget* tab = notebook.widget(i);
-            QTRY_VERIFY(tab->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(tab->isVisible(), kTestWaitMs);
             // Every status that wraps names a file saved under that home folder.
             QList<QLabel*> wrapped;
             for (QLabel* l : tab->findChildren<QLabel*>())
@@ -489,7 +490,7 @@ private Q_SLOTS:
             for (int i = 0; i < notebook.count(); ++i) {
                 notebook.setCurrentIndex(i);
                 QWidget* tab = notebook.widget(i);
-                QTRY_VERIFY(tab->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT(tab->isVisible(), kTestWaitMs);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 auto* scroll = tab->findChild<QScrollArea*>();
                 QVERIFY(scroll);
@@ -574,7 +575,7 @@ private Q_SLOTS:
         for (int i = 0; i < notebook.count(); ++i)
             if (notebook.widget(i)->isAncestorOf(&get))
                 notebook.setCurrentIndex(i);
-        QTRY_VERIFY(get.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(get.isVisible(), kTestWaitMs);
         QAbstractScrollArea* area = nullptr;
         for (QWidget* a = get.parentWidget(); a && !area; a = a->parentWidget())
             area = qobject_cast<QAbstractScrollArea*>(a);
@@ -586,10 +587,10 @@ private Q_SLOTS:
         const auto inView = [area](const QWidget& w, const QRect& r) {
             return area->viewport()->rect().contains(QRect(w.mapTo(area->viewport(), r.topLeft()), r.size()));
         };
-        QTRY_VERIFY(inView(get, get.rect()));
+        QTRY_VERIFY_WITH_TIMEOUT(inView(get, get.rect()), kTestWaitMs);
         unit.setText(QStringLiteral("7"));
         QTest::mouseClick(&get, Qt::LeftButton, {}, get.rect().center());
-        QTRY_VERIFY(!status.text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!status.text().isEmpty(), kTestWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The status's first line, where its text starts.
         const QRect first(status.contentsRect().topLeft(), QSize(status.contentsRect().width(), status.fontMetrics().height()));

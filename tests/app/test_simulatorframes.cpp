@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/offscreenscreens.h"
+#include "tests/support/waits.h"
 #include "ui/dialogs/simulatorform.h"
 
 #include <QtCore/QDir>
@@ -34,7 +35,6 @@ namespace {
 
 // Each wait is for the state itself; on a loaded machine (the sanitizers,
 // busy cores) the toolkit and the late frames may take a long while.
-constexpr int kPatienceMs = 60000;
 
 // Three screens side by side, one of each size; the toolkit itself reports
 // no frames, the manager below gives them.
@@ -360,13 +360,13 @@ private Q_SLOTS:
         if (Path(path) == Path::Splash) {
             sym->move(ekran.center());
             sym->show();
-            QVERIFY(QTest::qWaitForWindowExposed(sym));
+            QVERIFY(QTest::qWaitForWindowExposed(sym, kTestWaitMs));
         }
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
         QCOMPARE(form.screen()->geometry(), ekran);
         if (Path(path) == Path::Configuration) {
-            QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
+            QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kTestWaitMs);
             // As the simulator shows its window when a connect starts it.
             sym->show();
             sym->raise();
@@ -402,7 +402,7 @@ private Q_SLOTS:
             return {};
         };
 
-        QTRY_VERIFY2_WITH_TIMEOUT(ulozone(), qPrintable(opis()), kPatienceMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(ulozone(), qPrintable(opis()), kTestWaitMs);
         QCOMPARE(ramki.frame(form).height(), ekran.height());
         QString pod = nicPodSymulatorem();
         QVERIFY2(pod.isEmpty(), qPrintable(pod));
@@ -440,12 +440,12 @@ private Q_SLOTS:
                                     : m == czesc;
             };
             QTRY_VERIFY2_WITH_TIMEOUT(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
-                         qPrintable(jak + QStringLiteral(": ") + opis()), kPatienceMs);
+                         qPrintable(jak + QStringLiteral(": ") + opis()), kTestWaitMs);
             QVERIFY2(elsewhere.isEmpty(),
                      qPrintable(jak + QStringLiteral(": the simulator went to ")
                                 + elsewhere.join(QStringLiteral("; "))));
             // Still so once the manager has done with both windows.
-            QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kPatienceMs);
+            QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kTestWaitMs);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             QVERIFY2(ulozone(k.maksymalne) && ramki.frame(*sym) == pas && wCzesci(),
@@ -462,7 +462,7 @@ private Q_SLOTS:
         // maximised again, as the operator had it, over the whole screen.
         sym->hide();
         QTRY_VERIFY2_WITH_TIMEOUT(form.isMaximized() && ramki.framed(form) && ramki.frame(form).width() == ekran.width(),
-                     qPrintable(opis()), kPatienceMs);
+                     qPrintable(opis()), kTestWaitMs);
         QVERIFY(!placement->lentLayout());
     }
 
@@ -480,8 +480,8 @@ private Q_SLOTS:
 
         form.setGeometry(QRect(ekran.topLeft() + QPoint(100, 100), form.minimumSize()));
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kTestWaitMs);
         sym->show();
         auto opis = [&] {
             return QStringLiteral("simulator %1, main window %2%3")
@@ -492,17 +492,17 @@ private Q_SLOTS:
             return ramki.framed(*sym) && ramki.framed(form) && ramki.idle() && ekran.contains(ramki.frame(*sym))
                    && ekran.contains(ramki.frame(form)) && !ramki.frame(*sym).intersects(ramki.frame(form));
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(obok(), qPrintable(opis()), kPatienceMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(obok(), qPrintable(opis()), kTestWaitMs);
         const QRect wlasne = form.geometry();
 
         ramki.maximise(form);
         QTRY_VERIFY2_WITH_TIMEOUT(obok() && form.isMaximized() && ramki.frame(form).left() == ekran.left()
                          && ramki.frame(form).right() + 1 == ramki.frame(*sym).left()
                          && ramki.frame(*sym).right() == ekran.right(),
-                     qPrintable(opis()), kPatienceMs);
+                     qPrintable(opis()), kTestWaitMs);
 
         ramki.restore(form);
-        QTRY_VERIFY2_WITH_TIMEOUT(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()), kPatienceMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(obok() && !form.isMaximized() && form.geometry() == wlasne, qPrintable(opis()), kTestWaitMs);
     }
 
     // A simulator the operator has put elsewhere stays there, and the main
@@ -520,16 +520,16 @@ private Q_SLOTS:
         form.move(ekran.topLeft() + QPoint(40, 40));
         form.setWindowState(Qt::WindowMaximized);
         sym->show();
-        QVERIFY(QTest::qWaitForWindowExposed(sym));
+        QVERIFY(QTest::qWaitForWindowExposed(sym, kTestWaitMs));
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
         // Room made and the placement done with it.
         QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form) && ramki.framed(*sym) && ramki.idle() && !form.isMaximized()
-                    && !placement->settling(), kPatienceMs);
+                    && !placement->settling(), kTestWaitMs);
 
         const QPoint gdzie = ekran.topLeft() + QPoint(300, 200);
         sym->move(gdzie);
-        QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.idle(), kTestWaitMs);
         QCoreApplication::processEvents();
         QCOMPARE(sym->pos(), gdzie);
 
@@ -537,7 +537,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(form.isMaximized() && ramki.framed(form) && ramki.idle()
                          && ramki.frame(form) == ekran && sym->pos() == gdzie,
                      qPrintable(QStringLiteral("simulator %1, main window %2")
-                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))), kPatienceMs);
+                                    .arg(describe(ramki.frame(*sym)), describe(ramki.frame(form)))), kTestWaitMs);
     }
 
     // A main window the operator sized himself gets that size back when
@@ -556,15 +556,15 @@ private Q_SLOTS:
         QVERIFY(wlasny.expandedTo(form.minimumSize()) == wlasny);
         form.setGeometry(QRect(ekran.topLeft() + QPoint(20, 30), wlasny));
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kPatienceMs);
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(form), kTestWaitMs);
         sym->show();
-        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(*sym), kPatienceMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!ramki.frame(*sym).intersects(ramki.frame(form)) && ekran.contains(ramki.frame(form)), kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(ramki.framed(*sym), kTestWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!ramki.frame(*sym).intersects(ramki.frame(form)) && ekran.contains(ramki.frame(form)), kTestWaitMs);
         QVERIFY(form.size() != wlasny);
 
         sym->hide();
-        QTRY_COMPARE_WITH_TIMEOUT(form.size(), wlasny, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form.size(), wlasny, kTestWaitMs);
         QVERIFY(!form.isMaximized());
         QVERIFY(ekran.contains(ramki.frame(form)));
     }

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/offscreenscreens.h"
+#include "tests/support/waits.h"
 #include "ui/dialogs/simulatorform.h"
 
 #include <QtCore/QDir>
@@ -95,15 +96,15 @@ private Q_SLOTS:
         if (Order(order) != Order::MainWindowFirst) {
             sym->move(ekran.center());
             sym->show();
-            QVERIFY(QTest::qWaitForWindowExposed(sym));
+            QVERIFY(QTest::qWaitForWindowExposed(sym, kTestWaitMs));
         }
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
         QCOMPARE(form.screen()->geometry(), ekran);
         if (Order(order) == Order::MainWindowFirst) {
-            QTRY_VERIFY(form.isMaximized());
+            QTRY_VERIFY_WITH_TIMEOUT(form.isMaximized(), kTestWaitMs);
             sym->show();
-            QVERIFY(QTest::qWaitForWindowExposed(sym));
+            QVERIFY(QTest::qWaitForWindowExposed(sym, kTestWaitMs));
         }
 
         auto opis = [&] {
@@ -111,9 +112,9 @@ private Q_SLOTS:
                                                                        describe(form.frameGeometry()));
         };
         // Settled: beside the main window, both whole on the screen.
-        QTRY_VERIFY2(sym->isVisible() && !sym->frameGeometry().intersects(form.frameGeometry())
+        QTRY_VERIFY2_WITH_TIMEOUT(sym->isVisible() && !sym->frameGeometry().intersects(form.frameGeometry())
                          && ekran.contains(sym->frameGeometry()) && ekran.contains(form.frameGeometry()),
-                     qPrintable(opis()));
+                     qPrintable(opis()), kTestWaitMs);
         QVERIFY2(sym->frameGeometry().left() == form.frameGeometry().right() + 1, qPrintable(opis()));
         QVERIFY(form.width() >= form.minimumWidth() && form.height() >= form.minimumHeight());
         // The main window keeps as much of the screen as the simulator leaves.
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(u.Display_Auto_Rozdzielczosc);
         // Once the operator sizes the window, that is what is kept.
         form.resize(form.minimumSize());
-        QTRY_COMPARE(form.size(), form.minimumSize());
+        QTRY_COMPARE_WITH_TIMEOUT(form.size(), form.minimumSize(), kTestWaitMs);
         form.SaveWindowLayout();
         QVERIFY(!u.Display_Auto_Rozdzielczosc);
         QCOMPARE(QSize(u.Display_Width, u.Display_Height), form.minimumSize());

@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/settings.h"
+#include "tests/support/waits.h"
 #include "ui/localize.h"
 
 #include "tests/support/postedsentinel.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         TSplashScreen* s = make(heads, 2, heads[2]);
         s->SetTickInterval(1);
         s->StartConnection();
-        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, kTestWaitMs);
         QCOMPARE(s->Counter(), 60);
         QVERIFY(!s->TimerActive());
     }
@@ -408,7 +409,7 @@ private Q_SLOTS:
         TSplashScreen* s = make(heads, 2, QString());
         s->StartConnection();
         QVERIFY(s->IsExpanded());
-        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QVERIFY(QTest::qWaitForWindowExposed(s, kTestWaitMs));
         QGroupBox* g = s->SplashGroupBox;
         // Everything of the group lies inside the window and below the
         // group's own title; the filter, the list and the buttons do not
@@ -486,7 +487,7 @@ private Q_SLOTS:
         else
             s->SplashButton1->click();
         QVERIFY(m_log.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_log, connected, kTestWaitMs);
         QVERIFY(!s->TimerActive());
         // Nothing connects twice: what the choice posted has all run.
         QVERIFY(testsupport::RunPostedBefore());

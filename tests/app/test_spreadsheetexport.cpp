@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "link/linkcontext.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -214,7 +215,7 @@ struct Fixture {
     // has run: nothing of this export can report any more.
     bool helperGone() const
     {
-        return QTest::qWaitFor([this] { return exporter->bridge().findChildren<QProcess*>().isEmpty(); }, 60000)
+        return QTest::qWaitFor([this] { return exporter->bridge().findChildren<QProcess*>().isEmpty(); }, kTestWaitMs)
                && testsupport::RunPostedBefore();
     }
 };
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile(fx.log).size() > 0 && [&] {
             QFile f(fx.log);
             return f.open(QIODevice::ReadOnly) && f.readAll().contains("\"close\"");
-        }(), 5000);
+        }(), kTestWaitMs);
     }
 
     // The headings are written once, when the export starts; every later
@@ -485,7 +486,7 @@ private Q_SLOTS:
         QCOMPARE(s.open.contains(QStringLiteral("profile")), display);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
         QCOMPARE(fx.msg.asked.size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!read(fx.log).close.isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!read(fx.log).close.isEmpty(), kTestWaitMs);
         // A shown sheet stays with the operator; a headless office goes.
         QCOMPARE(read(fx.log).close.value(QStringLiteral("terminate")).toBool(), !display);
     }
@@ -494,7 +495,7 @@ private Q_SLOTS:
     {
         Fixture fx(true, 0);
         QTest::mouseClick(fx.calc(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), kTestWaitMs);
         QVERIFY(fx.helperGone());
         QCOMPARE(fx.msg.asked.size(), 1);
         QCOMPARE(fx.msg.asked[0].kind, TMsgKind::Error);
@@ -516,7 +517,7 @@ private Q_SLOTS:
         QVERIFY(fx.exporter->bridge().waitIdle(60000));
         for (int i = 0; i < 4; ++i)
             fx.acceptPoint();
-        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.calc()->isChecked(), kTestWaitMs);
         QVERIFY(fx.helperGone());
         QCOMPARE(fx.msg.asked.size(), 1);
         for (int i = 0; i < 3; ++i)

@@ -14,6 +14,7 @@
 #include "core/language.h"
 #include "core/messenger.h"
 #include "core/numberformat.h"
+#include "tests/support/waits.h"
 #include "ui/localize.h"
 #include "platform/chart/chart.h"
 #include "platform/chart/chartgroups.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         Fixture f;
         f.form->resize(window);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         f.v().dropOnEntry(0, {f.a});
         f.v().dropOnEntry(1, {f.b});
         f.v().dropOnEntry(2, {f.c});
@@ -183,7 +184,7 @@ private Q_SLOTS:
             TChartSeriesGroups* legend = f.v().entryLegend(e);
             QVERIFY(chart && legend);
             QCOMPARE(legend->entryGroups(), (QList<int>{0, 1, 2}));
-            QTRY_VERIFY(legend->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(legend->isVisible(), kTestWaitMs);
             chart->refresh();
             QCoreApplication::processEvents();
             for (int g = 0; g < 3; ++g) {

@@ -14,6 +14,7 @@
 #include "link/headlink.h"
 #include "link/simulator.h"
 #include "link/startup.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "tests/support/startupfixture.h"
 #include "tests/support/widgetlookup.h"
@@ -96,19 +97,19 @@ private Q_SLOTS:
             QVERIFY(Is_Symulacja.load());
             splash->StartConnection();
 
-            QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 15000);
-            QTRY_VERIFY(SplashScreen().isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), kTestWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(SplashScreen().isNull(), kTestWaitMs);
             QCOMPARE(activePageMeasurementIndex.load(), TPage::Menu);
             QVERIFY(Is_Polaczenie.load());
             QVERIFY(LastLoadProgramThread());
-            QTRY_VERIFY(!LastLoadProgramThread()->running());
+            QTRY_VERIFY_WITH_TIMEOUT(!LastLoadProgramThread()->running(), kTestWaitMs);
             QCOMPARE(LastLoadProgramThread()->wynik(), TStartupResult::SystemOk);
 
             // The simulator's window came up with the simulator, and above
             // the main window once that showed (a new operator sees it).
-            QTRY_VERIFY(symulator->isVisible());
-            QTRY_VERIFY(kolejnosc.seen.lastIndexOf(QStringLiteral("simulator raised"))
-                        > kolejnosc.seen.indexOf(QStringLiteral("main shown")));
+            QTRY_VERIFY_WITH_TIMEOUT(symulator->isVisible(), kTestWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(kolejnosc.seen.lastIndexOf(QStringLiteral("simulator raised"))
+                        > kolejnosc.seen.indexOf(QStringLiteral("main shown")), kTestWaitMs);
             QVERIFY(kolejnosc.seen.contains(QStringLiteral("main shown")));
             // It is shown again after the main window: a window manager that
             // met it first would not keep it above a main window it did not
@@ -123,7 +124,7 @@ private Q_SLOTS:
             // The link indicator names the simulator.
             auto* label = form.findChild<QLabel*>(QStringLiteral("TypPolaczeniaLabel"));
             QVERIFY(label);
-            QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(label->text(), WyswietlString(QStringLiteral("SymulatorLabel")), kTestWaitMs);
 
             // The live display follows the simulated distance.
             auto* liniowe = form.page(TPage::Menu)->findChild<QAbstractButton*>(QStringLiteral("MenuLinioweBitBtn"));
@@ -136,12 +137,12 @@ private Q_SLOTS:
             // The page zeroes as it opens and as it restarts for the head
             // seen ready: the axis moves once no zeroing is to come, so the
             // move is read from the axis' start.
-            QTRY_VERIFY_WITH_TIMEOUT(testsupport::NoZeroingToCome(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(testsupport::NoZeroingToCome(), kTestWaitMs);
             Symulator().state().SymulowanyDystans = 400000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value()) > 0.01, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value()) > 0.01, kTestWaitMs);
             const double pierwszy = odczyt.Value();
             Symulator().state().SymulowanyDystans = 800000;
-            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(odczyt.Value() - 2 * pierwszy) < 0.01 * std::abs(pierwszy), kTestWaitMs);
             form.ChangeMeasurementPage(TPage::Menu);
 
             // Closing on the menu page asks nothing; the link goes down.

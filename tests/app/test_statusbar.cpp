@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "link/headlink.h"
 #include "link/sendtable.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "ui/controls/realspinedit.h"
 
@@ -103,7 +104,7 @@ private Q_SLOTS:
         stan = TStatusBarState{};
         bar->setStateSource([this] { return stan; });
         bar->show();
-        QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(bar.get(), kTestWaitMs));
         skyvane_reconnect_time = 0;
     }
 
@@ -814,7 +815,7 @@ private Q_SLOTS:
         QCOMPARE(ostatni, StatusDisplayOrange);
         const int poRotary = bar->PaintCount();
         bar->resize(700, 26);
-        QTRY_VERIFY(bar->PaintCount() > poRotary);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->PaintCount() > poRotary, kTestWaitMs);
         const int poRozmiarze = bar->PaintCount();
         bar->StatusBarRepaint();
         QCOMPARE(bar->PaintCount(), poRozmiarze);
@@ -828,7 +829,7 @@ private Q_SLOTS:
         child->resize(600, 26);
         child->setStateSource([this] { return stan; });
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, kTestWaitMs));
         stan.SkyvaneTempOn = true;
 
         skyvane_reconnect_time = 55;

@@ -21,6 +21,7 @@
 #include "core/numberformat.h"
 #include "core/language.h"
 #include "core/messenger.h"
+#include "tests/support/waits.h"
 #include "ui/localize.h"
 #include "measure/straightness/straightfile.h"
 #include "tests/support/globalstate.h"
@@ -200,9 +201,9 @@ private Q_SLOTS:
         f.c().SetFolder(f.dir.path());
         f.form->resize(size);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         auto& list = child<QTreeWidget>(*f.page, "FileMgrListView");
-        QTRY_COMPARE(list.topLevelItemCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(list.topLevelItemCount(), 3, kTestWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QFontMetrics fm(list.header()->font());
         const QFontMetrics fi(list.font());
@@ -235,12 +236,12 @@ private Q_SLOTS:
         Fixture f;
         f.form->resize(window);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         auto& split = child<QSplitter>(*f.page, "StraightnessAnalysisSplitter");
-        QTRY_VERIFY(split.width() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(split.width() > 0, kTestWaitMs);
         const int w = f.v().width();
         const int wykres = w / 2 - 1;
-        QTRY_COMPARE(split.sizes().value(2), wykres);
+        QTRY_COMPARE_WITH_TIMEOUT(split.sizes().value(2), wykres, kTestWaitMs);
         const int uchwyty = 2 * split.handleWidth();
         for (int i = 0; i < 2; ++i)
             QVERIFY2(std::abs(split.sizes().value(i) - wykres / 2) <= uchwyty,
@@ -268,7 +269,7 @@ private Q_SLOTS:
         writeDt4(longName, _prost_3d, {kBump, kTilt});
         f.form->resize(window);
         f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), kTestWaitMs));
         f.v().dropFiles({f.path("a.dt4"), longName});
         QCOMPARE(f.v().panelCount(), 6);
         auto& box = child<QScrollArea>(*f.page, "ScrollBox");
@@ -278,7 +279,7 @@ private Q_SLOTS:
             QVERIFY2(box.widget()->minimumSizeHint().width() <= box.viewport()->width(),
                      qPrintable(QStringLiteral("%1: the panels need %2 of %3").arg(QLatin1String(state))
                                     .arg(box.widget()->minimumSizeHint().width()).arg(box.viewport()->width())));
-            QTRY_VERIFY_WITH_TIMEOUT(!box.horizontalScrollBar()->isVisible(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(!box.horizontalScrollBar()->isVisible(), kTestWaitMs);
             const QRect view = box.viewport()->rect();
             for (int i = 0; i < f.v().panelCount(); ++i) {
                 for (const char* name : {"HeaderVisiblePngBitBtn", "HeaderCollapsePngBitBtn", "HeaderRemovePngBitBtn"}) {

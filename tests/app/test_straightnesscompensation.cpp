@@ -22,6 +22,7 @@
 #include "link/headstate.h"
 #include "link/signalthread.h"
 #include "link/status.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/reportpdf.h"
@@ -279,7 +280,7 @@ bool shownActive(QWidget& w)
 {
     w.show();
     w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
+    return QTest::qWaitForWindowActive(&w, kTestWaitMs);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
@@ -503,7 +504,7 @@ private Q_SLOTS:
             TStraightnessParametersForm f(*w.form);
             f.Prepare(typ);
             f.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
             const QSize before = f.size();
             f.ApplyImageClick();
             // The warning is for a shown pair of positions.
@@ -532,7 +533,7 @@ private Q_SLOTS:
             QCOMPARE(f.childAt(koniec->mapTo(&f, koniec->rect().center())), koniec);
             f.StartPositionRealSpinEdit->setFocus();
             QTest::mouseClick(koniec, Qt::LeftButton, {}, koniec->rect().center());
-            QTRY_VERIFY(koniec->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(koniec->hasFocus(), kTestWaitMs);
             f.hide();
         }
     }

@@ -7,6 +7,7 @@
 #include "app/dialogs/straightnessoptics.h"
 #include "app/dialogs/straightnessparameters.h"
 #include "app/config/radiogroup.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "app/mainform.h"
 #include "app/unitcaptions.h"
@@ -318,7 +319,7 @@ private Q_SLOTS:
         fx.form->resize(size);
         p.controller().MenuProstoliniowoscBitBtnClick(false);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         const char* nazwy[] = {"ProstoliniowoscParmetryWyborComboBox", "ProstoliniowoscWyswietlaczDisplay",
                                "ProstoliniowoscWyswietlaczPoziomALProgressBar", "ProstoliniowoscQV1SpeedButton",
                                "StraightnessOpticsConfigPngBitBtn", "ProstoliniowoscPomiarStartButton",
@@ -333,7 +334,7 @@ private Q_SLOTS:
             return r;
         };
         auto& siatka = testsupport::child<QWidget>(p, "ProstoliniowoscOdchylkaStringGrid");
-        QTRY_VERIFY(siatka.isVisible() && siatka.height() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(siatka.isVisible() && siatka.height() > 0, kTestWaitMs);
         const QList<QRect> zSiatka = miejsca();
         for (const QRect& r : zSiatka)
             QVERIFY2(r.isValid(), "every control named is shown beside the grid");
@@ -367,7 +368,7 @@ private Q_SLOTS:
             fx.form->resize(1366, 768);
             p.controller().MenuProstoliniowoscBitBtnClick(false);
             fx.form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
             auto& siatka = testsupport::child<QTableView>(p, "ProstoliniowoscOdchylkaStringGrid");
             QVERIFY(siatka.isVisible());
             const int w = siatka.viewport()->width();
@@ -1127,10 +1128,10 @@ private Q_SLOTS:
         p.MenuProstoliniowoscBitBtnClick();
         fx.run({60.0, -60.0});
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get(), kTestWaitMs));
         auto& przycisk = testsupport::child<QPushButton>(p, fokus);
         przycisk.setFocus(Qt::OtherFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), &przycisk);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), &przycisk, kTestWaitMs);
         fx.msg.asked.clear();
         // The question's window takes the activation; the main window has
         // it back only later, after the key has gone its way.
@@ -1145,7 +1146,7 @@ private Q_SLOTS:
                  QStringLiteral("Stop"));
         // The next Enter is a key of its own: it stops the run.
         fx.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get(), kTestWaitMs));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fx.form.get(), Qt::Key_Return);
         QVERIFY(!Is_Pomiar_Start.load());
     }
@@ -2029,7 +2030,7 @@ private Q_SLOTS:
         TProstoliniowoscView v;
         v.resize(900, 600);
         v.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QVERIFY(QTest::qWaitForWindowExposed(&v, kTestWaitMs));
         TStraightnessChartData d;
         for (int i = 0; i < 5; ++i)
             d.pionowy.append(QPointF(i * 10.0, (i % 2) ? 2.0 : -1.0));
@@ -2050,7 +2051,7 @@ private Q_SLOTS:
             const TMPKArrow& a = v.arrow(k);
             const int x = int(std::trunc(w->pixelOf(d.pionowy[k == 0 ? 0 : 4]).x())) - a.Picture().width() / 2;
             vp->update();
-            QTRY_VERIFY2(a.Top() == vp->height() - 25 && a.Left() == x, qPrintable(QString::number(k)));
+            QTRY_VERIFY2_WITH_TIMEOUT(a.Top() == vp->height() - 25 && a.Left() == x, qPrintable(QString::number(k)), kTestWaitMs);
         }
         QCOMPARE(v.shownArrows(), 2);
         QSignalSpy przeciagniete(&v, &TProstoliniowoscView::arrowsDragged);
@@ -2089,7 +2090,7 @@ private Q_SLOTS:
         QCOMPARE(przeciagniete[0][1].toInt(), 2);
         // The picture follows at the next paint.
         const int x2 = int(std::trunc(w->pixelOf(d.pionowy[2]).x())) - v.arrow(1).Picture().width() / 2;
-        QTRY_COMPARE(v.arrow(1).Left(), x2);
+        QTRY_COMPARE_WITH_TIMEOUT(v.arrow(1).Left(), x2, kTestWaitMs);
     }
 
     // The nearest point of an arrow is sought among the points in view only;
@@ -2100,7 +2101,7 @@ private Q_SLOTS:
         TChart w;
         w.resize(500, 360);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
         w.bottomAxis()->setMinMax(0.0, 25.0);
         w.leftAxis()->setMinMax(-1.0, 1.0);
         w.refresh();
@@ -2847,7 +2848,7 @@ private Q_SLOTS:
 
         fx.form->resize(1400, 900);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         auto& pasek = testsupport::child<QWidget>(p, "ProstoliniowoscStatusBar");
         p.WyswietlanieStatus();
         QApplication::processEvents();
@@ -3133,8 +3134,8 @@ private Q_SLOTS:
             // The picture sits beside the optics buttons, over none of them.
             fx.form->resize(1366, 768);
             fx.form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
-            QTRY_VERIFY(obraz.isVisible() && !obraz.geometry().isEmpty());
+            QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
+            QTRY_VERIFY_WITH_TIMEOUT(obraz.isVisible() && !obraz.geometry().isEmpty(), kTestWaitMs);
             for (const char* b : {"ProstoliniowoscQV1SpeedButton", "ProstoliniowoscLeftVX2SpeedButton",
                                   "ProstoliniowoscRightVX2SpeedButton"})
                 QVERIFY(!testsupport::child<QToolButton>(p, b).geometry().intersects(obraz.geometry()));
@@ -3371,7 +3372,7 @@ private Q_SLOTS:
         // Picking on the chart: near point 3, then near nothing.
         f.resize(1400, 900);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         przycisk.setChecked(true);
         TChart* wykres = p.view().verticalChart();
         fx.msg.asked.clear();
@@ -3513,7 +3514,7 @@ private Q_SLOTS:
         anuluj.start();
 
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get(), kTestWaitMs));
         QTest::keyClick(fx.form.get(), Qt::Key_O, Qt::ControlModifier);
         anuluj.stop();
 

@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "core/units.h"
 #include "measure/straightness/straighteval.h"
+#include "tests/support/waits.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/localize.h"
 #include "tests/support/mainform_hooks.h"
@@ -349,10 +350,10 @@ private Q_SLOTS:
         fx.dwaCykle();
         fx.form->resize(1280, 800);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         fx.page->ProstoliniowoscTabelaPomiarStart();
         TExtStringGrid* g = fx.g();
-        QTRY_VERIFY(g->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(g->isVisible(), kTestWaitMs);
         const int dopasowana = g->ColWidths(1);
         const QRect komorka = g->visualRect(g->model()->index(0, 1));
         const QPoint krawedz = g->viewport()->mapTo(g, QPoint(komorka.right() + 1, komorka.center().y()));
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(g->ColWidths(1), dopasowana + 60);
         // The widened columns no longer fit: the horizontal scroll bar comes
         // and takes height from the grid, which leaves the widths alone.
-        QTRY_VERIFY(g->horizontalScrollBar()->isVisible() || g->ColWidths(1) != dopasowana + 60);
+        QTRY_VERIFY_WITH_TIMEOUT(g->horizontalScrollBar()->isVisible() || g->ColWidths(1) != dopasowana + 60, kTestWaitMs);
         QCOMPARE(g->ColWidths(1), dopasowana + 60);
         QVERIFY(g->horizontalScrollBar()->isVisible());
 
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QCOMPARE(g->ColWidths(1), dopasowana + 60);
 
         fx.form->resize(1366, 768);
-        QTRY_VERIFY(g->ColWidths(1) != dopasowana + 60);
+        QTRY_VERIFY_WITH_TIMEOUT(g->ColWidths(1) != dopasowana + 60, kTestWaitMs);
         QVERIFY(g->ColWidths(1) >= dopasowana);
     }
 

@@ -11,6 +11,7 @@
 #include "tests/support/fakeangular.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/stopnotingclock.h"
+#include "tests/support/waits.h"
 #include "tests/support/widgetlookup.h"
 #include "ui/controls/realspinedit.h"
 
@@ -114,7 +115,7 @@ private Q_SLOTS:
 
         child<QCheckBox>(tab, "TavoTestGetDataCheckBox").setChecked(true);
         tab.TavoTestTimerTimer();  // asks
-        QTRY_COMPARE(tab.session().Test()->Data4(), 2.25);
+        QTRY_COMPARE_WITH_TIMEOUT(tab.session().Test()->Data4(), 2.25, kTestWaitMs);
         tab.TavoTestTimerTimer();  // shows
         QCOMPARE(child<QLabel>(tab, "TavoTestReadLabel").text(),
                  QStringLiteral("12.50 4.00 100.00 2.25"));
@@ -122,9 +123,9 @@ private Q_SLOTS:
         child<QCheckBox>(tab, "TavoTestGetDataCheckBox").setChecked(false);
         child<QCheckBox>(tab, "TavoTestGetChartCheckBox").setChecked(true);
         tab.TavoTestTimerTimer();  // the second profile first
-        QTRY_COMPARE(int(tab.session().Test()->GetChart2Data(1023)), int(testsupport::ScriptedAngularDevice::sample(1, 1023)));
+        QTRY_COMPARE_WITH_TIMEOUT(int(tab.session().Test()->GetChart2Data(1023)), int(testsupport::ScriptedAngularDevice::sample(1, 1023)), kTestWaitMs);
         tab.TavoTestTimerTimer();  // draws it, asks for the first
-        QTRY_COMPARE(int(tab.session().Test()->GetChart1Data(1023)), int(testsupport::ScriptedAngularDevice::sample(0, 1023)));
+        QTRY_COMPARE_WITH_TIMEOUT(int(tab.session().Test()->GetChart1Data(1023)), int(testsupport::ScriptedAngularDevice::sample(0, 1023)), kTestWaitMs);
         tab.TavoTestTimerTimer();
         auto& s1 = child<TLineSeries>(tab, "TavoTestSeries");
         auto& s2 = child<TLineSeries>(tab, "TavoTestSeries2");
@@ -138,7 +139,7 @@ private Q_SLOTS:
         // Set commands carry the edits' values.
         setValue(tab, "TavoTestData2RealSpinEdit", -3);
         child<QPushButton>(tab, "TavoTestSendButton").click();
-        QTRY_VERIFY(!device.commands().empty() && device.commands().back()[1] == 4);
+        QTRY_VERIFY_WITH_TIMEOUT(!device.commands().empty() && device.commands().back()[1] == 4, kTestWaitMs);
         QCOMPARE(int(device.commands().back()[8]), 0xFD);
 
         // Timer interval: the period shown is the one in force; 0 is no
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(Is_Rotary_Pomiar.load());
         QVERIFY(!start.isEnabled());
         QVERIFY(stop.isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(start.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(start.isEnabled(), kTestWaitMs);
         QVERIFY(!stop.isEnabled());
         QCOMPARE(child<QLabel>(tab, "TavoTestConnectLabel").text(), QStringLiteral("thread -> exit"));
         const QString first = tab.runLogPath();
@@ -183,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(tab.points().series[0].size(), std::size_t(6));
 
         start.click();
-        QTRY_VERIFY_WITH_TIMEOUT(start.isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(start.isEnabled(), kTestWaitMs);
         QVERIFY(tab.runLogPath() != first);
         QCOMPARE(lineCount(first), 6);
         QCOMPARE(lineCount(tab.runLogPath()), 6);
@@ -204,7 +205,7 @@ private Q_SLOTS:
         setValue(tab, "TavoTestDelayRealSpinEdit", 600000);
         auto& start = child<QPushButton>(tab, "TavoTestStartButton");
         start.click();
-        QTRY_VERIFY_WITH_TIMEOUT(bench.laser.load() >= 1.0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.laser.load() >= 1.0, kTestWaitMs);
         QVERIFY(tab.session().RunActive());
 
         clock.stopping = true;

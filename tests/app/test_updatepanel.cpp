@@ -9,6 +9,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/localhttps.h"
 #include "tests/support/postedsentinel.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QDesktopServices>
@@ -103,7 +104,7 @@ private Q_SLOTS:
 
         TMainForm f;
         f.show();
-        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), kTestWaitMs);
         QCOMPARE(urlUpdate, QString::fromLatin1(link));
         QVERIFY(!messageBoxShown());
 
@@ -121,7 +122,7 @@ private Q_SLOTS:
 
         TMainForm f;
         f.show();
-        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), kTestWaitMs);
         TScriptedMessenger m;
         setMessenger(&m);
         // A handler without that slot: the desktop answers that nothing opened.
@@ -143,7 +144,7 @@ private Q_SLOTS:
 
         TMainForm f;
         f.show();
-        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), kTestWaitMs);
         menu(f)->AnswerUpdate(false);
         QVERIFY(!menu(f)->UpdatePanelVisible());
         QVERIFY(m_urls.opened.isEmpty());
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
         TMainForm f;
         f.show();
-        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(menu(f)->UpdatePanelVisible(), kTestWaitMs);
         menu(f)->AnswerUpdate(true);
         QVERIFY(m_urls.opened.isEmpty());
         QVERIFY(!menu(f)->UpdatePanelVisible());
@@ -184,7 +185,7 @@ private Q_SLOTS:
         TMainForm f;
         f.show();
         QVERIFY(!checksDone(f));  // started by the show
-        QTRY_VERIFY_WITH_TIMEOUT(checksDone(f), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(checksDone(f), kTestWaitMs);
         QCOMPARE(offer.server.requests(), trusted ? 1 : 0);
         QVERIFY(!menu(f)->UpdatePanelVisible());
         QVERIFY(urlUpdate.isEmpty());

@@ -20,6 +20,7 @@
 #include "link/headstate.h"
 #include "link/status.h"
 #include "measure/dynamic/velocitystats.h"
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 #include "tests/support/cutrun.h"
 #include "tests/support/formfixture.h"
@@ -238,7 +239,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.form->resize(1280, 760);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         if (QAction* a = fx.form->menuItem(QStringLiteral("PredkoscSredniaMenuItem")))
             a->setChecked(true);
         fx.c().MenuPredkoscBitBtnClick();
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(poziom(), (QList<double>{19.5, 19.5}));
 
         chart->zoomToValues(QRectF(QPointF(2.6, -5.0), QPointF(5.4, 50.0)));
-        QTRY_COMPARE(fx.c().visibleRange(), (std::pair<int, int>(2, 4)));
+        QTRY_COMPARE_WITH_TIMEOUT(fx.c().visibleRange(), (std::pair<int, int>(2, 4)), kTestWaitMs);
         QCOMPARE(poziom(), (QList<double>{3.0, 3.0}));
         QVERIFY2(fx.c().parameterTexts()[0].contains(PredToStr(_mm_s, 3.0)), qPrintable(fx.c().parameterTexts()[0]));
         const TReportSource raport = fx.page->reportSource();
@@ -267,7 +268,7 @@ private Q_SLOTS:
                  qPrintable(raport.results[0].values.value(0)));
 
         chart->undoZoom();
-        QTRY_COMPARE(poziom(), (QList<double>{19.5, 19.5}));
+        QTRY_COMPARE_WITH_TIMEOUT(poziom(), (QList<double>{19.5, 19.5}), kTestWaitMs);
     }
 
     // The operator's Y-axis choice outlives Start: the flags stay as the
@@ -308,7 +309,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.form->resize(1280, 760);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         fx.c().MenuPredkoscBitBtnClick();
         fx.run({1.5, 2.5});
         fx.c().PredkoscPomiarStartButtonClick();
@@ -324,7 +325,7 @@ private Q_SLOTS:
         }
         // The header row as drawn: light grey behind its text.
         QHeaderView* h = siatka.horizontalHeader();
-        QTRY_VERIFY(h->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(h->isVisible(), kTestWaitMs);
         const QImage obraz = h->grab().toImage();
         QCOMPARE(QColor(obraz.pixel(h->sectionPosition(1) + 3, 3)), szary);
         QVERIFY(m->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
@@ -385,7 +386,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.form->resize(1366, 768);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         fx.c().MenuPredkoscBitBtnClick();
         auto& chart = testsupport::child<TChart>(*fx.page, "PredkoscWykresChart");
         auto& pomiar = testsupport::child<TLineSeries>(chart, "PredkoscPomiarLineSeries");
@@ -393,7 +394,7 @@ private Q_SLOTS:
         auto& panel = testsupport::child<QLabel>(*fx.page, "PredkoscStatusBarPanel0");
         const QString klucz = WyswietlString(QStringLiteral("InfoLiczPunkt")) + QStringLiteral(": ");
         fx.run({1.0});
-        QTRY_COMPARE(pomiar.drawnPointCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pomiar.drawnPointCount(), 1, kTestWaitMs);
         struct TPaints : QObject {
             int n = 0;
             bool eventFilter(QObject*, QEvent* e) override
@@ -420,7 +421,7 @@ private Q_SLOTS:
         const int rowsLive = rowPaints.n;
         const int drawnLive = pomiar.drawnPointCount();
         fx.c().PredkoscPomiarStartButtonClick();  // Stop
-        QTRY_COMPARE(pomiar.drawnPointCount(), 26);
+        QTRY_COMPARE_WITH_TIMEOUT(pomiar.drawnPointCount(), 26, kTestWaitMs);
         SetLivePaceMs(pace);
         // At most the drawing of the first sample reaches the screen meanwhile.
         QVERIFY2(live <= 1, qPrintable(QString::number(live)));
@@ -458,7 +459,7 @@ private Q_SLOTS:
         for (std::size_t i = 0; i < probki.size(); ++i) {
             fx.s.Wartosc_Real = probki[i];
             fx.c().CaptureStep()->StepTick(fx.s);
-            QTRY_COMPARE(panel.text(), liczba(int(i) + 1));
+            QTRY_COMPARE_WITH_TIMEOUT(panel.text(), liczba(int(i) + 1), kTestWaitMs);
         }
         // A status reply without a value is not a sample.
         fx.s.NowaWartosc = false;
@@ -495,7 +496,7 @@ private Q_SLOTS:
         Fixture fx;
         fx.form->resize(window);
         fx.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.form.get(), kTestWaitMs));
         fx.c().MenuPredkoscBitBtnClick();
         std::vector<double> v;
         for (int i = 0; i < 400; ++i)
@@ -507,7 +508,7 @@ private Q_SLOTS:
         for (const char* n : {"PredkoscWykresSredniaLabel", "PredkoscMinMaxLabel", "PredkoscDystansLabel",
                               "PredkoscSredniePrzyspieszenieLabel"})
             etykiety << &testsupport::child<QLabel>(*fx.page, n);
-        QTRY_VERIFY(etykiety[0]->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(etykiety[0]->isVisible(), kTestWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QList<QRect> miejsca;
         for (QLabel* l : etykiety) {

@@ -29,6 +29,7 @@
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/offscreenscreens.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/waits.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/danemaszyna.h"
 #include "ui/dialogs/danemaszynablad.h"
@@ -259,7 +260,7 @@ private Q_SLOTS:
         DopasowanieEkranu(*m_form);
         m_form->ChangeMeasurementPage(TPage::Menu);
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get(), kTestWaitMs));
         checkFits(*m_form);
         m_form->hide();
     }
@@ -279,7 +280,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> w = entry.make(c);
         QVERIFY(w->isWindow());
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), kTestWaitMs));
         checkFits(*w, !entry.placedByShell);
         w->hide();
     }

@@ -32,6 +32,7 @@
 #include "platform/chart/chart.h"
 #include "platform/filedialog/folderdialog.h"
 #include "platform/filedialog/savedialog.h"
+#include "tests/support/waits.h"
 #include "ui/messagebox.h"
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
@@ -173,7 +174,7 @@ private Q_SLOTS:
         f.fromMenu(TMenuKlawisz(klawisz));
         auto* chart = f.form->findChild<TChart*>(wykres);
         QVERIFY(chart);
-        QTRY_VERIFY2(chart->title().startsWith(poczatek + data), qPrintable(chart->title()));
+        QTRY_VERIFY2_WITH_TIMEOUT(chart->title().startsWith(poczatek + data), qPrintable(chart->title()), kTestWaitMs);
         QVERIFY2(!chart->title().contains(QDate::currentDate().toString(Qt::ISODate)), qPrintable(chart->title()));
     }
 
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(chart);
         const QString dzis = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
         // Nothing read yet: the measurement to be made is today's.
-        QTRY_VERIFY2(chart->title().contains(dzis), qPrintable(chart->title()));
+        QTRY_VERIFY2_WITH_TIMEOUT(chart->title().contains(dzis), qPrintable(chart->title()), kTestWaitMs);
         // The straightness page's parameters dialog, closed at once, leaves
         // the menu on screen: open the file on the page itself.
         if (klawisz == int(TMenuKlawisz::Prostoliniowosc))
@@ -255,7 +256,7 @@ private Q_SLOTS:
         // the live chart when the operator goes back there.
         if (auto* p = f.form->pageOf<TPositioningPage>(); p && klawisz == int(TMenuKlawisz::Pozycjonowanie))
             p->controller().WykresPozycjonowanieWyswietl(true);
-        QTRY_VERIFY2(chart->title().contains(QStringLiteral("2011.02.03")), qPrintable(chart->title()));
+        QTRY_VERIFY2_WITH_TIMEOUT(chart->title().contains(QStringLiteral("2011.02.03")), qPrintable(chart->title()), kTestWaitMs);
         QVERIFY2(!chart->title().contains(dzis), qPrintable(chart->title()));
     }
 

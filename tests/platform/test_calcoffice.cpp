@@ -3,6 +3,7 @@
 // office or python3-uno is not installed (scripts/install-deps.sh installs
 // both).
 #include "platform/spreadsheet/spreadsheetbridge.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -141,7 +142,7 @@ private Q_SLOTS:
             QCOMPARE(office("count"), 1);
             QCOMPARE(office("close"), 1);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(office("count"), -1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(office("count"), -1, kTestWaitMs);
     }
 };
 

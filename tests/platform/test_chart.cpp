@@ -3,6 +3,7 @@
 #include "platform/chart/chartlegend.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/pixels.h"
+#include "tests/support/waits.h"
 
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QValueAxis>
@@ -277,7 +278,7 @@ void TestChart::readoutTextForMousePosition()
     chart.setObjectName(QStringLiteral("DPChart"));
     chart.resize(500, 360);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     TChartHelper::DefaultConfig(&chart);
     chart.bottomAxis()->setMinMax(0, 100);
     chart.bottomAxis()->setLabelFormat(QStringLiteral("%.1f"));
@@ -377,7 +378,7 @@ void TestChart::helperToolsAndCursorSwitching()
     chart.OnMouseMove = [&own](Qt::KeyboardModifiers, int, int) { ++own; };
     chart.resize(300, 200);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     QTest::mouseMove(&chart, QPoint(100, 100));
     QCOMPARE(own, 1);
 }
@@ -403,7 +404,7 @@ void TestChart::readoutBoxHoldsItsWholeText()
     TChart chart;
     chart.resize(500, 360);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     TChartHelper::DefaultConfig(&chart);
     chart.bottomAxis()->setMinMax(0, 1);
     chart.leftAxis()->setMinMax(lo, hi);
@@ -443,7 +444,7 @@ void TestChart::crosshairGoesWithTheMouseAndTheData()
     TChart chart;
     chart.resize(500, 360);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     TChartHelper::DefaultConfig(&chart);
     TLineSeries* line = chart.addLineSeries(QStringLiteral("L"));
     line->setColor(QColor(0, 0, 255));
@@ -522,7 +523,7 @@ void TestChart::zoomAndUndoByCodeAndByDragging()
     TChart chart;
     chart.resize(500, 400);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     TChartHelper::DefaultConfig(&chart);
     TLineSeries* s = chart.addLineSeries(QStringLiteral("L"));
     for (int i = 0; i <= 100; ++i)
@@ -586,7 +587,7 @@ void TestChart::seriesClickFindsThePoint()
     TChart chart;
     chart.resize(400, 300);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     TPointSeries* p = chart.addPointSeries(QStringLiteral("P"));
     for (int i = 0; i <= 10; ++i)
         p->add(i * 10, (i % 3) * 10);
@@ -711,7 +712,7 @@ void TestChart::fullScreenReturnsIntoItsPlace()
     lay->addWidget(new QLabel(QStringLiteral("below")));
     host.resize(400, 400);
     host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(QTest::qWaitForWindowExposed(&host, kTestWaitMs));
     TFullScreenTool* fs = chart->addFullScreenTool(QStringLiteral("FullScreenChartTool"));
     int resets = 0;
     fs->OnReset = [&] { ++resets; };
@@ -879,7 +880,7 @@ void TestChart::largeLabelsKeepRoomBetweenThem()
     TChart chart;
     chart.resize(1280, 760);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()})
         a->setMinMax(-2000.0, 2000.0);
     for (int px : {0, 11, 22, 33}) {
@@ -936,7 +937,7 @@ void TestChart::labelsAreNeverCut()
     TChart chart;
     chart.setTitle(QStringLiteral("Time"));
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     for (TChartAxis* a : {chart.bottomAxis(), chart.leftAxis()}) {
         a->setMinMax(lo, hi);
         a->setLabelFormat(format);
@@ -1054,10 +1055,10 @@ void TestChart::hiddenChartCatchesUpWhenShown()
     QVERIFY(qx->max() != 50.0);
 
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
-    QTRY_COMPARE(qx->max(), 50.0);
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(qx->max(), 50.0, kTestWaitMs);
     s->add(80, 1);
-    QTRY_COMPARE(qx->max(), 80.0);
+    QTRY_COMPARE_WITH_TIMEOUT(qx->max(), 80.0, kTestWaitMs);
 
     // Drawn into a picture while hidden, it shows what it holds.
     chart.hide();

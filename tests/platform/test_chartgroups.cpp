@@ -9,6 +9,7 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chartgroups.h"
 #include "platform/chart/chartlegend.h"
+#include "tests/support/waits.h"
 
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -134,7 +135,7 @@ void TestChartGroups::checkBoxSwitchesItsGroupOnly()
 void TestChartGroups::firstSeriesOfAGroupCarriesItsEntry()
 {
     Fixture f;
-    QTRY_VERIFY(f.chart.legendVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.chart.legendVisible(), kTestWaitMs);
     TFastLineSeries* alone = line(f.chart, QStringLiteral("alone"));
     QCOMPARE(f.groups->members(0), (QList<TChartSeries*>{f.passes[0], f.passes[2]}));
     QCOMPARE(f.groups->groupOf(f.passes[1]), 1);
@@ -155,13 +156,13 @@ void TestChartGroups::firstSeriesOfAGroupCarriesItsEntry()
     QVERIFY(ShownOnLegend(f.chart, *alone));
     // The first forward pass goes: the second carries the entry.
     f.chart.removeSeries(f.passes[0]);
-    QTRY_VERIFY(ShownOnLegend(f.chart, *f.passes[2]));
+    QTRY_VERIFY_WITH_TIMEOUT(ShownOnLegend(f.chart, *f.passes[2]), kTestWaitMs);
     QCOMPARE(entryOf(f.chart, f.passes[2]), QStringLiteral("Forward"));
     QCOMPARE(f.groups->entry(0), f.passes[2]);
     QVERIFY(f.groups->checkBox(0));
     // The last one goes: the group leaves the legend, the others stay.
     f.chart.removeSeries(f.passes[2]);
-    QTRY_VERIFY(!f.groups->checkBox(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.groups->checkBox(0), kTestWaitMs);
     QCOMPARE(f.groups->entryGroups(), (QList<int>{1, 2}));
     // An entry taken out of its group reads its own title again.
     f.groups->add(-1, f.passes[1]);
@@ -229,15 +230,15 @@ void TestChartGroups::aMouseClickOnTheEntrySwitchesTheGroup()
 {
     Fixture f;
     f.chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.chart));
-    QTRY_VERIFY(f.groups->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&f.chart, kTestWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(f.groups->isVisible(), kTestWaitMs);
     QCheckBox* forward = f.groups->checkBox(0);
     QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
-    QTRY_VERIFY(!f.passes[0]->active());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.passes[0]->active(), kTestWaitMs);
     QVERIFY(!f.passes[2]->active());
     QVERIFY(f.passes[1]->active());
     QTest::mouseClick(forward, Qt::LeftButton, {}, forward->rect().center());
-    QTRY_VERIFY(f.passes[0]->active());
+    QTRY_VERIFY_WITH_TIMEOUT(f.passes[0]->active(), kTestWaitMs);
     QVERIFY(f.passes[2]->active());
     // A click or a drag on the legend's free room is no click on the chart
     // and zooms nothing.
@@ -274,9 +275,9 @@ void TestChartGroups::legendLiesAlongItsEdgeWhole()
     Fixture f{Qt::Edge(edge)};
     f.groups->setGroupName(1, QStringLiteral("Backward mean +/- 2*sigma"));
     f.chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&f.chart, kTestWaitMs));
     f.chart.refresh();
-    QTRY_VERIFY(f.groups->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.groups->isVisible(), kTestWaitMs);
     QVERIFY(!f.chart.chart()->legend()->isVisible());
     QCOMPARE(f.chart.screenLegendEdge(), Qt::Edge(edge));
     const QRect box = f.groups->geometry();
@@ -306,15 +307,15 @@ void TestChartGroups::legendLiesAlongItsEdgeWhole()
     auto reach = [&] { return right ? f.chart.plotArea().right() : f.chart.plotArea().bottom(); };
     f.chart.setLegendVisible(false);
     f.chart.refresh();
-    QTRY_VERIFY(reach() > withLegend);
+    QTRY_VERIFY_WITH_TIMEOUT(reach() > withLegend, kTestWaitMs);
     QVERIFY(!f.groups->isVisible());
     // So it does while no group has a series.
     f.chart.setLegendVisible(true);
     f.chart.refresh();
-    QTRY_COMPARE(reach(), withLegend);
+    QTRY_COMPARE_WITH_TIMEOUT(reach(), withLegend, kTestWaitMs);
     f.groups->clear();
     f.chart.refresh();
-    QTRY_VERIFY(reach() > withLegend);
+    QTRY_VERIFY_WITH_TIMEOUT(reach() > withLegend, kTestWaitMs);
     QVERIFY(!f.groups->isVisible());
 }
 
@@ -387,7 +388,7 @@ void TestChartGroups::legendGoesWithItsChart()
     QFETCH(QString, before);
     auto* f = new Fixture;
     f->chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f->chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&f->chart, kTestWaitMs));
     QPointer<TChartSeriesGroups> groups = f->groups;
     QPointer<TChartSeriesGroups> other;
     if (before == QLatin1String("off")) {
@@ -412,7 +413,7 @@ void TestChartGroups::legendGoesWithItsChart()
     // longer kept clear of the legend that went.
     Fixture g;
     g.chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&g.chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&g.chart, kTestWaitMs));
     QVERIFY(g.chart.chart()->margins() != TChart().chart()->margins());
     delete g.groups;
     g.groups = nullptr;

@@ -4,6 +4,7 @@
 // change or a picture draws all that waits at once, and at the pace all
 // that waited is drawn.
 #include "platform/chart/chart.h"
+#include "tests/support/waits.h"
 
 #include <QtCharts/QChart>
 #include <QtCore/QEvent>
@@ -47,7 +48,7 @@ struct TShownChart {
     }
     bool ready()
     {
-        if (!QTest::qWaitForWindowExposed(&chart))
+        if (!QTest::qWaitForWindowExposed(&chart, kTestWaitMs))
             return false;
         chart.refresh();
         chart.grab();
@@ -103,7 +104,7 @@ private Q_SLOTS:
         }
         QCOMPARE(s.line->drawnPointCount(), 0);
         mean->setPoints(std::vector<QPointF>{{0, 1}, {9, 1}});
-        QTRY_COMPARE(s.line->drawnPointCount(), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(s.line->drawnPointCount(), 10, kTestWaitMs);
         QCOMPARE(mean->drawnPointCount(), 2);
     }
 
@@ -135,8 +136,8 @@ private Q_SLOTS:
             s.chart.setTitle(QStringLiteral("Point - %1").arg(i + 1));
             QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(s.line->drawnPointCount(), 20);
-        QTRY_COMPARE(s.chart.chart()->title(), QStringLiteral("Point - 20"));
+        QTRY_COMPARE_WITH_TIMEOUT(s.line->drawnPointCount(), 20, kTestWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.chart.chart()->title(), QStringLiteral("Point - 20"), kTestWaitMs);
     }
 
     // A chart not on screen is drawn when shown, with all of it.
@@ -151,8 +152,8 @@ private Q_SLOTS:
         chart.setTitle(QStringLiteral("Point - 7"));
         QCOMPARE(chart.title(), QStringLiteral("Point - 7"));
         chart.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&chart));
-        QTRY_COMPARE(line->drawnPointCount(), 7);
+        QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(line->drawnPointCount(), 7, kTestWaitMs);
         QCOMPARE(chart.chart()->title(), QStringLiteral("Point - 7"));
     }
 };

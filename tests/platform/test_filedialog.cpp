@@ -6,6 +6,7 @@
 #include "platform/filedialog/filedialog.h"
 #include "platform/filedialog/folderdialog.h"
 #include "platform/filedialog/savedialog.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -104,15 +105,15 @@ private Q_SLOTS:
         d->setFileMode(QFileDialog::ExistingFile);
         d->setViewMode(QFileDialog::Detail);
         d->show();
-        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(QTest::qWaitForWindowExposed(d, kTestWaitMs));
         d->setDirectory(QStringLiteral("/proc"));
         auto* model = d->findChild<QFileSystemModel*>();
         QVERIFY(model);
-        QTRY_VERIFY(model->index(QStringLiteral("/proc/self")).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(model->index(QStringLiteral("/proc/self")).isValid(), kTestWaitMs);
         if (QFileInfo::exists(QStringLiteral("/proc/kmsg"))) {
             const QModelIndex kmsg = model->index(QStringLiteral("/proc/kmsg"));
             QVERIFY(kmsg.isValid());
-            QTRY_COMPARE(model->type(kmsg), QStringLiteral("File"));
+            QTRY_COMPARE_WITH_TIMEOUT(model->type(kmsg), QStringLiteral("File"), kTestWaitMs);
         }
         d->reject();
         delete d;

@@ -3,6 +3,7 @@
 #include "tests/support/paintrecorder.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/pixels.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -471,7 +472,7 @@ void TestPolarChart::afterDrawHookGetsTheTarget()
     // Also on screen.
     chart.resize(200, 200);
     chart.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QVERIFY(QTest::qWaitForWindowExposed(&chart, kTestWaitMs));
     const QImage grabbed = chart.grab().toImage();
     QVERIFY(calls >= 2);
     QVERIFY(colourNear(grabbed, chart.centre() * grabbed.devicePixelRatio(), kRed, 1, 10));

@@ -9,6 +9,7 @@
 #include "core/savefile.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/refusingfolder.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
@@ -255,7 +256,7 @@ void TestReportPdf::previewNavigatesZoomsAndPaintsOnlyWhatIsSeen()
     TReportPreview preview(doc);
     preview.resize(900, 700);
     preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(QTest::qWaitForWindowExposed(&preview, kTestWaitMs));
     TReportPagesView* view = preview.view();
     auto* number = preview.findChild<QSpinBox*>(QStringLiteral("PreviewPageNumber"));
     QVERIFY(number);
@@ -344,7 +345,7 @@ void TestReportPdf::previewCountsThePageOnScreenAfterAWholePageZoom()
     TReportPreview preview(doc);
     preview.resize(window);
     preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(QTest::qWaitForWindowExposed(&preview, kTestWaitMs));
     TReportPagesView* view = preview.view();
     auto* number = preview.findChild<QSpinBox*>(QStringLiteral("PreviewPageNumber"));
     auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("PreviewZoom"));
@@ -354,7 +355,7 @@ void TestReportPdf::previewCountsThePageOnScreenAfterAWholePageZoom()
     // As the operator chooses it from the list.
     zoom->setCurrentIndex(zoom->findData(-1));
     Q_EMIT zoom->activated(zoom->currentIndex());
-    QTRY_VERIFY(view->pageRect(pages - 1).height() <= view->viewport()->height());
+    QTRY_VERIFY_WITH_TIMEOUT(view->pageRect(pages - 1).height() <= view->viewport()->height(), kTestWaitMs);
     QApplication::processEvents();
     const int top = view->verticalScrollBar()->value();
     const QRect last = view->pageRect(pages - 1);
@@ -564,7 +565,7 @@ void TestReportPdf::previewIsTitledByItsDocumentAndFindsText()
     QVERIFY(preview.findChild<QLineEdit*>(QStringLiteral("PreviewFindText")));
     preview.resize(800, 600);
     preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(QTest::qWaitForWindowExposed(&preview, kTestWaitMs));
     // Without regard to case, from the page after the current one, round.
     QVERIFY(preview.find(QStringLiteral("tablepage")));
     QCOMPARE(preview.view()->currentPage(), 2);

@@ -3,6 +3,7 @@
 // the sheet, one that dies in the middle of an export, one that answers;
 // and the real helper over a fake office, with or without its windows.
 #include "platform/spreadsheet/spreadsheetbridge.h"
+#include "tests/support/waits.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -175,7 +176,7 @@ private Q_SLOTS:
         for (int nr = 1; nr <= 20 && failed.isEmpty(); ++nr) {
             if (b.writeCells(oneRow(nr)))
                 ++accepted;
-            QTRY_VERIFY_WITH_TIMEOUT(b.pendingReplies() == 0 || !failed.isEmpty(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(b.pendingReplies() == 0 || !failed.isEmpty(), kTestWaitMs);
         }
         QCOMPARE(accepted, 4);
         QCOMPARE(failed.count(), 1);
@@ -387,7 +388,7 @@ private Q_SLOTS:
         TSpreadsheetOpen o = openArgs();
         o.timeoutMs = 1;
         QVERIFY(b.start(o));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile(pidFile).size() > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(pidFile).size() > 0, kTestWaitMs);
         QFile f(pidFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const qint64 pid = f.readAll().trimmed().toLongLong();
@@ -404,9 +405,9 @@ private Q_SLOTS:
             const QByteArray t = stat.readAll();
             return !t.mid(t.lastIndexOf(')') + 2).startsWith('Z');
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), kTestWaitMs);
         QCOMPARE(failed[0][0].value<TSpreadsheetBridge::TFailure>(), TSpreadsheetBridge::TFailure::Start);
-        QTRY_VERIFY_WITH_TIMEOUT(!running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(), kTestWaitMs);
     }
 
     void hangingHelperTimesOutAsStartFailure()

@@ -58,7 +58,7 @@ class TestUpdateFetch : public QObject {
         // Exactly one answer: once the check's reply is freed and its
         // deadline off, and what they posted has run, nothing is left that
         // could answer again.
-        const bool settled = QTest::qWaitFor([&] { return check.findChildren<QNetworkReply*>().isEmpty(); }, 60000)
+        const bool settled = QTest::qWaitFor([&] { return check.findChildren<QNetworkReply*>().isEmpty(); }, kTestWaitMs)
                              && testsupport::RunPostedBefore();
         for (const QTimer* t : check.findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
             if (t->isActive())
@@ -245,9 +245,9 @@ private Q_SLOTS:
             url = u;
         });
         QCOMPARE(calls, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, kTestWaitMs);
         QVERIFY(url.endsWith(QStringLiteral("/files/b.zip")));
-        QTRY_VERIFY(context.findChildren<TUpdateCheck*>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(context.findChildren<TUpdateCheck*>().isEmpty(), kTestWaitMs);
         // A context gone before the answer: the check goes with it, so no
         // answer can reach the call.
         QPointer<TUpdateCheck> check;

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/about.h"
 #include "ui/dialogs/logo.h"
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
             return true;
         });
         form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(QTest::qWaitForWindowExposed(&form, kTestWaitMs));
         QTest::mouseClick(form.URLLabel, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].host(), QStringLiteral("www.zylsoftware.example"));

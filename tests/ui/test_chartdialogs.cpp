@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/charteditor.h"
 #include "ui/dialogs/obrocwykres.h"
 #include "ui/dialogs/skalowanieosi.h"
@@ -410,7 +411,7 @@ private Q_SLOTS:
         b->setColor(Qt::red);
         b->add(5, 1);
         wykres.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wykres));
+        QVERIFY(QTest::qWaitForWindowExposed(&wykres, kTestWaitMs));
         int otwarte = 0;
         wykres.OnDblClick = [&] {
             ++otwarte;
@@ -501,7 +502,7 @@ private Q_SLOTS:
             TChartEditorForm* f = ChartEditorForm();
             QVERIFY(f);
             f->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(f));
+            QVERIFY(QTest::qWaitForWindowActive(f, kTestWaitMs));
             f->ChartEditorPageControl->setCurrentIndex(1);
             f->OsComboBox->setCurrentIndex(1);
             wpisz(f->PrzyrostRealSpinEdit, QStringLiteral("5e9"));
@@ -568,7 +569,7 @@ private Q_SLOTS:
             QVERIFY(f);
             // Focus moves only inside the active window.
             f->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(f));
+            QVERIFY(QTest::qWaitForWindowActive(f, kTestWaitMs));
             // Entering and leaving the maximum's edit pulls the minimum down.
             f->MaksimumRealSpinEdit->setFocus();
             f->MinimumRealSpinEdit->setFocus();

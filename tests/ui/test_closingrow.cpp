@@ -1,6 +1,7 @@
 // The closing row the dialogs share: each dialog keeps its own way with
 // Enter and with a number being typed when Cancel is clicked.
 #include "core/machinedata.h"
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/widgetutil.h"
 #include "ui/dialogs/charteditor.h"
@@ -84,12 +85,12 @@ void TestClosingRow::row()
 
     // Cancel rejects; the confirming button is the caller's to connect.
     d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(QTest::qWaitForWindowExposed(&d, kTestWaitMs));
     d.setResult(-1);
     r.ok->click();
     QVERIFY(d.isVisible());
     r.cancel->click();
-    QTRY_VERIFY(!d.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), kTestWaitMs);
     QCOMPARE(d.result(), int(QDialog::Rejected));
 }
 

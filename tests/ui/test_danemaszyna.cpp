@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/danemaszyna.h"
 
 #include "core/capturemode.h"
@@ -177,7 +178,7 @@ private Q_SLOTS:
         TDane_Maszyna rec = sampleRecord();
         TDaneMaszynaForm f(rec);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.TypMaszynyEdit->setText(QStringLiteral("changed"));
         f.InformacjeMemo->setPlainText(QStringLiteral("changed"));
         if (how == 0)
@@ -211,7 +212,7 @@ private Q_SLOTS:
             TDane_Maszyna rec = sampleRecord();
             TDaneMaszynaForm f(rec);
             f.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
             auto* e = f.findChild<QLineEdit*>(QString::fromLatin1(c.edit));
             QVERIFY2(e, c.edit);
             e->setFocus();
@@ -226,7 +227,7 @@ private Q_SLOTS:
         TDane_Maszyna rec = sampleRecord();
         TDaneMaszynaForm f(rec);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.InformacjeMemo->setFocus();
         f.InformacjeMemo->moveCursor(QTextCursor::End);
         QTest::keyClick(f.InformacjeMemo, Qt::Key_Return);

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/danemaszynablad.h"
 
 #include "core/global.h"
@@ -438,9 +439,9 @@ private Q_SLOTS:
             QCOMPARE(f->BladDBGrid->RowCount(), row + 1);
             QCOMPARE(f->MachineIndex, row - 1);
             QCOMPARE(f->LimitEdit("PNDokladnoscMarDBEdit")->Value(), 0.0);
-            QTRY_VERIFY(QApplication::focusWidget());
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget(), kTestWaitMs);
             typed(QStringLiteral("Lathe"));
-            QTRY_COMPARE(f->BladDBGrid->Cells(0, row), QStringLiteral("Lathe"));
+            QTRY_COMPARE_WITH_TIMEOUT(f->BladDBGrid->Cells(0, row), QStringLiteral("Lathe"), kTestWaitMs);
             QCOMPARE(MachineList->Machine(row - 1)->FName, QStringLiteral("Lathe"));
 
             // A second new machine left without a name: Add returns to it.
@@ -448,9 +449,9 @@ private Q_SLOTS:
             QTest::mouseClick(f->DodajButton, Qt::LeftButton);
             QCOMPARE(f->BladDBGrid->RowCount(), row + 2);
             QCOMPARE(f->MachineIndex, row);
-            QTRY_VERIFY(QApplication::focusWidget());
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget(), kTestWaitMs);
             typed(QStringLiteral("Mill"));
-            QTRY_COMPARE(f->BladDBGrid->Cells(0, row + 1), QStringLiteral("Mill"));
+            QTRY_COMPARE_WITH_TIMEOUT(f->BladDBGrid->Cells(0, row + 1), QStringLiteral("Mill"), kTestWaitMs);
             checked = true;
             f->ZamknijButton->click();
         });
@@ -469,7 +470,7 @@ private Q_SLOTS:
         TDaneMaszynaBladForm f(*MachineList);
         f.WyswietlMaszyny();
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         for (QLabel* u : f.UnitLabels())
             QCOMPARE(u->text(), QStringLiteral("\u03BCm"));
 
@@ -502,7 +503,7 @@ private Q_SLOTS:
         TDaneMaszynaBladForm f(*MachineList);
         f.WyswietlMaszyny();
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         QCOMPARE(f.LimitEdit("JISLuzZwrotnyMaksymalnyDBEdit")->text(), QStringLiteral("1.235"));
 
         typeInto(f.LimitEdit("PNDokladnoscMarDBEdit"), "8");
@@ -529,7 +530,7 @@ private Q_SLOTS:
         TDaneMaszynaBladForm f(*MachineList);
         f.WyswietlMaszyny();
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         QVERIFY(f.UsunButton->isEnabled());
 
         f.BladDBGrid->SetRow(2);
@@ -552,7 +553,7 @@ private Q_SLOTS:
         TDaneMaszynaBladForm f(*MachineList);
         f.WyswietlMaszyny();
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.DodajButtonClick();
         QCOMPARE(MachineList->Count(), 2);
         QVERIFY(f.UsunButton->isEnabled());

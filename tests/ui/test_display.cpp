@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/display.h"
 
 #include "core/numberformat.h"
@@ -356,7 +357,7 @@ void TestDisplay::rollUnitsDigitOnly()
     o.SetFrameInterval(1);
     o.SetDigitCount(6);
     o.SetValue(41);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     const QImage strip = OdometerDigitStrip(false);
     const int H = o.DigitHeight();
     const int W = o.DigitWidth();
@@ -364,7 +365,7 @@ void TestDisplay::rollUnitsDigitOnly()
     rec.wanted = 20;
     rec.attach(o);
     o.SetValue(42);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(o.Value(), 42u);
     QCOMPARE(rec.frames, H + 1);
     const int p = H * (20 * 255 / H) / 255;
@@ -379,17 +380,17 @@ void TestDisplay::rollUnitsDigitOnly()
 
     // a carry: 9 rolls into 0 and 1 into 2, the rest stand still
     o.SetValue(19);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     rec.frames = 0;
     o.SetValue(20);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(cellOf(rec.snapshot, 3, W), glyph(strip, '0'));
     QCOMPARE(cellOf(rec.snapshot, 4, W), rolled(strip, '1', '2', p, true));
     QCOMPARE(cellOf(rec.snapshot, 5, W), rolled(strip, '9', '0', p, true));
     // counting down: from above
     rec.frames = 0;
     o.SetValue(19);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(cellOf(rec.snapshot, 4, W), rolled(strip, '2', '1', p, false));
     QCOMPARE(cellOf(rec.snapshot, 5, W), rolled(strip, '0', '9', p, false));
 }
@@ -418,7 +419,7 @@ void TestDisplay::wrapRollsEveryDigit()
     o.SetDigitCount(6);
     o.AnimationType = atNone;
     o.SetValue(999999);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     o.AnimationType = atSynchronous;
     const QImage strip = OdometerDigitStrip(false);
     const int H = o.DigitHeight();
@@ -428,14 +429,14 @@ void TestDisplay::wrapRollsEveryDigit()
     rec.wanted = 20;
     rec.attach(o);
     o.Increase();
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(o.Value(), 0u);
     QCOMPARE(rec.frames, H + 1);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(cellOf(rec.snapshot, i, W), rolled(strip, '9', '0', p, true));
     rec.frames = 0;
     o.Decrease();
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(o.Value(), 999999u);
     QCOMPARE(rec.frames, H + 1);
     for (int i = 0; i < 6; ++i)
@@ -448,7 +449,7 @@ void TestDisplay::reversedDirection()
     o.SetFrameInterval(1);
     o.SetDigitCount(2);
     o.SetValue(41 % 100);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     o.IncTopToBottom = true;
     const QImage strip = OdometerDigitStrip(false);
     const int H = o.DigitHeight();
@@ -457,11 +458,11 @@ void TestDisplay::reversedDirection()
     rec.wanted = 20;
     rec.attach(o);
     o.SetValue(42);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(cellOf(rec.snapshot, 1, o.DigitWidth()), rolled(strip, '1', '2', p, false));
     rec.frames = 0;
     o.SetValue(41);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(cellOf(rec.snapshot, 1, o.DigitWidth()), rolled(strip, '2', '1', p, true));
 }
 
@@ -478,7 +479,7 @@ void TestDisplay::asynchronousAnimation()
     QCOMPARE(o.Value(), 8u); // already the new value while it rolls
     QVERIFY(o.Animating());
     QCOMPARE(rec.frames, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!o.Animating(), kTestWaitMs);
     QCOMPARE(rec.frames, o.DigitHeight() + 1);
     // a new step cancels the running one
     rec.frames = 0;

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/extstringgrid.h"
 
 #include <QtGui/QClipboard>
@@ -154,7 +155,7 @@ void TestExtStringGrid::saveJoinsRows()
 void TestExtStringGrid::copySelectedCellsByMouseAndKeys()
 {
     Shown s(4, 4, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.grid.SetCells(1, 1, QStringLiteral("a"));
     s.grid.SetCells(2, 1, QStringLiteral("b"));
     s.grid.SetCells(1, 2, QStringLiteral("c"));
@@ -184,7 +185,7 @@ void TestExtStringGrid::copySelectedCellsByMouseAndKeys()
 void TestExtStringGrid::copyWithClearAndWithoutSelection()
 {
     Shown s(4, 4, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.grid.SetSelection(TGridRect{2, 1, 3, 1});
     s.grid.CopyGridSelectionToClipBoard(true);
     QCOMPARE(clip(), QStringLiteral("c2r1\tc3r1"));
@@ -206,7 +207,7 @@ void TestExtStringGrid::copyWithClearAndWithoutSelection()
 void TestExtStringGrid::pasteFromTopLeftWithoutGrowing()
 {
     Shown s(2, 3, 0, 0);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.grid.SetSelection(TGridRect{0, 0, 0, 0});
     QGuiApplication::clipboard()->setText(QStringLiteral("a b\tc\td\r\ne\tf\tg\r\n"));
     s.grid.PasteFromClipBoardToGridSelection();
@@ -236,7 +237,7 @@ void TestExtStringGrid::pasteFromTopLeftWithoutGrowing()
 void TestExtStringGrid::pasteNeedsEditing()
 {
     Shown s(3, 3, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.click(1, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("new"));
     QTest::keyClick(&s.grid, Qt::Key_V, Qt::ControlModifier);
@@ -277,7 +278,7 @@ void TestExtStringGrid::deleteRow()
 void TestExtStringGrid::autoResizeBeforeInitChangesNothing()
 {
     Shown s(3, 3, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     const int w = s.grid.width();
     const QFont f = s.grid.font();
     const int c1 = s.grid.ColWidths(1);
@@ -305,7 +306,7 @@ void TestExtStringGrid::autoResizeFitsFontAndColumns()
     QFETCH(int, points);
 
     Shown s(cols, 3, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.grid.resize(333, 200);
     s.grid.InitAutoResize();
 
@@ -355,7 +356,7 @@ void TestExtStringGrid::autoResizeFitsFontAndColumns()
 void TestExtStringGrid::fixedRowsStayWhileScrolling()
 {
     Shown s(3, 60, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     s.click(1, 1);
     QTest::keyClick(&s.grid, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(s.grid.Row(), 59);
@@ -385,7 +386,7 @@ void TestExtStringGrid::fixedRowsStayWhileScrolling()
 void TestExtStringGrid::ownerDrawPaintsOverCells()
 {
     Shown s(3, 3, 1, 1);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     QList<QPair<QPoint, bool>> seen;
     s.grid.SetOnDrawCell([&](QPainter* p, int c, int r, const QRect& rect, TGridDrawState st) {
         seen.append({QPoint(c, r), st.Fixed});
@@ -441,7 +442,7 @@ void TestExtStringGrid::operatorSizesColumnsInFixedRows()
     QFETCH(int, expected);
     Shown s(4, 6, 1, 1);
     s.grid.SetColSizing(sizing);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.grid));
+    QVERIFY(QTest::qWaitForWindowExposed(&s.grid, kTestWaitMs));
     QList<QPair<int, int>> sized;
     connect(&s.grid, &TExtStringGrid::ColumnSized, this, [&](int c, int w) { sized.append({c, w}); });
     const int before = s.grid.ColWidths(column);

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/flatnesspicture.h"
 
 #include "core/global.h"
@@ -378,7 +379,7 @@ void TestFlatnessPicture::clickPicksTheNearestLine()
     std::vector<int> kliki;
     w.OnLineClick = [&](int i) { kliki.push_back(i); };
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
     QTest::mouseClick(&w, Qt::RightButton, {}, klik);
     QTest::mouseClick(&w, Qt::LeftButton, {}, klik);
     QCOMPARE(kliki, std::vector<int>{os});
@@ -393,7 +394,7 @@ void TestFlatnessPicture::clickOnBlankPictureReportsNothing()
     bool klik = false;
     w.OnLineClick = [&](int) { klik = true; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, kTestWaitMs));
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(!klik);
 }

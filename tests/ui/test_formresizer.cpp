@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/formresizer.h"
 
 #include <QtCore/QObject>
@@ -291,7 +292,7 @@ void TestFormResizer::widgetsOfNestedLayoutsAreLeftToTheirLayout()
     for (const QSize size : {QSize(400, 200), QSize(300, 150), QSize(400, 200)}) {
         f.form.resize(size);
         r.ResizeAll();
-        QTRY_COMPARE(laid->geometry(), panel->rect());
+        QTRY_COMPARE_WITH_TIMEOUT(laid->geometry(), panel->rect(), kTestWaitMs);
     }
 }
 

@@ -1,5 +1,6 @@
 // Column fitting and scrolling of the measurement grids.
 
+#include "tests/support/waits.h"
 #include "ui/controls/extstringgrid.h"
 #include "ui/controls/gridhelpers.h"
 
@@ -112,7 +113,7 @@ void TestGridHelpers::topRowIsTheFirstRowBelowTheFixedRows()
 {
     QFETCH(int, fixed);
     auto g = shownGrid(40, fixed);
-    QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(g.get(), kTestWaitMs));
     QCOMPARE(TopRow(*g), fixed);
     SetTopRow(*g, 12);
     QCOMPARE(TopRow(*g), 12);
@@ -139,7 +140,7 @@ void TestGridHelpers::autoScrollShowsTheLastRow()
 {
     QFETCH(int, rows);
     auto g = shownGrid(rows);
-    QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(g.get(), kTestWaitMs));
     // Called right after the rows were added, before the view laid them out.
     g->SetRowCount(rows + 1);
     AutoScrollGrid(*g);
@@ -153,7 +154,7 @@ void TestGridHelpers::autoScrollFollowsRowsAddedOneByOne()
 {
     // As the capture adds points: one row, then the scroll, each time.
     auto g = shownGrid(1);
-    QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(g.get(), kTestWaitMs));
     for (int n = 2; n <= 60; ++n) {
         g->SetRowCount(n);
         g->SetCells(1, n - 1, QString::number(n - 1));
@@ -183,7 +184,7 @@ void TestGridHelpers::autoScrollBackwards()
     QFETCH(int, row);
     QFETCH(int, expectedTop);
     auto g = shownGrid(40);
-    QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(g.get(), kTestWaitMs));
     SetTopRow(*g, startTop);
     QCOMPARE(TopRow(*g), startTop);
     AutoScrollGridWTyl(*g, row);

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/punkty.h"
 
 #include "core/capturemode.h"
@@ -126,7 +127,7 @@ private:
         form->SetFileChooser(chooser.fn());
         form->resize(900, 600);
         form->show();
-        if (!QTest::qWaitForWindowActive(form.get()))
+        if (!QTest::qWaitForWindowActive(form.get(), kTestWaitMs))
             qWarning("window not active");
         return *form;
     }

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/realspinedit.h"
 #include "ui/controls/formresizer.h"
 
@@ -62,7 +63,7 @@ struct Host {
 
     bool focusEdit()
     {
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!QTest::qWaitForWindowActive(&window, kTestWaitMs))
             return false;
         edit->setFocus(Qt::OtherFocusReason);
         return edit->hasFocus();
@@ -307,7 +308,7 @@ void TestRealSpinEdit::steps()
     QFETCH(double, value);
 
     Host h(kind);
-    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    QVERIFY(QTest::qWaitForWindowActive(&h.window, kTestWaitMs));
     h.edit->SetMinValue(min);
     h.edit->SetMaxValue(max);
     h.edit->SetIncrement(inc);
@@ -345,7 +346,7 @@ void TestRealSpinEdit::readOnlyBeepsOnSteps()
 {
     for (const char* kind : {"old", "real"}) {
         Host h(QString::fromLatin1(kind));
-        QVERIFY(QTest::qWaitForWindowActive(&h.window));
+        QVERIFY(QTest::qWaitForWindowActive(&h.window, kTestWaitMs));
         h.edit->SetValue(3.0);
         h.edit->setReadOnly(true);
         QSignalSpy spy(h.edit, &TCustomRealSpinEdit::UpDownChange);
@@ -1027,7 +1028,7 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
     lay->addWidget(e);
     lay->addWidget(ok);
     d.show();
-    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(QTest::qWaitForWindowActive(&d, kTestWaitMs));
     e->setFocus();
     e->selectAll();
     if (typed.isEmpty())
@@ -1056,10 +1057,10 @@ void TestRealSpinEdit::aDialogShowsTheChangedNumberBeforeItCloses()
         const QString shown = e->text();
         act();
         // A shortcut clicks its button a moment later.
-        QTRY_VERIFY(!d.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), kTestWaitMs);
         QCOMPARE(QString::number(taken, 'f', 1), shown);
     } else {
-        QTRY_VERIFY(!d.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), kTestWaitMs);
         QCOMPARE(taken, typed == QLatin1String("12") ? 12.0 : 100.0);
     }
 }
@@ -1105,7 +1106,7 @@ void TestRealSpinEdit::aPageButtonOrShortcutActsWithTheNumberTyped()
     lay->addWidget(e);
     lay->addWidget(start);
     page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QVERIFY(QTest::qWaitForWindowActive(&page, kTestWaitMs));
     e->setFocus();
     e->selectAll();
     QTest::keyClicks(e, typed);
@@ -1116,7 +1117,7 @@ void TestRealSpinEdit::aPageButtonOrShortcutActsWithTheNumberTyped()
         QTest::mousePress(page.windowHandle(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(page.windowHandle(), Qt::LeftButton, {}, p);
     }
-    QTRY_COMPARE(read, taken);
+    QTRY_COMPARE_WITH_TIMEOUT(read, taken, kTestWaitMs);
     QCOMPARE(seenByExit, taken);
     QVERIFY(e->hasFocus());
     // Written with the edit's decimals, as leaving it does.
@@ -1143,7 +1144,7 @@ void TestRealSpinEdit::cancelActsAtOnceAndRefusedLettersAreNamedWhole()
         lay->addWidget(e);
         lay->addWidget(cancel);
         d.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(QTest::qWaitForWindowActive(&d, kTestWaitMs));
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, QStringLiteral("1e9"));

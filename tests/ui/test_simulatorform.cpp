@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/simulatorform.h"
 
 #include "core/global.h"
@@ -108,7 +109,7 @@ private Q_SLOTS:
         TSimulatorState st;
         TSymulatorForm f(st);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         for (const char* n : {"StartPointEdit", "SzumEdit", "StartButton", "X3DRealSpinEdit", "Y3DRealSpinEdit",
                               "StartPointLabel", "SzumLabel", "X3DLabel", "Y3DLabel"}) {
             auto* w = f.findChild<QWidget*>(QString::fromLatin1(n));
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(st.SymulowanyDystans.load(), qint64(0));
 
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         f.DystansTrackBar1->setFocus();
         // Fine steps from the arrow keys: 0.01 mm = 100,000 counts each.
         QTest::keyClick(f.DystansTrackBar1, Qt::Key_Right);
@@ -205,16 +206,16 @@ private Q_SLOTS:
         TSymulatorForm f(st);
         f.show();
         f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, kTestWaitMs));
         f.DystansMmSpinBox->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(f.DystansMmSpinBox->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(f.DystansMmSpinBox->hasFocus(), kTestWaitMs);
         f.DystansMmSpinBox->selectAll();
         QTest::keyClicks(f.DystansMmSpinBox, typed);
         if (byEnter)
             QTest::keyClick(f.DystansMmSpinBox, Qt::Key_Return);
         else
             f.DystansTrackBar1->setFocus();
-        QTRY_COMPARE(st.SymulowanyDystans.load(), counts);
+        QTRY_COMPARE_WITH_TIMEOUT(st.SymulowanyDystans.load(), counts, kTestWaitMs);
         QCOMPARE(f.DystansMmSpinBox->text(), shown);
         QCOMPARE(f.DystansMmSpinBox->Value(), typed.toDouble());
         QCOMPARE(f.DystansTrackBar1->value(), position);
@@ -236,7 +237,7 @@ private Q_SLOTS:
         TSimulatorState st;
         TSymulatorForm f(st);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         auto rad = [&](int notches, Qt::KeyboardModifiers mod) {
             const QPointF pos = QRectF(f.DystansTrackBar1->rect()).center();
             QWheelEvent e(pos, f.DystansTrackBar1->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
@@ -266,7 +267,7 @@ private Q_SLOTS:
         TSymulatorForm f(st);
         f.resize(f.sizeHint());
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         auto* fine = f.findChild<QSlider*>(QStringLiteral("DystansDokladnieTrackBar"));
         QVERIFY2(fine, "no fine track bar");
         QCOMPARE(fine->value(), 0);
@@ -328,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(f->parentWidget(), &main);
         main.show();
         f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(QTest::qWaitForWindowExposed(f, kTestWaitMs));
         QVERIFY(f->windowHandle());
         QCOMPARE(f->windowHandle()->transientParent(), main.windowHandle());
     }
@@ -355,8 +356,8 @@ private Q_SLOTS:
         main.setGeometry(0, 0, 400, 300);
         main.show();
         f->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, kTestWaitMs));
+        QVERIFY(QTest::qWaitForWindowExposed(f, kTestWaitMs));
         QCOMPARE(f->windowHandle()->transientParent(), main.windowHandle());
         const bool velocityBefore = f->CheckBox4->isChecked();
 
@@ -374,8 +375,8 @@ private Q_SLOTS:
             pytanie.setWindowModality(Qt::WindowModal);
         QTimer::singleShot(0, &pytanie, [&] {
             pytanieOtwarte = pytanie.isVisible();
-            QTRY_VERIFY(QGuiApplication::modalWindow() == pytanie.windowHandle());
-            QVERIFY(QTest::qWaitForWindowExposed(&pytanie));
+            QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::modalWindow() == pytanie.windowHandle(), kTestWaitMs);
+            QVERIFY(QTest::qWaitForWindowExposed(&pytanie, kTestWaitMs));
             const bool przed = naGlownym->isChecked();
             klik(naGlownym);
             glownyZablokowany = naGlownym->isChecked() == przed;
@@ -387,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(pytanieOtwarte);
         QVERIFY2(glownyZablokowany, "the question does not block its main window: the test proves nothing");
         QVERIFY(symulatorDziala);
-        QTRY_COMPARE(f->windowHandle()->transientParent(), main.windowHandle());
+        QTRY_COMPARE_WITH_TIMEOUT(f->windowHandle()->transientParent(), main.windowHandle(), kTestWaitMs);
         QVERIFY(f->isVisible());
     }
 
@@ -416,7 +417,7 @@ private Q_SLOTS:
         TSymulatorForm f(st);
         QCOMPARE(int(st.HeadFlags.load()), 0x1009);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         auto* b = f.findChild<QCheckBox*>(box);
         QVERIFY(b);
         const bool was = b->isChecked();
@@ -459,7 +460,7 @@ private Q_SLOTS:
         TSimulatorState st;
         TSymulatorForm f(st);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, kTestWaitMs));
         QVERIFY(f.RemoteInputButton->isVisible() && f.RemoteInputButton->isEnabled());
         QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("RemoteInputButton")), f.RemoteInputButton);
         QVERIFY(!st.RemoteInput.load());
@@ -497,7 +498,7 @@ private Q_SLOTS:
         std::thread t([&w] { w.ShowSimulator(); });
         t.join();
         QVERIFY(f->isHidden());
-        QTRY_VERIFY(f->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f->isVisible(), kTestWaitMs);
 
         delete f;
         w.ShowSimulator();  // the window is gone: nothing happens

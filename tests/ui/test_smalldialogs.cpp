@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/dialogs/smalldialogs.h"
 
 #include "core/global.h"
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QPointer<TKomunikatForm> f = KomunikatForm();
         std::thread([] { KomunikatOff(); }).join();
         QVERIFY(f);  // not touched by the worker
-        QTRY_VERIFY(f.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), kTestWaitMs);
     }
 
     // ------------------------------------------------------------ target value

@@ -1,6 +1,7 @@
 // A stored value shown in a number edit in another unit: untouched it reads
 // back as the stored value itself, typed or stepped it reads as shown.
 
+#include "tests/support/waits.h"
 #include "ui/controls/storedvalue.h"
 
 #include "core/units.h"
@@ -68,16 +69,16 @@ private Q_SLOTS:
         QFETCH(double, mm);
         Window w(newer);
         w.w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w, kTestWaitMs));
         ShowStoredValue(w.e, mm, Dyst_mm_inch(mm));
         QVERIFY(ShowsStoredValue(w.e));
         QVERIFY2(exact(StoredValueOf(w.e, inchToMm), mm).isEmpty(), qPrintable(exact(StoredValueOf(w.e, inchToMm), mm)));
 
         // Entering and leaving the edit without a change keeps it.
         w.e->setFocus();
-        QTRY_VERIFY(w.e->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(w.e->hasFocus(), kTestWaitMs);
         w.other->setFocus();
-        QTRY_VERIFY(!w.e->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.e->hasFocus(), kTestWaitMs);
         QVERIFY(exact(StoredValueOf(w.e, inchToMm), mm).isEmpty());
         QVERIFY2(SettleNumberFields(&w.w) == false, "nothing to settle");
         QVERIFY(exact(StoredValueOf(w.e, inchToMm), mm).isEmpty());
@@ -99,7 +100,7 @@ private Q_SLOTS:
     {
         Window w(false);
         w.w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w, kTestWaitMs));
         ShowStoredValue(w.e, 100.0, Dyst_mm_inch(100.0));
         QCOMPARE(w.e->text(), QStringLiteral("3.937"));
         w.e->setFocus();

@@ -1,3 +1,4 @@
+#include "tests/support/waits.h"
 #include "ui/controls/turningring.h"
 
 #include <QtTest/QTest>
@@ -80,7 +81,7 @@ void TestTurningRing::timerTurnsTheRing()
 {
     TTurningRing ring;
     ring.start();
-    QTRY_VERIFY_WITH_TIMEOUT(ring.rotation() != 0.0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.rotation() != 0.0, kTestWaitMs);
     ring.stop();
 }
 
