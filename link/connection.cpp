@@ -411,6 +411,12 @@ void TypPolaczeniaTimerTimer()
         tell(*w, TLinkEventKind::LinkIndicator);
     }
 
+    // A page that does not read the head runs no status check: without this
+    // the bar would keep what the last one found (a fault the head has
+    // mended since, blinking on) or what it painted before it.
+    if (HeadStatusWithoutReading())
+        tell(*w, TLinkEventKind::HeadStatusChanged);
+
     switch (Typ_Komunikat.load()) {
     case _error_stabilizacja:
     case _error_predkosc:

@@ -116,6 +116,22 @@ std::int64_t zaokraglij(double v)
     return std::llround(v);
 }
 
+// The head kind's inputs beside the status word, as the window and the
+// rotary device give them now.
+THeadKindInputs headKindInputs(const ISignalWindow& o, bool prost3D)
+{
+    THeadKindInputs w;
+    w.ignoreSignalLevel = o.IgnoreSignalLevel();
+    w.firstBeamBreak = o.FirstBeamBreak();
+    w.ignoreExcessiveSpeed = o.IgnoreExcessiveSpeed();
+    w.straightness3D = prost3D;
+    w.interferometer3D = measurement3DWithInterferometer.load();
+    w.rotaryPresent = Is_Rotary_Present();
+    w.rotaryMeasuring = Is_Rotary_Pomiar.load();
+    w.rotaryLinked = Is_Rotary_Link();
+    return w;
+}
+
 } // namespace
 
 void setCaptureStep(int strona, std::shared_ptr<ICaptureStep> step)
@@ -860,16 +876,25 @@ void TOdczytSygnaluThread::StatusCheck(TBatchDisplay* pokaz)
     }
 
     m_readValue.store(true);
-    TTyp_Komunikat typ = _brakbledu;
-    Typ_Komunikat.store(typ);
+    Typ_Komunikat.store(_brakbledu);
 
-    if (!Is_Rotary_Present()) {
-        problem = true;
-        typ = _error_rotary_present;
-    }
     const bool prost3D = tryb == TCaptureMode::straightness && o.ProstoliniowoscMetoda() == _prost_3d;
-    if (!Is_Sygnal_Ok(f) && !o.IgnoreSignalLevel()) {
-        if (prost3D && measurement3DWithInterferometer.load()) {
+    const THeadKindInputs wejscie = headKindInputs(o, prost3D);
+    // The kind before a switched-off head outranks it (below, after a
+    // restart the head's return may bring): the linear page's message
+    // follows that one.
+    TTyp_Komunikat typ = _brakbledu;
+    HeadMessageKind(f, wejscie, &typ);
+    problem = typ != _brakbledu && typ != _error_rotary_present;
+    if (!wejscie.rotaryPresent)
+        problem = true;
+
+    // What the reading and the run do on each of the head's faults, in this
+    // order (a later one may let the reading go on again).
+    const bool bezSygnalu = !Is_Sygnal_Ok(f) && !wejscie.ignoreSignalLevel;
+    const bool zaSzybko = !Is_Predkosc_Ok(f) && !wejscie.ignoreExcessiveSpeed;
+    if (bezSygnalu) {
+        if (prost3D && wejscie.interferometer3D) {
             if (m_phase.Sygnal_Pomiarowy.Poziom > 100) {
                 o.StraightnessAcceptButtonEnabled(true);
             } else {
@@ -880,48 +905,25 @@ void TOdczytSygnaluThread::StatusCheck(TBatchDisplay* pokaz)
             m_readValue.store(true);
         } else {
             Is_Pomiar_Start.store(false);
-            problem = true;
-            typ = _error_sygnal;
             m_readValue.store(false);
         }
-    } else if (!Is_Polaryzacja_Ok(f) && !o.FirstBeamBreak()) {
+    } else if (!Is_Polaryzacja_Ok(f) && !wejscie.firstBeamBreak) {
         Is_Pomiar_Start.store(false);
-        problem = true;
-        typ = _warning_sygnal;
         m_readValue.store(true);
     }
-    if (!Is_Predkosc_Ok(f) && !o.IgnoreExcessiveSpeed()) {
-        if (prost3D) {
-            m_readValue.store(true);
-        } else {
+    if (zaSzybko) {
+        if (!prost3D)
             Is_Pomiar_Start.store(false);
-            problem = true;
-            typ = typ == _error_sygnal ? _error_predkosc_sygnal : _error_predkosc;
-            m_readValue.store(false);
-        }
+        m_readValue.store(prost3D);
     }
-    if (Is_Glowica_Warning(f) && typ != _error_sygnal && typ != _error_predkosc &&
-        typ != _error_predkosc_sygnal) {
-        problem = true;
-        typ = _warning_stabilizacja;
+    const bool sygnalLubPredkosc =
+        (bezSygnalu && !(prost3D && wejscie.interferometer3D)) || (zaSzybko && !prost3D);
+    if (Is_Glowica_Warning(f) && !sygnalLubPredkosc)
         m_readValue.store(true);
-    }
-    if (Is_Rotary_Present() && Is_Rotary_Pomiar.load() && !Is_Rotary_Link()) {
-        problem = true;
-        typ = _error_rotary_link;
+    if (wejscie.rotaryPresent && wejscie.rotaryMeasuring && !wejscie.rotaryLinked)
         m_readValue.store(true);
-    }
-    if (!Is_Glowica_Ok(f)) {
+    if (!Is_Glowica_Ok(f) || Is_Overheat(f)) {
         Is_Pomiar_Start.store(false);
-        problem = true;
-        typ = _error_stabilizacja;
-        m_readValue.store(false);
-        old_stabilizacja = false;
-    }
-    if (Is_Overheat(f)) {
-        Is_Pomiar_Start.store(false);
-        problem = true;
-        typ = _error_overheat;
         m_readValue.store(false);
         old_stabilizacja = false;
     }
@@ -1063,6 +1065,26 @@ bool OdczytSygnaluOff()
         logCaught(zylLinkSignal(), "stopping the signal reading");
         return false;
     }
+}
+
+bool HeadStatusWithoutReading()
+{
+    if (OdczytSygnaluThread() || !Is_System.load() || !Is_Polaczenie.load())
+        return false;
+    ISignalWindow* okno = nullptr;
+    {
+        TLinkContext& c = linkContext();
+        std::lock_guard lk(c.signalControlMx);
+        okno = c.signalEnvironment.okno;
+    }
+    const ISignalWindow& o = okno ? *okno : g_brakOkna;
+    const TCaptureMode tryb = activeCaptureMode.load();
+    // Where the status check derives no kind, none is derived here either.
+    if (tryb == TCaptureMode::service || (tryb == TCaptureMode::linear && o.IsThreeAxisChart()))
+        return false;
+    const bool prost3D = tryb == TCaptureMode::straightness && o.ProstoliniowoscMetoda() == _prost_3d;
+    Typ_Komunikat.store(HeadMessageKind(headState().Read_Flaga.load(), headKindInputs(o, prost3D)));
+    return true;
 }
 
 bool OdczytSygnaluReset()

@@ -435,6 +435,12 @@ bool OdczytSygnaluOn();
 // Asks the thread to end; does not wait. True also when none runs.
 bool OdczytSygnaluOff();
 bool OdczytSygnaluReset();
+// With no signal reading on (a page's browse view, a run the status check
+// ended) no status check derives the head's message kind: the head's latest
+// status word gives it here, the link being up. True when it gave it (the
+// bar is to be painted again: the last check's paint may never have come).
+// Main thread.
+bool HeadStatusWithoutReading();
 bool OdczytSygnaluZalicz();
 bool OdczytSygnaluResetXY(TXY_Reset r);
 // Stops the thread and waits for it (shutdown).

@@ -26,6 +26,33 @@ bool Is_Glowica_Warning() { return Is_Glowica_Warning(flaga()); }
 bool Is_Glowica_On() { return Is_Glowica_On(flaga()); }
 bool Is_Polaryzacja_Ok() { return Is_Polaryzacja_Ok(flaga()); }
 
+TTyp_Komunikat HeadMessageKind(std::int32_t f, const THeadKindInputs& w, TTyp_Komunikat* beforeHeadOn)
+{
+    TTyp_Komunikat typ = _brakbledu;
+    if (!w.rotaryPresent)
+        typ = _error_rotary_present;
+    if (!Is_Sygnal_Ok(f) && !w.ignoreSignalLevel) {
+        // The 3D method with the interferometer goes on without a signal.
+        if (!(w.straightness3D && w.interferometer3D))
+            typ = _error_sygnal;
+    } else if (!Is_Polaryzacja_Ok(f) && !w.firstBeamBreak) {
+        typ = _warning_sygnal;
+    }
+    if (!Is_Predkosc_Ok(f) && !w.ignoreExcessiveSpeed && !w.straightness3D)
+        typ = typ == _error_sygnal ? _error_predkosc_sygnal : _error_predkosc;
+    if (Is_Glowica_Warning(f) && typ != _error_sygnal && typ != _error_predkosc && typ != _error_predkosc_sygnal)
+        typ = _warning_stabilizacja;
+    if (w.rotaryPresent && w.rotaryMeasuring && !w.rotaryLinked)
+        typ = _error_rotary_link;
+    if (!Is_Glowica_Ok(f))
+        typ = _error_stabilizacja;
+    if (Is_Overheat(f))
+        typ = _error_overheat;
+    if (beforeHeadOn)
+        *beforeHeadOn = typ;
+    return Is_Glowica_On(f) ? typ : _error_glowica_on;
+}
+
 // ---------------------------------------------------------------- remote acceptance
 
 TRemoteAccept::TRemoteAccept(IClock* clock, TSendFn wyslij)

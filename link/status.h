@@ -3,6 +3,7 @@
 // point, the rotary device's link state, and the options the head offers for
 // each pin of its external connector.
 
+#include "core/enums.h"
 #include "link/clock.h"
 
 #include <QtCore/QStringList>
@@ -42,6 +43,23 @@ bool Is_Predkosc_Ok();
 bool Is_Glowica_Warning();
 bool Is_Glowica_On();
 bool Is_Polaryzacja_Ok();
+
+// What else than the status word decides the head's message kind.
+struct THeadKindInputs {
+    bool ignoreSignalLevel = false;     // the service settings' boxes
+    bool firstBeamBreak = false;
+    bool ignoreExcessiveSpeed = false;
+    bool straightness3D = false;        // the 3D straightness method reads
+    bool interferometer3D = false;      // ... with the interferometer
+    bool rotaryPresent = false;
+    bool rotaryMeasuring = false;       // Is_Rotary_Pomiar
+    bool rotaryLinked = false;
+};
+
+// The message kind of status word `f` (the status bar's, Typ_Komunikat),
+// the link being up. `beforeHeadOn` gets the kind as it stands before a
+// switched-off head outranks it.
+TTyp_Komunikat HeadMessageKind(std::int32_t f, const THeadKindInputs& w, TTyp_Komunikat* beforeHeadOn = nullptr);
 
 // ---------------------------------------------------------------- remote acceptance
 // Edge detector of the remote acceptance: one latched event (bit 9) gives

@@ -37,6 +37,7 @@
 #include "tests/support/globalstate.h"
 #include "tests/support/mainform_hooks.h"
 #include "tests/support/signalthreadwindow.h"
+#include "tests/support/simulatedhead.h"
 #include "ui/controls/progressbar.h"
 
 #include <QtCore/QStandardPaths>
@@ -47,82 +48,9 @@
 #include <vector>
 
 using namespace zyl;
+using zyl::testsupport::TSimulatedHeadWindow;
 
 namespace {
-
-// The program's window and signal thread on a simulated head in virtual
-// time: each round the simulator runs its passes, the frame reader takes
-// what it sent and the thread handles the samples at once.
-struct TSimulatedHeadWindow {
-    testsupport::TGlobalState globals;
-    TLinkContextScope link;
-    TScriptedMessenger msg;
-    TManualResetEvent noSamples;  // the loop waits on it; rounds come by hand
-    TFakeClock clock{0};
-    TSymulator sim;
-    THeadDecoders decoders;
-    TFrameAssembler reader{&decoders, nullptr};
-    std::vector<int> sent;  // target * 256 + command of every frame the pages sent
-    std::unique_ptr<TMainForm> form;
-    std::shared_ptr<TOdczytSygnaluThread> thread;
-
-    TSimulatedHeadWindow()
-    {
-        testsupport::keepSignalThreadState(globals);
-        globals.keep(Zakres_Wskaznik_Min);
-        globals.keep(Zakres_Wskaznik_Max);
-        globals.keep(ProgramSettings());
-        Is_System.store(true);
-        Is_Polaczenie.store(true);
-        Is_Pomiar_Start.store(false);
-        // Stable before the page opened: the first sample restarts no page.
-        old_stabilizacja = true;
-        setMessenger(&msg);
-        msg.answer = [](const TScriptedMessenger::Asked&) { return TMsgAnswer::No; };
-        sim.state().HeadFlags = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
-        headState().Read_Flaga = FlagHeadOk | FlagSignalOk | FlagHeadOn;
-        TMainFormHooks h = testsupport::quietHooks();
-        h.sendFrame = [this](int cel, int rozkaz, int dh, int dl) {
-            sent.push_back(cel * 256 + rozkaz);
-            const TWysylanie_Ramka f = BuildFrame(cel, rozkaz, dh, dl);
-            return sim.write(f.data(), std::int64_t(f.size())) == std::int64_t(f.size());
-        };
-        form = std::make_unique<TMainForm>(h);
-        InstallProgramLinks(*form);
-        thread = testsupport::startHandingThread(noSamples);
-    }
-    ~TSimulatedHeadWindow()
-    {
-        Is_Pomiar_Start.store(false);
-        thread.reset();
-        SignalThreadFinish();
-        UninstallProgramLinks();
-        form.reset();
-        setMessenger(nullptr);
-        dynamicHandOver().reset();
-    }
-
-    // Passes of the simulator, then one of the signal thread over what came.
-    void round(int passes)
-    {
-        for (int k = 0; k < passes; ++k)
-            sim.DataPass(clock);
-        std::vector<std::uint8_t> buf(std::size_t(TSymulator::MaxCursor) * TSymulator::FrameSize);
-        std::int64_t n;
-        while ((n = sim.read(buf.data(), std::int64_t(buf.size()))) > 0)
-            reader.OdczytDanych(buf.data(), n);
-        if (thread)
-            thread->RunPass(true);
-    }
-    // The page on screen, the thread having seen the head ready.
-    void settle(int passes)
-    {
-        thread->Reset();
-        round(passes);
-        round(passes);
-    }
-    bool blockStreamOn() const { return (sim.dataflag() & TSymulator::DynamicStream) != 0; }
-};
 
 using TStart = std::function<void(TMainForm&)>;
 

@@ -1,9 +1,26 @@
 #include "app/page.h"
+#include "app/pages/continuous/dccontroller.h"
+#include "app/pages/continuous/dcpage.h"
+#include "app/pages/continuous/dpcontroller.h"
+#include "app/pages/continuous/dppage.h"
+#include "app/pages/dynamic/dynamiccontroller.h"
+#include "app/pages/dynamic/dynamicpage.h"
+#include "app/pages/dynamic/fftcontroller.h"
+#include "app/pages/dynamic/fftpage.h"
+#include "app/pages/dynamic/velocitycontroller.h"
+#include "app/pages/dynamic/velocitypage.h"
+#include "app/pages/linear/linearcontroller.h"
+#include "app/pages/linear/linearpage.h"
+#include "app/pages/positioning/positioningcontroller.h"
+#include "app/pages/positioning/positioningpage.h"
+#include "app/pages/straightness/straightnesscontroller.h"
+#include "app/pages/straightness/straightnesspage.h"
 #include "app/statusbar.h"
 #include "app/unitcaptions.h"
 
 #include "core/global.h"
 #include "core/language.h"
+#include "link/connection.h"
 #include "link/headlink.h"
 #include "link/sendtable.h"
 #include "tests/support/waits.h"
@@ -12,6 +29,7 @@
 
 #include "tests/support/globalstate.h"
 #include "tests/support/shipped_language.h"
+#include "tests/support/simulatedhead.h"
 
 #include <QtCore/QMap>
 #include <QtGui/QImage>
@@ -20,6 +38,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +47,15 @@ using namespace zyl;
 namespace {
 
 using Frame = std::tuple<int, int, int, int>;
+
+// A page entered and its run started, as the operator does.
+using TRunStart = std::function<void(TMainForm&)>;
+
+template <class P>
+auto& controllerOf(TMainForm& f)
+{
+    return f.pageOf<P>()->controller();
+}
 
 const QColor Grey(200, 200, 200);
 const QColor R = StatusRed;
@@ -64,6 +92,8 @@ TSendFrameFn recorder(std::vector<Frame>& out)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TRunStart)
 
 class TestStatusBar : public QObject {
     Q_OBJECT
@@ -819,6 +849,153 @@ private Q_SLOTS:
         const int poRozmiarze = bar->PaintCount();
         bar->StatusBarRepaint();
         QCOMPARE(bar->PaintCount(), poRozmiarze);
+    }
+
+    // The head loses its signal or its stabilisation under a page's run and
+    // the status check ends the run; some pages then leave the reading off
+    // (their browse view). Once the head is back, the bar shows it as it is
+    // on every page, not the fault of the last check blinking on.
+    void theBarFollowsTheHeadBackAfterTheRunItEnded_data()
+    {
+        QTest::addColumn<TRunStart>("start");
+        QTest::addColumn<int>("passes");  // simulator passes a round
+        QTest::addColumn<bool>("run");    // the page runs (the linear page only reads)
+        QTest::addColumn<int>("fault");   // the simulator's status bit that goes
+        QTest::addColumn<int>("kind");    // what the bar shows meanwhile
+
+        const TRunStart positioning = [](TMainForm& f) {
+            auto& c = controllerOf<TPositioningPage>(f);
+            c.MenuPozycjonowanieBitBtnClick();
+            c.PozycjonowaniePomiarStartButtonClick();
+        };
+        const TRunStart straightness = [](TMainForm& f) {
+            // The operator confirms the optics and the parameters.
+            TStraightnessPageHooks h;
+            h.opticsCoefficientDialog = [] { return true; };
+            h.parametersDialog = [](int) { return true; };
+            f.pageOf<TStraightnessPage>()->setHooks(h);
+            auto& c = controllerOf<TStraightnessPage>(f);
+            c.MenuProstoliniowoscBitBtnClick();
+            c.ProstoliniowoscPomiarStartButtonClick();
+        };
+        const TRunStart velocity = [](TMainForm& f) {
+            auto& c = controllerOf<TVelocityPage>(f);
+            c.MenuPredkoscBitBtnClick();
+            c.PredkoscPomiarStartButtonClick();
+        };
+        const TRunStart dynamic = [](TMainForm& f) {
+            auto& c = controllerOf<TDynamicPage>(f);
+            c.DynamicBitBtnClick(true);
+            c.DynamicCzasPomiaruChange(10);
+            c.DynamicPomiarStartButtonClick();
+        };
+        const TRunStart fft = [](TMainForm& f) {
+            auto& c = controllerOf<TFftPage>(f);
+            c.MenuFFTBitBtnClick();
+            c.FFTPomiarStartButtonClick();
+        };
+        const TRunStart dp = [](TMainForm& f) {
+            auto& c = controllerOf<TDPPage>(f);
+            c.DPBitBtnClick();
+            c.ShowPathPoints(0.0, 100.0);
+            c.DPStartButtonClick();
+        };
+        const TRunStart dp3d = [](TMainForm& f) {
+            auto& c = qobject_cast<TDPPage*>(f.page(TPage::DP3D))->controller();
+            c.DPBitBtnClick();
+            c.ShowPathPoints(0.0, 100.0);
+            c.DPStartButtonClick();
+        };
+        const TRunStart dc = [](TMainForm& f) {
+            auto& c = controllerOf<TDCPage>(f);
+            c.DCBitBtnClick();
+            c.DCStartButtonClick();
+        };
+        const TRunStart linear = [](TMainForm& f) { controllerOf<TLinearPage>(f).MenuLinioweBitBtnClick(); };
+
+        const struct {
+            const char* name;
+            TRunStart start;
+            int passes;
+            bool run;
+        } pages[] = {
+            {"linear", linear, 30, false},     {"positioning", positioning, 30, true},
+            {"straightness", straightness, 30, true}, {"velocity", velocity, 90, true},
+            {"dynamic", dynamic, 1, true},     {"vibration", fft, 30, true},
+            {"DP", dp, 1, true},               {"DP 3D", dp3d, 30, true},
+            {"circularity", dc, 30, true},
+        };
+        const struct {
+            const char* name;
+            int bit;
+            TTyp_Komunikat kind;
+        } faults[] = {
+            {"signal", SimFlagSignal, _error_sygnal},
+            {"stabilisation", SimFlagStabilisation, _error_stabilizacja},
+        };
+        for (const auto& p : pages)
+            for (const auto& f : faults)
+                QTest::addRow("%s, %s", p.name, f.name) << p.start << p.passes << p.run << f.bit << int(f.kind);
+    }
+    void theBarFollowsTheHeadBackAfterTheRunItEnded()
+    {
+        QFETCH(TRunStart, start);
+        QFETCH(int, passes);
+        QFETCH(bool, run);
+        QFETCH(int, fault);
+        QFETCH(int, kind);
+        testsupport::TSimulatedHeadWindow w;
+        QVERIFY(w.thread);
+        w.globals.keep(Stabilizacja_warning);
+        TLinearStatusBar* pasek = w.form->LinioweStatusBar;
+        QVERIFY(pasek);
+        pasek->resize(600, 26);
+        // Fields 0 to 3 (link, laser, signal, velocity) in both blink phases.
+        auto pola = [&] {
+            QList<QColor> k;
+            for (bool faza : {false, true}) {
+                Stabilizacja_warning = faza;
+                const QImage img = pasek->grab().toImage();
+                for (int i = 0; i < 4; ++i) {
+                    const QRect r = pasek->panelRect(i);
+                    k << img.pixelColor(r.left() + 2, r.top() + 2);
+                }
+            }
+            return k;
+        };
+        const QList<QColor> zielone(8, StatusGreen);
+        const std::uint16_t dobra = SimFlagHeadOnOff | SimFlagSignal | SimFlagStabilisation;
+
+        start(*w.form);
+        QCOMPARE(Is_Pomiar_Start.load(), run);
+        w.settle(passes);
+        w.round(passes);
+        zyl::TypPolaczeniaTimerTimer();
+        QCOMPARE(pola(), zielone);
+
+        // Rounds until the head's report of its new state came (after a
+        // run the head may send only its slower single samples), and one
+        // more; then the link indicator's tick.
+        auto doRaportu = [&](std::uint16_t flagi) {
+            const std::int32_t maska = FlagHeadOk | FlagSignalOk | FlagHeadOn;
+            const std::int32_t slowo = flagi & maska;
+            for (int i = 0; i < 1000 && (headState().Read_Flaga.load() & maska) != slowo; ++i)
+                w.round(passes);
+            QCOMPARE(headState().Read_Flaga.load() & maska, slowo);
+            w.round(passes);
+            zyl::TypPolaczeniaTimerTimer();
+        };
+        w.sim.state().HeadFlags = std::uint16_t(dobra & ~fault);
+        doRaportu(w.sim.state().HeadFlags);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!Is_Pomiar_Start.load(), "the status check did not end the run");
+        QCOMPARE(int(Typ_Komunikat.load()), kind);
+        QVERIFY(pola() != zielone);
+
+        w.sim.state().HeadFlags = dobra;
+        doRaportu(dobra);
+        QCOMPARE(pola(), zielone);
     }
 
     void repaintOnlyWhenVisible()

@@ -729,6 +729,44 @@ TEST_F(SignalThread, StatusCheckSpecialCases)
     EXPECT_EQ(Typ_Komunikat.load(), _error_rotary_link);
 }
 
+TEST_F(SignalThread, WithoutAReadingTheLatestStatusWordGivesTheKindTheCheckWould)
+{
+    TFakeRotaryLink link;
+    setRotaryLinkState(&link);
+    m_env.sampleEvent = &m_ev;
+    m_env.czekanieMs = 600000;
+    setSignalThreadEnvironment(m_env);
+    const std::int32_t ok = kFlagiOk;
+    // A fault, the head back, other faults, the head back again.
+    const std::int32_t slowa[] = {ok & ~FlagSignalOk, ok, ok & ~FlagHeadOk, ok | FlagVelocityError,
+                                  ok | FlagHeadWarning, ok & ~FlagHeadOn, ok};
+    TTyp_Komunikat przed = _error_sygnal;
+    for (const std::int32_t f : slowa) {
+        headState().Read_Flaga.store(f);
+        TOdczytSygnaluThread t(m_env);
+        t.OdczytywanieError();
+        const TTyp_Komunikat sprawdzony = Typ_Komunikat.load();
+        Typ_Komunikat.store(przed);
+        EXPECT_TRUE(HeadStatusWithoutReading()) << std::hex << f;
+        EXPECT_EQ(Typ_Komunikat.load(), sprawdzony) << std::hex << f;
+        przed = sprawdzony;
+    }
+    EXPECT_EQ(przed, _brakbledu);
+
+    // No link: the bar says so itself; a reading on: its own check owns the kind.
+    headState().Read_Flaga.store(ok & ~FlagSignalOk);
+    Is_Polaczenie.store(false);
+    EXPECT_FALSE(HeadStatusWithoutReading());
+    EXPECT_EQ(Typ_Komunikat.load(), _brakbledu);
+    Is_Polaczenie.store(true);
+    ASSERT_TRUE(OdczytSygnaluOn());
+    EXPECT_FALSE(HeadStatusWithoutReading());
+    EXPECT_EQ(Typ_Komunikat.load(), _brakbledu);
+    OdczytSygnaluOff();
+    EXPECT_TRUE(HeadStatusWithoutReading());
+    EXPECT_EQ(Typ_Komunikat.load(), _error_sygnal);
+}
+
 TEST_F(SignalThread, HeadBackInOrderRestartsThePageOnceAndTheLinearLabelFollowsTheKind)
 {
     TFakeRotaryLink link;
